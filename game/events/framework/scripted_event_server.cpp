@@ -69,8 +69,9 @@ void ScriptedEventServer::Answer(const std::string& function, HttpCallback done)
     a.result = result;
     resp.body = EventWire::WriteClaim(mode_, a).dump();
   } else if (function == mode_.functions.join) {
+    // Remembered, as a server does: later boards answer the player joined.
+    if (board_.player) EditBoard().player->joined = true;
     BoardAnswer a = board_;
-    if (a.player) a.player->joined = true;
     a.pending_result.reset();
     resp.body = EventWire::WriteBoard(mode_, a).dump();
   } else {

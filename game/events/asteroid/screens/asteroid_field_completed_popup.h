@@ -16,6 +16,7 @@ class AsteroidFieldCompletedPopup final : public AsteroidPopup, public gameui::P
 
   Ref<ui::Label> NextText, RewardText, RankText, ClimbText, RankGapText, BandGapText;
   Ref<ui::Button> ContinueButton, BoostButton;
+  Ref<ui::Image> FieldIcon;  // the cleared field's, in the title's corner facing the close button
   Ref<EventRankClimbUI> Climb;
   Ref<ui::RectTransform> BoardRect;
   AsteroidFieldCompletion Completion;

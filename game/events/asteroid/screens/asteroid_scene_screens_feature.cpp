@@ -11,6 +11,7 @@
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/features/gameplay_features.h"
+#include "game/run/views/planet_mining_setup.h"
 
 namespace orv::events {
 namespace {
@@ -22,7 +23,15 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
           .install =
               [links](features::GameplayParts&) {
                 AsteroidScreens::EnterScene = [] { return AsteroidModeSession::Enter(); };
+                AsteroidScreens::EnterWait = [] {
+                  const run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
+                  return driver && driver->IsCompletionRunning();
+                };
                 AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
+                AsteroidScreens::FieldProgress = [] {
+                  const AsteroidSceneView* view = AsteroidModeSession::Active();
+                  return view && view->Session() ? view->Session()->FieldProgress01() : 0.0f;
+                };
                 AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
                   return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
                 };
@@ -39,7 +48,9 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                 for (Connection& c : *links) c.Disconnect();
                 links->clear();
                 AsteroidScreens::EnterScene = nullptr;
+                AsteroidScreens::EnterWait = nullptr;
                 AsteroidScreens::InEvent = nullptr;
+                AsteroidScreens::FieldProgress = nullptr;
                 AsteroidSceneView::CompletedPopup = nullptr;
               }};
 }

@@ -51,6 +51,10 @@ class AsteroidScreens {
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs
   // it; absent: the event system's entry alone).
   static inline std::function<bool()> EnterScene;
+  // The share of the field in play cleared, 0 to 1 (the scene installs it; unset: 0).
+  static inline std::function<float()> FieldProgress;
+  // While it holds, an entry waits (the main run finishing a planet); unset: never waits.
+  static inline std::function<bool()> EnterWait;
   static constexpr const char* kCollectorSeenKey = AsteroidSavedKeys::kCollectorSeen;
 
   // The opens for the event's own views. False when the popup cannot open now.

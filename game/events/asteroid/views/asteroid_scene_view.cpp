@@ -92,7 +92,7 @@ void AsteroidSceneView::OnFieldBuilt(AsteroidField& field) {
 void AsteroidSceneView::Step(float dt, bool paused) {
   if (!session_) return;
   if (Camera* cam = camera_.get()) session_->SetAspect(cam->Aspect());
-  session_->Update(std::clamp(dt, 0.0f, 0.1f), paused);
+  session_->Update(std::max(dt, 0.0f), paused);
   ApplyCamera();
   if (AsteroidFleetView* fv = fleet_view_.get()) fv->Sync();
 }

@@ -93,7 +93,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   const std::size_t weapons = driver->Ship()->Logic().Attacks().size();
   const std::int32_t planet = run::SectorProgress::Current();
 
-  // The button opens the entry popup: the player joins, then enters from it.
+  // The button opens the entry popup: one tap joins and enters.
   auto* ui = button->GetComponent<EventButtonUI>();
   ASSERT_NE(ui, nullptr);
   ui->Open();
@@ -101,11 +101,9 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   auto* entry = Open<EventJoinPopup>();
   ASSERT_NE(entry, nullptr);
   entry->OnJoinClicked();
-  Frames(3);
-  ASSERT_TRUE(sys.IsJoined());
-  ASSERT_EQ(Open<EventJoinPopup>(), entry);
-  entry->OnJoinClicked();
   Frames(12);
+  ASSERT_TRUE(sys.IsJoined());
+  EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
   AsteroidSceneView* scene = AsteroidModeSession::Active();
   ASSERT_NE(scene, nullptr) << "entering did not start the asteroid scene";
   EXPECT_EQ(driver->Planet(), nullptr);
@@ -124,6 +122,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
                                                   : nullptr;
   ASSERT_NE(hud, nullptr);
   EXPECT_FALSE(hud->Model().rank.value.empty()) << "the panel shows the rank";
+  EXPECT_EQ(hud->Model().rank.value, Loc::Get("Events.Asteroid.RankLabel", sys.CurrentRank()));
 
   // Leaving gives the main run back as it was.
   AsteroidModeSession::Leave();
