@@ -1,6 +1,7 @@
 #pragma once
 // The tournament's traits for the event screens (its leagues, reward table, texts and the name
 // and prestige actions) and the install of its four popups into the factory's fields.
+#include "engine/core/hook.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/tournament/tournament.h"
 
@@ -16,7 +17,10 @@ class TournamentScreens {
   // The leagues' colours, from the first (lowest) up.
   static Color LeagueColor(std::int32_t league);
   static std::string RewardText(const Reward& r);
-  // Registers the traits and sets the templates the factory does not hold yet.
+  // The four popups' templates, held by the caller's handles.
+  [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
+  // Registers the traits and sets the templates the factory does not hold yet, kept by the canvas
+  // for its life: for screens built without the gameplay scene's feature list (scenarios, tests).
   static void Install(Tournament& tournament, gameui::GamePopupController* popups);
 };
 

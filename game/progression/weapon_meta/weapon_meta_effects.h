@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "game/progression/prestige_config.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/seams/progression_hooks.h"
@@ -63,7 +64,7 @@ class WeaponMetaEffects {
   static void Install();
   // The loadout WeaponParamBase reads; unset, the one the run installs on the floor
   // (LivePlanetHooks::AttackLoadout; none outside a run).
-  static inline std::function<const weapons::AttackLoadoutConfig*()> LoadoutProvider;
+  static inline Hook<const weapons::AttackLoadoutConfig*()> LoadoutProvider{"WeaponMetaEffects::LoadoutProvider"};
 
  private:
   using Overrides = std::array<float, kWeaponParamCount>;

@@ -17,15 +17,17 @@ namespace {
 
 ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
   auto links = std::make_shared<std::vector<Connection>>();
+  auto held = std::make_shared<HookHandles>();
   return {.name = "asteroid-scene-screens",
           .after = {"asteroid-scene", "asteroid-screens"},
           .install =
-              [links](features::GameplayParts&) {
-                AsteroidScreens::EnterScene = [] { return AsteroidModeSession::Enter(); };
-                AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
-                AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
-                  return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
-                };
+              [links, held](features::GameplayParts&) {
+                *held += AsteroidScreens::EnterScene.Install([] { return AsteroidModeSession::Enter(); });
+                *held += AsteroidScreens::InEvent.Install([] { return AsteroidModeSession::Active() != nullptr; });
+                *held += AsteroidSceneView::CompletedPopup.Install(
+                    [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
+                      return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
+                    });
                 using H = AsteroidHudHooks;
                 links->push_back(H::OpenShop.Connect([] { AsteroidScreens::OpenShop(); }));
                 links->push_back(H::OpenBoard.Connect([] { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }));
@@ -35,12 +37,10 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                 links->push_back(H::OpenWeaponPick.Connect([](std::int32_t ship) { AsteroidScreens::OpenWeaponPick(ship); }));
               },
           .teardown =
-              [links] {
+              [links, held] {
                 for (Connection& c : *links) c.Disconnect();
                 links->clear();
-                AsteroidScreens::EnterScene = nullptr;
-                AsteroidScreens::InEvent = nullptr;
-                AsteroidSceneView::CompletedPopup = nullptr;
+                held->Clear();
               }};
 }
 

@@ -54,11 +54,11 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 held.Clear();
                 if (parts.shell.show_everything)
                   held += ExoticSystem::ShowEverything.Install(parts.shell.show_everything);
-                run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
+                held += run::BlockBreakFx::ExoticBlockIdleColor.Install([] { return ExoticSystem::Cfg().BlockIdleColor; });
                 if (auto* popups = parts.popups) {
-                  popups->InstallKept(ExoticWeaponsPopup::Kind, ExoticWeaponsPopup::MakeTemplate());
-                  popups->InstallKept(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
-                  popups->InstallKept(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
+                  held += popups->Install(ExoticWeaponsPopup::Kind, ExoticWeaponsPopup::MakeTemplate());
+                  held += popups->Install(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
+                  held += popups->Install(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
                 }
                 held += gameui::IconsHooks::ExoticUnlocked.Install(
                     [] { return ExoticSystem::Enabled() && ExoticSystem::IsUnlocked(); });
@@ -82,7 +82,6 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 PlanetLink() = ScopedConnection();
                 Held().Clear();
                 Grants().Clear();
-                run::BlockBreakFx::ExoticBlockIdleColor = nullptr;
               }};
 }
 

@@ -57,7 +57,6 @@ class WeaponMetaTest : public RunTest {
   void TearDown() override {
     PrestigeSystem::Config = nullptr;
     WeaponMetaEffects::Installed = {};
-    WeaponMetaEffects::LoadoutProvider = nullptr;
     WeaponMetaEffects::SetSuspended(false);
     WeaponMetaEffects::MarkDirty();
     RunTest::TearDown();
