@@ -31,13 +31,13 @@ class WeaponMetaEffects {
   // that subsystem is installed.
   struct Sources {
     // Unlocked supernova weapons in their own order, with the bought count of each.
-    std::function<std::vector<std::pair<AttackKind, std::int32_t>>()> supernova_weapons;
-    std::function<float(std::int32_t bought)> supernova_damage_at;
-    std::function<float(std::int32_t bought)> supernova_attack_speed_at;
+    Hook<std::vector<std::pair<AttackKind, std::int32_t>>()> supernova_weapons;
+    Hook<float(std::int32_t bought)> supernova_damage_at;
+    Hook<float(std::int32_t bought)> supernova_attack_speed_at;
     // Step `i` of a supernova weapon's upgrade pattern: (parameter, value).
-    std::function<std::optional<std::pair<std::int32_t, float>>(AttackKind kind, std::int32_t i)> supernova_step;
+    Hook<std::optional<std::pair<std::int32_t, float>>(AttackKind kind, std::int32_t i)> supernova_step;
     // Unlocked exotic weapons with their damage factor.
-    std::function<std::vector<std::pair<AttackKind, float>>()> exotic_weapons;
+    Hook<std::vector<std::pair<AttackKind, float>>()> exotic_weapons;
   };
   static inline Sources Installed;
 

@@ -40,7 +40,7 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
               [held, grants](features::GameplayParts& parts) {
                 if (!SatelliteSystem::Config())
                   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
-                SatelliteSystem::Installed.show_everything = parts.shell.show_everything;
+                *held += SatelliteSystem::Installed.show_everything.Install(parts.shell.show_everything);
                 SatelliteSave::RegisterWithLocalSave();
                 SatelliteSystem::EnsureInit();
                 *grants = SatelliteSystem::InstallProductGrants();
