@@ -38,6 +38,9 @@ struct RateUsPrompt {
   // Routes RateUs::TryShow here, reads the user service through `user` and the popup factory,
   // and gives the popup stack the rating popup's template.
   static void Install(gameui::PopupController* popups, std::function<online::UserService*()> user = {});
+  // The same from the feature entry: the user and popup-stack answers held by the handles, so the
+  // next scene installs its own instead of assigning over this one's.
+  [[nodiscard]] static HookHandles InstallHeld(gameui::PopupController* popups, std::function<online::UserService*()> user);
 };
 
 }  // namespace orv::progression

@@ -172,7 +172,8 @@ TEST_F(AsteroidWalk, EveryDeclaredPopupKindHasALiveTemplateOnceTheSceneIsBuilt) 
 }
 
 // A feature's popups come and go with its entry: none outlives the scene's features, and the next
-// build installs them again (a template the last scene left behind would refuse the new install).
+// build installs them again (a template the last scene left behind would refuse the new install),
+// with no slot refused or assigned over one the last scene left.
 TEST_F(AsteroidWalk, FeaturePopupTemplatesEndWithTheSceneAndComeBackWithTheNext) {
   static constexpr std::string_view kOwnedByEntries[] = {
       "AsteroidEventEntryPopup", "AsteroidShopPopup",  "TournamentJoinPopup",     "TournamentRewardsPopup",
@@ -193,9 +194,15 @@ TEST_F(AsteroidWalk, FeaturePopupTemplatesEndWithTheSceneAndComeBackWithTheNext)
   Frames(1);
   EXPECT_TRUE(live().empty()) << "outlived their features: " << ::testing::PrintToString(live());
 
+  log_lines.clear();
   SceneManager::LoadScene("GameplayScene");
   Frames(3);
   EXPECT_EQ(live(), all) << "in the next scene";
+  std::vector<std::string> clashes;
+  for (const std::string& line : log_lines)
+    if (line.find("held already") != std::string::npos || line.find("by assignment") != std::string::npos)
+      clashes.push_back(line);
+  EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
 }
 
 }  // namespace
