@@ -18,23 +18,25 @@ namespace {
 
 ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
   auto links = std::make_shared<std::vector<Connection>>();
+  auto held = std::make_shared<HookHandles>();
   return {.name = "asteroid-scene-screens",
           .after = {"asteroid-scene", "asteroid-screens"},
           .install =
-              [links](features::GameplayParts&) {
-                AsteroidScreens::EnterScene = [] { return AsteroidModeSession::Enter(); };
-                AsteroidScreens::EnterWait = [] {
+              [links, held](features::GameplayParts&) {
+                *held += AsteroidScreens::EnterScene.Install([] { return AsteroidModeSession::Enter(); });
+                *held += AsteroidScreens::EnterWait.Install([] {
                   const run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
                   return driver && driver->IsCompletionRunning();
-                };
-                AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
-                AsteroidScreens::FieldProgress = [] {
+                });
+                *held += AsteroidScreens::InEvent.Install([] { return AsteroidModeSession::Active() != nullptr; });
+                *held += AsteroidScreens::FieldProgress.Install([] {
                   const AsteroidSceneView* view = AsteroidModeSession::Active();
                   return view && view->Session() ? view->Session()->FieldProgress01() : 0.0f;
-                };
-                AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
-                  return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
-                };
+                });
+                *held += AsteroidSceneView::CompletedPopup.Install(
+                    [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
+                      return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
+                    });
                 using H = AsteroidHudHooks;
                 links->push_back(H::OpenShop.Connect([] { AsteroidScreens::OpenShop(); }));
                 links->push_back(H::OpenBoard.Connect([] { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }));
@@ -44,14 +46,10 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                 links->push_back(H::OpenWeaponPick.Connect([](std::int32_t ship) { AsteroidScreens::OpenWeaponPick(ship); }));
               },
           .teardown =
-              [links] {
+              [links, held] {
                 for (Connection& c : *links) c.Disconnect();
                 links->clear();
-                AsteroidScreens::EnterScene = nullptr;
-                AsteroidScreens::EnterWait = nullptr;
-                AsteroidScreens::InEvent = nullptr;
-                AsteroidScreens::FieldProgress = nullptr;
-                AsteroidSceneView::CompletedPopup = nullptr;
+                held->Clear();
               }};
 }
 

@@ -172,23 +172,37 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   return s;
 }
 
+namespace {
+// Every popup of the event with its template, for both installs.
+template <class Put>
+void EachTemplate(Put&& put) {
+  constexpr EventModeId m = EventModeId::Asteroid;
+  using P = AsteroidPopups;
+  put(P::EventEntry, EventJoinPopup::MakeTemplate(m));
+  put(P::EventBoard, EventBoardPopup::MakeTemplate(m));
+  put(P::EventResult, EventClaimPopup::MakeTemplate(m));
+  put(P::EventRewards, EventRewardsPopup::MakeTemplate(m));
+  put(P::WeaponSelect, AsteroidWeaponPickPopup::MakeTemplate());
+  put(P::WeaponInfo, AsteroidWeaponInfoPopup::MakeTemplate());
+  put(P::Upgrades, AsteroidUpgradesPopup::MakeTemplate());
+  put(P::Shop, AsteroidShopPopup::MakeTemplate());
+  put(P::BoostInfo, AsteroidBoostInfoPopup::MakeTemplate());
+  put(P::Collector, AsteroidCollectorPopup::MakeTemplate());
+  put(P::FieldCompleted, AsteroidFieldCompletedPopup::MakeTemplate());
+}
+}  // namespace
+
+HookHandles AsteroidScreens::InstallTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
+}
+
 void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController* popups) {
   Current() = &event;
   EventScreens::Register(Of(event));
   if (!popups) return;
-  constexpr EventModeId m = EventModeId::Asteroid;
-  using P = AsteroidPopups;
-  popups->InstallKept(P::EventEntry, EventJoinPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventBoard, EventBoardPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventResult, EventClaimPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventRewards, EventRewardsPopup::MakeTemplate(m));
-  popups->InstallKept(P::WeaponSelect, AsteroidWeaponPickPopup::MakeTemplate());
-  popups->InstallKept(P::WeaponInfo, AsteroidWeaponInfoPopup::MakeTemplate());
-  popups->InstallKept(P::Upgrades, AsteroidUpgradesPopup::MakeTemplate());
-  popups->InstallKept(P::Shop, AsteroidShopPopup::MakeTemplate());
-  popups->InstallKept(P::BoostInfo, AsteroidBoostInfoPopup::MakeTemplate());
-  popups->InstallKept(P::Collector, AsteroidCollectorPopup::MakeTemplate());
-  popups->InstallKept(P::FieldCompleted, AsteroidFieldCompletedPopup::MakeTemplate());
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }
 
 void AsteroidScreens::Uninstall() { Current() = nullptr; }

@@ -72,8 +72,8 @@ void EventClaimPopup::Init(Action on_complete) {
   RenderSummary(sys->mode().stage ? sys->mode().stage() : 0, live, live.HasScore() ? sys->RankFor(live) : 0);
   SetState(State::Loading);
   fetch_ = std::make_unique<ResultFetch>(
-      *sys, Clock ? Clock : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
-      Jitter ? Jitter : std::function<double()>([] { return static_cast<double>(EngineRandom::Value()); }));
+      *sys, Clock ? Clock.function() : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
+      Jitter ? Jitter.function() : std::function<double()>([] { return static_cast<double>(EngineRandom::Value()); }));
   fetch_->Start();
   Update();
 }
