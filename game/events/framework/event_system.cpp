@@ -1,5 +1,7 @@
 #include "game/events/framework/event_system.h"
 
+#include <random>
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +28,11 @@ EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState
 }
 
 void EventSystem::DelayFirstCheck() { SpreadOwedCheck(true); }
+
+double EventClock::UniformJitter() {
+  static std::mt19937 gen{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+}
 
 std::int64_t EventSystem::SettleSlotSeconds(const std::string& uid) {
   std::uint32_t h = 0;

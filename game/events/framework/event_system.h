@@ -26,6 +26,9 @@ struct EventClock {
   // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: the check is
   // not spread, neither by the random delay nor by the user's settle slot).
   std::function<double()> jitter = nullptr;
+
+  // Uniform in [0, 1) from a source seeded per process: the live clock's jitter.
+  static double UniformJitter();
 };
 
 // Read on demand, never cached: a sign-in or a name change shows at the next request.
