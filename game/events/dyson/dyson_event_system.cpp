@@ -66,12 +66,17 @@ ClientMode DysonEventSystem::Mode() {
   ClientMode m;
   m.server = &Descriptor();
   m.save_key = DysonSavedKeys::kRecord;
-  // Every 60 s, every 20 s in the last five minutes; a forced report (leaving, a pause) is never
-  // held back here: the server's spacing answers THROTTLED and the score stays unsent until then.
-  m.spacing = {60, 20, 300, 0};
+  // Every 60 s, every 20 s in the last five minutes; a report instead of a board read, or a
+  // forced one, 10 s after the last (a forced one held back stays unsent and goes after).
+  m.spacing = {60, 20, 300, 10};
   m.final_report_seconds = 15;
   m.unlocked = [this] { return IsUnlocked(); };
-  m.live_score = [this] { return economy_.score ? economy_.score() : EventScore::None(); };
+  // Whole points: a score's Value() rounds, so 100.7 would be reported as 101.
+  m.live_score = [this] {
+    if (!economy_.score) return EventScore::None();
+    const EventScore s = economy_.score();
+    return s.HasScore() ? EventScore::FromValue(std::floor(s.ToBigDouble().ToDouble())) : s;
+  };
   m.stage = [this] { return Cells(); };
   m.enter = [this](const std::string& key) { return Enter(key); };
   m.leave = [this] {

@@ -228,7 +228,17 @@ void EventSystem::TrySubmitLive(bool force) {
   // Without a client the score is only staged; at most once per spacing, not on every credit change.
   const double since = t - (client_.Ready() ? last_submit_at_ : last_staged_at_);
   const ReportSpacing& s = mode_.spacing;
-  if (force ? since < s.forced_spacing_seconds : since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
+  if (force && since < s.forced_spacing_seconds) {
+    // Held back, not dropped: a forced report (leaving, a pause, the window's end) is kept as the
+    // unsent score and goes with the next retry.
+    if (!Enabled()) return;
+    if (const auto key = ScoringKey()) {
+      const EventScore live = LiveScore();
+      if (EventScore::Compare(live, state_.Best()) > 0) state_.StagePendingSubmit(*key, live, mode_.stage ? mode_.stage() : 0);
+    }
+    return;
+  }
+  if (!force && since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
   if (!force && since < HeartbeatInterval()) return;
   if (!Enabled()) return;
   const auto key = ScoringKey();
@@ -377,7 +387,10 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
     // would end it again and ask for its result again.
     const std::int64_t end = EndsAtFor(key);
     const bool ended = end > 0 && Now() >= end;
-    if (carries_result || !other_window)
+    // The joined window's own answer after its end (a final report in the grace) leaves the
+    // joined key for RefreshLocalState to mark ended, so its result is asked for.
+    const bool ending = ended && p.joined && state_.JoinedKey() == key;
+    if ((carries_result || !other_window) && !ending)
       state_.ApplyServerState(key, p.joined && !ended, mode_.server->has_leagues ? p.league_index : 0,
                               ended ? EventScore::None() : p.best);
     if (on_player) on_player(p);
