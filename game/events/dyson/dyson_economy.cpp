@@ -194,16 +194,17 @@ std::int32_t DysonEconomy::Cells() const {
       std::min<std::int64_t>(std::int64_t{start} + UpgradeLevel(DysonUpgradeKind::Expand), 1'000'000'000));
 }
 
-bool DysonEconomy::IsMaxed(DysonUpgradeKind kind) const {
+UpgradeLadder DysonEconomy::LadderOf(DysonUpgradeKind kind) const {
   const DysonUpgradeDef* d = UpgradeDef(kind);
-  return d && d->MaxLevel >= 1 && UpgradeLevel(kind) >= d->MaxLevel;
+  // Without a definition: no price, no cap, a step of 1.
+  return d ? UpgradeLadder{d->BaseCost, d->CostGrowth, d->Step, d->MaxLevel} : UpgradeLadder{0, 1, 1, 0};
 }
+
+bool DysonEconomy::IsMaxed(DysonUpgradeKind kind) const { return LadderOf(kind).IsMaxed(UpgradeLevel(kind)); }
 
 BigDouble DysonEconomy::UpgradeCost(DysonUpgradeKind kind) const {
   if (kind == DysonUpgradeKind::Expand) return CellPrice(Cells() + 1);
-  const DysonUpgradeDef* d = UpgradeDef(kind);
-  if (!d) return {};
-  return (BigDouble(d->BaseCost) * BigDouble(d->CostGrowth).Pow(UpgradeLevel(kind))).Floor();
+  return UpgradeDef(kind) ? LadderOf(kind).Cost(UpgradeLevel(kind)) : BigDouble();
 }
 
 bool DysonEconomy::CanAffordUpgrade(DysonUpgradeKind kind) const {
@@ -236,11 +237,11 @@ bool DysonEconomy::BuyExpand() {
 }
 
 double DysonEconomy::OutputMultiplier() const {
-  return 1 + std::max(0.0, Step(DysonUpgradeKind::Output)) * UpgradeLevel(DysonUpgradeKind::Output);
+  return LadderOf(DysonUpgradeKind::Output).Multiplier(UpgradeLevel(DysonUpgradeKind::Output));
 }
 
 double DysonEconomy::SpeedMultiplier() const {
-  return 1 + std::max(0.0, Step(DysonUpgradeKind::Speed)) * UpgradeLevel(DysonUpgradeKind::Speed);
+  return LadderOf(DysonUpgradeKind::Speed).Multiplier(UpgradeLevel(DysonUpgradeKind::Speed));
 }
 
 double DysonEconomy::StorageHours() const {

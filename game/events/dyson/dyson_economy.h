@@ -17,6 +17,7 @@
 #include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_state.h"
 #include "game/events/framework/economy/away_storage.h"
+#include "game/events/framework/economy/upgrade_ladder.h"
 
 namespace orv::events {
 
@@ -173,6 +174,7 @@ class DysonEconomy {
   std::vector<std::int32_t> Levels() const;
   void Track(std::string event, std::vector<std::variant<std::int64_t, double, std::string>> values) const;
   void SetLevel(DysonUpgradeKind kind, std::int32_t level);
+  UpgradeLadder LadderOf(DysonUpgradeKind kind) const;
   double PrestigeMultiplier() const;
 
   const DysonEventConfig* config_;

@@ -6,8 +6,10 @@
 #include "game/events/framework/economy/away_storage.h"
 #include "game/events/framework/economy/generator_ladder.h"
 #include "game/events/framework/economy/hold_repeat.h"
+#include "game/events/framework/economy/idle_collector.h"
 #include "game/events/framework/economy/prestige_curve.h"
 #include "game/events/framework/economy/timed_boosts.h"
+#include "game/events/framework/economy/upgrade_ladder.h"
 
 namespace orv::events {
 namespace {
@@ -250,6 +252,53 @@ TEST(AwayStorage, UncollectedAbsencesAddUp) {
   EXPECT_FALSE(bad.Away);
   EXPECT_TRUE(bad.Stored.IsZero());
   EXPECT_TRUE(bad.Rate.IsZero());
+}
+
+TEST(UpgradeLadder, FlooredPricesCapAndEffect) {
+  const UpgradeLadder speed{3, 1.6, 0.1, 0};
+  const UpgradeLadder storage{1, 1.1892, 0.25, 40};
+  struct Case {
+    const UpgradeLadder* ladder;
+    std::vector<double> prices;  // for the levels after 0, 1, 2, ...
+  };
+  for (const Case& c : {Case{&speed, {3, 4, 7, 12, 19}}, Case{&storage, {1, 1, 1, 1, 1, 2, 2, 3}}}) {
+    for (std::size_t l = 0; l < c.prices.size(); ++l)
+      EXPECT_DOUBLE_EQ(c.ladder->Cost(static_cast<std::int32_t>(l)).ToDouble(), c.prices[l]) << l;
+  }
+  EXPECT_FALSE(speed.IsMaxed(1'000));
+  EXPECT_FALSE(storage.IsMaxed(39));
+  EXPECT_TRUE(storage.IsMaxed(40));
+  EXPECT_DOUBLE_EQ(speed.Multiplier(3), 1.3);
+  EXPECT_DOUBLE_EQ((UpgradeLadder{1, 1, -5, 0}.Multiplier(3)), 1);  // a negative step adds nothing
+}
+
+TEST(IdleCollector, AccruesOnTheClockAndKeepsTheFraction) {
+  const IdleCollector collector{360, 40};
+  CollectorStore s;
+  EXPECT_DOUBLE_EQ(collector.Stored(s, 1000), 0);
+  EXPECT_EQ(collector.Collect(s, 1000), 0);
+  ASSERT_TRUE(IdleCollector::Start(s, 1000));
+  EXPECT_FALSE(IdleCollector::Start(s, 5000));
+  struct Case {
+    std::int64_t after;
+    double stored;
+    bool full;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{540, 1.5, false}, Case{360 * 40, 40, true},
+                       Case{360 * 400, 40, true}, Case{-3600, 0, false}}) {
+    EXPECT_DOUBLE_EQ(collector.Stored(s, 1000 + c.after), c.stored) << c.after;
+    EXPECT_EQ(collector.IsFull(s, 1000 + c.after), c.full) << c.after;
+  }
+  EXPECT_DOUBLE_EQ(collector.SecondsUntilFull(s, 1000 + 540), (40 - 1.5) * 360);
+  EXPECT_EQ(collector.Collect(s, 1000 + 540), 1);
+  EXPECT_DOUBLE_EQ(collector.Stored(s, 1000 + 540), 0.5);
+  // Settling before a faster rate keeps what accrued at the old one.
+  ASSERT_TRUE(collector.Settle(s, 1000 + 720));
+  const IdleCollector faster{180, 40};
+  EXPECT_DOUBLE_EQ(faster.Stored(s, 1000 + 720 + 180), 2);
+  CollectorStore bad{true, NAN, 0};
+  IdleCollector::Normalise(bad);
+  EXPECT_DOUBLE_EQ(bad.Stored, 0);
 }
 
 }  // namespace
