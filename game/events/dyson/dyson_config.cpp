@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/log.h"
+#include "game/localization/localization.h"
 
 namespace orv::events {
 namespace {
@@ -233,6 +234,35 @@ std::string DysonEventConfig::RewardIconFor(std::string_view type) const {
   for (const auto& i : data_.RewardIcons)
     if (i.Type == type) return i.Icon;
   return {};
+}
+
+std::string DysonEventConfig::GeneratorName(std::int32_t index) const {
+  const DysonGeneratorDef* g = Generator(index);
+  return Loc::GetOr("Content.Dyson.Generator." + std::to_string(index), g ? g->Name : "Generator");
+}
+
+std::string DysonEventConfig::UpgradeName(DysonUpgradeKind kind) const {
+  const DysonUpgradeDef* u = Upgrade(kind);
+  return Loc::GetOr(std::string("Content.Dyson.Upgrade.") + DysonUpgradeKindName(kind) + ".Name",
+                    u ? u->Name : DysonUpgradeKindName(kind));
+}
+
+std::string DysonEventConfig::UpgradeDescription(DysonUpgradeKind kind) const {
+  const DysonUpgradeDef* u = Upgrade(kind);
+  return Loc::GetOr(std::string("Content.Dyson.Upgrade.") + DysonUpgradeKindName(kind) + ".Desc",
+                    u ? u->Description : "");
+}
+
+std::string DysonEventConfig::StarName(std::int32_t number) const {
+  const DysonStarDef* s = Star(number);
+  if (!s) return "Star";
+  const auto at = static_cast<std::int32_t>(s - data_.Stars.data()) + 1;
+  return Loc::GetOr("Content.Dyson.Star." + std::to_string(at), s->Name);
+}
+
+std::string DysonEventConfig::BundleName(bool second) const {
+  return Loc::GetOr(second ? "Content.Dyson.Bundle.B.Name" : "Content.Dyson.Bundle.A.Name",
+                    second ? data_.BundleB.Name : data_.BundleA.Name);
 }
 
 std::vector<RankBand> DysonEventConfig::PreviewBands() const {

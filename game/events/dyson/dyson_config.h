@@ -195,6 +195,13 @@ class DysonEventConfig {
   const DysonStarDef* Star(std::int32_t number) const;
   // The icon of the first entry of exactly that type; empty: none.
   std::string RewardIconFor(std::string_view type) const;
+  // Display texts: the language table's, the configured name when the table has none.
+  std::string GeneratorName(std::int32_t index) const;
+  std::string UpgradeName(DysonUpgradeKind kind) const;
+  std::string UpgradeDescription(DysonUpgradeKind kind) const;
+  std::string StarName(std::int32_t number) const;
+  std::string BundleName(bool second) const;
+
   // The preview bands in the framework's form.
   std::vector<RankBand> PreviewBands() const;
 

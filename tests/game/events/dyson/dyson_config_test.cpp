@@ -30,6 +30,16 @@ TEST(DysonConfig, BuiltInTablesAndLookups) {
   EXPECT_EQ(bands[6].rewards[1].type, "ChestSmall");
   EXPECT_EQ(bands[0].rewards[2].amount, 940);
   EXPECT_DOUBLE_EQ(c.Ladder().CostAt(3, 0).ToDouble(), 8'640);
+  // Display names: a star number clamps like Star; no list gives the fallback.
+  EXPECT_EQ(c.StarName(0), c.StarName(1));
+  EXPECT_EQ(c.StarName(99), c.StarName(12));
+  EXPECT_NE(c.StarName(1), c.StarName(12));
+  EXPECT_FALSE(c.GeneratorName(9).empty());
+  EXPECT_FALSE(c.UpgradeDescription(DysonUpgradeKind::Storage).empty());
+  DysonEventConfig none;
+  ASSERT_TRUE(none.ApplyOverrides(R"({"Stars":[],"Upgrades":[]})"));
+  EXPECT_EQ(none.Star(1), nullptr);
+  EXPECT_EQ(none.StarName(1), "Star");
 }
 
 TEST(DysonConfig, OverridesReplaceListsAndKeepTheRest) {
