@@ -93,7 +93,9 @@ class DysonEventState : public StoredEventState<DysonRecord> {
   void MarkDirty() { Stored().MarkDirty(); }
 
   // Membership and results (beside the framework layer's).
-  // Merges the player's row: claims only rise; written when anything differs.
+  using EventState::ApplyServerState;
+  // Merges the player's row of a board answer (none: not joined): the joined key follows it,
+  // claims only rise, and the record is written only when something differs.
   void ApplyServerState(const std::string& key, const DysonPlayerRow* row);
   const std::string& ResultCheckedFor() { return Record().ResultCheckedFor; }
   void MarkResultChecked(const std::string& stamp);

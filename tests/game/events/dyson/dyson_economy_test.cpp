@@ -101,6 +101,9 @@ TEST_F(DysonEconomyTest, TheTickPaysCompletedCyclesAtTheMomentsMultipliers) {
   economy->Tick(0.6f);
   EXPECT_NEAR(economy->Credits().ToDouble(), 1.5, 1e-9);  // generator 0 once, generator 1 not yet
   EXPECT_EQ(changed, 1);
+  EXPECT_DOUBLE_EQ(state->GeneratorCycles(0), 1);
+  EXPECT_DOUBLE_EQ(state->GeneratorCycles(1), 0);
+  EXPECT_EQ(state->GeneratorEarned(0), economy->CreditsThisEvent());
   // Level 25 doubles the payout; Output 1 adds 30%; x2 and x5 make it ten times.
   state->SetGeneratorLevel(0, 25);
   EXPECT_DOUBLE_EQ(economy->Payout(0).ToDouble(), 1.5 * 25 * 2);
@@ -154,6 +157,7 @@ TEST_F(DysonEconomyTest, UpgradePricesAndCaps) {
 
 TEST_F(DysonEconomyTest, ExpandReanchorsTheDrainAtTheOldRate) {
   SetCells(3);
+  EXPECT_FALSE(economy->ReportDue());  // nothing to report before the drain starts
   economy->StartDrain(0, now);
   now += 100;
   economy->AddPoints(10);
@@ -164,6 +168,9 @@ TEST_F(DysonEconomyTest, ExpandReanchorsTheDrainAtTheOldRate) {
   now += 10;
   EXPECT_DOUBLE_EQ(economy->Drained(), 340);
   EXPECT_TRUE(economy->ReportDue());
+  state->Run().ReportedRate = 4;
+  state->Run().ReportedCells = 4;
+  EXPECT_FALSE(economy->ReportDue());
   // A server amount below the local one changes nothing and raises nothing.
   int raised = 0;
   economy->DrainRateChanged.Connect([&] { ++raised; });
