@@ -204,10 +204,10 @@ DysonEventConfig::DysonEventConfig(DysonEventConfigData data) : data_(std::move(
 
 void DysonEventConfig::Rebuild() {
   NormaliseDysonConfig(data_);
-  std::vector<GeneratorSpec> specs;
-  specs.reserve(data_.Generators.size());
-  for (const auto& g : data_.Generators) specs.push_back({g.BaseCost, g.CostGrowth, g.BasePayout, g.CycleSeconds});
-  ladder_ = GeneratorLadder(std::move(specs), {data_.PayoutDoublingEvery, data_.FastCycleSeconds});
+  std::vector<GeneratorParams> params;
+  params.reserve(data_.Generators.size());
+  for (const auto& g : data_.Generators) params.push_back({g.BaseCost, g.CostGrowth, g.BasePayout, g.CycleSeconds});
+  ladder_ = GeneratorLadder(std::move(params), {data_.PayoutDoublingEvery, data_.FastCycleSeconds});
 }
 
 const DysonGeneratorDef* DysonEventConfig::Generator(std::int32_t index) const {

@@ -6,28 +6,28 @@
 namespace orv::events {
 namespace {
 
-double Cycle(const GeneratorSpec* s) {
+double Cycle(const GeneratorParams* s) {
   return s && std::isfinite(s->CycleSeconds) && s->CycleSeconds > 0 ? s->CycleSeconds : 1.0;
 }
 double Speed(double speed) { return std::isfinite(speed) && speed > 0 ? speed : 1.0; }
 
 }  // namespace
 
-GeneratorLadder::GeneratorLadder(std::vector<GeneratorSpec> specs, LadderRules rules)
-    : specs_(std::move(specs)), rules_(rules) {}
+GeneratorLadder::GeneratorLadder(std::vector<GeneratorParams> params, LadderRules rules)
+    : params_(std::move(params)), rules_(rules) {}
 
-const GeneratorSpec* GeneratorLadder::Spec(std::int32_t index) const {
-  return index >= 0 && index < Count() ? &specs_[index] : nullptr;
+const GeneratorParams* GeneratorLadder::Params(std::int32_t index) const {
+  return index >= 0 && index < Count() ? &params_[index] : nullptr;
 }
 
 BigDouble GeneratorLadder::CostAt(std::int32_t index, std::int32_t level) const {
-  const GeneratorSpec* s = Spec(index);
+  const GeneratorParams* s = Params(index);
   if (!s) return {};
   return BigDouble(s->BaseCost) * BigDouble(s->CostGrowth).Pow(std::max(0, level));
 }
 
 BigDouble GeneratorLadder::CostOf(std::int32_t index, std::int32_t from, std::int32_t levels) const {
-  const GeneratorSpec* s = Spec(index);
+  const GeneratorParams* s = Params(index);
   if (!s || levels <= 0) return {};
   const BigDouble c = CostAt(index, from);
   const double g = s->CostGrowth;
@@ -37,7 +37,7 @@ BigDouble GeneratorLadder::CostOf(std::int32_t index, std::int32_t from, std::in
 
 std::int32_t GeneratorLadder::MaxAffordable(std::int32_t index, std::int32_t from, const BigDouble& budget,
                                             std::int32_t cap) const {
-  const GeneratorSpec* s = Spec(index);
+  const GeneratorParams* s = Params(index);
   if (!s || cap < 1 || CostOf(index, from, 1) > budget) return 0;
   // Prices only rise with the count: double while affordable, then halve the gap.
   std::int32_t lo = 1;
@@ -57,13 +57,13 @@ std::int32_t GeneratorLadder::MaxAffordable(std::int32_t index, std::int32_t fro
 }
 
 BigDouble GeneratorLadder::Payout(std::int32_t index, std::int32_t level, double multiplier) const {
-  const GeneratorSpec* s = Spec(index);
+  const GeneratorParams* s = Params(index);
   if (!s || level < 1) return {};
   return BigDouble(s->BasePayout) * BigDouble(level) * BigDouble(2).Pow(Doublings(level)) * BigDouble(multiplier);
 }
 
 double GeneratorLadder::CycleSeconds(std::int32_t index, double speed) const {
-  return Cycle(Spec(index)) / Speed(speed);
+  return Cycle(Params(index)) / Speed(speed);
 }
 
 bool GeneratorLadder::IsFast(std::int32_t index, double speed) const {
@@ -78,7 +78,7 @@ BigDouble GeneratorLadder::PerSecond(std::int32_t index, std::int32_t level, dou
 BigDouble GeneratorLadder::IncomePerSecond(std::span<const std::int32_t> levels, double multiplier,
                                            double speed) const {
   BigDouble sum;
-  const std::size_t n = std::min(levels.size(), specs_.size());
+  const std::size_t n = std::min(levels.size(), params_.size());
   for (std::size_t i = 0; i < n; ++i) sum += PerSecond(static_cast<std::int32_t>(i), levels[i], multiplier, speed);
   return sum;
 }
@@ -86,7 +86,7 @@ BigDouble GeneratorLadder::IncomePerSecond(std::span<const std::int32_t> levels,
 float GeneratorLadder::Progress01(std::int32_t index, std::int32_t level, double clock, double speed) const {
   if (level < 1) return 0;
   if (IsFast(index, speed)) return 1;
-  const double t = clock / Cycle(Spec(index));
+  const double t = clock / Cycle(Params(index));
   return std::isfinite(t) ? static_cast<float>(t - std::floor(t)) : 0.f;
 }
 
@@ -95,10 +95,10 @@ double GeneratorLadder::Advance(double clock, double speed, double dt, std::span
   if (!(dt > 0) || !std::isfinite(dt)) return clock;
   const double c0 = std::isfinite(clock) && clock > 0 ? clock : 0;
   const double c1 = c0 + Speed(speed) * dt;
-  const std::size_t n = std::min(levels.size(), specs_.size());
+  const std::size_t n = std::min(levels.size(), params_.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (levels[i] < 1) continue;
-    const double t = Cycle(&specs_[i]);
+    const double t = Cycle(&params_[i]);
     const double cycles = std::floor(c1 / t) - std::floor(c0 / t);
     if (cycles > 0) {
       const auto index = static_cast<std::int32_t>(i);
