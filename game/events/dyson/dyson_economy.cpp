@@ -170,6 +170,10 @@ BigDouble DysonEconomy::IncomePerSecond(bool with_boosts) const {
   return !with_boosts && boost > 1 ? sum / BigDouble(boost) : sum;
 }
 
+BigDouble DysonEconomy::IncomeForHours(double hours) const {
+  return AwayStorage::Cap(IncomePerSecond(false), hours);
+}
+
 float DysonEconomy::Progress01(std::int32_t index) const {
   return Ladder().Progress01(index, Level(index), St().Run().GeneratorClock, SpeedMultiplier());
 }

@@ -101,6 +101,8 @@ class DysonEconomy {
   BigDouble Payout(std::int32_t index) const;
   BigDouble PerSecond(std::int32_t index) const;
   BigDouble IncomePerSecond(bool with_boosts) const;
+  // Credits of that many hours at the unboosted income (a time warp); hours below 0 count as 0.
+  BigDouble IncomeForHours(double hours) const;
   float Progress01(std::int32_t index) const;
   // Generator 0 back at level 1 when it has none (a run's start, after a prestige).
   void ResetToStart();

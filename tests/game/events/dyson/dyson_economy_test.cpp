@@ -223,6 +223,8 @@ TEST_F(DysonEconomyTest, AwayStorageFillsAtTheUnboostedIncome) {
   state->AddBoostSeconds(false, 100);
   EXPECT_NEAR(economy->IncomePerSecond(false).ToDouble(), 20, 1e-9);
   EXPECT_NEAR(economy->IncomePerSecond(true).ToDouble(), 40, 1e-9);
+  EXPECT_NEAR(economy->IncomeForHours(2).ToDouble(), 20 * 7200, 1e-6);  // a time warp is unboosted too
+  EXPECT_TRUE(economy->IncomeForHours(-1).IsZero());
   // One generator paying 10 a second, no boost.
   state->Run().BoostX2Seconds = 0;
   ASSERT_TRUE(config.ApplyOverrides(R"({"Generators":[{"BasePayout":10,"CycleSeconds":1}]})"));
