@@ -78,6 +78,13 @@ float AsteroidSession::FitShips(Vec2 centre, float half) const {
   return half;
 }
 
+float AsteroidSession::FitDisc(Vec2 centre, Vec2 at, float radius, float half) const {
+  const float m = event_.config()->ViewMargin;
+  const float across = std::max(0.1f, aspect_ * AreaWidth()), band = std::max(0.05f, Band());
+  const Vec2 d = at - centre;
+  return std::max({half, (std::abs(d.x) + radius + m) / across, (std::abs(d.y) + radius + m) / band});
+}
+
 float AsteroidSession::BandBottom() const {
   return math::Clamp01(area_set_ ? area_bottom_ : event_.config()->ViewBottomScreenY);
 }
@@ -241,8 +248,12 @@ void AsteroidSession::Update(float dt, bool paused) {
     target_half = zoom_half_;
     target_centre = fleet_->Centroid();
     if (fleet_->Chunk() >= 0) target_centre += (field_->RockCenterWorld(fleet_->Chunk()) - target_centre) * kFollowLean;
-    // A narrow open area (the landscape HUD's) would cut the fleet's orbit: widen to keep it in.
+    // A narrow open area (the landscape HUD's) would cut the fleet's orbit, and a big rock would
+    // reach under the HUD: widen to keep both in.
     target_half = FitShips(target_centre, target_half);
+    if (fleet_->Chunk() >= 0)
+      target_half = FitDisc(target_centre, field_->RockCenterWorld(fleet_->Chunk()), field_->RockRadius(fleet_->Chunk()),
+                            target_half);
     rate = view_half_ > 1.15f * target_half ? kZoomInRate : kFollowRate;
   }
   const float k = Ease(rate, dt);

@@ -94,6 +94,8 @@ class AsteroidSession {
   void FrameOverview();
   // The half height that shows every ship inside the open area around `centre`, at least `half`.
   float FitShips(Vec2 centre, float half) const;
+  // The half height that keeps a disc at `at` of `radius` inside the open area around `centre`.
+  float FitDisc(Vec2 centre, Vec2 at, float radius, float half) const;
   void ApplyCamera(Vec2 offset);
   void OnCleared();
 

@@ -123,8 +123,8 @@ TEST_F(Session, ALandscapeAreaHoldsTheOverviewAndEveryShipOfTheFleet) {
   EXPECT_EQ(outside, 0) << "of " << checked << " ship positions";
 }
 
-// While the fleet works a rock, that rock is framed in what the HUD leaves open: whole beside the
-// landscape column, its middle in portrait's narrower follow.
+// While the fleet works a rock, that rock is framed whole in what the HUD leaves open: beside the
+// landscape column, and beside portrait's minimap and collector.
 TEST_F(Session, TheRockInWorkStaysInTheOpenArea) {
   const AsteroidCameraSettings main{.present = true, .base_ortho_size = 6, .combat_zoom = 0.9f, .rest_zoom = 1.5f};
   struct Case {
@@ -132,7 +132,7 @@ TEST_F(Session, TheRockInWorkStaysInTheOpenArea) {
     float aspect, left, right, bottom, top;
     bool whole;
   } cases[] = {{"landscape column", 1280.0f / 720, 0, 0.51f, 0.02f, 0.72f, true},
-               {"portrait beside the minimap", 720.0f / 1280, 0, 0.71f, 0.36f, 0.85f, false}};
+               {"portrait beside the minimap", 720.0f / 1280, 0, 0.71f, 0.36f, 0.85f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Make(AsteroidEventConfigData{});
