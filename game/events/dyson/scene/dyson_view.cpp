@@ -96,6 +96,7 @@ void DysonView::LookAt(float column) {
 }
 
 void DysonView::ReadInput(const DysonInputFrame& in) {
+  moved_by_hand_ = false;
   const float world_per_pixel = 2 * zoom_ / static_cast<float>(std::max(in.screen_height, 1));
   if (in.popup_open) {
     finger_ = -1;
@@ -108,6 +109,9 @@ void DysonView::ReadInput(const DysonInputFrame& in) {
     pinch_distance_ = 0;
     if (std::abs(in.scroll_y) > 0.01f && !in.mouse_over_ui) {
       follow_home_ = false;
+      // The home test below still sees the last frame's place: without this a wheel turn at rest
+      // would be taken back at once.
+      moved_by_hand_ = true;
       zoom_ = std::clamp(zoom_ * std::pow(0.88f, in.scroll_y), min_zoom_, max_zoom_);
       look_at_ = -1;
     }
@@ -176,7 +180,7 @@ void DysonView::Glide(float dt, bool pointer_down) {
     return;
   }
   if (!follow_home_) {
-    if (is_home_ && !pointer_down) follow_home_ = true;
+    if (is_home_ && !pointer_down && !moved_by_hand_) follow_home_ = true;
     else return;
   }
   view_column_ = Wrap(view_column_ + k * WrapDelta(home_column_ - view_column_));

@@ -86,7 +86,7 @@ class DysonView {
   int finger_ = -1;
   bool finger_on_ui_ = false;
   std::unordered_set<int> fingers_on_ui_;
-  bool mouse_down_ = false, mouse_on_ui_ = false;
+  bool mouse_down_ = false, mouse_on_ui_ = false, moved_by_hand_ = false;
   Vec2 last_pointer_;
   float pinch_distance_ = 0;
 };
