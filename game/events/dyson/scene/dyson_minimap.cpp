@@ -79,7 +79,7 @@ void BuildMap(ui::UiMeshBuilder& b, const Rect& rect, const DysonSession* scene)
   const float r = RadiusOf(rect);
   const float e = scene->EnergyLeft01();
   const float rs = kStarRadius * r, rb = rs * std::sqrt(e);
-  Sector(b, c, 0, rb, 0, 2 * kPi, scene->StarBody());
+  if (rb > 0) Sector(b, c, 0, rb, 0, 2 * kPi, scene->StarBody());
   if (rs > rb) Sector(b, c, rb, rs, 0, 2 * kPi, scene->StarDrained());
   Sector(b, c, rs - 0.7f, rs + 0.7f, 0, 2 * kPi, scene->StarGlow());
   const Color guide = scene->Look().guide_line;
