@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/hook.h"
+
 namespace orv::monetisation {
 
 struct ShopBooster {
@@ -57,9 +59,7 @@ class StoreShop {
   static void NoAdsPriceWritten(bool page_shown, bool price_available);
 
   // A tap on a disabled buy button: reported as a shortfall while the balance is below the cost.
-  static inline std::function<void(const std::string& currency, const std::string& sink, std::int64_t cost,
-                                   std::int64_t balance)>
-      CurrencyShort;
+  static inline Hook<void(const std::string& currency, const std::string& sink, std::int64_t cost, std::int64_t balance)> CurrencyShort{"StoreShop::CurrencyShort"};
   static void ReportShortfall(const std::string& sink, std::int64_t cost);
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 #include "game/run/player_ship.h"
 
@@ -29,7 +30,7 @@ struct ShipConfig {
   // colour, else white.
   static Color ResolveHullRarityColor(const ShipConfig* config, std::int32_t rarity);
   // The game resources' rarity colours, once they exist.
-  static inline std::function<Color(std::int32_t rarity)> GameRarityColor;
+  static inline Hook<Color(std::int32_t rarity)> GameRarityColor{"ShipConfig::GameRarityColor"};
 };
 
 bool ReadShipConfig(std::string_view text, ShipConfig& cfg);

@@ -89,7 +89,7 @@ void SatelliteSystem::RefreshUnlock() {
   SatelliteData& d = Record();
   bool changed = false;
   const auto galaxy_unlocked = Installed.galaxy_unlocked
-                                   ? Installed.galaxy_unlocked
+                                   ? Installed.galaxy_unlocked.function()
                                    : std::function<bool(std::int32_t)>([](std::int32_t g) {
                                        return run::SectorProgress::IsGalaxyUnlocked(g);
                                      });

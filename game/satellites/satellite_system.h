@@ -27,8 +27,8 @@ class SatelliteSystem {
 
   // What the system asks of the game; unset answers read as no.
   struct Services {
-    std::function<bool(std::int32_t galaxy)> galaxy_unlocked;
-    std::function<bool()> show_everything;
+    Hook<bool(std::int32_t galaxy)> galaxy_unlocked;
+    Hook<bool()> show_everything;
   };
   static inline Services Installed;
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/hook.h"
+
 namespace orv {
 
 struct GameEvents {
@@ -16,8 +18,11 @@ struct GameEvents {
   using SpendListener =
       std::function<void(const std::string&, std::int64_t, const std::string&, std::int64_t,
                          const std::optional<std::string>&, std::int32_t, const std::optional<std::string>&)>;
-  static inline EarnListener OnEarn;
-  static inline SpendListener OnSpend;
+  static inline Hook<void(const std::string&, std::int64_t, const std::string&, std::int64_t)> OnEarn{
+      "GameEvents::OnEarn"};
+  static inline Hook<void(const std::string&, std::int64_t, const std::string&, std::int64_t,
+                          const std::optional<std::string>&, std::int32_t, const std::optional<std::string>&)>
+      OnSpend{"GameEvents::OnSpend"};
 
   static void EarnVirtualCurrency(const std::string& currency, std::int64_t amount, const std::string& source,
                                   std::int64_t balance_after) {

@@ -14,15 +14,14 @@ struct GameTracking {
     Hook<void(std::int32_t kind, std::int32_t unlock_index)> weapon_unlocked;
     Hook<void()> weapon_upgraded;
     Hook<void()> onboarding_progress_changed;
-    std::function<void(std::int32_t type, std::int32_t rarity, const std::string& item_id, std::int32_t level,
-                       const std::string& source)>
+    Hook<void(std::int32_t type, std::int32_t rarity, const std::string& item_id, std::int32_t level,
+              const std::string& source)>
         item_equipped;
-    std::function<void(const std::string& target_item_id, std::int32_t fodder_count, std::int32_t levels_gained,
-                       std::int32_t level_after)>
+    Hook<void(const std::string& target_item_id, std::int32_t fodder_count, std::int32_t levels_gained,
+              std::int32_t level_after)>
         item_salvaged;
     Hook<void(std::int32_t skill_kind, bool is_new, std::int32_t unlock_order)> skill_rolled;
-    std::function<void(std::int32_t skill_kind, std::int32_t slot, std::int32_t equipped_count,
-                       const std::string& source)>
+    Hook<void(std::int32_t skill_kind, std::int32_t slot, std::int32_t equipped_count, const std::string& source)>
         skill_equipped;
     Hook<void()> skill_activated;
     Hook<void(const std::string& previous_code, const std::string& new_code)> language_changed;

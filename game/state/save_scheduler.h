@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
@@ -41,7 +42,7 @@ class SaveScheduler {
   static void Detach();
   static bool InPlayMode();
   // Replaces the creation of the runner on a mark in play mode (tests).
-  static inline std::function<void()> EnsureRunner;
+  static inline Hook<void()> EnsureRunner{"SaveScheduler::EnsureRunner"};
 
   // The persistent scene object "[SaveScheduler]" that receives the frame loop's late phase and
   // the application notifications. It carries no state of its own.

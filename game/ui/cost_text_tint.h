@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/math_types.h"
 
 namespace orv::ui {
@@ -18,7 +19,7 @@ class CostTextTint {
  public:
   // The colour of a cost that cannot be paid, from the resource registry (the shell installs
   // it); none while the registry is not there, and labels then keep their own colour.
-  static inline std::function<std::optional<Color>()> InsufficientCostColor;
+  static inline Hook<std::optional<Color>()> InsufficientCostColor{"CostTextTint::InsufficientCostColor"};
 
   static void Apply(ui::Label* label, bool affordable);
   static std::size_t Remembered() { return defaults_.size(); }

@@ -72,8 +72,8 @@ class GamePopupController final : public PopupController {
   static GamePopupController* Instance() { return instance_.get(); }
 
   // What the variant rules and guards read; the subsystems install them (neutral defaults).
-  static inline std::function<bool()> InEventEconomy;
-  static inline std::function<bool()> IsAwayFromOwnPlanet;
+  static inline Hook<bool()> InEventEconomy{"GamePopupController::InEventEconomy"};
+  static inline Hook<bool()> IsAwayFromOwnPlanet{"GamePopupController::IsAwayFromOwnPlanet"};
   // Whether the player's economy is an event mode's now (InEventEconomy, else the player's data).
   static bool EventEconomy();
 
@@ -82,8 +82,9 @@ class GamePopupController final : public PopupController {
   // of an id held by another install is refused and logged; one set by hand (scenarios, tests)
   // stays, and the install is refused quietly.
   [[nodiscard]] HookHandle Install(const PopupKind& kind, TemplateRef templ);
-  // Installs the kind's template where none is, kept by the canvas for its life (the templates of
-  // screens that install themselves whenever they are built).
+  // Installs the kind's template where none is, kept by the canvas for its life: templates of the
+  // process (installed before any scene) and of screens built without the gameplay scene's feature
+  // list (scenarios, tests). A feature's templates go through Install and its entry's handles.
   void InstallKept(const PopupKind& kind, TemplateRef templ) {
     if (!Find(kind.id())) kept_ += Install(kind, std::move(templ));
   }

@@ -18,7 +18,8 @@ void InstallDroneSeams(HookHandles& held) {
       [](std::int32_t lasers, std::int32_t missiles, std::int32_t novas) {
         DroneSystem::GrantToolBundle(lasers, missiles, novas);
       });
-  progression::OfflineIncome::DronesDps = [](double weapon_dps) { return DroneSystem::GetEquippedDronesDps(weapon_dps); };
+  held += progression::OfflineIncome::DronesDps.Install(
+      [](double weapon_dps) { return DroneSystem::GetEquippedDronesDps(weapon_dps); });
   LocalSave::RegisterCacheDropper(DroneSavedKeys::kMiningCache, [] {
     DroneMiningSave::DropCache();
     DroneSystem::RaiseChanged();
@@ -27,7 +28,6 @@ void InstallDroneSeams(HookHandles& held) {
 
 void RemoveDroneSeams(HookHandles& held) {
   held.Clear();
-  progression::OfflineIncome::DronesDps = nullptr;
   LocalSave::UnregisterCacheDropper(DroneSavedKeys::kMiningCache);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_run.h"
 #include "game/run/planet_generator.h"
+#include "game/state/notation.h"
 
 namespace orv::events {
 
@@ -30,6 +31,11 @@ AsteroidField::AsteroidField(AsteroidRun& run, std::int32_t field, Vec2 origin)
     log::Info("AsteroidEvent", config.FieldName(field) + ": restored " + std::to_string(s.CellIdx.size()) +
                                    " damaged cell(s), " + std::to_string(grid_->SolidCount()) + " solid remaining.");
   }
+  log::Info("AsteroidEvent", "Field " + std::to_string(field) + " (" + config.FieldName(field) + "): " +
+                                 std::to_string(shape_.Rocks.size()) + " rocks, " + std::to_string(grid_->SolidCount()) +
+                                 " solid cells, " + std::to_string(shape_.FieldRect.width) + "x" +
+                                 std::to_string(shape_.FieldRect.height) + " area, grid " + std::to_string(shape_.GridSize) +
+                                 ", total HP " + Methods::NotateInt(BigDouble(shape_.TotalHp), 2) + ".");
   rock_left_.assign(shape_.Rocks.size(), 0);
   for (std::int32_t k = 0; k < Size() * Size(); ++k)
     if (shape_.RockOf[k] >= 0 && grid_->Hp(k) > 0) ++rock_left_[shape_.RockOf[k]];

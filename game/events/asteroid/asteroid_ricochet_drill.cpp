@@ -10,17 +10,22 @@
 namespace orv::events {
 namespace {
 
-constexpr float kSpeed = 22, kMaxSubStep = 0.4f;
+constexpr float kSpeed = 22, kMaxSubStep = 0.4f, kWidth = 0.14f;
 
 }  // namespace
 
 void AsteroidRicochetDrill::Build() {
-  for (Bit& b : bits_) b.Trail = NewLine("Drill", Tint(), 0.09f, 10);
+  // The head (the first point) full width, tapering to 0.15 of it at the tail.
+  for (Bit& b : bits_) {
+    b.Trail = NewLine("Bit", Tint(), kWidth, 10);
+    Line(b.Trail).end_width = 0.15f * kWidth;
+  }
 }
 
 void AsteroidRicochetDrill::Fire() {
   if (!Field()) return;
-  auto free = std::find_if(bits_.begin(), bits_.end(), [](const Bit& b) { return !b.Alive; });
+  // A bit still fading out is not free: its trail would jump to the muzzle.
+  auto free = std::find_if(bits_.begin(), bits_.end(), [](const Bit& b) { return !b.Alive && b.Fade <= 0; });
   if (free == bits_.end()) return;
   Bit& b = *free;
   b.Cell = MuzzleCell();

@@ -1,7 +1,8 @@
 #pragma once
 // The ricochet drill: up to three bits fly at 22 cells a second inside the view, homing on the
 // nearest solid cell; each bounce deals an eighth of the strike budget, eight bounces a bit, and
-// what a bit did not deal is delivered where it ends.
+// what a bit did not deal is delivered where it ends. A bit that ended fades for 0.25 s before it
+// can be launched again.
 #include <array>
 #include <vector>
 

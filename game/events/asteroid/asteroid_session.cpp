@@ -180,7 +180,9 @@ void AsteroidSession::OnCleared() {
 }
 
 void AsteroidSession::Update(float dt, bool paused) {
-  dt = std::min(dt, 0.1f);
+  // The snapshot keeps to real time; motion takes at most a tenth of a second per frame.
+  const float real = std::isfinite(dt) && dt > 0 ? dt : 0.0f;
+  dt = std::min(real, 0.1f);
   dt_ = dt;
   if (!field_) return;
   if (!paused) {
@@ -195,6 +197,8 @@ void AsteroidSession::Update(float dt, bool paused) {
                       if (alive.lock()) build_next_ = true;
                     });
       if (!popup_open_) {
+        // Not shown: whatever the opener did with the close callback, the next field comes once.
+        build_next_ = false;
         if (fly_gems && completion_.GemsAwarded > 0) fly_gems(completion_.GemsAwarded);
         BuildField(true);
         return;
@@ -207,7 +211,7 @@ void AsteroidSession::Update(float dt, bool paused) {
     BuildField(true);
     return;
   }
-  snapshot_in_ -= dt;
+  snapshot_in_ -= real;
   if (snapshot_in_ <= 0) {
     snapshot_in_ = kSnapshotSeconds;
     Snapshot();

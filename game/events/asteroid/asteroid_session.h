@@ -77,7 +77,8 @@ class AsteroidSession {
   void BuildField(bool fly_in);
   void Snapshot();
   void ShowOverview();
-  // One frame: dt the unscaled frame time, paused the game's pause state.
+  // One frame: dt the unscaled frame time (motion takes at most 0.1 s of it, the 30 s snapshot all
+  // of it), paused the game's pause state.
   void Update(float dt, bool paused);
 
   CompletedPopup completed_popup;

@@ -1,6 +1,7 @@
 #include "game/events/asteroid/asteroid_shop.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/platform/log.h"
 #include "game/events/asteroid/asteroid_run.h"
@@ -130,19 +131,26 @@ bool AsteroidShop::Grant(const std::string& id) {
   if (!key.empty() && joined && run_.state().RunKey() == key) {
     GrantToRun(id);
   } else {
-    run_.state().CarryGrant(id);
-    log::Info(kOwner, id + " arrived with no event running — kept for the next one.");
+    if (run_.state().CarryGrant(id))
+      log::Info(kOwner, id + " arrived with no event running — kept for the next one.");
+    else
+      log::Error(kOwner, id + " arrived with no event running and could not be kept.");
   }
   Changed();
   run_.RaiseMultiplierChanged();
   return true;
 }
 
-void AsteroidShop::GrantToRun(const std::string& id) {
+void AsteroidShop::GrantToRun(const std::string& id, std::int64_t count) {
+  if (count < 1) return;
+  // Amounts are configured far below the bound, and counts are bounded: the product cannot wrap.
+  const auto times = [count](std::int64_t each) {
+    return each > 0 ? (each > INT64_MAX / count ? INT64_MAX : each * count) : 0;
+  };
   if (IsBundle(id)) {
     const bool b = id == kBundleB;
     if (!OwnsBundle(b)) run_.state().SetBundleOwned(b);
-    if (const AsteroidBundleDef* d = Bundle(b)) run_.gems.AwardDirect(d->AsteroidGems, "bundle");
+    if (const AsteroidBundleDef* d = Bundle(b)) run_.gems.AwardDirect(times(d->AsteroidGems), "bundle");
     return;
   }
   const AsteroidGemPackDef* pack = Pack(id);
@@ -150,13 +158,13 @@ void AsteroidShop::GrantToRun(const std::string& id) {
     log::Warn(kOwner, "No pack configured for " + id + ".");
     return;
   }
-  run_.gems.AwardDirect(pack->AsteroidGems, "pack");
+  run_.gems.AwardDirect(times(pack->AsteroidGems), "pack");
 }
 
 void AsteroidShop::ApplyCarriedGrants() {
   if (!run_.RunIsCurrent()) return;
-  const std::vector<std::string> carried = run_.state().TakeCarriedGrants();
-  for (const std::string& id : carried) GrantToRun(id);
+  const CarriedGrantCounts carried = run_.state().TakeCarriedGrants();
+  for (const auto& [id, count] : carried) GrantToRun(id, count);
   if (!carried.empty()) {
     Changed();
     run_.RaiseMultiplierChanged();

@@ -59,8 +59,9 @@ class AsteroidShop {
   double IncomeMultiplier() const { return BundleIncomeMultiplier(false) * BundleIncomeMultiplier(true); }
   // A completed purchase. False for a product that is not the asteroid store's.
   bool Grant(const std::string& id);
-  void GrantToRun(const std::string& id);
-  // At entry into a running window whose run this is: the carried products, in order.
+  // `count` purchases of `id` at once (a bundle is owned once, its event gems paid per purchase).
+  void GrantToRun(const std::string& id, std::int64_t count = 1);
+  // At entry into a running window whose run this is: the carried products.
   void ApplyCarriedGrants();
 
   Signal<> Changed;

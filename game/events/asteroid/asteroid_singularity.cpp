@@ -18,6 +18,8 @@ void AsteroidSingularity::Build() {
   for (Hole& h : holes_) {
     h.Ring = NewLine("Accretion", Tint(), 0.08f, 25);
     h.Halo = NewLine("Halo", WithAlpha(Tint(), 0.35f), 0.5f, 2);
+    // Drawn after the halo, so the black disc sits on it: a closed circle as wide as its radius.
+    h.Core = NewLine("Core", Color{0, 0, 0, 1}, 0.01f, 24, true);
   }
 }
 
@@ -72,7 +74,11 @@ void AsteroidSingularity::Draw(Hole& h) {
     ring.points[i] = p + Vec2{std::cos(a) * 1.25f * h.Scale, std::sin(a) * 0.55f * h.Scale};
   }
   Line(h.Halo).points = {p - Vec2{0.05f, 0}, p + Vec2{0.05f, 0}};
-  ring.visible = Line(h.Halo).visible = true;
+  // One world unit across at full size, grown and shrunk with the hole.
+  const float across = 1.3f * h.Scale + 0.01f;
+  SetCircle(h.Core, p, across / 4);
+  Line(h.Core).width = across / 2;
+  ring.visible = Line(h.Halo).visible = Line(h.Core).visible = true;
 }
 
 void AsteroidSingularity::Animate(float dt) {
@@ -81,7 +87,7 @@ void AsteroidSingularity::Animate(float dt) {
   const AsteroidRectF view = Field()->ViewCells;
   for (Hole& h : holes_) {
     if (!h.Alive) {
-      Line(h.Ring).visible = Line(h.Halo).visible = false;
+      Line(h.Ring).visible = Line(h.Halo).visible = Line(h.Core).visible = false;
       continue;
     }
     h.Life -= dt;
@@ -89,7 +95,7 @@ void AsteroidSingularity::Animate(float dt) {
       DeliverRemainder(h.Cell, h.Budget);
       h.Budget = 0;
       h.Alive = false;
-      Line(h.Ring).visible = Line(h.Halo).visible = false;
+      Line(h.Ring).visible = Line(h.Halo).visible = Line(h.Core).visible = false;
       continue;
     }
     if (const auto n = Field()->Grid().FindNearestSolid(h.Cell, 14))
@@ -118,7 +124,7 @@ void AsteroidSingularity::OnFieldChanged() {
   for (Hole& h : holes_) {
     h.Alive = false;
     h.Budget = 0;
-    Line(h.Ring).visible = Line(h.Halo).visible = false;
+    Line(h.Ring).visible = Line(h.Halo).visible = Line(h.Core).visible = false;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The singularity: up to two holes drift toward the nearest solid cells for four seconds, eating a
 // slice of their budget every 0.1 s from the cells within 2.4 cells (weighted toward the centre);
-// what is left when a hole closes is delivered where it is.
+// what is left when a hole closes is delivered where it is. Each hole is drawn as a black core in
+// its halo and a turning accretion ring.
 #include <array>
 #include <vector>
 
@@ -19,7 +20,7 @@ class AsteroidSingularity final : public AsteroidWeapon {
     Vec2 Cell, Dir{0, 1};
     float Life = 0, Tick = 0;
     double Budget = 0;
-    std::size_t Ring = 0, Halo = 0;
+    std::size_t Ring = 0, Halo = 0, Core = 0;
     float Scale = 0;
   };
   const std::array<Hole, 2>& Holes() const { return holes_; }

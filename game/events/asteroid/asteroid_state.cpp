@@ -12,7 +12,6 @@ namespace {
 // Longer than any configuration's lists (weapons, ships, upgrade kinds are at most 32).
 constexpr std::size_t kMaxList = 64;
 constexpr std::size_t kMaxPicks = 16;
-constexpr std::size_t kMaxCarried = 64;
 
 template <typename T>
 void Cap(std::vector<T>& v, std::size_t n) {
@@ -31,7 +30,7 @@ double Fraction(double f) { return std::isfinite(f) && f > 0 ? std::min(f, 1.0) 
 }  // namespace
 
 void NormaliseAsteroidRecord(AsteroidRecord& r) {
-  Cap(r.CarriedGrants, kMaxCarried);
+  CarriedGrants::Normalise(r.CarriedCounts, r.CarriedGrants);
   AsteroidRunRecord& run = r.Run;
   for (auto* v : {&run.WeaponLevels, &run.WeaponStep, &run.WeaponStarsPaid, &run.ShipSlots, &run.UpgradeLevels}) {
     Cap(*v, kMaxList);
@@ -254,18 +253,17 @@ void AsteroidState::SetAdBoost(std::int64_t expiry_ms, float mult) {
   Save();
 }
 
-void AsteroidState::CarryGrant(const std::string& product) {
-  if (Record().CarriedGrants.size() >= kMaxCarried) return;
-  Record().CarriedGrants.push_back(product);
+bool AsteroidState::CarryGrant(const std::string& product) {
+  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
   Save();
+  return true;
 }
 
-std::vector<std::string> AsteroidState::TakeCarriedGrants() {
-  std::vector<std::string> out = Record().CarriedGrants;
-  if (!out.empty()) {
-    Record().CarriedGrants.clear();
-    Save();
-  }
+CarriedGrantCounts AsteroidState::TakeCarriedGrants() {
+  CarriedGrantCounts out = std::move(Record().CarriedCounts);
+  Record().CarriedCounts.clear();
+  Record().CarriedGrants.clear();
+  if (!out.empty()) Save();
   return out;
 }
 

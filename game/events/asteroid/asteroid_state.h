@@ -10,6 +10,7 @@
 
 #include "engine/platform/bignum.h"
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/events/framework/carried_grants.h"
 #include "game/events/framework/event_state.h"
 #include "game/events/asteroid/asteroid_saved_keys.h"
 
@@ -53,10 +54,13 @@ ORV_RECORD(AsteroidRunRecord, RunKey, Solo, Field, Wallet, Earned, FieldStartSco
 
 struct AsteroidRecord {
   EventRecord Event;
-  std::vector<std::string> CarriedGrants;  // store products bought outside a run
+  // Store products bought outside a run, a count per product. `CarriedGrants` is the older form,
+  // one id per purchase: read, folded into the counts and written empty.
+  std::vector<std::string> CarriedGrants;
+  CarriedGrantCounts CarriedCounts;
   AsteroidRunRecord Run;
 };
-ORV_RECORD(AsteroidRecord, Event, CarriedGrants, Run)
+ORV_RECORD(AsteroidRecord, Event, CarriedGrants, CarriedCounts, Run)
 
 // The damaged cells of the field in play: parallel lists of cell index, remaining HP and kind.
 struct AsteroidFieldSnapshot {
@@ -122,8 +126,11 @@ class AsteroidState : public StoredEventState<AsteroidRecord> {
   bool TickBoosts(float dt);
   void SetAdBoost(std::int64_t expiry_ms, float mult);
 
-  void CarryGrant(const std::string& product);
-  std::vector<std::string> TakeCarriedGrants();
+  // One purchase kept for the next entry; false (nothing saved) when it could not be kept.
+  bool CarryGrant(const std::string& product);
+  // The carried counts, emptied in the state (and saved) when there were any.
+  CarriedGrantCounts TakeCarriedGrants();
+  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
 
   // The field snapshot.
   bool HasFieldFor(std::int32_t field);

@@ -22,7 +22,8 @@ class AsteroidShip;
 struct AsteroidFxLine {
   std::string name;
   Color start, end;
-  float width = 0.05f;
+  float width = 0.05f;       // at the first point
+  float end_width = -1;      // at the last point, the width between running linearly; below 0: `width`
   bool closed = false;
   bool visible = false;
   std::vector<Vec2> points;

@@ -1,13 +1,21 @@
-// What the Dyson event installs into the game's shared layers at start: its HUD entry and
-// its analytics schema (the catalogue of its events and the figures it adds to its life cycle).
+// What the Dyson event installs into the game's shared layers at start: its HUD entry, its
+// analytics schema (the catalogue of its events and the figures it adds to its life cycle) and
+// the maker of its event system.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/analytics/mode_analytics.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/events/dyson/dyson_event_system.h"
+#include "game/events/dyson/dyson_saved_keys.h"
+#include "game/events/framework/event_mode_factories.h"
+#include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
+#include "game/state/metrics.h"
+#include "game/state/remote_gameplay_overrides.h"
+#include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -56,6 +64,48 @@ const gameui::HudModeRegistration kHud{EventModeId::Dyson,
                                         .refreshes = {EventModeId::Exoplanet},
                                         .polled = true,
                                         .credit_punch = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1}}};
+
+// The framework layer of the saved record until the mode's own state holds it beside its run.
+struct DysonEventLayer {
+  EventRecord Event;
+};
+ORV_RECORD(DysonEventLayer, Event)
+
+// The event system, in the registry for as long as the online services live.
+class MadeDyson final : public MadeEventMode {
+ public:
+  explicit MadeDyson(const EventModeSources& sources)
+      : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
+        state_(DysonSavedKeys::kRecord, "DysonEvent", nullptr, DysonSavedKeys::kWriterSlot),
+        event_(*sources.events, state_, Sources(sources)) {
+    registry_.Register(event_.system());
+  }
+  ~MadeDyson() override { registry_.Unregister(event_.system()); }
+
+ private:
+  static DysonEventSystem::Sources Sources(const EventModeSources& shared) {
+    DysonEventSystem::Sources s;
+    s.functions = shared.functions;
+    s.clock = shared.clock;
+    s.identity = shared.identity;
+    s.grants = DysonRewardGrants::Player();
+    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
+    s.remote_planets_to_unlock = []() -> std::optional<std::int32_t> {
+      const auto& all = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
+      const auto it = all.find("dyson");
+      return it == all.end() ? std::nullopt : it->second;
+    };
+    return s;
+  }
+
+  EventModeRegistry& registry_;
+  StoredEventState<DysonEventLayer> state_;
+  DysonEventSystem event_;
+};
+
+const EventModeFactoryRegistration kMaker{EventModeId::Dyson, [](const EventModeSources& sources) {
+                                            return std::make_unique<MadeDyson>(sources);
+                                          }};
 
 }  // namespace
 }  // namespace orv::events

@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t kMaxAnswerBytes = 1 << 20;
 
 template <typename Reply, typename Reader>
-Reply ReadReply(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body, Reader read) {
+Reply ReadReply(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body, Reader read,
+                Json* keep = nullptr) {
   Reply out;
   if (!body || body->empty()) {
     out.connection_failed = true;
@@ -31,6 +32,7 @@ Reply ReadReply(const ModeDescriptor& mode, bool ok, const std::optional<std::st
     return out;
   }
   out.answer = std::move(*answer);
+  if (keep) *keep = std::move(*j);
   // Only a 200 is a success, whatever its body says.
   if (!ok) out.answer.success = false;
   return out;
@@ -46,7 +48,9 @@ void EventClient::BoundRewards(std::vector<Reward>& rewards) {
 }
 
 BoardReply EventClient::ReadBoard(const ModeDescriptor& mode, bool ok, const std::optional<std::string>& body) {
-  BoardReply r = ReadReply<BoardReply>(mode, ok, body, EventWire::ReadBoard);
+  Json kept;
+  BoardReply r = ReadReply<BoardReply>(mode, ok, body, EventWire::ReadBoard, &kept);
+  r.body = std::move(kept);
   r.answer.retry_after_ms = std::clamp<std::int64_t>(r.answer.retry_after_ms, 0, 3'600'000);
   if (r.answer.pending_result) BoundRewards(r.answer.pending_result->rewards);
   if (r.answer.last_result) BoundRewards(r.answer.last_result->rewards);
@@ -87,8 +91,12 @@ void EventClient::Join(const OpenRequest& r, BoardDone done) const {
   SendBoard(mode_->functions.join, EventWire::WriteOpen(*mode_, r, true), std::move(done));
 }
 
-void EventClient::Submit(const SubmitRequest& r, BoardDone done) const {
-  SendBoard(mode_->functions.submit, EventWire::WriteSubmit(*mode_, r), std::move(done));
+void EventClient::Submit(const SubmitRequest& r, BoardDone done, const Json& members) const {
+  Json body = EventWire::WriteSubmit(*mode_, r);
+  if (members.is_object())
+    for (auto it = members.begin(); it != members.end(); ++it)
+      if (!body.contains(it.key())) body[it.key()] = it.value();
+  SendBoard(mode_->functions.submit, body, std::move(done));
 }
 
 void EventClient::Claim(ClaimDone done) const {

@@ -16,6 +16,7 @@ inline constexpr const char* kNotReady = "Messages.NotReady";
 
 struct BoardReply {
   BoardAnswer answer;
+  Json body;  // the answer as read (null without a readable one), for a mode's own members
   bool connection_failed = false;  // no answer at all (down, timed out, no token)
   bool unreadable = false;         // an answer that is not the mode's record
 };
@@ -39,7 +40,8 @@ class EventClient {
 
   void Open(const OpenRequest& r, BoardDone done) const;
   void Join(const OpenRequest& r, BoardDone done) const;
-  void Submit(const SubmitRequest& r, BoardDone done) const;
+  // `members`: the mode's own members of the report (an object; every mode's members win).
+  void Submit(const SubmitRequest& r, BoardDone done, const Json& members = Json()) const;
   void Claim(ClaimDone done) const;
 
   // What a transport outcome reads as (public for the table tests of junk answers).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/json_record.h"
 #include "game/events/shared/event_score.h"
 #include "game/events/shared/mode_descriptor.h"
 
@@ -53,6 +54,15 @@ struct ClientMode {
   std::function<void()> leave;
   // A named figure of the mode for its analytics events ("seat", "cells", "orbits"); absent: 0.
   std::function<std::int64_t(const std::string& name)> analytics_value;
+  // Members of the mode's own in a report (the Dyson event's drain), added as it is sent; the
+  // score and the stage stay the framework's.
+  std::function<void(Json& body)> report_members;
+  // News for the server besides a higher score (a new drain rate or cell count): reported at the
+  // usual spacing although the score did not rise.
+  std::function<bool()> report_news;
+  // A readable answer's members of the mode's own (seats, the star), read just before the
+  // framework applies it; only answers that succeeded.
+  std::function<void(const Json& answer)> read_answer;
 
   EventModeId id() const { return server->id; }
   std::string LogOwner() const { return LogOwnerOf(*server); }

@@ -26,8 +26,11 @@ std::vector<EventModeId> EventModeFactories::Registered() {
 std::vector<std::unique_ptr<MadeEventMode>> EventModeFactories::MakeAll(const EventModeSources& sources) {
   std::vector<std::unique_ptr<MadeEventMode>> made;
   if (!sources.events) return made;
+  // Every mode's first owed-result check is spread over installs, as the tournament's is.
+  EventModeSources shared = sources;
+  if (!shared.clock.jitter) shared.clock.jitter = EventClock::UniformJitter;
   for (const auto& [id, maker] : Makers())
-    if (auto mode = maker(sources)) made.push_back(std::move(mode));
+    if (auto mode = maker(shared)) made.push_back(std::move(mode));
   return made;
 }
 

@@ -1,5 +1,7 @@
 #include "game/events/framework/event_system.h"
 
+#include <random>
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +28,11 @@ EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState
 }
 
 void EventSystem::DelayFirstCheck() { SpreadOwedCheck(true); }
+
+double EventClock::UniformJitter() {
+  static std::mt19937 gen{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+}
 
 std::int64_t EventSystem::SettleSlotSeconds(const std::string& uid) {
   std::uint32_t h = 0;
@@ -123,6 +130,11 @@ OpenRequest EventSystem::BaseRequest(bool include_board) const {
   r.content_version = state_.ConfigVersion();
   r.include_board = include_board;
   r.always_on = always_on_;
+  // Informational (the server derives the slot itself): the slot of the window as computed here.
+  if (mode_.server->sends_slot) {
+    const EventWindow w = Window();
+    if (w.HasSlot) r.slot = schedule_.SlotParam(w);
+  }
   return r;
 }
 
@@ -145,7 +157,7 @@ void EventSystem::Join(BoardDone done, std::string variant) {
     join_in_flight_ = false;
     const BoardAnswer& a = reply.answer;
     if (a.success) {
-      ApplyBoardResponse(a, false);
+      ApplyBoardReply(reply, false);
       EventLifecycle::Joined.Emit(*this, Window().Key, variant);
     } else if (a.pending_reward_blocked) {
       state_.SetRewardPending(true);
@@ -223,18 +235,28 @@ void EventSystem::TrySubmitLive(bool force) {
   // Without a client the score is only staged; at most once per spacing, not on every credit change.
   const double since = t - (client_.Ready() ? last_submit_at_ : last_staged_at_);
   const ReportSpacing& s = mode_.spacing;
-  if (force ? since < s.forced_spacing_seconds : since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
+  if (force && since < s.forced_spacing_seconds) {
+    // Held back, not dropped: a forced report (leaving, a pause, the window's end) is kept as the
+    // unsent score and goes with the next retry.
+    if (!Enabled()) return;
+    if (const auto key = ScoringKey()) {
+      const EventScore live = LiveScore();
+      if (EventScore::Compare(live, state_.Best()) > 0) state_.StagePendingSubmit(*key, live, mode_.stage ? mode_.stage() : 0);
+    }
+    return;
+  }
+  if (!force && since < std::min(s.heartbeat_seconds, s.final_heartbeat_seconds)) return;
   if (!force && since < HeartbeatInterval()) return;
   if (!Enabled()) return;
   const auto key = ScoringKey();
   if (!key) return;
   const EventScore live = LiveScore();
-  if (EventScore::Compare(live, state_.Best()) <= 0) return;
+  if (EventScore::Compare(live, state_.Best()) <= 0 && !HasNews()) return;
   Submit(*key, live, mode_.stage ? mode_.stage() : 0, board_open_, nullptr);
 }
 
 void EventSystem::Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board,
-                         BoardDone done) {
+                         BoardDone done, const Json& members) {
   if (!client_.Ready()) {
     state_.StagePendingSubmit(key, score, stage);
     last_staged_at_ = clock_.realtime();
@@ -250,6 +272,11 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   r.content_version = base.content_version;
   r.include_board = include_board;
   r.always_on = base.always_on;
+  r.slot = base.slot;
+  Json own = Json::object();
+  if (mode_.report_members) mode_.report_members(own);
+  if (members.is_object())
+    for (auto it = members.begin(); it != members.end(); ++it) own[it.key()] = it.value();
   submit_in_flight_ = true;
   last_submit_at_ = clock_.realtime();
   client_.Submit(r, Guarded([this, key, score, stage, done = std::move(done)](BoardReply reply) {
@@ -259,7 +286,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       // A higher score staged while this one travelled stays unsent.
       if (EventScore::Compare(state_.PendingScore(), score) <= 0 || state_.PendingKey() != key)
         state_.ClearPendingSubmit();
-      ApplyBoardResponse(a, false);
+      ApplyBoardReply(reply, false);
     } else if (a.pending_reward_blocked) {
       state_.SetRewardPending(true);
       if (a.pending_result) pending_result_ = a.pending_result;
@@ -283,7 +310,15 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       flush_owed_ = false;
       TrySubmitLive(true);
     }
-  }));
+  }), own);
+}
+
+bool EventSystem::SubmitNow(const Json& members, bool include_board, BoardDone done) {
+  if (submit_in_flight_ || !Enabled()) return false;
+  const auto key = ScoringKey();
+  if (!key) return false;
+  Submit(*key, LiveScore(), mode_.stage ? mode_.stage() : 0, include_board, std::move(done), members);
+  return true;
 }
 
 bool EventSystem::RefusedForGood(const BoardAnswer& a) {
@@ -330,16 +365,21 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
   const auto key = ScoringKey();
   if (key && Enabled() && !submit_in_flight_ && clock_.realtime() >= throttled_until_ &&
       clock_.realtime() - last_submit_at_ >= mode_.spacing.forced_spacing_seconds &&
-      EventScore::Compare(LiveScore(), state_.Best()) > 0) {
+      (EventScore::Compare(LiveScore(), state_.Best()) > 0 || HasNews())) {
     Submit(*key, LiveScore(), mode_.stage ? mode_.stage() : 0, include_board, std::move(done));
     return;
   }
   OpenRequest r = BaseRequest(include_board);
   r.granted_key = state_.GrantedResultKey();
   client_.Open(r, Guarded([this, done = std::move(done)](BoardReply reply) {
-    if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
+    if (reply.answer.success) ApplyBoardReply(reply, true);
     if (done) done(reply);
   }));
+}
+
+void EventSystem::ApplyBoardReply(const BoardReply& r, bool carries_result) {
+  if (mode_.read_answer && r.body.is_object()) mode_.read_answer(r.body);
+  ApplyBoardResponse(r.answer, carries_result);
 }
 
 void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
@@ -354,7 +394,10 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
     // would end it again and ask for its result again.
     const std::int64_t end = EndsAtFor(key);
     const bool ended = end > 0 && Now() >= end;
-    if (carries_result || !other_window)
+    // The joined window's own answer after its end (a final report in the grace) leaves the
+    // joined key for RefreshLocalState to mark ended, so its result is asked for.
+    const bool ending = ended && p.joined && state_.JoinedKey() == key;
+    if ((carries_result || !other_window) && !ending)
       state_.ApplyServerState(key, p.joined && !ended, mode_.server->has_leagues ? p.league_index : 0,
                               ended ? EventScore::None() : p.best);
     if (on_player) on_player(p);
@@ -450,7 +493,7 @@ void EventSystem::CheckOwed() {
   client_.Open(r, Guarded([this, key = state_.LastJoinedKey()](BoardReply reply) {
     owed_in_flight_ = false;
     if (reply.answer.success) {
-      ApplyBoardResponse(reply.answer, true);
+      ApplyBoardReply(reply, true);
       // Settled past the window's end: that window is done with, even if an answer names it again.
       if (!reply.answer.unsettled && !key.empty() && Now() >= EndsAtFor(key)) owed_checked_key_ = key;
       // Not settled yet: ask again a little later, for as long as a settlement may take.
@@ -517,7 +560,7 @@ void EventSystem::AcknowledgeGrant() {
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
   client_.Open(r, Guarded([this](BoardReply reply) {
-    if (reply.answer.success) ApplyBoardResponse(reply.answer, true);
+    if (reply.answer.success) ApplyBoardReply(reply, true);
   }));
 }
 

@@ -26,6 +26,9 @@ struct EventClock {
   // Uniform in [0, 1): spreads the first owed-result check of many installs (absent: the check is
   // not spread, neither by the random delay nor by the user's settle slot).
   std::function<double()> jitter = nullptr;
+
+  // Uniform in [0, 1) from a source seeded per process: the live clock's jitter.
+  static double UniformJitter();
 };
 
 // Read on demand, never cached: a sign-in or a name change shows at the next request.
@@ -119,7 +122,12 @@ class EventSystem {
   double HeartbeatInterval() const;
   void TrySubmitLive(bool force);
   void FlushLiveScore() { TrySubmitLive(true); }
-  void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done);
+  // `members`: the mode's own members of this report over those of its report_members hook.
+  void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done,
+              const Json& members = Json());
+  // A report now with the live score and `members` (a Dyson column claim answers a tap): false,
+  // and nothing sent, while a report is out or no window is scored.
+  bool SubmitNow(const Json& members, bool include_board, BoardDone done);
   void FlushPendingSubmit();
   bool SubmitInFlight() const { return submit_in_flight_; }
   // A refusal of the report itself (not higher than the stored best, above the growth ceiling, a
@@ -130,6 +138,8 @@ class EventSystem {
 
   void OpenBoard(BoardDone done, bool include_board);
   void ApplyBoardResponse(const BoardAnswer& a, bool carries_result);
+  // The mode's own members of the answer first (its read_answer hook), then the answer.
+  void ApplyBoardReply(const BoardReply& r, bool carries_result);
   void SetBoardOpen(bool open) { board_open_ = open; }
   bool IsBoardOpen() const { return board_open_; }
   bool BoardLoaded() const { return board_loaded_; }
@@ -172,6 +182,7 @@ class EventSystem {
 
  private:
   OpenRequest BaseRequest(bool include_board) const;
+  bool HasNews() const { return mode_.report_news && mode_.report_news(); }
   void StateChanged();
   void AcknowledgeGrant();
   void CheckOwed();

@@ -12,7 +12,7 @@ ScriptedEventServer::ScriptedEventServer(EventModeId mode) : mode_(ModeDescripto
   functions_ = std::make_unique<online::FunctionsClient>(
       online::FunctionEndpoints{},
       [](bool, std::function<void(std::optional<std::string>)> done) { done(std::string("demo-token")); },
-      [this](HttpRequest r, HttpCallback done) { Answer(r.url.substr(r.url.rfind('/') + 1), std::move(done)); });
+      [this](HttpRequest r, HttpCallback done) { Answer(r.url.substr(r.url.rfind('/') + 1), r.body, std::move(done)); });
 }
 
 ScriptedEventServer::~ScriptedEventServer() = default;
@@ -55,9 +55,10 @@ const std::string& ScriptedEventServer::BoardText() {
   return board_text_;
 }
 
-void ScriptedEventServer::Answer(const std::string& function, HttpCallback done) {
+void ScriptedEventServer::Answer(const std::string& function, const std::string& body, HttpCallback done) {
   ++requests_;
   calls_.push_back(function);
+  bodies_.push_back(body);
   if (script)
     if (std::optional<HttpResponse> own = script(function)) return done(std::move(*own));
   HttpResponse resp;
@@ -67,12 +68,21 @@ void ScriptedEventServer::Answer(const std::string& function, HttpCallback done)
     ClaimAnswer a;
     a.success = true;
     a.result = result;
-    resp.body = EventWire::WriteClaim(mode_, a).dump();
+    Json j = EventWire::WriteClaim(mode_, a);
+    if (decorate) decorate(function, j);
+    resp.body = j.dump();
   } else if (function == mode_.functions.join) {
+    // Remembered, as a server does: later boards answer the player joined.
+    if (board_.player) EditBoard().player->joined = true;
     BoardAnswer a = board_;
-    if (a.player) a.player->joined = true;
     a.pending_result.reset();
-    resp.body = EventWire::WriteBoard(mode_, a).dump();
+    Json j = EventWire::WriteBoard(mode_, a);
+    if (decorate) decorate(function, j);
+    resp.body = j.dump();
+  } else if (decorate) {
+    Json j = EventWire::WriteBoard(mode_, board_);
+    decorate(function, j);
+    resp.body = j.dump();
   } else {
     resp.body = BoardText();
   }

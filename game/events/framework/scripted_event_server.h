@@ -47,20 +47,24 @@ class ScriptedEventServer {
 
   ResultRecord result;  // what a claim answers
   std::function<std::optional<HttpResponse>(const std::string& function)> script;
+  // Adds a mode's own members to an answer the script left to the board (or a claim's).
+  std::function<void(const std::string& function, Json& answer)> decorate;
 
   int Requests() const { return requests_; }
   // The calls so far by function name, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
+  // The request bodies so far, beside Calls().
+  const std::vector<std::string>& Bodies() const { return bodies_; }
 
  private:
-  void Answer(const std::string& function, HttpCallback done);
+  void Answer(const std::string& function, const std::string& body, HttpCallback done);
 
   const ModeDescriptor& mode_;
   BoardAnswer board_;
   std::string board_text_;
   bool dirty_ = true;
   int requests_ = 0;
-  std::vector<std::string> calls_;
+  std::vector<std::string> calls_, bodies_;
   std::unique_ptr<online::FunctionsClient> functions_;
 };
 

@@ -22,10 +22,12 @@ ORV_GAMEPLAY_FEATURE(EventModes) {
           .after = {"hud-buttons"},
           .install =
               [held, changed](features::GameplayParts& parts) {
+                // The templates do not depend on the services: the popups come and go with the scene.
+                if (parts.popups) *held += TournamentScreens::InstallTemplates(*parts.popups);
                 // A bare scene runs without the tournament's services.
                 TournamentServices* services = TournamentServices::Instance();
                 if (!services) return;
-                TournamentScreens::Install(services->tournament(), parts.popups);
+                EventScreens::Register(TournamentScreens::Of(services->tournament()));
                 *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Tournament, [] {
                   TournamentServices* s = TournamentServices::Instance();
                   return s && s->tournament().system().Enabled();

@@ -94,6 +94,15 @@ EventScreens TournamentScreens::Of(Tournament& t) {
   return s;
 }
 
+HookHandles TournamentScreens::InstallTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(kJoinPopup, EventJoinPopup::MakeTemplate());
+  held += popups.Install(kBoardPopup, EventBoardPopup::MakeTemplate());
+  held += popups.Install(kClaimPopup, EventClaimPopup::MakeTemplate());
+  held += popups.Install(kRewardsPopup, EventRewardsPopup::MakeTemplate());
+  return held;
+}
+
 void TournamentScreens::Install(Tournament& tournament, gameui::GamePopupController* popups) {
   EventScreens::Register(Of(tournament));
   if (!popups) return;

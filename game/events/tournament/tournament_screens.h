@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/tournament/tournament.h"
 
@@ -23,7 +24,10 @@ class TournamentScreens {
   // "Events.League.<n>", or "Events.LeagueFallback" with the number where the table has none.
   static std::string LeagueName(std::int32_t league);
   static std::string RewardText(const Reward& r);
-  // Registers the traits and sets the templates the factory does not hold yet.
+  // The four popups' templates, held by the caller's handles.
+  [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
+  // Registers the traits and sets the templates the factory does not hold yet, kept by the canvas
+  // for its life: for screens built without the gameplay scene's feature list (scenarios, tests).
   static void Install(Tournament& tournament, gameui::GamePopupController* popups);
 };
 

@@ -27,12 +27,7 @@ TournamentServices::TournamentServices(Sources s)
   EventClock clock = std::move(s.clock);
   if (!clock.now) clock.now = [] { return ServerClock::UnixSeconds(); };
   if (!clock.realtime) clock.realtime = [] { return Time::unscaledTimeAsDouble(); };
-  if (!clock.jitter) {
-    clock.jitter = [] {
-      static std::mt19937 gen{std::random_device{}()};
-      return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
-    };
-  }
+  if (!clock.jitter) clock.jitter = EventClock::UniformJitter;
   EventIdentity identity{std::move(s.uid), std::move(s.nickname), std::move(s.country_code)};
   tournament_ = std::make_unique<Tournament>(config_, s.functions, std::move(clock), std::move(identity),
                                              TournamentGrants::Player(), [] { return PlayerData::CreditsThisPrestige(); });

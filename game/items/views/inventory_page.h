@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "game/items/inventory_listing.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
@@ -58,7 +59,7 @@ TypeRowPlacement PlaceTypeRow(float page_width);
 class InventoryPage final : public gameui::TabPageBase {
  public:
   // The skills page's builder, set by the skills feature; unset, the sub-tab shows "coming soon".
-  static inline std::function<GameObject*()> SkillsPage;
+  static inline Hook<GameObject*()> SkillsPage{"InventoryPage::SkillsPage"};
 
   static GameObject* Build();
 

@@ -817,6 +817,13 @@ void BlueprintInfoPopup::Craft() {
   });
 }
 
+HookHandles InstallItemPopups(GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(ChestRatesInfoPopup::Kind, ChestRatesInfoPopup::MakeTemplate());
+  held += popups.Install(BlueprintInfoPopup::Kind, BlueprintInfoPopup::MakeTemplate());
+  return held;
+}
+
 void InstallItemPopupTemplates(GamePopupController& popups) {
   popups.InstallKept(ChestRatesInfoPopup::Kind, ChestRatesInfoPopup::MakeTemplate());
   popups.InstallKept(BlueprintInfoPopup::Kind, BlueprintInfoPopup::MakeTemplate());

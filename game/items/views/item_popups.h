@@ -151,7 +151,9 @@ class BlueprintInfoPopup final : public gameui::Popup,
 };
 
 // Sets the factory's templates of the popups it opens by kind (the drop rates, the craft).
-// Installs the chest rates and blueprint templates where none is; the canvas keeps them.
+// The chest rates and blueprint templates, held by the caller's handles (the feature entry).
+[[nodiscard]] HookHandles InstallItemPopups(gameui::GamePopupController& popups);
+// Installs them where none is, kept by the canvas: screens built without the feature list.
 void InstallItemPopupTemplates(gameui::GamePopupController& popups);
 
 }  // namespace orv::items

@@ -30,10 +30,14 @@ using progression::OnboardingController;
 std::shared_ptr<HookHandles> Held() { return std::make_shared<HookHandles>(); }
 
 ORV_GAMEPLAY_FEATURE(ItemsScreens) {
-  return {.name = "items-screens", .install = [](features::GameplayParts& parts) {
-            if (parts.tabs) gameui::SetTabPage(*parts.tabs, gameui::TabIds::Inventory, [] { return InventoryPage::Build(); });
-            if (parts.popups) InstallItemPopupTemplates(*parts.popups);
-          }};
+  auto held = Held();
+  return {.name = "items-screens",
+          .install =
+              [held](features::GameplayParts& parts) {
+                if (parts.tabs) gameui::SetTabPage(*parts.tabs, gameui::TabIds::Inventory, [] { return InventoryPage::Build(); });
+                if (parts.popups) *held += InstallItemPopups(*parts.popups);
+              },
+          .teardown = [held] { held->Clear(); }};
 }
 
 ORV_GAMEPLAY_FEATURE(Items) {

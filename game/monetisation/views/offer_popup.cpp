@@ -137,6 +137,10 @@ Template OfferPopup::MakeTemplate() {
   };
 }
 
+HookHandle OfferPopup::InstallHeld(gameui::GamePopupController& popups) {
+  return popups.Install(OfferPopup::TemplateKind, MakeTemplate());
+}
+
 void OfferPopup::InstallTemplate(gameui::GamePopupController& popups) {
   popups.InstallKept(OfferPopup::TemplateKind, MakeTemplate());
 }

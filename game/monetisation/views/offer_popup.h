@@ -39,6 +39,9 @@ class OfferPopup final : public gameui::Popup, public gameui::PopupInput<OfferPo
   static inline Hook<std::vector<std::string>(OfferPopupKind)> Contents{"OfferPopup::Contents"};
 
   static Template MakeTemplate();
+  // The template held by the caller's handle (the offers' feature entry).
+  [[nodiscard]] static HookHandle InstallHeld(gameui::GamePopupController& popups);
+  // Sets it where none is, kept by the canvas: screens built without the feature list (scenarios, tests).
   static void InstallTemplate(gameui::GamePopupController& popups);
   // The no-ads perks with their highlighted arguments.
   static std::vector<std::string> NoAdsPerks();

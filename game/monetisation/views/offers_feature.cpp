@@ -74,7 +74,7 @@ ORV_GAMEPLAY_FEATURE(Offers) {
           .after = {"hud", "run"},
           .install =
               [state](features::GameplayParts& parts) {
-                if (parts.popups) OfferPopup::InstallTemplate(*parts.popups);
+                if (parts.popups) state->held += OfferPopup::InstallHeld(*parts.popups);
                 InstallOfferContents(state->held);
                 state->held += OfferHooks::DronesPageOpened.Install([] { return drones::DroneSystem::DronesPageOpened(); });
                 state->held +=

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "game/online/rules/nickname_rules.h"
 #include "game/ui/popup.h"
 
@@ -23,7 +24,8 @@ class NicknamePopup final : public gameui::Popup {
   // screens install the server's profile call here; without one the name is only stored in the
   // local user record.
   using Submitter = std::function<void(const std::string& name, std::function<void(bool, std::string)> done)>;
-  static inline Submitter Submit;
+  static inline Hook<void(const std::string& name, std::function<void(bool, std::string)> done)> Submit{
+      "NicknamePopup::Submit"};
 
   Ref<ui::Label> TitleText, EnterButtonText;
   Ref<ui::InputField> NicknameInputField;

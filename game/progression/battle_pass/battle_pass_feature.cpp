@@ -12,14 +12,22 @@ namespace {
 
 ORV_GAMEPLAY_FEATURE(BattlePass) {
   auto grant = std::make_shared<HookHandle>();
+  auto held = std::make_shared<HookHandles>();
   return {.name = "battle-pass",
           .after = {"onboarding-offline"},
           .install =
-              [grant](features::GameplayParts& parts) {
-                if (parts.popups) InstallBattlePassScreens(parts.popups, Loc::AssetDir());
+              [grant, held](features::GameplayParts& parts) {
+                if (parts.popups) {
+                  *held += InstallBattlePassPopups(*parts.popups);
+                  InstallBattlePassScreens(parts.popups, Loc::AssetDir());
+                }
                 *grant = BattlePassSystem::InstallProductGrant();
               },
-          .teardown = [grant] { grant->Disconnect(); }};
+          .teardown =
+              [grant, held] {
+                grant->Disconnect();
+                held->Clear();
+              }};
 }
 
 }  // namespace

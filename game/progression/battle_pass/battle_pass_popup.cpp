@@ -536,6 +536,12 @@ void InstallBattlePassScreens(gameui::GamePopupController* popups, const std::st
   if (popups) popups->InstallKept(BattlePassPopup::Kind, BattlePassPopup::MakeTemplate());
 }
 
+HookHandles InstallBattlePassPopups(gameui::GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(BattlePassPopup::Kind, BattlePassPopup::MakeTemplate());
+  return held;
+}
+
 const gameui::PopupKind BattlePassPopup::Kind{"BattlePassPopup", {.order = gameui::InitOrder::ShowFirst}};
 
 }  // namespace orv::progression

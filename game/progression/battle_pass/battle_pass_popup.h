@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls.h"
@@ -27,7 +28,7 @@ namespace orv::progression {
 // What the popup asks of the chests' looks (prices and purchases go through StoreFront).
 struct BattlePassStore {
   // The opening colour of a chest kind (none: the visual's own tint).
-  static inline std::function<std::optional<Color>(ChestType)> ChestColor;
+  static inline Hook<std::optional<Color>(ChestType)> ChestColor{"BattlePassStore::ChestColor"};
 };
 
 // The state colours of the cells, shared by the level cell and the reward cells.
@@ -174,7 +175,10 @@ class BattlePassButtonUI final : public Component {
 // units square); the HUD places it in its icon column and shows it while the pass is enabled.
 BattlePassButtonUI* BuildBattlePassButton(ui::kit::Parent parent);
 
-// Loads the catalogue and gives the popup factory the battle pass popup's template.
+// Loads the catalogue and gives the popup factory the battle pass popup's template where none is,
+// kept by the canvas: screens built without the feature list (scenarios, tests).
 void InstallBattlePassScreens(gameui::GamePopupController* popups, const std::string& assets_dir);
+// The ladder popup's template, held by the caller's handles (the feature entry).
+[[nodiscard]] HookHandles InstallBattlePassPopups(gameui::GamePopupController& popups);
 
 }  // namespace orv::progression

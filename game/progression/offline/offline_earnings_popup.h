@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
@@ -28,7 +29,7 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   static inline bool IsOpen = false;
   static inline Signal<> Closed;
   // Whether the player owns the no-ads product; none installed reads as not owned.
-  static inline std::function<bool()> OwnsNoAds;
+  static inline Hook<bool()> OwnsNoAds{"OfflineEarningsPopup::OwnsNoAds"};
 
   static Template MakeTemplate();
   // Opens the popup for `grant` through the factory (queued opens call this); false when the

@@ -4,13 +4,15 @@
 // 1 / PlanetYieldRatio seconds, times the credit multiplier without its timed parts.
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "engine/platform/bignum.h"
 
 namespace orv::progression {
 
 struct OfflineIncome {
   // The drones' and satellites' DPS on top of a weapon DPS; 0 until those systems install them.
-  static inline std::function<double(double weapon_dps)> DronesDps, SatellitesDps;
+  static inline Hook<double(double weapon_dps)> DronesDps{"OfflineIncome::DronesDps"};
+  static inline Hook<double(double weapon_dps)> SatellitesDps{"OfflineIncome::SatellitesDps"};
 
   static double PermanentWeaponDps();
   static double PermanentDps();

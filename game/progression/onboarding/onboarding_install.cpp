@@ -111,7 +111,7 @@ HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMini
   held += offline.duration_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineCapHours); });
   held += offline.income_upgrade_level.Install([] { return EffectLevel(PrestigeEffectId::OfflineIncomeMult); });
   held += offline.onboarding_stage.Install([] { return static_cast<std::int32_t>(OnboardingController::CurrentStage()); });
-  OfflineEarningsPopup::OwnsNoAds = [] { return PlayerData::HasNoAds(); };
+  held += OfflineEarningsPopup::OwnsNoAds.Install([] { return PlayerData::HasNoAds(); });
 
   auto& controller = OfflineEarningsController::Installed;
   held += controller.clock_trusted_at_boot.Install(answer(shell.clock_trusted));
@@ -119,9 +119,8 @@ HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMini
     return refresh && refresh(std::move(done));
   });
 
-  if (auto* popups = gameui::GamePopupController::Instance()) {
-    popups->InstallKept(OfflineEarningsPopup::Kind, OfflineEarningsPopup::MakeTemplate());
-  }
+  if (auto* popups = gameui::GamePopupController::Instance())
+    held += popups->Install(OfflineEarningsPopup::Kind, OfflineEarningsPopup::MakeTemplate());
   if (run) {
     ConfigureOffline(run);
     run::PlanetMiningSetup::PlanetBuilt.Connect(run, [run](run::PlanetRenderer*) { ConfigureOffline(run); });

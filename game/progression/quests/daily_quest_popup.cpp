@@ -572,6 +572,12 @@ void InstallQuestScreens(gameui::GameplayUI* hud, const Json* remote) {
   }
 }
 
+HookHandles InstallQuestPopups(gameui::GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(DailyQuestPopup::Kind, DailyQuestPopup::MakeTemplate());
+  return held;
+}
+
 const gameui::PopupKind DailyQuestPopup::Kind{"DailyQuestPopup", {.missing = gameui::MissingGroup::Warning}};
 
 }  // namespace orv::progression

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "engine/render/sprite.h"
@@ -27,6 +28,7 @@ class VirtualScrollList;
 }  // namespace widgets
 namespace gameui {
 class GameplayUI;
+class GamePopupController;
 }
 }  // namespace orv
 
@@ -164,6 +166,10 @@ DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent);
 // Puts the quest popup's template into the popup factory and the quest system's hooks into the
 // state library, and applies the fetched remote switch for achievements when the remote
 // configuration answered (`remote`: its values); the gameplay scene calls it once.
+// Sets the popup's template only where none is, kept by the canvas: screens built without the
+// feature list (scenarios, tests); the feature entry installs it first with InstallQuestPopups.
 void InstallQuestScreens(gameui::GameplayUI* hud, const Json* remote = nullptr);
+// The quest popup's template, held by the caller's handles.
+[[nodiscard]] HookHandles InstallQuestPopups(gameui::GamePopupController& popups);
 
 }  // namespace orv::progression

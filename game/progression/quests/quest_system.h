@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/progression/quests/quest_config.h"
@@ -64,8 +65,8 @@ class QuestSystem {
 
   // Analytics seams; absent handlers drop the report.
   struct Tracking {
-    std::function<void(const std::string& task_id, std::int32_t claimed_count)> daily_quest_claimed;
-    std::function<void(const std::string& feature)> feature_used;
+    Hook<void(const std::string& task_id, std::int32_t claimed_count)> daily_quest_claimed;
+    Hook<void(const std::string& feature)> feature_used;
   };
   static inline Tracking Track;
 

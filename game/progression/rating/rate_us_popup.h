@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
@@ -22,7 +23,7 @@ class RateUsPopup final : public gameui::Popup {
  public:
   static Template MakeTemplate();
   // Lines for the crash-report log of the analytics service (none until it is installed).
-  static inline std::function<void(const std::string&)> CrashLog;
+  static inline Hook<void(const std::string&)> CrashLog{"RateUsPopup::CrashLog"};
 
   std::vector<Ref<ui::Button>> StarButtons;  // star 1 first
   std::vector<Ref<GameObject>> StarFills;    // the lit part of each star

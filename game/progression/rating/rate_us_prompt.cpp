@@ -34,6 +34,14 @@ bool RateUsPrompt::TryShowRateUs(online::UserService& user, gameui::PopupControl
   return true;
 }
 
+HookHandles RateUsPrompt::InstallHeld(gameui::PopupController* popups, std::function<online::UserService*()> user) {
+  HookHandles held;
+  held += User.Install(std::move(user));
+  held += Popups.Install([]() -> gameui::PopupController* { return gameui::GamePopupController::Instance(); });
+  Install(popups);
+  return held;
+}
+
 void RateUsPrompt::Install(gameui::PopupController* popups, std::function<online::UserService*()> user) {
   if (user) User = std::move(user);
   if (!Popups) Popups = []() -> gameui::PopupController* { return gameui::GamePopupController::Instance(); };

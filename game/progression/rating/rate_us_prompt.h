@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/hook.h"
 #include "game/state/records.h"
 
 namespace orv::online {
@@ -23,10 +24,10 @@ struct RateUsPrompt {
 
   // What the prompt reads; the shell installs them. Without a user service or popup stack nothing
   // asks.
-  static inline std::function<online::UserService*()> User;
-  static inline std::function<gameui::PopupController*()> Popups;
+  static inline Hook<online::UserService*()> User{"RateUsPrompt::User"};
+  static inline Hook<gameui::PopupController*()> Popups{"RateUsPrompt::Popups"};
   // The ad-return mode holds the prompt back while it runs (neutral until monetisation installs it).
-  static inline std::function<bool()> AdRoasActive;
+  static inline Hook<bool()> AdRoasActive{"RateUsPrompt::AdRoasActive"};
 
   // The single entry point (installed as RateUs::OnTryShow).
   static void TryShow(RateUsTrigger trigger);
@@ -37,6 +38,9 @@ struct RateUsPrompt {
   // Routes RateUs::TryShow here, reads the user service through `user` and the popup factory,
   // and gives the popup stack the rating popup's template.
   static void Install(gameui::PopupController* popups, std::function<online::UserService*()> user = {});
+  // The same from the feature entry: the user and popup-stack answers held by the handles, so the
+  // next scene installs its own instead of assigning over this one's.
+  [[nodiscard]] static HookHandles InstallHeld(gameui::PopupController* popups, std::function<online::UserService*()> user);
 };
 
 }  // namespace orv::progression

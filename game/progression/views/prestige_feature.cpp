@@ -12,13 +12,19 @@ namespace {
 
 ORV_GAMEPLAY_FEATURE(PrestigeScreens) {
   auto grants = std::make_shared<HookHandles>();
+  auto popups = std::make_shared<HookHandles>();
   return {.name = "prestige-screens",
           .install =
-              [grants](features::GameplayParts& parts) {
+              [grants, popups](features::GameplayParts& parts) {
+                if (parts.popups) *popups = InstallPrestigePopups(*parts.popups);
                 if (parts.tabs) InstallPrestigeScreens(*parts.tabs);
                 *grants = PrestigeSystem::InstallProductGrants();
               },
-          .teardown = [grants] { grants->Clear(); }};
+          .teardown =
+              [grants, popups] {
+                grants->Clear();
+                popups->Clear();
+              }};
 }
 
 }  // namespace

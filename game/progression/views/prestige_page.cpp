@@ -515,4 +515,10 @@ void InstallPrestigeScreens(std::vector<gameui::TabData>& tabs) {
     popups->InstallKept(PrestigeInfoPopup::Kind, PrestigeInfoPopup::MakeTemplate());
 }
 
+HookHandles InstallPrestigePopups(gameui::GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(PrestigeInfoPopup::Kind, PrestigeInfoPopup::MakeTemplate());
+  return held;
+}
+
 }  // namespace orv::progression

@@ -17,6 +17,10 @@
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/widgets/pointers.h"
 
+namespace orv::gameui {
+class GamePopupController;
+}
+
 namespace orv::progression {
 
 // What the page reads of systems built elsewhere; each reads neutral (off) until installed.
@@ -139,6 +143,10 @@ class PrestigePage final : public gameui::TabPageBase {
 
 // The prestige screens in the gameplay scene: the Prestige tab's page among `tabs` and the
 // confirmation popup's template on the popup factory.
+// The template is set only where none is, kept by the canvas: screens built without the feature
+// list (scenarios, tests); the feature entry installs it first with InstallPrestigePopups.
 void InstallPrestigeScreens(std::vector<gameui::TabData>& tabs);
+// The confirmation popup's template, held by the caller's handles.
+[[nodiscard]] HookHandles InstallPrestigePopups(gameui::GamePopupController& popups);
 
 }  // namespace orv::progression

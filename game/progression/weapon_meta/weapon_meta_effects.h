@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "game/progression/prestige_config.h"
 #include "game/progression/weapon_meta/weapon_meta_catalogue.h"
 #include "game/seams/progression_hooks.h"
@@ -30,13 +31,13 @@ class WeaponMetaEffects {
   // that subsystem is installed.
   struct Sources {
     // Unlocked supernova weapons in their own order, with the bought count of each.
-    std::function<std::vector<std::pair<AttackKind, std::int32_t>>()> supernova_weapons;
-    std::function<float(std::int32_t bought)> supernova_damage_at;
-    std::function<float(std::int32_t bought)> supernova_attack_speed_at;
+    Hook<std::vector<std::pair<AttackKind, std::int32_t>>()> supernova_weapons;
+    Hook<float(std::int32_t bought)> supernova_damage_at;
+    Hook<float(std::int32_t bought)> supernova_attack_speed_at;
     // Step `i` of a supernova weapon's upgrade pattern: (parameter, value).
-    std::function<std::optional<std::pair<std::int32_t, float>>(AttackKind kind, std::int32_t i)> supernova_step;
+    Hook<std::optional<std::pair<std::int32_t, float>>(AttackKind kind, std::int32_t i)> supernova_step;
     // Unlocked exotic weapons with their damage factor.
-    std::function<std::vector<std::pair<AttackKind, float>>()> exotic_weapons;
+    Hook<std::vector<std::pair<AttackKind, float>>()> exotic_weapons;
   };
   static inline Sources Installed;
 
@@ -63,7 +64,7 @@ class WeaponMetaEffects {
   static void Install();
   // The loadout WeaponParamBase reads; unset, the one the run installs on the floor
   // (LivePlanetHooks::AttackLoadout; none outside a run).
-  static inline std::function<const weapons::AttackLoadoutConfig*()> LoadoutProvider;
+  static inline Hook<const weapons::AttackLoadoutConfig*()> LoadoutProvider{"WeaponMetaEffects::LoadoutProvider"};
 
  private:
   using Overrides = std::array<float, kWeaponParamCount>;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/particles.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_frame.h"
@@ -141,15 +142,15 @@ class BlockBreakFx final : public Component {
   };
 
   // The HUD's energy bar as a world point (absent: motes fly to the ship); installed by the HUD.
-  static inline std::function<std::optional<Vec3>()> EnergyUiTarget;
+  static inline Hook<std::optional<Vec3>()> EnergyUiTarget{"BlockBreakFx::EnergyUiTarget"};
   // Raised once per energy mote that reaches its target.
   static inline Signal<> EnergyParticleArrived;
   // The sound of a break; the audio service installs it.
-  static inline std::function<void(BlockKind)> PlayBlockBreak;
+  static inline Hook<void(BlockKind)> PlayBlockBreak{"BlockBreakFx::PlayBlockBreak"};
   // The player's block-particle setting at Init (on when absent).
-  static inline std::function<bool()> BlockParticlesSetting;
+  static inline Hook<bool()> BlockParticlesSetting{"BlockBreakFx::BlockParticlesSetting"};
   // The exotic configuration's idle colour of exotic blocks (absent: the exotic kind colour).
-  static inline std::function<Color()> ExoticBlockIdleColor;
+  static inline Hook<Color()> ExoticBlockIdleColor{"BlockBreakFx::ExoticBlockIdleColor"};
 
   // Demo stages set these before Init.
   Transform* EnergyWorldTargetOverride = nullptr;

@@ -65,7 +65,7 @@ class PlanetMiningSetup final : public Component {
   // Raised when clearing a planet unlocks the next galaxy, with that galaxy.
   static inline Signal<std::int32_t>& GalaxyUnlocked = LivePlanetHooks::GalaxyUnlocked;
   // Development aid for scenarios and tests: runs on the ship after its weapons are on it.
-  static inline std::function<void(ShipView&)> TuneShip;
+  static inline Hook<void(ShipView&)> TuneShip{"PlanetMiningSetup::TuneShip"};
 
   // The save-scheduler position of the run save, after the event states.
   static constexpr int kRunStateWriter = 8;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/run/player_ship.h"
 
@@ -17,7 +18,7 @@ class ShipView;
 // Where the look of a weapon on the ship comes from: called once for every weapon the run puts
 // on a ship, with the ship's object to parent the view under. Unset, weapons fire unseen.
 struct ShipWeaponViews {
-  static inline std::function<void(ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon)> Attach;
+  static inline Hook<void(ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon)> Attach{"ShipWeaponViews::Attach"};
 };
 
 class ShipView final : public Component {

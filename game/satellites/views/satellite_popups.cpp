@@ -273,6 +273,13 @@ void ConstellationCompletePopup::Refresh() {
   }
 }
 
+HookHandles InstallSatellitePopups(gameui::GamePopupController& popups) {
+  HookHandles held;
+  held += popups.Install(SatelliteInfoPopup::Kind, SatelliteInfoPopup::MakeTemplate());
+  held += popups.Install(ObservatoryPopup::Kind, ObservatoryPopup::MakeTemplate());
+  return held;
+}
+
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups) {
   popups.InstallKept(SatelliteInfoPopup::Kind, SatelliteInfoPopup::MakeTemplate());
   popups.InstallKept(ObservatoryPopup::Kind, ObservatoryPopup::MakeTemplate());

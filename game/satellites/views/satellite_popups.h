@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "game/satellites/satellite_config.h"
 #include "engine/ui/rect_transform.h"
@@ -26,7 +27,10 @@ class NotificationUI;
 
 namespace orv::satellites {
 
-// Sets the satellite popups' templates where they are unset.
+// The satellite popups' templates, held by the caller's handles (the feature entry).
+[[nodiscard]] HookHandles InstallSatellitePopups(gameui::GamePopupController& popups);
+// Sets them where they are unset, kept by the canvas: the satellite screens call it before they
+// open one, so a screen built without the feature list (scenarios) still opens its popups.
 void InstallSatellitePopupTemplates(gameui::GamePopupController& popups);
 // Opens the info popup of a satellite; `on_astronomy` runs after it closed through its
 // astronomy button. False when no popup could open.

@@ -40,7 +40,7 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
               [held, grants](features::GameplayParts& parts) {
                 if (!SatelliteSystem::Config())
                   SatelliteSystem::SetConfig(std::make_shared<const SatelliteConfig>(LoadSatelliteConfig(Loc::AssetDir())));
-                SatelliteSystem::Installed.show_everything = parts.shell.show_everything;
+                *held += SatelliteSystem::Installed.show_everything.Install(parts.shell.show_everything);
                 SatelliteSave::RegisterWithLocalSave();
                 SatelliteSystem::EnsureInit();
                 *grants = SatelliteSystem::InstallProductGrants();
@@ -51,10 +51,9 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
                 *held += onboarding.first_satellite_owned.Install([] { return SatelliteSystem::IsFirstSatelliteOwned(); });
                 *held += SatelliteHooks::ShouldPointSatellites.Install(
                     [] { return progression::OnboardingController::ShouldPointSatellites(); });
-                progression::OfflineIncome::SatellitesDps = [](double dps) {
-                  return SatelliteSystem::GetEquippedSatellitesDps(dps);
-                };
-                if (parts.popups) InstallSatellitePopupTemplates(*parts.popups);
+                *held += progression::OfflineIncome::SatellitesDps.Install(
+                    [](double dps) { return SatelliteSystem::GetEquippedSatellitesDps(dps); });
+                if (parts.popups) *held += InstallSatellitePopups(*parts.popups);
                 *held += ScopedConnection(SatelliteSystem::ConstellationCompleted.Connect(
                     [](const SkyConstellation* c) { ShowConstellationCompletePopup(c); }));
                 SatelliteSystem::RaiseChanged();
@@ -84,7 +83,6 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
               [held, grants] {
                 held->Clear();
                 grants->Clear();
-                progression::OfflineIncome::SatellitesDps = nullptr;
                 SatelliteStats::Reset();
               }};
 }

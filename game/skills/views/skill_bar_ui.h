@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -41,8 +42,8 @@ class SkillBarUI final : public Component {
   Ref<widgets::TutorialUI> ActivateTutorial;
 
   // Whether onboarding has revealed skills (unset: revealed) and the current sector.
-  static inline std::function<bool()> SkillsRevealed;
-  static inline std::function<std::int32_t()> CurrentSector;
+  static inline Hook<bool()> SkillsRevealed{"SkillBarUI::SkillsRevealed"};
+  static inline Hook<std::int32_t()> CurrentSector{"SkillBarUI::CurrentSector"};
   // While true (a page covers the run) the bar stays hidden.
   std::function<bool()> Covered;
 

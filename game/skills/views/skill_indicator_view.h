@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite_renderer.h"
@@ -33,7 +34,7 @@ class SkillIndicatorView final : public Component {
   static SkillIndicatorView* On(GameObject* ship_object, const run::PlayerShip* ship);
   // The font size at which a label of `points` stays readable through the run's camera (the run
   // installs the floating texts' floor); the whole column grows by the same factor. Unset: as is.
-  static inline std::function<float(float points)> Readable;
+  static inline Hook<float(float points)> Readable{"SkillIndicatorView::Readable"};
 
   void LateUpdate() override;
   void OnDestroy() override;

@@ -60,10 +60,14 @@ ORV_GAMEPLAY_FEATURE(Skills) {
               [held, links](features::GameplayParts& parts) {
                 ShipSkills::Install(Loc::AssetDir());
                 InstallViewHooks(*held, *links);
-                SkillBarUI::SkillsRevealed = [] {
+                *held += SkillBarUI::SkillsRevealed.Install([] {
                   return !gameui::HudHooks::IsSkillsFeatureRevealed || gameui::HudHooks::IsSkillsFeatureRevealed();
-                };
-                SkillBarUI::CurrentSector = [] { return run::SectorProgress::Current(); };
+                });
+                *held += SkillBarUI::CurrentSector.Install([] { return run::SectorProgress::Current(); });
+                *held += SkillIndicatorView::Readable.Install([](float points) {
+                  const run::FloatingTextManager* t = run::FloatingTextManager::Instance;
+                  return t ? t->Readable(points, t->Config().MinRewardPixels) : points;
+                });
                 gameui::GameplayUI* hud = parts.hud;
                 if (!hud) return;
                 SkillBarUI* bar = BuildSkillBar(hud->transform(), 148 + 8);
@@ -95,10 +99,6 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                   SkillIndicatorView::On(ship, &d->Ship()->Logic());
                   SkillEventFx::On(ship);
                 }
-                SkillIndicatorView::Readable = [](float points) {
-                  const run::FloatingTextManager* t = run::FloatingTextManager::Instance;
-                  return t ? t->Readable(points, t->Config().MinRewardPixels) : points;
-                };
                 // The proc's multiplier as a floating text at its block; the registry's reset
                 // drops proc listeners, so each build listens again.
                 *proc_text = ActiveSkills::RevenueProc.Connect([](Vec2 p, float m) {
@@ -107,12 +107,9 @@ ORV_GAMEPLAY_FEATURE(Skills) {
               },
           .teardown = [held, links, proc_text] {
             proc_text->Disconnect();
-            SkillIndicatorView::Readable = nullptr;
             held->Clear();
             for (auto& c : *links) c.Disconnect();
             links->clear();
-            SkillBarUI::SkillsRevealed = nullptr;
-            SkillBarUI::CurrentSector = nullptr;
           }};
 }
 

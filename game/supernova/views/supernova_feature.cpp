@@ -64,9 +64,9 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
                 held += gameui::HudHooks::HasUnseenSupernovaUnlock.Install([] { return SupernovaSystem::HasUnseenUnlock(); });
                 held += ScopedConnection(SupernovaSystem::EnabledChanged.Connect([] { PrestigePageHooks::SupernovaEnabledChanged.Emit(); }));
                 if (auto* popups = parts.popups) {
-                  popups->InstallKept(SupernovaInfoPopup::Kind, SupernovaInfoPopup::MakeTemplate());
-                  popups->InstallKept(SupernovaWeaponsPopup::Kind, SupernovaWeaponsPopup::MakeTemplate());
-                  popups->InstallKept(SupernovaWeaponUpgradePopup::Kind, SupernovaWeaponUpgradePopup::MakeTemplate());
+                  held += popups->Install(SupernovaInfoPopup::Kind, SupernovaInfoPopup::MakeTemplate());
+                  held += popups->Install(SupernovaWeaponsPopup::Kind, SupernovaWeaponsPopup::MakeTemplate());
+                  held += popups->Install(SupernovaWeaponUpgradePopup::Kind, SupernovaWeaponUpgradePopup::MakeTemplate());
                 }
               },
           .on_build = [](run::PlanetRenderer*) { SupernovaEffects::Invalidate(); },

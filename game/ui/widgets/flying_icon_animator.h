@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -70,7 +71,7 @@ struct GemFlyFx {
   // Makes the overlay canvas every fly uses (the HUD calls it once at start).
   static Canvas* Prewarm();
   // The pickup sound of a landing gem (the audio service installs it).
-  static inline std::function<void()> PlayGemPickup;
+  static inline Hook<void()> PlayGemPickup{"GemFlyFx::PlayGemPickup"};
 
  private:
   static bool Fly(Vec2 start, std::int64_t amount, int cap, ui::Label* readout, SpritePtr icon, Color tint,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
@@ -100,7 +101,7 @@ class RuntimeFx {
   static inline bool impact_flash_enabled_ = true;
   static inline float impact_flash_size_ = 0.35f;
   static inline float dig_dust_per_second_ = 20.0f;
-  static inline std::function<float()> clock_;
+  static inline Hook<float()> clock_{"RuntimeFx::Clock"};
 };
 
 // The glow textures' channels for a normalised distance d from the centre (0) to the edge (1):

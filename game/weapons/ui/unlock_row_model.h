@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
+
 namespace orv::weapons {
 
 class KeptPrice;
@@ -11,7 +13,7 @@ class KeptPrice;
 class UnlockRowModel {
  public:
   // The weapon-slot prestige upgrade is at its maximum (installed by progression; none reads as not).
-  static inline std::function<bool()> SlotsUpgradeMaxed;
+  static inline Hook<bool()> SlotsUpgradeMaxed{"UnlockRowModel::SlotsUpgradeMaxed"};
 
   static bool EventSlotsFull();
   static bool NeedsSupernova();

@@ -43,7 +43,7 @@ TEST_F(CoreTest, QuitIsARequestAndShutdownTearsDownOnce) {
   DontDestroyOnLoad(service);
   GameObject::Create("scene object")->AddComponent<Recorder>("O");
   int quitting = 0;
-  Application::quitting.Connect([&] { ++quitting; });
+  ScopedConnection quit_link = Application::quitting.Connect([&] { ++quitting; });
   driver.RunFrames(1);
   TakeJournal();
 
@@ -73,8 +73,8 @@ TEST_F(CoreTest, ResetRestoresAFreshEngine) {
   Application::multiTouchEnabled = false;
   Time::setTimeScale(3);
   int renders = 0, before = 0;
-  Engine::render.Connect([&] { ++renders; });
-  Engine::beforeRender.Connect([&] { ++before; });
+  ScopedConnection render_link = Engine::render.Connect([&] { ++renders; });
+  ScopedConnection before_link = Engine::beforeRender.Connect([&] { ++before; });
   driver.RunFrames(2);
   TakeJournal();
 
@@ -152,10 +152,10 @@ TEST_F(CoreTest, TheRenderPhaseOpensWithBeforeRenderOnceAFrameAfterTheRecording)
     Journal().push_back(Engine::phase() == Engine::Phase::Record ? "record" : "record outside its phase");
   });
   Engine::InstallSystem(Engine::Phase::Render, [] { Journal().push_back("draw"); });
-  Engine::beforeRender.Connect([] {
+  ScopedConnection before_link = Engine::beforeRender.Connect([] {
     Journal().push_back(Engine::phase() == Engine::Phase::Render ? "before" : "before outside the render phase");
   });
-  Engine::render.Connect([] { Journal().push_back("render"); });
+  ScopedConnection render_link = Engine::render.Connect([] { Journal().push_back("render"); });
   driver.RunFrames(2);
   Engine::InstallSystem(Engine::Phase::Record, kept_record);
   Engine::InstallSystem(Engine::Phase::Render, kept);
@@ -178,7 +178,7 @@ TEST_F(CoreTest, PhasesAreVisibleToCode) {
   };
   auto* p = GameObject::Create("p")->AddComponent<PhaseProbe>();
   Engine::Phase in_render = Engine::Phase::Idle;
-  Engine::render.Connect([&] { in_render = Engine::phase(); });
+  ScopedConnection render_link = Engine::render.Connect([&] { in_render = Engine::phase(); });
   EXPECT_FALSE(Engine::inFrame());
   driver.RunFrames(1);
   EXPECT_EQ(p->in_update, Engine::Phase::Update);

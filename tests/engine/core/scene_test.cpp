@@ -20,10 +20,10 @@ class SceneTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     for (const char* n : {"A", "B", "C"}) RegisterRecorded(n);
-    SceneManager::activeSceneChanged.Connect([this](Scene* prev, Scene* next) {
+    active_link = SceneManager::activeSceneChanged.Connect([this](Scene* prev, Scene* next) {
       events.push_back("active " + (prev ? prev->name() : std::string("-")) + "->" + next->name());
     });
-    SceneManager::sceneLoaded.Connect([this](Scene* s, LoadSceneMode m) {
+    loaded_link = SceneManager::sceneLoaded.Connect([this](Scene* s, LoadSceneMode m) {
       events.push_back("loaded " + s->name() + (m == LoadSceneMode::Single ? " single" : " additive"));
     });
     SceneManager::sceneUnloaded.Connect([this](Scene* s) { events.push_back("unloaded " + s->name()); });
@@ -39,6 +39,7 @@ class SceneTest : public CoreTest {
     return s;
   }
   Lines events;
+  ScopedConnection active_link, loaded_link;
 };
 
 TEST_F(SceneTest, SingleLoadReplacesScenesInOrder) {

@@ -42,7 +42,6 @@ class ItemsViewsTest : public ItemsTest {
     Def("hull_l", T::Hull, R::Legendary);
   }
   void TearDown() override {
-    InventoryPage::SkillsPage = nullptr;
     Engine::Reset();
     ItemsTest::TearDown();
   }

@@ -38,8 +38,6 @@ class StoreChestsTest : public ItemsTest {
   }
   void TearDown() override {
     items::DailyFreeChest::OnboardingDone = nullptr;
-    StoreShop::CurrencyShort = nullptr;
-    GameEvents::OnSpend = nullptr;
     ItemsTest::TearDown();
   }
   bool onboarded = true;

@@ -19,11 +19,9 @@ class StoreShopTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     NoAdsPricing::ResetForTests();
-    StoreShop::CurrencyShort = nullptr;
     monetisation::BoostActivation::Report = [this] { ++activations; };
   }
   void TearDown() override {
-    StoreShop::CurrencyShort = nullptr;
     monetisation::BoostActivation::Report = nullptr;
     NoAdsPricing::ResetForTests();
     StateTest::TearDown();

@@ -23,7 +23,6 @@ class DriverTest : public RunTest {
     run::PlanetCompletionHooks::ShowPopup = nullptr;
     run::PlanetCompletionHooks::GrantReward = nullptr;
     run::PlanetCompletionHooks::MainScreenCovered = nullptr;
-    run::PlanetMiningSetup::TuneShip = nullptr;
     run::PlanetMiningSetup::PlanetBuilt.Clear();
     run::PlanetMiningSetup::PlanetCompleted.Clear();
     MakeCamera();
@@ -38,10 +37,8 @@ class DriverTest : public RunTest {
   void TearDown() override {
     Engine::Reset();
     SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
     run::PlanetCompletionHooks::ShowPopup = nullptr;
     run::PlanetCompletionHooks::MainScreenCovered = nullptr;
-    run::PlanetMiningSetup::TuneShip = nullptr;
     run::PlanetMiningSetup::PlanetBuilt.Clear();
     run::PlanetMiningSetup::PlanetCompleted.Clear();
     RunTest::TearDown();

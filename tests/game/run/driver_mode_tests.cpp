@@ -26,7 +26,7 @@ class DriverModeTest : public DriverTest {
     EventModeHooks::EnterRunEconomy = [this](double cap, double) { solar_cap = cap; };
     EventModeHooks::CreateSession = [this](EventModeId m) { sessions.push_back(m); };
     EventModeHooks::DestroySession = [this](EventModeId) { sessions.pop_back(); };
-    run::PlanetMiningSetup::PlanetBuilt.Connect([this](run::PlanetRenderer*) { ++built; });
+    built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([this](run::PlanetRenderer*) { ++built; });
   }
   void TearDown() override {
     DriverTest::TearDown();
@@ -41,6 +41,7 @@ class DriverModeTest : public DriverTest {
   }
 
   int built = 0;
+  ScopedConnection built_link;
   int solar_snapshots = 0;
   double solar_cap = 0;
   std::vector<EventModeId> sessions;
@@ -160,7 +161,7 @@ TEST_F(DriverModeTest, AClearedSolarPlanetCompletesTheStopNotTheMainPlanet) {
       return true;
     };
     run::PlanetMiningSetup* d = StartDriver();
-    run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
+    ScopedConnection completed_link = run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
     Break(d, 10);
     d->SaveRunState();
     const int sector = run::SectorProgress::Current();

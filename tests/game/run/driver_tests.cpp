@@ -21,7 +21,7 @@ namespace {
 
 TEST_F(DriverTest, BuildsPlanetOneWithTheShipJustAboveTheRim) {
   int built = 0;
-  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
+  ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
   run::PlanetMiningSetup* d = StartDriver();
   ASSERT_NE(d->Planet(), nullptr);
   ASSERT_NE(d->Ship(), nullptr);
@@ -169,7 +169,7 @@ TEST_F(DriverTest, TheNextPlanetIsMadeAheadAndAChangedPlanetIsStillTheRightOne) 
     run::SectorProgress::SetCurrent(4);
     std::vector<BuiltCells> built;
     run::PlanetMiningSetup::PlanetBuilt.Clear();
-    run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* r) {
+    ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* r) {
       built.push_back({r->Grid()->MaxHpArray(), r->Grid()->KindArray(), run::SectorProgress::Galaxy(),
                        run::SectorProgress::Current()});
     });
@@ -254,8 +254,8 @@ namespace {
 TEST_F(DriverTest, RebuildsRenewTheirSubscriptionsWithoutDoublingThem) {
   run::PlanetMiningSetup* d = StartDriver();
   int built = 0, completed = 0;
-  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
-  run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
+  ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
+  ScopedConnection completed_link = run::PlanetMiningSetup::PlanetCompleted.Connect([&] { ++completed; });
   d->Rebuild();
   d->Rebuild();
   Frames(1);

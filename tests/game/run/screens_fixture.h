@@ -46,8 +46,6 @@ class ScreensTest : public RunTest {
     run::PlanetCompletedServices::Reset();
     run::GalaxyTravel::Reset();
     run::PlanetCompletionHooks::ShowPopup = nullptr;
-    gameui::GamePopupController::InEventEconomy = nullptr;
-    gameui::GamePopupController::IsAwayFromOwnPlanet = nullptr;
     PlayerData::GemsPerPlanetComplete = 10;
   }
   void Frames(int n) { driver.RunFrames(n); }

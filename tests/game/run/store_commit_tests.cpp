@@ -142,7 +142,7 @@ TEST_P(StoreCommitTest, CommitsStayOffTheMainThreadOnePerFrame) {
   SaveScheduler::Flush();
   ASSERT_TRUE(store_->WaitForCommits());
   int builds = 0;
-  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; });
+  ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++builds; });
   const std::int64_t start = store_->CommitCount();
 
   auto* trigger = GameObject::Create("Trigger")->AddComponent<RunInFrame>();

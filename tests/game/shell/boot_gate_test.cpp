@@ -109,7 +109,7 @@ TEST_F(BootGateTest, OpensWhenTimeCloudAndConfigOrTheWaitAreThere) {
 
 TEST_F(BootGateTest, RegistrationTimeIsSetOnceAndGameReadyRaisedOnce) {
   int ready = 0;
-  StarterSceneController::GameReady.Connect([&] { ++ready; });
+  ScopedConnection ready_link = StarterSceneController::GameReady.Connect([&] { ++ready; });
   const Timeline t{"quick", 0.1, {{0.2, true}, {0.4, true}}, 0.1, {}, 0.3};
   Run fresh = Play(t, 2);
   EXPECT_EQ(fresh.register_time, 1'900'000'000);

@@ -15,11 +15,12 @@ class SceneTransitionTest : public ShellTest {
         built.push_back(name);
       });
     loader = SceneLoadingController::Create();
-    SceneLoadingController::OnSceneTransitionComplete.Connect([this] { ++completed; });
+    completed_link = SceneLoadingController::OnSceneTransitionComplete.Connect([this] { ++completed; });
   }
   bool CoverUp() const { return loader->transitionCanvasGroup->gameObject()->activeSelf(); }
 
   SceneLoadingController* loader = nullptr;
+  ScopedConnection completed_link;
   std::vector<std::string> built;
   int completed = 0;
 };

@@ -46,7 +46,6 @@ class SkillViewsTest : public SkillsTest {
     H::FreeRollUsed = nullptr;
     H::SkillBought = nullptr;
     H::ShowClaim = nullptr;
-    H::CurrencyShort = nullptr;
     PlayerData::SkillBuyGemCost = 100;
     Engine::Reset();
     widgets::TutorialUI::ResetRegistry();

@@ -41,9 +41,6 @@ inline constexpr std::int64_t kNowMs = 1710072000000LL;
 // The call slots (Hook) a test assigns are put back by the test main after every test; these are
 // the plain statics and registries it cannot see.
 inline void ResetHooks() {
-  GameEvents::OnEarn = nullptr;
-  GameEvents::OnSpend = nullptr;
-  GameTracking::Installed = {};
   RarityRules::ConfiguredCounts.reset();
   InventoryItemRegistry::Instance = nullptr;
   for (int slot = 1; slot <= OnboardingSavedKeys::kCacheSlot; ++slot)
@@ -64,7 +61,6 @@ class StateTest : public ::testing::Test {
     ResetHooks();
     SaveScheduler::Detach();
     SaveScheduler::Discard();
-    SaveScheduler::EnsureRunner = nullptr;
     SaveScheduler::Interval = 3.0f;
     PlayerData::DropCache();
     PlayerData::ResetLimits();

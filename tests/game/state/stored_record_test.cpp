@@ -34,7 +34,6 @@ class StoredRecordTest : public ::testing::Test {
   void TearDown() override {
     SaveScheduler::Discard();
     SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
     log::SetSink(nullptr);
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
   }

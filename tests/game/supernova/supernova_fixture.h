@@ -26,7 +26,6 @@ class SupernovaTest : public RunTest {
     SupernovaEffects::ResetForTests();
     PrestigeSystem::Config = nullptr;
     PrestigeSystem::Installed = {};
-    WeaponMetaEffects::Installed = {};
     SupernovaEffectHooks::WeaponSlotBonusHandler = nullptr;
     SupernovaEffectHooks::AllWeaponDamageMultHandler = nullptr;
     SupernovaEffectHooks::WeaponDamageMultHandler = nullptr;

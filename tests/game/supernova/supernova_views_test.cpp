@@ -38,7 +38,6 @@ class SupernovaViewsTest : public DriverTest {
     Loc::ForceInvariantCulture();
     SupernovaSystem::ResetForTests();
     PrestigeSystem::Installed = {};
-    WeaponMetaEffects::Installed = {};
     SupernovaSystem::Install();
     PrestigePageHooks::Reset();
     PrestigePageHooks::SupernovaEnabled = [] { return SupernovaSystem::Enabled(); };
@@ -58,7 +57,6 @@ class SupernovaViewsTest : public DriverTest {
     PopupFactory::Installed = {};
     SupernovaSystem::ResetForTests();
     PrestigeSystem::Installed = {};
-    WeaponMetaEffects::Installed = {};
     SupernovaEffectHooks::WeaponSlotBonusHandler = nullptr;
     SupernovaEffectHooks::AllWeaponDamageMultHandler = nullptr;
     SupernovaEffectHooks::WeaponDamageMultHandler = nullptr;

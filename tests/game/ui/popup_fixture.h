@@ -80,8 +80,6 @@ class PopupTest : public ::testing::Test {
   void TearDown() override {
     ProbePopup::journal = nullptr;
     ProbePopup::throw_in_init = false;
-    GamePopupController::InEventEconomy = nullptr;
-    GamePopupController::IsAwayFromOwnPlanet = nullptr;
     anim::Tweens::Clear();
     Engine::Reset();
     Input::Reset();

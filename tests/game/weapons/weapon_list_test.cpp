@@ -26,11 +26,9 @@ class WeaponListTest : public StateTest {
   void SetUp() override {
     StateTest::SetUp();
     SectorProgressHooks::CurrentPlanetHandler = [] { return 1; };
-    UnlockRowModel::SlotsUpgradeMaxed = nullptr;
     WeaponDamageAttribution::Reset();
   }
   void TearDown() override {
-    UnlockRowModel::SlotsUpgradeMaxed = nullptr;
     WeaponDamageAttribution::Reset();
     StateTest::TearDown();
   }

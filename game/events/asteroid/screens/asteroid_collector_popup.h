@@ -2,6 +2,7 @@
 // The gem collector: what it holds of its capacity, the time to full, its rate, the bundles'
 // multipliers on gem income and what collecting pays now; the collect button; the one bundle that
 // raises the income next (the first, then the deluxe one). Ticks once a second.
+#include "engine/core/hook.h"
 #include "game/events/asteroid/screens/asteroid_popup.h"
 
 namespace orv::events {
@@ -18,7 +19,7 @@ class AsteroidCollectorPopup final : public AsteroidPopup {
   void LayOut(bool wide) override;
   static constexpr Vec2 kTallSize{620, 900}, kWideSize{1200, 600};
   // Where the collected gems fly from (the event screen's readout is theirs to fly to).
-  static inline std::function<void(std::int64_t gems, Vec2 from)> FlyGems;
+  static inline Hook<void(std::int64_t gems, Vec2 from)> FlyGems{"AsteroidCollectorPopup::FlyGems"};
 };
 
 }  // namespace orv::events

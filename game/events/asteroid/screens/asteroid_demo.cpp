@@ -72,6 +72,21 @@ void AsteroidDemo::IntoRunningWindow(const EventSystem& system, std::int64_t& no
   }
 }
 
+void AsteroidDemo::ServerMovesOn() {
+  const EventWindow w = system().Window();
+  if (server_.Board().window && server_.Board().window->Key == w.Key) return;
+  BoardAnswer& b = server_.EditBoard();
+  b.window = w;
+  b.rows.clear();
+  b.rows_included = true;
+  b.member_count = 0;
+  if (b.player) {
+    b.player->joined = false;
+    b.player->rank = 0;
+    b.player->best = EventScore{};
+  }
+}
+
 ResultRecord AsteroidDemo::Result() const {
   ResultRecord r;
   r.key = "2026-12-18";

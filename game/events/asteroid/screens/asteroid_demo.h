@@ -33,6 +33,9 @@ class AsteroidDemo {
   ResultRecord Result() const;
   std::int64_t Now() const { return now_; }
   void SetNow(std::int64_t now) { now_ = now; }
+  // The server moves on to the window running at `now`, as a real one does once the joined
+  // window has settled: its answers are about that window, which the player has not joined.
+  void ServerMovesOn();
   ScriptedEventServer& server() { return server_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
 
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/localization/localization.h"
 #include "game/events/asteroid/screens/asteroid_popups.h"
 
@@ -12,6 +13,9 @@ Template AsteroidFieldCompletedPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("AsteroidFieldCompletedPopup");
     auto* popup = root->AddComponent<AsteroidFieldCompletedPopup>();
     kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
+    kit::ImageElement icon = kit::Image(panel, nullptr, Color::white(), "FieldIcon");
+    icon.Anchor({0, 1}).Pivot({0, 1}).Size(72, 72).Pos(sp.m, -sp.m).Raycast(false);
+    popup->FieldIcon = icon.image();
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     float y = 72 + sp.l + 40 + sp.m;
@@ -92,6 +96,11 @@ void AsteroidFieldCompletedPopup::Init(Action on_complete) {
   const FieldCompletedView v = AsteroidScreenModels::FieldCompleted(*sys, Completion, 0, *run);
   if (ui::Label* l = TitleText.get()) Loc::SetText(*l, v.title);
   if (ui::Label* l = NextText.get()) Loc::SetText(*l, v.next);
+  if (ui::Image* icon = FieldIcon.get()) {
+    const SpritePtr sprite = run->config() ? AsteroidFieldIcons::Get(*run->config(), Completion.CompletedField) : nullptr;
+    icon->gameObject()->SetActive(sprite != nullptr);
+    if (sprite) icon->setSprite(sprite);
+  }
   if (ui::Label* l = RewardText.get()) {
     l->gameObject()->SetActive(!v.reward.empty());
     Loc::SetText(*l, v.reward);

@@ -3,6 +3,7 @@
 // the rank before the field to the rank now (played again when a later board answer moves it), and
 // the score still missing to pass the player above and to reach the next reward band. Opened once
 // no other popup shows; closing hands the held gems to the event's HUD.
+#include "engine/core/hook.h"
 #include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/framework/views/event_rank_climb_ui.h"
 
@@ -12,10 +13,11 @@ class AsteroidFieldCompletedPopup final : public AsteroidPopup, public gameui::P
  public:
   static Template MakeTemplate();
   // The event HUD's gem flight and release (the event's screen installs them); absent: nothing flies.
-  static inline std::function<void(std::int64_t gems)> HandGems;
+  static inline Hook<void(std::int64_t gems)> HandGems{"AsteroidFieldCompletedPopup::HandGems"};
 
   Ref<ui::Label> NextText, RewardText, RankText, ClimbText, RankGapText, BandGapText;
   Ref<ui::Button> ContinueButton, BoostButton;
+  Ref<ui::Image> FieldIcon;  // the cleared field's, in the title's corner facing the close button
   Ref<EventRankClimbUI> Climb;
   Ref<ui::RectTransform> BoardRect;
   AsteroidFieldCompletion Completion;

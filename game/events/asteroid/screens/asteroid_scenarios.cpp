@@ -114,6 +114,7 @@ ORV_ASTEROID_SCENARIO(AsteroidResultNone, "asteroid-result-none",
                         const EventWindow w = Demo()->system().Window();
                         Demo()->SetNow(w.EndsAt + Demo()->system().config().grace_seconds +
                                        EventSystem::kSettleDelaySeconds + 5);
+                        Demo()->ServerMovesOn();
                         AsteroidPopups::OpenEventResult(p, std::nullopt, {}, false, false);
                       })
 ORV_ASTEROID_SCENARIO(AsteroidShop, "asteroid-shop", "the asteroid store: two bundles, three gem packs and the two boosters",

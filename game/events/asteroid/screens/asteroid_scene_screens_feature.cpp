@@ -11,21 +11,32 @@
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/features/gameplay_features.h"
+#include "game/run/views/planet_mining_setup.h"
 
 namespace orv::events {
 namespace {
 
 ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
   auto links = std::make_shared<std::vector<Connection>>();
+  auto held = std::make_shared<HookHandles>();
   return {.name = "asteroid-scene-screens",
           .after = {"asteroid-scene", "asteroid-screens"},
           .install =
-              [links](features::GameplayParts&) {
-                AsteroidScreens::EnterScene = [] { return AsteroidModeSession::Enter(); };
-                AsteroidScreens::InEvent = [] { return AsteroidModeSession::Active() != nullptr; };
-                AsteroidSceneView::CompletedPopup = [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
-                  return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
-                };
+              [links, held](features::GameplayParts&) {
+                *held += AsteroidScreens::EnterScene.Install([] { return AsteroidModeSession::Enter(); });
+                *held += AsteroidScreens::EnterWait.Install([] {
+                  const run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
+                  return driver && driver->IsCompletionRunning();
+                });
+                *held += AsteroidScreens::InEvent.Install([] { return AsteroidModeSession::Active() != nullptr; });
+                *held += AsteroidScreens::FieldProgress.Install([] {
+                  const AsteroidSceneView* view = AsteroidModeSession::Active();
+                  return view && view->Session() ? view->Session()->FieldProgress01() : 0.0f;
+                });
+                *held += AsteroidSceneView::CompletedPopup.Install(
+                    [](const AsteroidFieldCompletion& c, std::function<void()> closed) {
+                      return AsteroidScreens::OpenFieldCompleted(c, std::move(closed));
+                    });
                 using H = AsteroidHudHooks;
                 links->push_back(H::OpenShop.Connect([] { AsteroidScreens::OpenShop(); }));
                 links->push_back(H::OpenBoard.Connect([] { EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}); }));
@@ -35,12 +46,10 @@ ORV_GAMEPLAY_FEATURE(AsteroidSceneScreens) {
                 links->push_back(H::OpenWeaponPick.Connect([](std::int32_t ship) { AsteroidScreens::OpenWeaponPick(ship); }));
               },
           .teardown =
-              [links] {
+              [links, held] {
                 for (Connection& c : *links) c.Disconnect();
                 links->clear();
-                AsteroidScreens::EnterScene = nullptr;
-                AsteroidScreens::InEvent = nullptr;
-                AsteroidSceneView::CompletedPopup = nullptr;
+                held->Clear();
               }};
 }
 

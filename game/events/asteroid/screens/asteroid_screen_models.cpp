@@ -1,6 +1,7 @@
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 
 #include "game/events/asteroid/screens/asteroid_analytics.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 
 #include <cmath>
 #include <limits>
@@ -21,13 +22,13 @@ std::string Big(const BigDouble& v) { return Methods::NotateInt(v, 2); }
 
 std::string Acr(const BigDouble& v) { return Methods::NotateInt(v, 2) + " ACR"; }
 
-// Seconds as the event's countdown: whole minutes rounded up, at most two units.
-std::string Countdown(double seconds) {
-  const double minutes = std::ceil(std::max(0.0, seconds) / 60.0);
-  return Loc::Duration(minutes * 60.0, 2);
-}
-
 }  // namespace
+
+std::string AsteroidScreenModels::Countdown(double seconds) {
+  const double minutes = std::isfinite(seconds) ? std::ceil(std::max(0.0, seconds) / 60.0) : 0.0;
+  // Whole minutes: the seconds are always zero and are not written, nor are trailing zero units.
+  return Loc::Duration(minutes * 60.0, 3, false, false);
+}
 
 std::string AsteroidScreenModels::BundleMultiplier(double value) {
   return value > 1 ? "x" + fmt::Format(value, "0.##") : std::string();
@@ -295,7 +296,7 @@ std::vector<ExtraRewardRow> AsteroidScreenModels::FieldRewards(AsteroidEvent& ev
   for (std::int32_t f = 1; f <= c.FieldCount(); ++f) {
     const AsteroidFieldDef* def = c.FieldDef(f);
     if (!def || def->GemReward <= 0) continue;
-    rows.push_back({c.FieldName(f), {{"AsteroidGem", def->GemReward}}, f <= done});
+    rows.push_back({c.FieldName(f), {{"AsteroidGem", def->GemReward}}, f <= done, AsteroidFieldIcons::Get(c, f)});
   }
   return rows;
 }

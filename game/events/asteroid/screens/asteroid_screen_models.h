@@ -75,6 +75,8 @@ class AsteroidScreenModels {
 
   // "x2", "x1.5"; empty at 1 or less (a bundle's multiplier shown only when it does something).
   static std::string BundleMultiplier(double value);
+  // Seconds as the event's countdown: whole minutes rounded up, one to three units.
+  static std::string Countdown(double seconds);
   // "×1.25": an upgrade's value.
   static std::string UpgradeMultiplier(double value);
   // The boost-info and collector rule: "Disabled" for a factor within 0.0001 of 1 unless always shown.

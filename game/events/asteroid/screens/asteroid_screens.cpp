@@ -5,6 +5,7 @@
 #include "game/events/asteroid/screens/asteroid_analytics.h"
 #include "game/events/asteroid/screens/asteroid_boost_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_collector_popup.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
 #include "game/events/asteroid/screens/asteroid_screen_models.h"
 #include "game/events/asteroid/screens/asteroid_shop_popup.h"
@@ -100,6 +101,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     return out;
   };
   s.enter = [e] { return EnterScene ? EnterScene() : e->TryEnter(); };
+  s.enter_wait = [] { return EnterWait && EnterWait(); };
   s.join = [e](EventSystem::BoardDone done) { e->Join(false, std::move(done)); };
   s.entry_note = [e] {
     EventSystem& sys = e->system();
@@ -115,6 +117,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     for (const AsteroidFieldDef& f : e->config().data().Fields) {
       RouteStop stop;
       stop.glyph = kIconPlanet;
+      stop.icon = AsteroidFieldIcons::Get(e->config(), static_cast<std::int32_t>(stops.size()) + 1);
       if (!f.Regions.empty()) stop.color = f.Regions.front().Flash.c;
       stops.push_back(stop);
     }
@@ -137,29 +140,69 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   s.result_title_key = "Events.Asteroid.Result.Title";
   s.no_reward_key = "Events.Asteroid.Result.NoReward";
   s.results_failed_key = "Messages.Asteroid.ResultsLoadFailed";
+  // The result counts every reward "x" and its amount, after its icon or its name.
+  s.result_reward_text = [e](const Reward& r) -> std::string {
+    const std::string n = "x" + std::to_string(r.amount);
+    if (r.type == "AsteroidGem") return "<sprite=" + std::to_string(e->config()->GemSpriteIndex) + "> " + n;
+    if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + n;
+    if (AsteroidEventRewards::IsChest(r.type)) return AsteroidEventRewards::DisplayName(r.type) + " " + n;
+    // What the table hides (a locked feature's currency) the result hides too.
+    if (TournamentScreens::RewardText(r).empty()) return {};
+    if (r.type == "SatelliteCurrency") return ui::kit::SpriteTag(kIconPlanet) + " " + n;
+    if (r.type == "Prestige") return ui::kit::SpriteTag(kIconPrestige) + " " + n;
+    return AsteroidEventRewards::DisplayName(r.type) + " " + n;
+  };
+  // The run's earned ACR: the run layer is the last played window's until a new one starts.
+  s.run_score = [e] {
+    const std::string& key = e->state().RunKey();
+    const bool last = !key.empty() && key == e->system().state().LastJoinedKey();
+    return last ? EventScore::From(e->state().Run().Earned) : EventScore{};
+  };
   s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
-  s.progress = [] { AsteroidScreens::OpenShop(); };
-  s.progress_key = "Events.Asteroid.Shop.Title";
+  // The board's header: the field the player is on (the first outside the window's run).
+  s.board_stage = [e] {
+    EventSystem& sys = e->system();
+    const std::int32_t field = e->state().RunKey() == sys.Window().Key ? e->state().Field() : 1;
+    BoardStage stage;
+    stage.name = e->config().FieldName(field);
+    stage.icon = AsteroidFieldIcons::Get(e->config(), field);
+    stage.progress01 = FieldProgress ? FieldProgress() : 0;
+    return stage;
+  };
   return s;
+}
+
+namespace {
+// Every popup of the event with its template, for both installs.
+template <class Put>
+void EachTemplate(Put&& put) {
+  constexpr EventModeId m = EventModeId::Asteroid;
+  using P = AsteroidPopups;
+  put(P::EventEntry, EventJoinPopup::MakeTemplate(m));
+  put(P::EventBoard, EventBoardPopup::MakeTemplate(m));
+  put(P::EventResult, EventClaimPopup::MakeTemplate(m));
+  put(P::EventRewards, EventRewardsPopup::MakeTemplate(m));
+  put(P::WeaponSelect, AsteroidWeaponPickPopup::MakeTemplate());
+  put(P::WeaponInfo, AsteroidWeaponInfoPopup::MakeTemplate());
+  put(P::Upgrades, AsteroidUpgradesPopup::MakeTemplate());
+  put(P::Shop, AsteroidShopPopup::MakeTemplate());
+  put(P::BoostInfo, AsteroidBoostInfoPopup::MakeTemplate());
+  put(P::Collector, AsteroidCollectorPopup::MakeTemplate());
+  put(P::FieldCompleted, AsteroidFieldCompletedPopup::MakeTemplate());
+}
+}  // namespace
+
+HookHandles AsteroidScreens::InstallTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
 }
 
 void AsteroidScreens::Install(AsteroidEvent& event, gameui::GamePopupController* popups) {
   Current() = &event;
   EventScreens::Register(Of(event));
   if (!popups) return;
-  constexpr EventModeId m = EventModeId::Asteroid;
-  using P = AsteroidPopups;
-  popups->InstallKept(P::EventEntry, EventJoinPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventBoard, EventBoardPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventResult, EventClaimPopup::MakeTemplate(m));
-  popups->InstallKept(P::EventRewards, EventRewardsPopup::MakeTemplate(m));
-  popups->InstallKept(P::WeaponSelect, AsteroidWeaponPickPopup::MakeTemplate());
-  popups->InstallKept(P::WeaponInfo, AsteroidWeaponInfoPopup::MakeTemplate());
-  popups->InstallKept(P::Upgrades, AsteroidUpgradesPopup::MakeTemplate());
-  popups->InstallKept(P::Shop, AsteroidShopPopup::MakeTemplate());
-  popups->InstallKept(P::BoostInfo, AsteroidBoostInfoPopup::MakeTemplate());
-  popups->InstallKept(P::Collector, AsteroidCollectorPopup::MakeTemplate());
-  popups->InstallKept(P::FieldCompleted, AsteroidFieldCompletedPopup::MakeTemplate());
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }
 
 void AsteroidScreens::Uninstall() { Current() = nullptr; }
@@ -212,10 +255,8 @@ bool AsteroidScreens::OpenCollector() {
 }
 
 bool AsteroidScreens::OpenFieldCompleted(const AsteroidFieldCompletion& completion, std::function<void()> closed) {
-  if (!Popups() || !Event()) {
-    if (closed) closed();
-    return false;
-  }
+  // Not shown: false, and the caller goes on by itself (`closed` is for a popup that was shown).
+  if (!Popups() || !Event()) return false;
   Gate().Offer(completion, std::move(closed));
   Tick();
   return true;

@@ -36,7 +36,10 @@ class FieldCompletedGate {
 class AsteroidScreens {
  public:
   static EventScreens Of(AsteroidEvent& event);
-  // Registers the traits, remembers the event and sets the templates the factory does not hold.
+  // The event's popups' templates, held by the caller's handles (its feature entry).
+  [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
+  // Registers the traits, remembers the event and sets the templates the factory does not hold,
+  // kept by the canvas for its life: screens built without the feature list (scenarios, tests).
   static void Install(AsteroidEvent& event, gameui::GamePopupController* popups);
   static void Uninstall();
   static AsteroidEvent* Event();
@@ -44,13 +47,17 @@ class AsteroidScreens {
   // outside a joined window to the next entry) for as long as the handles are kept.
   [[nodiscard]] static HookHandles InstallProductGrants(AsteroidEvent& event);
   // Whether the player is inside the event's scene (the session installs it; absent: outside).
-  static inline std::function<bool()> InEvent;
+  static inline Hook<bool()> InEvent{"AsteroidScreens::InEvent"};
   // Whether the HUD shows the event's button: the mode enabled and unlocked, and its window
   // running or the player still inside it (the window's end leaves the scene first).
   static bool ButtonVisible(AsteroidEvent& event);
   // The entry popup's enter: into the event's scene through the run's switch (the scene installs
   // it; absent: the event system's entry alone).
-  static inline std::function<bool()> EnterScene;
+  static inline Hook<bool()> EnterScene{"AsteroidScreens::EnterScene"};
+  // The share of the field in play cleared, 0 to 1 (the scene installs it; unset: 0).
+  static inline Hook<float()> FieldProgress{"AsteroidScreens::FieldProgress"};
+  // While it holds, an entry waits (the main run finishing a planet); unset: never waits.
+  static inline Hook<bool()> EnterWait{"AsteroidScreens::EnterWait"};
   static constexpr const char* kCollectorSeenKey = AsteroidSavedKeys::kCollectorSeen;
 
   // The opens for the event's own views. False when the popup cannot open now.

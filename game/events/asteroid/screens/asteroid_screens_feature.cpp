@@ -20,9 +20,11 @@ ORV_GAMEPLAY_FEATURE(AsteroidScreensFeature) {
           .after = {"event-modes"},
           .install =
               [held, changed](features::GameplayParts& parts) {
+                // The templates do not depend on the event: the popups come and go with the scene.
+                if (parts.popups) *held += AsteroidScreens::InstallTemplates(*parts.popups);
                 AsteroidEvent* event = AsteroidEvent::Instance();
                 if (!event) return;
-                AsteroidScreens::Install(*event, parts.popups);
+                AsteroidScreens::Install(*event, nullptr);
                 *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Asteroid, [] {
                   AsteroidEvent* e = AsteroidEvent::Instance();
                   return e && AsteroidScreens::ButtonVisible(*e);

@@ -65,7 +65,7 @@ void AsteroidFleetView::SyncWeapon(AsteroidWeapon& weapon) {
     if (!l.visible || l.points.size() < 2) continue;
     LineRenderer* r = look.lines.At(transform(), "AsteroidFx", slot++, l.start, l.end, l.width,
                                     static_cast<int>(l.points.size()), l.closed);
-    r->SetWidth(l.width * glow, l.width * glow);
+    r->SetWidth(l.width * glow, (l.end_width < 0 ? l.width : l.end_width) * glow);
     for (std::size_t k = 0; k < l.points.size(); ++k) r->SetPosition(static_cast<int>(k), {l.points[k].x, l.points[k].y, 0});
   }
   look.lines.HideFrom(slot);

@@ -96,8 +96,9 @@ void AsteroidHudModel::Update(const Inputs& in, const AsteroidHudCadence::Due& d
 
   if (due.rank || force) {
     rank.changed = force || in.rank != last_rank_;
-    // No rank yet shows nothing: a bare "-" beside the timer reads as part of it.
-    if (rank.changed) rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : std::string();
+    // No rank yet reads "-" in the label, never a bare dash beside the timer.
+    if (rank.changed)
+      rank.value = in.rank > 0 ? Loc::Get("Events.Asteroid.RankLabel", in.rank) : Loc::Get("Events.Asteroid.RankLabel", "-");
     last_rank_ = in.rank;
   } else {
     rank.changed = false;

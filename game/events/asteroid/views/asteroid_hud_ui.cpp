@@ -31,7 +31,7 @@ namespace kit = ui::kit;
 namespace {
 
 constexpr float kTabsHeight = 64, kStripBottom = AsteroidHudUI::kBarHeight + 24, kBarPad = 8, kBarGap = 8;
-constexpr float kMinimapW = 180, kMinimapH = 120, kCollectorSize = 88;
+constexpr float kMinimapW = 180, kMinimapH = 120, kCollectorSize = 88, kPortraitSide = 16;
 
 void Place(GameObject* go, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 pos, Vec2 size) {
   auto* r = go ? go->GetComponent<ui::RectTransform>() : nullptr;
@@ -212,8 +212,9 @@ void AsteroidHudUI::PlaceTabs() {
     Place(strip->gameObject(), b0, b1, foot, {0, kStripBottom}, {-32, h});
     Place(row, b0, b1, foot, {0, tabs_y}, {-32, kTabsHeight});
     Place(panel_.object(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, kPanelHeight});
-    Place(minimap_ ? minimap_->gameObject() : nullptr, tr, tr, tr, {-16, -(kPanelHeight + 20)}, {kMinimapW, kMinimapH});
-    Place(collector_.get(), tr, tr, tr, {-16, -(kPanelHeight + 20 + kMinimapH + 12)}, {kCollectorSize, kCollectorSize});
+    Place(minimap_ ? minimap_->gameObject() : nullptr, tr, tr, tr, {-kPortraitSide, -(kPanelHeight + 20)}, {kMinimapW, kMinimapH});
+    Place(collector_.get(), tr, tr, tr, {-kPortraitSide, -(kPanelHeight + 20 + kMinimapH + 12)},
+          {kCollectorSize, kCollectorSize});
     if (screen_) screen_->SetToastPlace({0.5f, 0}, stack_top + 24, 0);
   }
   LayOutBar();
@@ -231,9 +232,11 @@ void AsteroidHudUI::FrameField(float stack_top) {
     session_->SetViewArea(0, (w - kColumnWidth - 2 * kMargin) / w, kMargin / h, panel_foot);
     return;
   }
+  // The minimap and the collector button stand at the right under the panel: the view keeps to
+  // their left, so the rock in work is never under them.
   const AsteroidEventConfig& c = event_->config();
-  session_->SetViewArea(0, 1, std::max(c->ViewBottomScreenY, (stack_top + kMargin) / h),
-                        std::min(c->ViewTopScreenY, panel_foot));
+  session_->SetViewArea(0, (w - kPortraitSide - kMinimapW - kMargin) / w,
+                        std::max(c->ViewBottomScreenY, (stack_top + kMargin) / h), std::min(c->ViewTopScreenY, panel_foot));
 }
 
 void AsteroidHudUI::CheckShape() {

@@ -7,6 +7,7 @@
 
 #include "engine/render/sprite_atlas.h"
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/run/views/run_look.h"
 
 namespace orv::events {
@@ -121,36 +122,7 @@ Color AsteroidLook::RockTone(Color c) {
 }
 
 SpritePtr AsteroidLook::FieldIcon(const AsteroidEventConfig& config, std::int32_t field) {
-  const std::int32_t count = config.FieldCount();
-  if (count < 1 || field < 1) return nullptr;
-  const std::int32_t at = std::min(field, count);
-  const AsteroidFieldDef* def = config.FieldDef(at);
-  if (!def) return nullptr;
-  const Color body = RockTone(def->Regions.empty() ? Color{0.5f, 0.5f, 0.55f, 1} : def->Regions[0].Body.c);
-  const Color rim = def->Regions.empty() ? Color{0.9f, 0.9f, 1, 1} : def->Regions[0].Flash.c;
-  const Color pit = RockTone(def->Regions.size() > 1 ? def->Regions[1].Body.c : body);
-  const std::string name = "asteroid.field.icon." + std::to_string(at);
-  if (SpritePtr s = SpriteAtlas::Shared().Find(name)) return s;
-  constexpr int kPx = 64;
-  // A lumpy outline of a few harmonics, its phases from the field number.
-  const float p1 = 0.9f * static_cast<float>(at), p2 = 2.3f * static_cast<float>(at), p3 = 4.1f * static_cast<float>(at);
-  auto radius = [&](float a) {
-    return 22.0f + 3.0f * std::sin(2 * a + p1) + 2.0f * std::sin(3 * a + p2) + 1.2f * std::sin(5 * a + p3);
-  };
-  auto img = run::RunLook::Render(kPx, kPx, [&](float x, float y) {
-    const float dx = x - 32, dy = y - 32;
-    const float d = std::sqrt(dx * dx + dy * dy), r = radius(std::atan2(dy, dx));
-    const float edge = r - d;
-    if (edge < -1) return Color{rim.r, rim.g, rim.b, 0};
-    // Two craters in the second region's tone, a lit rim toward the top left.
-    const float c1 = std::hypot(dx + 7, dy - 5) - 6, c2 = std::hypot(dx - 8, dy + 7) - 4;
-    Color c = (c1 < 0 || c2 < 0) ? pit : body;
-    const float light = std::clamp(0.5f - (dx - dy) / (2.5f * r), 0.0f, 1.0f);
-    c = {c.r * (0.75f + 0.5f * light), c.g * (0.75f + 0.5f * light), c.b * (0.75f + 0.5f * light), 1};
-    if (edge < 2.2f) c = {rim.r, rim.g, rim.b, 1};
-    return Color{std::min(1.0f, c.r), std::min(1.0f, c.g), std::min(1.0f, c.b), std::clamp(edge + 1, 0.0f, 1.0f)};
-  });
-  return SpriteAtlas::Shared().Add(name, img, {0.5f, 0.5f}, 64);
+  return AsteroidFieldIcons::Get(config, field);
 }
 
 }  // namespace orv::events

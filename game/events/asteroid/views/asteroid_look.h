@@ -33,8 +33,8 @@ class AsteroidLook {
   static constexpr float kRockLuminance = 0.11f;
   static Color RockTone(Color c);
   static float Luminance(Color c);
-  // The field's icon: a lumpy rock of its first regions' colours, its shape seeded by the field
-  // number (the deep field's stages share the last field's look); null without a definition.
+  // The field's icon, the generator's picture of its rock (AsteroidFieldIcons); null without a
+  // definition.
   static SpritePtr FieldIcon(const AsteroidEventConfig& config, std::int32_t field);
 };
 

@@ -67,7 +67,7 @@ void AsteroidSceneView::Init(AsteroidEvent& event, Camera* camera, Settings sett
   const float aspect = camera ? camera->Aspect() : 9.0f / 16;
   const float height_px = camera ? static_cast<float>(std::max(1, camera->PixelHeight())) : 1280;
   session_ = std::make_unique<AsteroidSession>(event, settings_.ship, settings_.camera, aspect, height_px);
-  session_->completed_popup = CompletedPopup;
+  session_->completed_popup = CompletedPopup.function();
   built_ = session_->FieldBuilt.Connect(static_cast<const Object*>(this), [this](AsteroidField& f) { OnFieldBuilt(f); });
   completed_ = session_->FieldCompleted.Connect(static_cast<const Object*>(this), [this](const AsteroidFieldCompletion& c) {
     if (event_) AsteroidAnalytics::FieldCompleted(event_->run(), c);
@@ -92,7 +92,7 @@ void AsteroidSceneView::OnFieldBuilt(AsteroidField& field) {
 void AsteroidSceneView::Step(float dt, bool paused) {
   if (!session_) return;
   if (Camera* cam = camera_.get()) session_->SetAspect(cam->Aspect());
-  session_->Update(std::clamp(dt, 0.0f, 0.1f), paused);
+  session_->Update(std::max(dt, 0.0f), paused);
   ApplyCamera();
   if (AsteroidFleetView* fv = fleet_view_.get()) fv->Sync();
 }

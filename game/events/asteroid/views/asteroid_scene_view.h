@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "game/events/asteroid/asteroid_session.h"
@@ -49,7 +50,8 @@ class AsteroidSceneView final : public Component {
   // Builds the session for `event` (which must have a current run) on `camera`.
   void Init(AsteroidEvent& event, Camera* camera, Settings settings);
   // What every new session shows when a field is completed (the mode's screens install it).
-  static inline AsteroidSession::CompletedPopup CompletedPopup;
+  static inline Hook<bool(const AsteroidFieldCompletion&, std::function<void()> closed)> CompletedPopup{
+      "AsteroidSceneView::CompletedPopup"};
 
   AsteroidSession* Session() const { return session_.get(); }
   AsteroidFieldView* FieldView() const { return field_view_.get(); }

@@ -1,5 +1,7 @@
 #include "game/events/framework/views/event_board_popup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
@@ -15,6 +17,9 @@ namespace {
 
 constexpr float kFlagWidth = 36;
 constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
+// The header under the description: the own rank and score, then the stage panel of a mode with
+// stages.
+constexpr float kHeaderTop = kRowsTop - 8, kOwnHeight = 84, kStageHeight = 64, kHeaderGap = 6;
 
 }  // namespace
 
@@ -78,7 +83,7 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     GameObject* root = ui::CreateUiObject("EventBoardPopup");
     auto* popup = root->AddComponent<EventBoardPopup>();
     popup->Mode = mode;
-    kit::ImageElement panel = popup->BuildFrame(root, {672, 1170}, true);
+    kit::ImageElement panel = popup->BuildFrame(root, {672, 1210}, true);
     // The rows scroll: a short screen shows fewer of them rather than smaller ones.
     popup->shortest_panel = kRowsTop + 3 * kRowHeight + 96 + 2 * sp.l;
 
@@ -87,7 +92,53 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     description.Align(ui::HAlign::Center).Wrap().AutoSize();
     popup->DescriptionText = description.label();
 
-    kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, kRowsTop, 96 + 2 * sp.l});
+    const EventScreens* screens = EventScreens::Of(mode);
+    const bool stage_shown = screens && screens->board_stage;
+    const float header = kOwnHeight + kHeaderGap + (stage_shown ? kStageHeight + kHeaderGap : 0);
+    const float rows_top = kHeaderTop + header;
+    // The own rank on the left, the own score on the right, each under its caption.
+    kit::ImageElement own = kit::Image(panel, th.ButtonSprite(), pal.raised, "Header");
+    own.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kOwnHeight).Pos(0, -kHeaderTop).Raycast(false);
+    auto cell = [&](const char* name, float from, float to, const char* caption_key, Ref<ui::Label>& caption,
+                    Ref<ui::Label>& value, ui::HAlign align) {
+      kit::LabelElement c = kit::Label(own, "", kit::TextStyle::Muted).Name(std::string(name) + "Caption");
+      c.Anchors({from, 1}, {to, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, 32).Pos(0, -sp.xs).Align(align);
+      Loc::Set(*c.label(), caption_key);
+      caption = c.label();
+      kit::LabelElement v = kit::Label(own, "-", kit::TextStyle::Number).Name(name);
+      v.Anchors({from, 0}, {to, 0}).Pivot({0.5f, 0}).Size(-2 * sp.m, 44).Pos(0, sp.xs + 2).Align(align);
+      value = v.label();
+    };
+    cell("MyRank", 0, 0.4f, "Events.Board.Rank", popup->RankHeaderText, popup->MyRankText, ui::HAlign::Left);
+    cell("MyScore", 0.4f, 1, "Events.Board.Score", popup->ScoreHeaderText, popup->MyScoreText, ui::HAlign::Right);
+    if (stage_shown) {
+      // The stage: its icon, its name over a bar of the share cleared, and the share in percent.
+      kit::ImageElement stage = kit::Image(panel, th.ButtonSprite(), pal.raised, "Stage");
+      stage.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kStageHeight);
+      stage.Pos(0, -(kHeaderTop + kOwnHeight + kHeaderGap)).Raycast(false);
+      popup->StageRoot = stage.object();
+      kit::ImageElement icon = kit::Image(stage, nullptr, Color::white(), "StageIcon");
+      icon.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(52, 52).Pos(sp.s, 0).Raycast(false);
+      popup->StageIcon = icon.image();
+      const float left = sp.s + 52 + sp.m;
+      kit::LabelElement name = kit::Label(stage, "", kit::TextStyle::Body).Name("StageName");
+      name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Fill(ui::Padding{left, sp.m + 88, 2, kStageHeight - 38});
+      name.Align(ui::HAlign::Left);
+      if (ui::Label* l = name.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
+      popup->StageNameText = name.label();
+      kit::ImageElement track = kit::Box(stage, pal.panel, "StageTrack");
+      track.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-(left + sp.m + 88), 12).Pos(left, 10).Raycast(false);
+      kit::ImageElement fill = kit::Box(track, pal.success, "StageFill");
+      fill.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(0, 0).Pos(0, 0).Raycast(false);
+      popup->StageProgressFill = fill.image();
+      kit::LabelElement percent = kit::Label(stage, "0%", kit::TextStyle::Number).Name("StagePercent");
+      percent.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(88, 0).Pos(-sp.m, 0).Align(ui::HAlign::Right);
+      popup->StageProgressText = percent.label();
+    }
+    // Under a stage panel a short (landscape) screen keeps two rows in view rather than smaller text.
+    popup->shortest_panel += header - (stage_shown ? kRowHeight : 0);
+
+    kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, rows_top, 96 + 2 * sp.l});
     popup->RowsRoot = rows.object();
     kit::ScrollListElement scroll = kit::ScrollList(rows).Name("List").Fill(0);
     gameui::AddScrollCue(scroll.object());
@@ -141,6 +192,13 @@ void EventBoardPopup::Init(Action on_complete) {
   if (ui::Button* b = RewardsButton.get()) {
     kit::Rebind(b->onClick, this, [this] { OpenRewardTable(); });
     b->gameObject()->SetActive(s && s->rewards);
+    // Alone at the bottom, it takes the middle.
+    if (!(s && s->progress)) {
+      ui::RectTransform* r = b->GetComponent<ui::RectTransform>();
+      r->setAnchors({0.5f, 0}, {0.5f, 0});
+      r->setPivot({0.5f, 0});
+      r->setAnchoredPosition({0, r->anchoredPosition().y});
+    }
   }
   if (ui::Button* b = ProgressButton.get()) {
     b->gameObject()->SetActive(s && s->progress);
@@ -174,6 +232,12 @@ void EventBoardPopup::OnDestroy() {
 void EventBoardPopup::Update() {
   EventPopup::Update();
   ShowTimer();
+  RefreshStage();
+  // The live score moves between board answers: the header follows it once a second.
+  if (Time::unscaledTime() >= next_header_) {
+    next_header_ = Time::unscaledTime() + 1;
+    RefreshHeader();
+  }
   if (!dirty_) return;
   dirty_ = false;
   if (EventSystem* sys = System()) ShowLeague(sys->LeagueIndex());
@@ -189,6 +253,50 @@ void EventBoardPopup::RefreshDescription() {
   const std::string& key = sys->ScoringActive() ? s->counting_key : s->not_counting_key;
   l->gameObject()->SetActive(!key.empty());
   if (!key.empty()) Loc::Set(*l, key);
+}
+
+void EventBoardPopup::RefreshHeader() {
+  EventSystem* sys = System();
+  const EventScreens* s = Screens();
+  if (!sys || !s) return;
+  // The own score: the live one while it counts, else the best the server confirmed.
+  const EventScore live = sys->IsJoined() ? sys->LiveScore() : EventScore{};
+  const EventScore score = live.HasScore() ? live : sys->state().Best();
+  std::int32_t rank = score.HasScore() ? sys->RankFor(score) : 0;
+  if (rank < 1 && own_index_ >= 0) rank = shown_.rows[static_cast<std::size_t>(own_index_)].rank;
+  if (ui::Label* l = MyRankText.get()) {
+    const std::string text = rank > 0 ? std::to_string(rank) : "-";
+    if (l->text() != text) l->setText(text);
+  }
+  if (ui::Label* l = MyScoreText.get()) {
+    const std::string text = s->FormatScore(score);
+    if (l->text() != text) l->setText(text);
+  }
+}
+
+void EventBoardPopup::RefreshStage() {
+  const EventScreens* s = Screens();
+  GameObject* root = StageRoot.get();
+  if (!root || !s || !s->board_stage) return;
+  const BoardStage stage = s->board_stage();
+  if (stage.name != shown_stage_) {
+    shown_stage_ = stage.name;
+    if (ui::Label* l = StageNameText.get()) l->SetPlainText(stage.name);
+    if (ui::Image* icon = StageIcon.get()) {
+      icon->gameObject()->SetActive(stage.icon != nullptr);
+      if (stage.icon) icon->setSprite(stage.icon);
+    }
+  }
+  const float p = std::isfinite(stage.progress01) ? std::clamp(stage.progress01, 0.0f, 1.0f) : 0.0f;
+  if (ui::Image* fill = StageProgressFill.get()) {
+    ui::RectTransform* r = fill->rectTransform();
+    if (r->anchorMax().x != p) r->setAnchorMax({p, r->anchorMax().y});
+  }
+  const int percent = static_cast<int>(std::floor(p * 100));
+  if (percent != shown_percent_) {
+    shown_percent_ = percent;
+    if (ui::Label* l = StageProgressText.get()) l->setText(std::to_string(percent) + "%");
+  }
 }
 
 void EventBoardPopup::Pull() {
@@ -322,6 +430,7 @@ void EventBoardPopup::Render() {
     // hand is left alone.
     if (s->CentresOn(own_index_, scrolled_to_)) scroll_to_own_ = true;
   }
+  RefreshHeader();
   LateUpdate();
 }
 

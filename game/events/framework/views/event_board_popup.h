@@ -1,6 +1,8 @@
 #pragma once
 // The board of a mode while the player has joined its running window: the league and the
-// countdown, whether the player's runs count yet, every member in a scrolled list with the
+// countdown, whether the player's runs count yet, a header of the player's own rank and score
+// (and, for a mode with stages, the stage's name, icon and progress), every member in a scrolled
+// list with the
 // promotion and relegation lines between them, the player's own row highlighted with the live
 // score (a copy pinned to the list's top or bottom edge while its place is scrolled out of view),
 // a progress button and the reward table. Only the rows in view exist and are re-bound as the list
@@ -38,6 +40,11 @@ class EventBoardPopup final : public EventPopup {
   Ref<widgets::VirtualScrollList> List;
   Ref<EventBoardRowUI> StickyRow;                    // the pinned copy of the own row
   Ref<ui::Label> PromotionLine, RelegationLine;      // separators, in the gaps between rows
+  // The header: the own rank and score under their captions, and the stage panel.
+  Ref<ui::Label> RankHeaderText, ScoreHeaderText, MyRankText, MyScoreText;
+  Ref<GameObject> StageRoot;
+  Ref<ui::Image> StageIcon, StageProgressFill;
+  Ref<ui::Label> StageNameText, StageProgressText;
 
   void Init(Action on_complete) override;
   void Update() override;
@@ -57,6 +64,8 @@ class EventBoardPopup final : public EventPopup {
  private:
   void ShowEmpty(const std::string& key);
   void RefreshDescription();
+  void RefreshHeader();
+  void RefreshStage();
   void BindRow(ui::RectTransform* row, int index);
   BoardRowView OwnView(const BoardRowView& row) const;
   void ShowRealRow(EventBoardRowUI* row, bool shown) const;
@@ -67,6 +76,9 @@ class EventBoardPopup final : public EventPopup {
   bool scroll_to_own_ = false;
   int scrolled_to_ = -1;  // the own place the list was last centred on
   bool dirty_ = false, pulling_ = false, registered_ = false;
+  std::string shown_stage_;
+  int shown_percent_ = -1;
+  double next_header_ = 0;  // unscaled time of the next once-a-second header refresh
 };
 
 }  // namespace orv::events

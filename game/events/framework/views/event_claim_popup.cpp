@@ -63,13 +63,17 @@ void EventClaimPopup::Init(Action on_complete) {
   if (Result) return ShowFinal(*Result);
   EventSystem* sys = System();
   if (!sys) return SetState(State::Failed);
+  // A joined window that has ended is settled first, so the fetch's answer is the last word on
+  // whether a result is owed (an ending seen after it would mark one owed again).
+  sys->RefreshLocalState();
   // The live values until the final result arrives.
-  const EventScore live = sys->LiveScore().HasScore() ? sys->LiveScore() : sys->state().Best();
+  EventScore live = sys->LiveScore().HasScore() ? sys->LiveScore() : sys->state().Best();
+  if (!live.HasScore() && screens && screens->run_score) live = screens->run_score();
   RenderSummary(sys->mode().stage ? sys->mode().stage() : 0, live, live.HasScore() ? sys->RankFor(live) : 0);
   SetState(State::Loading);
   fetch_ = std::make_unique<ResultFetch>(
-      *sys, Clock ? Clock : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
-      Jitter ? Jitter : std::function<double()>([] { return static_cast<double>(EngineRandom::Value()); }));
+      *sys, Clock ? Clock.function() : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
+      Jitter ? Jitter.function() : std::function<double()>([] { return static_cast<double>(EngineRandom::Value()); }));
   fetch_->Start();
   Update();
 }
@@ -123,8 +127,11 @@ void EventClaimPopup::ShowFinal(const ResultRecord& result) {
 void EventClaimPopup::ShowNoRewards() {
   EventSystem* sys = System();
   const std::optional<ResultRecord>& last = sys ? sys->LastResult() : std::nullopt;
+  const EventScreens* s = Screens();
   if (sys && last && last->key == sys->state().LastJoinedKey()) {
-    RenderSummary(last->stage, last->best, last->final_rank);
+    // A result without its best (nothing owed) shows what the run reached.
+    const EventScore best = !last->best.HasScore() && s && s->run_score ? s->run_score() : last->best;
+    RenderSummary(last->stage, best, last->final_rank);
   }
   // Otherwise the live summary drawn at Init stays.
   SetState(State::NoRewards);
@@ -164,7 +171,7 @@ void EventClaimPopup::RenderRewards(const ResultRecord& result) {
   if (ui::Label* l = RewardsText.get()) {
     std::string text;
     for (const Reward& r : v.rewards) {
-      const std::string one = s->RewardText(r);
+      const std::string one = s->result_reward_text ? s->result_reward_text(r) : s->RewardText(r);
       if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
     }
     l->setText(text.empty() ? "-" : text);

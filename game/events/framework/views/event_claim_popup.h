@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/hook.h"
 #include "game/events/framework/result_fetch.h"
 #include "game/events/framework/views/event_popup.h"
 
@@ -28,7 +29,8 @@ class EventClaimPopup final : public EventPopup,
   std::optional<ResultRecord> Result;
   bool Preview = false;
   // Real seconds and the retry jitter of the fetch (absent: unscaled time, a random fraction).
-  static inline std::function<double()> Clock, Jitter;
+  static inline Hook<double()> Clock{"EventClaimPopup::Clock"};
+  static inline Hook<double()> Jitter{"EventClaimPopup::Jitter"};
 
   using EventPopup::SetInput;
   void SetInput(const EventModeId& mode, const std::optional<ResultRecord>& result, const bool& preview) override {

@@ -2,9 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/core/routine.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
+namespace {
+
+// Not owned by the popup: it runs after every popup has closed.
+Routine EnterWhenFree(EventModeId mode) {
+  co_await NextFrame{};
+  auto busy = [mode] {
+    const EventScreens* s = EventScreens::Of(mode);
+    return s && s->enter_wait && s->enter_wait();
+  };
+  co_await WaitWhile{busy};
+  const EventScreens* s = EventScreens::Of(mode);
+  if (!s || !s->enter || s->enter()) co_return;
+  if (auto* p = gameui::GamePopupController::Instance()) p->ShowWarning(Loc::Get("Events.NotRunning"));
+}
+
+}  // namespace
 
 Template EventJoinPopup::MakeTemplate(EventModeId mode) {
   return [mode] {
@@ -84,7 +101,8 @@ void EventJoinPopup::BuildRoute(const EventScreens& s) {
   for (const RouteStop& stop : stops) {
     kit::ImageElement icon = kit::Icon(parent, stop.glyph, size).Name("Stop" + std::to_string(route_.size() + 1));
     if (ui::Image* image = icon.object()->GetComponent<ui::Image>()) {
-      image->setColor(stop.color);
+      if (stop.icon) image->setSprite(stop.icon);
+      image->setColor(stop.icon ? Color::white() : stop.color);
       route_.emplace_back(image);
     }
   }
@@ -161,12 +179,7 @@ void EventJoinPopup::OnJoinClicked() {
   if (Busy()) return;
   const EventScreens* s = Screens();
   EventSystem* joined = System();
-  if (s && s->enter && joined && joined->IsJoined()) {
-    // Into the mode's scene: every popup closes first.
-    if (!s->enter()) return Warn("Events.NotRunning");
-    if (auto* p = gameui::GamePopupController::Instance()) p->CloseAllPopups({});
-    return;
-  }
+  if (s && s->enter && joined && joined->IsJoined()) return Enter(Mode);
   if (s && s->has_chosen_name && !s->has_chosen_name() && s->ask_name) {
     Ref<EventJoinPopup> self(this);
     s->ask_name([self] {
@@ -177,6 +190,12 @@ void EventJoinPopup::OnJoinClicked() {
     return;
   }
   SendJoin();
+}
+
+void EventJoinPopup::Enter(EventModeId mode) {
+  auto start = [mode] { routines::Start(EnterWhenFree(mode)); };
+  if (auto* p = gameui::GamePopupController::Instance()) p->CloseAllPopups(start);
+  else start();
 }
 
 void EventJoinPopup::SendJoin() {
@@ -193,8 +212,8 @@ void EventJoinPopup::SendJoin() {
     const BoardAnswer& a = reply.answer;
     if (a.success) {
       const EventScreens* screens = self->Screens();
-      // A mode with a scene stays here to offer the entry.
-      if (screens && screens->enter) return self->Refresh();
+      // A mode with a scene is entered at once.
+      if (screens && screens->enter) return Enter(self->Mode);
       return self->HandTo(EventPopupRole::Board);
     }
     if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);

@@ -2,7 +2,7 @@
 // The join popup of a mode: its league, the countdown to the end of the running window (or to the
 // next start), what joining means, the join button and the reward table. A waiting result opens
 // the claim popup first; a player without a leaderboard name is asked for one before the join;
-// once joined the popup hands over to the board.
+// once joined the popup hands over to the board, or, for a mode with a scene, enters it.
 #include <vector>
 
 #include "game/events/framework/views/event_popup.h"
@@ -25,6 +25,9 @@ class EventJoinPopup final : public EventPopup {
   void Refresh();
   void OnJoinClicked();
   bool Busy() const { return fetching_ || joining_; }
+  // Closes every popup, then enters the mode's scene the frame after, once the mode's wait (a
+  // planet the main run is finishing) is over; a refused entry warns.
+  static void Enter(EventModeId mode);
 
  private:
   void Fetch();

@@ -12,7 +12,7 @@ namespace orv::events {
 namespace {
 
 // The rank column ("31-60", "101-200" with its check); the rewards take the rest of the band.
-constexpr float kLabelWidth = 150;
+constexpr float kLabelWidth = 150, kIconSize = 44;
 constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
 
 }  // namespace
@@ -57,8 +57,11 @@ Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
       rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(kLabelWidth, 0).Pos(sp.s, 0).Align(ui::HAlign::Left).AutoSize();
       kit::LabelElement rewards = kit::Label(bg, "", kit::TextStyle::Body).Name("Rewards");
       rewards.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{kLabelWidth + sp.m, sp.s, 0, 0}).Align(ui::HAlign::Right).AutoSize();
+      kit::ImageElement icon = kit::Image(bg, nullptr, Color::white(), "Icon");
+      icon.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kIconSize, kIconSize).Pos(sp.s, 0).Raycast(false);
+      icon.object()->SetActive(false);
       popup->Bands.push_back({Ref<GameObject>(bg.object()), Ref<ui::Label>(rank.label()), Ref<ui::Label>(rewards.label()),
-                              Ref<ui::Image>(bg.image())});
+                              Ref<ui::Image>(bg.image()), Ref<ui::Image>(icon.image())});
     }
     kit::LabelElement empty = kit::Label(panel, "", kit::TextStyle::Muted).Name("Empty");
     empty.Fill(ui::Padding{sp.l, sp.l, top, sp.l}).Align(ui::HAlign::Center).Wrap();
@@ -155,7 +158,15 @@ void EventRewardsPopup::Render() {
     if (!shown) continue;
     const ExtraRewardRow& row = rows[i];
     const bool is_caption = !extra.empty() && i == caption;
+    if (ui::Image* icon = b.Icon.get()) {
+      icon->gameObject()->SetActive(row.icon != nullptr);
+      if (row.icon) icon->setSprite(row.icon);
+    }
     if (ui::Label* l = b.RankText.get()) {
+      // A row with a picture has its label after it.
+      const kit::Spacing& sp = kit::Theme::Current().spacing;
+      ui::RectTransform* r = l->rectTransform();
+      r->setAnchoredPosition({sp.s + (row.icon ? kIconSize + sp.s : 0.0f), r->anchoredPosition().y});
       l->setText((row.marked ? kit::SpriteTag(kIconCheck) + " " : std::string()) + row.label);
       l->setColor(is_caption ? pal.credits : row.marked ? pal.success : pal.text);
     }

@@ -20,6 +20,7 @@ class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<Eve
     Ref<GameObject> Root;
     Ref<ui::Label> RankText, RewardsText;
     Ref<ui::Image> Background;
+    Ref<ui::Image> Icon;  // a row's own picture (a stage's), before its label
   };
   std::vector<Band> Bands;
   std::int32_t LeagueIndex = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/render/sprite.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -19,12 +20,21 @@ struct ExtraRewardRow {
   std::string label;  // final text
   std::vector<Reward> rewards;
   bool marked = false;  // reached: shown with the check
+  SpritePtr icon;       // the stage's picture before the label; none: none
 };
 
 // One stop of a mode's route on the entry popup (the asteroid's fields): its icon and tint.
 struct RouteStop {
   int glyph = 14;  // kIconPlanet
   Color color = Color::white();
+  SpritePtr icon;  // the stage's own picture, drawn untinted in place of the glyph; none: the glyph
+};
+
+// The board header's panel of the stage the player is on (the asteroid's field).
+struct BoardStage {
+  std::string name;  // final text
+  SpritePtr icon;    // none: no icon
+  float progress01 = 0;  // the share of the stage cleared
 };
 
 // When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
@@ -54,9 +64,13 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
+  // The board header's stage panel (absent: none).
+  std::function<BoardStage()> board_stage;
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers
   // false when the mode refused); absent: the join popup hands over to the board.
   std::function<bool()> enter;
+  // While this holds an entry waits for it (the main run finishing a planet); absent: never.
+  std::function<bool()> enter_wait;
   // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
   std::function<void(EventSystem::BoardDone done)> join;
   // A line under the join popup's description (the player's progress); absent or empty: none.
@@ -89,6 +103,12 @@ struct EventScreens {
   std::string no_reward_key = "Events.Result.NoReward";
   std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
   std::function<std::string(std::int32_t stage)> stage_text;
+  // One reward of a result as the result popup writes it (the asteroid's counts read "x450");
+  // absent or empty for a shown reward: as the reward table writes it.
+  std::function<std::string(const Reward&)> result_reward_text;
+  // The score the player's run of the last joined window reached, shown by a result when the
+  // server's best is gone (a window settled without a reward); absent: none.
+  std::function<EventScore()> run_score;
 
   std::string FormatScore(const EventScore& s) const;
   std::string RewardText(const Reward& r) const;

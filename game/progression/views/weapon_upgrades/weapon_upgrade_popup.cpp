@@ -312,9 +312,13 @@ void InstallWeaponUpgradePopups(gameui::GamePopupController* popups) {
   popups->InstallKept(WeaponUpgradeInfoPopup::Kind, WeaponUpgradeInfoPopup::MakeTemplate());
 }
 
-void InstallWeaponUpgradeScreens() {
+HookHandles InstallWeaponUpgradeScreens(gameui::GamePopupController* popups) {
   InstallWeaponMeta(Loc::AssetDir());
-  InstallWeaponUpgradePopups(gameui::GamePopupController::Instance());
+  HookHandles held;
+  if (!popups) return held;
+  held += popups->Install(WeaponUpgradePopup::Kind, WeaponUpgradePopup::MakeTemplate());
+  held += popups->Install(WeaponUpgradeInfoPopup::Kind, WeaponUpgradeInfoPopup::MakeTemplate());
+  return held;
 }
 
 const gameui::PopupKind WeaponUpgradePopup::Kind{"WeaponUpgradePopup", {.missing = gameui::MissingGroup::Warning}};

@@ -94,10 +94,12 @@ class WeaponUpgradePopup final : public gameui::Popup {
   std::size_t names_key_ = 0;  // the cards' names and widths their shared size was taken for
 };
 
-// Registers both weapon upgrade templates with the popup factory (kept when already set).
+// Registers both weapon upgrade templates with the popup factory where none is, kept by the
+// canvas: screens built without the feature list (scenarios).
 void InstallWeaponUpgradePopups(gameui::GamePopupController* popups);
-// The gameplay scene's one call: the override cache with the shipped sets, then the templates.
-// Made before the run driver, whose handler of the same change events must read fresh values.
-void InstallWeaponUpgradeScreens();
+// The gameplay scene's one call: the override cache with the shipped sets, then the templates,
+// held by the handles it answers. Made before the run driver, whose handler of the same change
+// events must read fresh values.
+[[nodiscard]] HookHandles InstallWeaponUpgradeScreens(gameui::GamePopupController* popups);
 
 }  // namespace orv::progression

@@ -55,11 +55,11 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 held.Clear();
                 if (parts.shell.show_everything)
                   held += ExoticSystem::ShowEverything.Install(parts.shell.show_everything);
-                run::BlockBreakFx::ExoticBlockIdleColor = [] { return ExoticSystem::Cfg().BlockIdleColor; };
+                held += run::BlockBreakFx::ExoticBlockIdleColor.Install([] { return ExoticSystem::Cfg().BlockIdleColor; });
                 if (auto* popups = parts.popups) {
-                  popups->InstallKept(ExoticWeaponsPopup::Kind, ExoticWeaponsPopup::MakeTemplate());
-                  popups->InstallKept(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
-                  popups->InstallKept(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
+                  held += popups->Install(ExoticWeaponsPopup::Kind, ExoticWeaponsPopup::MakeTemplate());
+                  held += popups->Install(ExoticEvolutionPopup::Kind, ExoticEvolutionPopup::MakeTemplate());
+                  held += popups->Install(ExoticCalendarPopup::Kind, ExoticCalendarPopup::MakeTemplate());
                 }
                 // Polled too: the week's weapon changes with the date alone.
                 held += gameui::HudIcons::Register(
@@ -86,7 +86,6 @@ ORV_GAMEPLAY_FEATURE(Exotic) {
                 PlanetLink() = ScopedConnection();
                 Held().Clear();
                 Grants().Clear();
-                run::BlockBreakFx::ExoticBlockIdleColor = nullptr;
               }};
 }
 

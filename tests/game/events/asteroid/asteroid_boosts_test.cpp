@@ -168,13 +168,36 @@ TEST_F(Shop, PurchasesOutsideAJoinedRunWaitForTheNextEntry) {
     EXPECT_EQ(run->gems.Balance(), 0);
   }
   EXPECT_EQ(log.gems, 1400);  // the main game's gems are paid at once
-  EXPECT_EQ(state->Record().CarriedGrants.size(), 2u);
+  EXPECT_EQ(state->CarriedGrantCount(), 2);
 
   StartRun("w2");
   run->shop.ApplyCarriedGrants();
   EXPECT_TRUE(run->shop.OwnsBundle(true));
   EXPECT_EQ(run->gems.Balance(), 4200);
-  EXPECT_TRUE(state->Record().CarriedGrants.empty());
+  EXPECT_EQ(state->CarriedGrantCount(), 0);
+}
+
+// Purchases outside a window are all paid on entry, however many: 150 event gems a small pack.
+TEST_F(Shop, EveryCarriedPurchaseIsPaidOnEntry) {
+  for (int bought : {63, 64, 65, 70}) {
+    SCOPED_TRACE(bought);
+    StartRun("before" + std::to_string(bought));
+    active_key = "";
+    joined = false;
+    for (int i = 0; i < bought; ++i) ASSERT_TRUE(run->shop.Grant(AsteroidShop::kPackSmall));
+    ASSERT_TRUE(run->shop.Grant(AsteroidShop::kBundleA));
+    EXPECT_EQ(state->CarriedGrantCount(), bought + 1);
+    // Kept over a reload: the counts are what is saved.
+    EXPECT_EQ(AsteroidState().CarriedGrantCount(), bought + 1);
+
+    StartRun("entry" + std::to_string(bought));
+    state->SetAsteroidGems(0, 0);
+    run->shop.ApplyCarriedGrants();
+    EXPECT_EQ(run->gems.Balance(), 150 * bought + 300);
+    EXPECT_TRUE(run->shop.OwnsBundle(false));
+    EXPECT_EQ(state->CarriedGrantCount(), 0);
+    EXPECT_EQ(AsteroidState().CarriedGrantCount(), 0);
+  }
 }
 
 using Stats = AsteroidRunTest;
@@ -223,7 +246,7 @@ TEST_F(State, NewRunKeepsTheFrameworkLayer) {
   EXPECT_TRUE(state->Run().Wallet.IsZero());
   EXPECT_EQ(state->PendingKey(), "w1");
   EXPECT_EQ(state->JoinedKey(), "w1");
-  EXPECT_EQ(state->Record().CarriedGrants.size(), 1u);
+  EXPECT_EQ(state->CarriedGrantCount(), 1);
   EXPECT_EQ(state->Run().ShipSlots, (std::vector<std::int32_t>{2, 0, 0}));
   EXPECT_FALSE(state->EnsureRunFor("", &config, false));
 }
@@ -246,6 +269,56 @@ TEST_F(State, StoredValuesAreBounded) {
   EXPECT_EQ(odd.WeaponShip(0), -1);
   EXPECT_EQ(odd.WeaponBlocks(3), 0);
   EXPECT_EQ(odd.Run().CollectorStored, 0);
+}
+
+// A save of the older form (one id per purchase) reads to the same counts; counts are bounded.
+TEST_F(State, CarriedGrantsReadFromEitherForm) {
+  std::string list;
+  for (int i = 0; i < 70; ++i) list += std::string(i ? "," : "") + "\"" + AsteroidShop::kPackSmall + "\"";
+  struct Case {
+    const char* name;
+    std::string json;
+    std::int64_t small, medium, total;
+  };
+  const std::string old_form = "{\"CarriedGrants\":[" + list + ",\"" + AsteroidShop::kPackMedium + "\",\"\"]}";
+  for (const Case& c : {
+           Case{"old list", old_form, 70, 1, 71},
+           Case{"counts", R"({"CarriedCounts":{"brasko.asteroidgems1":70,"brasko.asteroidgems2":1}})", 70, 1, 71},
+           Case{"both", R"({"CarriedGrants":["brasko.asteroidgems1"],"CarriedCounts":{"brasko.asteroidgems1":69}})", 70, 0, 70},
+           Case{"out of bounds", R"({"CarriedCounts":{"brasko.asteroidgems1":-4,"brasko.asteroidgems2":1e30,"":5}})", 0,
+                CarriedGrants::kMaxCount, CarriedGrants::kMaxCount},
+       }) {
+    SCOPED_TRACE(c.name);
+    Prefs().SetString("orvantis.asteroidevent", c.json);
+    AsteroidState s;
+    EXPECT_EQ(s.CarriedGrantCount(), c.total);
+    const CarriedGrantCounts& counts = s.Record().CarriedCounts;
+    EXPECT_EQ(counts.count(AsteroidShop::kPackSmall) ? counts.at(AsteroidShop::kPackSmall) : 0, c.small);
+    EXPECT_EQ(counts.count(AsteroidShop::kPackMedium) ? counts.at(AsteroidShop::kPackMedium) : 0, c.medium);
+    EXPECT_TRUE(s.Record().CarriedGrants.empty());
+  }
+  // The older form's 70 packs pay all 70 on entry.
+  Prefs().SetString("orvantis.asteroidevent", old_form);
+  state->DropCache();
+  StartRun("w9");
+  state->SetAsteroidGems(0, 0);
+  run->shop.ApplyCarriedGrants();
+  EXPECT_EQ(run->gems.Balance(), 70 * 150 + 1000);
+}
+
+TEST(CarriedGrantCounts, AddStaysWithinItsBounds) {
+  CarriedGrantCounts counts;
+  EXPECT_FALSE(CarriedGrants::Add(counts, ""));
+  EXPECT_FALSE(CarriedGrants::Add(counts, std::string(CarriedGrants::kMaxIdLength + 1, 'p')));
+  EXPECT_FALSE(CarriedGrants::Add(counts, "p", 0));
+  EXPECT_TRUE(CarriedGrants::Add(counts, "p", CarriedGrants::kMaxCount - 1));
+  EXPECT_TRUE(CarriedGrants::Add(counts, "p", 5));
+  EXPECT_FALSE(CarriedGrants::Add(counts, "p"));
+  EXPECT_EQ(counts.at("p"), CarriedGrants::kMaxCount);
+  for (std::size_t i = counts.size(); i < CarriedGrants::kMaxProducts; ++i)
+    EXPECT_TRUE(CarriedGrants::Add(counts, "q" + std::to_string(i)));
+  EXPECT_FALSE(CarriedGrants::Add(counts, "one too many"));
+  EXPECT_EQ(CarriedGrants::Total(counts), CarriedGrants::kMaxCount + std::int64_t(CarriedGrants::kMaxProducts) - 1);
 }
 
 TEST_F(State, ArraysGrowOnWrite) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "game/localization/localization.h"
 
 namespace orv::events {
 namespace {
@@ -79,6 +82,20 @@ TEST(AsteroidConfig, EmptyListsFallBack) {
   AsteroidEventConfigData noDeep;
   noDeep.HasDeepField = false;
   EXPECT_EQ(AsteroidEventConfig(noDeep).FieldDef(12)->Name, "Ceres");
+}
+
+// Below 1 the deep template's own name (no key names field 0); beyond the list the deep stages in
+// Roman numerals up to XXXIX, then in digits.
+TEST(AsteroidConfig, DeepFieldNames) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  struct Case {
+    std::int32_t field;
+    const char* name;
+  };
+  for (Case c : {Case{0, "Deep Field"}, Case{-3, "Deep Field"}, Case{11, "Deep Field I"}, Case{12, "Deep Field II"},
+                 Case{49, "Deep Field XXXIX"}, Case{50, "Deep Field 40"}, Case{10, "Ceres"}})
+    EXPECT_EQ(Defaults().FieldName(c.field), c.name) << c.field;
 }
 
 TEST(AsteroidConfig, RomanNumerals) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 
 namespace orv::events {
@@ -20,6 +23,35 @@ TEST(AsteroidFieldGenerator, SeedFromNumberAndName) {
   EXPECT_GE(Gen::SeedFor(-5, "Deep Field"), 0);
   EXPECT_GE(Gen::SeedFor(0, ""), 0);
   EXPECT_NE(Gen::SeedFor(2, "abc"), Gen::SeedFor(1, "abc"));
+}
+
+// FNV-1a over the cells' HP (to a millionth of a cell's share, so only a real change shows),
+// kinds and rock owners: a change in the order of the generator's random draws changes it.
+std::uint64_t FieldHash(const Gen::Result& r) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(r.GridSize);
+  for (double hp : r.Hp) mix(std::llround(hp / std::max(r.TotalHp, 1.0) * 1e6 * static_cast<double>(r.Hp.size())));
+  for (BlockKind k : r.Kinds) mix(static_cast<std::int64_t>(k));
+  for (std::int32_t rock : r.RockOf) mix(rock);
+  return h;
+}
+
+TEST(AsteroidFieldGenerator, FieldsMatchTheirGoldenHashes) {
+  struct Case {
+    std::int32_t field;
+    std::uint64_t hash;
+  };
+  for (Case c : {Case{1, 0xb7a7f3ce909c47ddull}, Case{5, 0xb971ec9c17b6aa43ull}, Case{6, 0x5420d657e64b5335ull},
+                 Case{9, 0x00df322e23c80831ull}, Case{10, 0xba63420802044134ull}, Case{11, 0xdf5412a6e483c62bull}}) {
+    const std::uint64_t got = FieldHash(Gen::Generate(Defaults(), c.field, 1));
+    EXPECT_EQ(got, c.hash) << "field " << c.field << ": 0x" << std::hex << got;
+  }
 }
 
 TEST(AsteroidFieldGenerator, NoiseStaysInRange) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "game/state/notation.h"
+
 #include "asteroid_test_fixture.h"
 
 namespace orv::events {
@@ -20,6 +27,23 @@ std::int32_t FirstCellOf(const AsteroidField& f, BlockKind kind) {
   for (std::int32_t k = 0; k < f.Size() * f.Size(); ++k)
     if (f.IsSolid(k) && f.Grid().KindAt(k) == kind) return k;
   return -1;
+}
+
+// Building a field logs what was built: its number and name, rocks, cells, area, grid and HP.
+TEST_F(Field, BuildingLogsTheField) {
+  std::vector<std::string> lines;
+  log::SetEnabled(true);
+  log::SetSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+  AsteroidField f(*run, 1);
+  log::SetSink({});
+  const auto gen = AsteroidFieldGenerator::Generate(config, 1, 1);
+  const std::string expected = "[AsteroidEvent] Field 1 (" + config.FieldName(1) + "): " + std::to_string(gen.Rocks.size()) +
+                               " rocks, " + std::to_string(f.SolidCount()) + " solid cells, " +
+                               std::to_string(gen.FieldRect.width) + "x" + std::to_string(gen.FieldRect.height) +
+                               " area, grid " + std::to_string(gen.GridSize) + ", total HP " +
+                               Methods::NotateInt(BigDouble(gen.TotalHp), 2) + ".";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  EXPECT_GT(f.SolidCount(), 0);
 }
 
 TEST_F(Field, MatchesTheGeneratorCellForCell) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "asteroid_test_fixture.h"
@@ -9,6 +10,8 @@
 #include "game/events/asteroid/asteroid_astro_lightning.h"
 #include "game/events/asteroid/asteroid_cluster_bomb.h"
 #include "game/events/asteroid/asteroid_resonator.h"
+#include "game/events/asteroid/asteroid_ricochet_drill.h"
+#include "game/events/asteroid/asteroid_singularity.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/asteroid/asteroid_grapple_ripper.h"
 #include "game/events/asteroid/asteroid_ship.h"
@@ -265,6 +268,57 @@ TEST_F(Fleet, ClusterBombLandsFourBombletsApart) {
     }
   // Fewer distinct landings repeat in order: a, b, a, b or a, b, c, a.
   for (std::size_t i = distinct.size(); i < 4; ++i) EXPECT_EQ(picked[i], picked[i % distinct.size()]);
+}
+
+// The bits trail as "Bit", 0.14 wide at the head tapering to 0.15 of that; a bit fading out after
+// its end is not launched again until the fade is over.
+TEST_F(Fleet, RicochetBitsTaperAndFadeBeforeRelaunching) {
+  auto* d = dynamic_cast<AsteroidRicochetDrill*>(OnlyWeapon(AsteroidWeaponKind::RicochetDrill));
+  ASSERT_NE(d, nullptr);
+  for (const AsteroidFxLine& l : d->Lines()) {
+    EXPECT_EQ(l.name, "Bit");
+    EXPECT_FLOAT_EQ(l.width, 0.14f);
+    EXPECT_FLOAT_EQ(l.end_width, 0.15f * 0.14f);
+  }
+  int fading_ticks = 0;
+  for (int i = 0; i < 60 * 12; ++i) {
+    std::array<bool, 3> fading{};
+    for (std::size_t k = 0; k < 3; ++k) fading[k] = !d->Bits()[k].Alive && d->Bits()[k].Fade > 0;
+    d->SetCooldown(0);  // fire whenever a bit is free
+    fleet->Update(kDt);
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (!fading[k]) continue;
+      ++fading_ticks;
+      EXPECT_FALSE(d->Bits()[k].Alive) << "bit " << k << " relaunched while it faded";
+    }
+  }
+  EXPECT_GT(fading_ticks, 0) << "no bit ever faded";
+}
+
+// A live hole draws its black core, centred on it and as wide as the hole is grown.
+TEST_F(Fleet, SingularityDrawsItsBlackCore) {
+  auto* s = dynamic_cast<AsteroidSingularity*>(OnlyWeapon(AsteroidWeaponKind::Singularity));
+  ASSERT_NE(s, nullptr);
+  s->SetCooldown(0);
+  for (int i = 0; i < 30; ++i) fleet->Update(kDt);
+  const auto& h = s->Holes()[0].Alive ? s->Holes()[0] : s->Holes()[1];
+  ASSERT_TRUE(h.Alive);
+  const AsteroidFxLine& core = s->Lines()[h.Core];
+  EXPECT_EQ(core.name, "Core");
+  ASSERT_TRUE(core.visible);
+  EXPECT_EQ(core.start, (Color{0, 0, 0, 1}));
+  EXPECT_TRUE(core.closed);
+  const Vec2 at = field->CellPointToWorld(h.Cell);
+  const float across = 1.3f * h.Scale + 0.01f;
+  Vec2 mean{};
+  for (const Vec2& p : core.points) {
+    EXPECT_NEAR((p - at).magnitude(), across / 4, 1e-3f);
+    mean += p / static_cast<float>(core.points.size());
+  }
+  EXPECT_NEAR((mean - at).magnitude(), 0, 1e-3f);
+  EXPECT_FLOAT_EQ(core.width, across / 2) << "the disc is filled to its centre";
+  s->OnFieldChanged();
+  EXPECT_FALSE(s->Lines()[h.Core].visible);
 }
 
 // A shot under way when the ship moves to another field deals nothing there.

@@ -202,6 +202,19 @@ TEST_F(ScreenModels, CollectorRateRewardAndOffers) {
   EXPECT_EQ(AsteroidScreenModels::Collector(*run).full_in, Loc::Get("Events.Asteroid.Collector.Full"));
 }
 
+// The collector's time to full: whole minutes rounded up, in up to three units.
+TEST(AsteroidScreenModelsCountdown, ShowsUpToThreeUnits) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {{1, "1 min"},           {59, "1 min"},          {61, "2 min"},
+               {6400, "1 h 47 min"},   {12000, "3 h 20 min"},  {26 * 3600 + 61, "1 d 2 h 2 min"},
+               {2 * 86400, "2 d"}};
+  for (const Case& c : cases) EXPECT_EQ(AsteroidScreenModels::Countdown(c.seconds), c.text) << c.seconds;
+}
+
 TEST(FieldCompletedGateTest, HeldWhileAPopupShowsAndReplacedByANewerOne) {
   FieldCompletedGate gate;
   int first_closed = 0;

@@ -14,15 +14,19 @@
 #include "game/events/asteroid/screens/asteroid_collector_button_ui.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_field_completed_popup.h"
+#include "game/events/asteroid/screens/asteroid_field_icons.h"
 #include "game/events/asteroid/screens/asteroid_popup.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/screens/asteroid_upgrades_popup.h"
+#include "game/events/asteroid/screens/asteroid_weapon_info_popup.h"
 #include "game/events/asteroid/screens/asteroid_weapon_pick_popup.h"
 #include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/balance.h"
@@ -173,9 +177,20 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
     EXPECT_EQ(popup->NoRewardText->gameObject()->activeSelf(), c.state == State::NoRewards);
     EXPECT_EQ(popup->CloseButton->gameObject()->activeSelf(), !rewards) << "a result to claim cannot be left";
     if (rewards) {
+      // Every count reads "x" and the amount: 450 gems, one large chest.
+      const std::string& text = popup->RewardsText->text();
+      EXPECT_NE(text.find("> x450"), std::string::npos) << text;
+      EXPECT_NE(text.find(Loc::Get("Content.Chest.Large") + " x1"), std::string::npos) << text;
       EXPECT_EQ(popup->RankText->text(), Loc::Get("Common.FinalRankLabel", "3"));
       EXPECT_EQ(popup->StageText->text(),
                 Loc::Get("Events.Asteroid.Result.Reached", demo->event().config().FieldName(demo->Result().stage)));
+    }
+    if (c.state == State::NoRewards) {
+      // Nothing owed: the score is what the run earned, not the server's cleared best.
+      const EventScore earned = EventScore::From(demo->event().state().Run().Earned);
+      ASSERT_TRUE(earned.HasScore());
+      EXPECT_EQ(popup->ScoreText->text(),
+                Loc::Get("Common.ScoreLabel", EventScreens::Of(EventModeId::Asteroid)->FormatScore(earned)));
     }
     EXPECT_EQ(popup->Fetch() != nullptr, !c.given) << "a handed record is not fetched again";
   }
@@ -183,7 +198,8 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
   EventClaimPopup::Jitter = nullptr;
 }
 
-// Joining keeps the entry popup open and turns its button into the entry; entering closes it.
+// A successful join enters at once, every popup closed; opened again while joined, the button
+// enters; an entry waits while the main run finishes a planet.
 TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   Start({.own_rank = 0});
   EventSystem& sys = demo->system();
@@ -202,11 +218,18 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   };
   ASSERT_EQ(static_cast<std::int32_t>(entry->Route().size()), demo->event().config().FieldCount());
   EXPECT_EQ(opaque(), "1" + std::string(entry->Route().size() - 1, '0'));
+  const std::int32_t before = demo->event().state().Run().Entries;
   entry->OnJoinClicked();
-  Frames();
+  Frames(12);
   ASSERT_TRUE(sys.IsJoined());
   EXPECT_EQ(demo->event().state().RunKey(), sys.Window().Key) << "the join starts the window's run";
-  ASSERT_EQ(Open<EventJoinPopup>(), entry) << "no hand-over to the board";
+  EXPECT_EQ(demo->event().state().Run().Entries, before + 1) << "one tap joins and enters";
+  EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
+
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Join, {}));
+  Frames();
+  entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr) << "no hand-over to the board";
   EXPECT_EQ(entry->JoinButtonText->text(), Loc::Get("Common.Enter"));
   EXPECT_NE(entry->DescriptionText->text().find(demo->event().config().FieldName(1)), std::string::npos);
   // A run on its third field has reached three stops.
@@ -216,11 +239,92 @@ TEST_F(AsteroidScreensTest, EntryJoinsThenEnters) {
   demo->event().state().Run().Field = 1;
   entry->Refresh();
 
+  bool finishing_planet = true;
+  AsteroidScreens::EnterWait = [&] { return finishing_planet; };
   const std::int32_t entries = demo->event().state().Run().Entries;
   entry->OnJoinClicked();
   Frames(12);
-  EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
   EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
+  EXPECT_EQ(demo->event().state().Run().Entries, entries) << "waits for the planet";
+  finishing_planet = false;
+  Frames(2);
+  EXPECT_EQ(demo->event().state().Run().Entries, entries + 1);
+  AsteroidScreens::EnterWait = nullptr;
+}
+
+// The board's header: the own rank and score under their captions, and the field in play with
+// its generated icon and the share cleared; the reward table is the only button.
+TEST_F(AsteroidScreensTest, BoardHeaderShowsTheOwnPlaceAndTheField) {
+  Start({});
+  EventSystem& sys = demo->system();
+  float cleared = 0.999f;
+  AsteroidScreens::FieldProgress = [&] { return cleared; };
+  demo->event().state().Run().Field = 3;
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Board, {}));
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->RankHeaderText->text(), Loc::Get("Events.Board.Rank"));
+  EXPECT_EQ(board->ScoreHeaderText->text(), Loc::Get("Events.Board.Score"));
+  EXPECT_EQ(board->MyRankText->text(), "12");
+  EXPECT_EQ(board->MyScoreText->text(), EventScreens::Of(EventModeId::Asteroid)->FormatScore(sys.LiveScore()));
+  EXPECT_EQ(board->StageNameText->text(), demo->event().config().FieldName(3));
+  ASSERT_TRUE(board->StageIcon->gameObject()->activeSelf());
+  EXPECT_EQ(board->StageIcon->sprite(), AsteroidFieldIcons::Get(demo->event().config(), 3));
+  EXPECT_NE(AsteroidFieldIcons::Get(demo->event().config(), 3), AsteroidFieldIcons::Get(demo->event().config(), 4));
+  EXPECT_EQ(board->StageProgressText->text(), "99%") << "whole percents, rounded down";
+  EXPECT_FLOAT_EQ(board->StageProgressFill->GetComponent<ui::RectTransform>()->anchorMax().x, 0.999f);
+  // A field changed and cleared further is followed frame by frame.
+  demo->event().state().Run().Field = 4;
+  cleared = 0.25f;
+  Frames(1);
+  EXPECT_EQ(board->StageNameText->text(), demo->event().config().FieldName(4));
+  EXPECT_EQ(board->StageProgressText->text(), "25%");
+  EXPECT_FALSE(board->ProgressButton->gameObject()->activeSelf()) << "no store button on the board";
+  EXPECT_TRUE(board->RewardsButton->gameObject()->activeSelf());
+  AsteroidScreens::FieldProgress = nullptr;
+}
+
+// The reward table's field rows carry each field's icon before its name; the rank bands none.
+TEST_F(AsteroidScreensTest, RewardTableFieldRowsShowTheirIcons) {
+  Start({});
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Asteroid, EventPopupRole::Rewards, {}));
+  Frames();
+  auto* table = Open<EventRewardsPopup>();
+  ASSERT_NE(table, nullptr);
+  const AsteroidEventConfig& c = demo->event().config();
+  int fields = 0;
+  for (const EventRewardsPopup::Band& b : table->Bands) {
+    if (!b.Root || !b.Root->activeSelf()) continue;
+    const std::string& label = b.RankText->text();
+    std::int32_t field = 0;
+    for (std::int32_t f = 1; f <= c.FieldCount(); ++f)
+      if (label.find(c.FieldName(f)) != std::string::npos) field = f;
+    EXPECT_EQ(b.Icon->gameObject()->activeSelf(), field > 0) << label;
+    if (field > 0) {
+      ++fields;
+      EXPECT_EQ(b.Icon->sprite(), AsteroidFieldIcons::Get(c, field)) << label;
+    }
+  }
+  EXPECT_GT(fields, 0);
+}
+
+// Every weapon's description fits the info popup's box (the longest, the prism lance's, too).
+TEST_F(AsteroidScreensTest, EveryWeaponDescriptionFitsItsBox) {
+  Start({});
+  for (std::int32_t w = 0; w < kAsteroidWeaponKindCount; ++w) {
+    SCOPED_TRACE(AsteroidWeaponKindName(static_cast<AsteroidWeaponKind>(w)));
+    popups->CloseAllPopups({});
+    Frames(12);
+    AsteroidPopups::OpenWeaponInfo(*popups, w, {}, false);
+    Frames();
+    auto* info = Open<AsteroidWeaponInfoPopup>();
+    ASSERT_NE(info, nullptr);
+    ui::Label* d = info->DescriptionText.get();
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->text().empty());
+    EXPECT_LE(d->preferredHeight(), d->rectTransform()->rect().height + 0.5f) << d->text();
+  }
 }
 
 // The pick's cards are fixed when bound: short of ACR they stay off; with it a tap unlocks.
@@ -298,6 +402,8 @@ TEST_F(AsteroidScreensTest, FieldCompletedWaitsThenClimbs) {
   auto* done = Open<AsteroidFieldCompletedPopup>();
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->ClimbText->text(), "\xE2\x96\xB2" "7");
+  ASSERT_TRUE(done->FieldIcon->gameObject()->activeSelf());
+  EXPECT_EQ(done->FieldIcon->sprite(), AsteroidFieldIcons::Get(demo->event().config(), 3)) << "the cleared field's icon";
   std::vector<std::int32_t> shown;
   done->Climb->RankShown = [&](std::int32_t r) { shown.push_back(r); };
   Frames(90);  // the climb's 2.2 s
@@ -350,6 +456,47 @@ TEST_F(AsteroidScreensTest, ButtonBadgeForAFullCollectorUnseen) {
   demo->SetNow(demo->Now() + 41 * 360);
   button->Refresh();
   EXPECT_TRUE(button->Shown().badge) << "a new fill is unseen again";
+}
+
+// After the joined window ends the button shows "!" until the owed check answers; once it says
+// nothing is owed the mark and the badge clear.
+TEST_F(AsteroidScreensTest, ButtonMarkClearsWhenNothingIsOwed) {
+  struct Case {
+    const char* what;
+    bool by_result_popup;  // the result popup's fetch, else the system's own owed check
+  };
+  for (const Case& c : {Case{"owed check", false}, Case{"result popup", true}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Start({});
+    EventSystem& sys = demo->system();
+    sys.MarkSeen();
+    ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+    EventButtonUI* button = BuildEventButton(canvas, EventModeId::Asteroid);
+    Frames();
+    const EventWindow w = sys.Window();
+    demo->SetNow(w.EndsAt + 5);
+    sys.RefreshLocalState();
+    button->Refresh();
+    EXPECT_EQ(button->TimerText->text(), "!");
+    EXPECT_TRUE(button->Shown().badge);
+    demo->SetNow(w.EndsAt + sys.config().grace_seconds + EventSystem::kSettleDelaySeconds + 5);
+    demo->ServerMovesOn();
+    if (c.by_result_popup) {
+      AsteroidPopups::OpenEventResult(*popups, std::nullopt, {}, false, false);
+      Frames(12);
+      auto* popup = Open<EventClaimPopup>();
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->state(), EventClaimPopup::State::NoRewards);
+    } else {
+      sys.Tick();
+    }
+    Frames(12);
+    ASSERT_FALSE(sys.ResultDue()) << "nothing is owed";
+    EXPECT_NE(button->TimerText->text(), "!");
+    EXPECT_FALSE(button->Shown().badge);
+  }
 }
 
 TEST(CollectorButtonFill, LoopsEveryCycle) {

@@ -123,6 +123,43 @@ TEST_F(Session, ALandscapeAreaHoldsTheOverviewAndEveryShipOfTheFleet) {
   EXPECT_EQ(outside, 0) << "of " << checked << " ship positions";
 }
 
+// While the fleet works a rock, that rock is framed in what the HUD leaves open: whole beside the
+// landscape column, its middle in portrait's narrower follow.
+TEST_F(Session, TheRockInWorkStaysInTheOpenArea) {
+  const AsteroidCameraSettings main{.present = true, .base_ortho_size = 6, .combat_zoom = 0.9f, .rest_zoom = 1.5f};
+  struct Case {
+    const char* what;
+    float aspect, left, right, bottom, top;
+    bool whole;
+  } cases[] = {{"landscape column", 1280.0f / 720, 0, 0.51f, 0.02f, 0.72f, true},
+               {"portrait beside the minimap", 720.0f / 1280, 0, 0.71f, 0.36f, 0.85f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(AsteroidEventConfigData{});
+    session = std::make_unique<AsteroidSession>(*event, run::PlayerShip{}, main, c.aspect, 720);
+    session->SetViewArea(c.left, c.right, c.bottom, c.top);
+    auto screen = [&](Vec2 p) {
+      const AsteroidSession::Camera& cam = session->CurrentCamera();
+      return Vec2{(p.x - cam.position.x) / (2 * c.aspect * cam.half_height) + 0.5f,
+                  (p.y - cam.position.y) / (2 * cam.half_height) + 0.5f};
+    };
+    int checked = 0, outside = 0;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+      session->Update(1.0f / 60, false);
+      const std::int32_t rock = session->Fleet().Chunk();
+      if (frame < 60 * 8 || rock < 0 || session->IsCompleting() || session->Fleet().Holding()) continue;
+      const AsteroidField& f = *session->Field();
+      const Vec2 centre = f.RockCenterWorld(rock);
+      const float r = c.whole ? f.RockRadius(rock) : 0.0f;
+      ++checked;
+      const Vec2 lo = screen(centre - Vec2{r, r}), hi = screen(centre + Vec2{r, r});
+      if (lo.x < c.left - 0.01f || hi.x > c.right + 0.01f || lo.y < c.bottom - 0.01f || hi.y > c.top + 0.01f) ++outside;
+    }
+    EXPECT_GT(checked, 600);
+    EXPECT_EQ(outside, 0) << "of " << checked << " frames";
+  }
+}
+
 TEST_F(Session, ClearedFieldWaitsForThePopupThenFliesIn) {
   int popups = 0;
   std::function<void()> close;
@@ -161,6 +198,33 @@ TEST_F(Session, WithoutThePopupTheGemsFlyAtOnce) {
   for (int i = 0; i < 60; ++i) session->Update(1.0f / 60, false);
   EXPECT_EQ(flown, 10);
   EXPECT_EQ(session->Field()->Index(), 2);
+}
+
+// An opener that shows nothing but calls back at once still gets one next field, not two.
+TEST_F(Session, AnUnshownPopupBuildsTheNextFieldOnce) {
+  int built = 0;
+  session->FieldBuilt.Connect([&](AsteroidField&) { ++built; });
+  session->completed_popup = [](const AsteroidFieldCompletion&, std::function<void()> closed) {
+    closed();
+    return false;
+  };
+  ClearField();
+  for (int i = 0; i < 120; ++i) session->Update(1.0f / 60, false);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(session->Field()->Index(), 2);
+  EXPECT_EQ(event->state().Field(), 2);
+}
+
+// The snapshot comes every 30 s of real time, however long the frames (a frame's motion is capped).
+TEST_F(Session, TheSnapshotKeepsToRealTime) {
+  AsteroidField& f = *session->Field();
+  std::int32_t cell = 0;
+  while (!f.IsSolid(cell)) ++cell;
+  f.Hit(cell % f.Size(), cell / f.Size(), 1e-3);
+  for (int i = 0; i < 29; ++i) session->Update(1.0f, false);
+  EXPECT_FALSE(event->state().HasFieldFor(1));
+  session->Update(1.0f, false);
+  EXPECT_TRUE(event->state().HasFieldFor(1));
 }
 
 TEST_F(Session, PauseHoldsTheCompletionPause) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 
 #include "engine/core/scene.h"
@@ -93,7 +96,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   const std::size_t weapons = driver->Ship()->Logic().Attacks().size();
   const std::int32_t planet = run::SectorProgress::Current();
 
-  // The button opens the entry popup: the player joins, then enters from it.
+  // The button opens the entry popup: one tap joins and enters.
   auto* ui = button->GetComponent<EventButtonUI>();
   ASSERT_NE(ui, nullptr);
   ui->Open();
@@ -101,11 +104,9 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
   auto* entry = Open<EventJoinPopup>();
   ASSERT_NE(entry, nullptr);
   entry->OnJoinClicked();
-  Frames(3);
-  ASSERT_TRUE(sys.IsJoined());
-  ASSERT_EQ(Open<EventJoinPopup>(), entry);
-  entry->OnJoinClicked();
   Frames(12);
+  ASSERT_TRUE(sys.IsJoined());
+  EXPECT_EQ(Open<EventJoinPopup>(), nullptr) << "entering closes every popup";
   AsteroidSceneView* scene = AsteroidModeSession::Active();
   ASSERT_NE(scene, nullptr) << "entering did not start the asteroid scene";
   EXPECT_EQ(driver->Planet(), nullptr);
@@ -124,6 +125,7 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
                                                   : nullptr;
   ASSERT_NE(hud, nullptr);
   EXPECT_FALSE(hud->Model().rank.value.empty()) << "the panel shows the rank";
+  EXPECT_EQ(hud->Model().rank.value, Loc::Get("Events.Asteroid.RankLabel", sys.CurrentRank()));
 
   // Leaving gives the main run back as it was.
   AsteroidModeSession::Leave();
@@ -156,16 +158,50 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
 
 // Once the gameplay scene is built, every popup kind declared by any folder linked into the client
 // has a live template to open (the kinds of modes not built yet are not declared by anyone). The
-// account flows' popups are installed by the services root, as the client does before any scene;
-// the tournament's only while its services run, which this scene has not.
+// account flows' popups are installed by the services root, as the client does before any scene.
+// The tournament's come with its feature entry even though this scene runs without its services.
 TEST_F(AsteroidWalk, EveryDeclaredPopupKindHasALiveTemplateOnceTheSceneIsBuilt) {
   online::InstallOnlinePopups();
   const auto& declared = gameui::PopupKind::Declared();
   ASSERT_FALSE(declared.empty());
   std::vector<std::string> missing;
   for (const gameui::PopupKind* kind : declared)
-    if (!popups->IsLive(kind->id()) && kind->id().rfind("Tournament", 0) != 0) missing.push_back(kind->id());
+    if (!popups->IsLive(kind->id())) missing.push_back(kind->id());
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// A feature's popups come and go with its entry: none outlives the scene's features, and the next
+// build installs them again (a template the last scene left behind would refuse the new install),
+// with no slot refused or assigned over one the last scene left.
+TEST_F(AsteroidWalk, FeaturePopupTemplatesEndWithTheSceneAndComeBackWithTheNext) {
+  static constexpr std::string_view kOwnedByEntries[] = {
+      "AsteroidEventEntryPopup", "AsteroidShopPopup",  "TournamentJoinPopup",     "TournamentRewardsPopup",
+      "BattlePassPopup",         "DailyQuestPopup",    "PrestigeInfoPopup",       "WeaponUpgradePopup",
+      "WeaponUpgradeInfoPopup",  "OfflineEarningsPopup", "ChestRatesInfoPopup",   "BlueprintInfoPopup",
+      "SatelliteInfoPopup",      "ObservatoryPopup",   "SupernovaInfoPopup",      "SupernovaWeaponUpgradePopup",
+      "ExoticWeaponsPopup",      "ExoticCalendarPopup", "OfferPopup"};
+  auto live = [this] {
+    std::vector<std::string> ids;
+    for (std::string_view id : kOwnedByEntries)
+      if (popups->IsLive(id)) ids.emplace_back(id);
+    return ids;
+  };
+  std::vector<std::string> all(std::begin(kOwnedByEntries), std::end(kOwnedByEntries));
+  EXPECT_EQ(live(), all) << "while the scene runs";
+
+  Destroy(GameObject::Find("GameplayFeatures"));
+  Frames(1);
+  EXPECT_TRUE(live().empty()) << "outlived their features: " << ::testing::PrintToString(live());
+
+  log_lines.clear();
+  SceneManager::LoadScene("GameplayScene");
+  Frames(3);
+  EXPECT_EQ(live(), all) << "in the next scene";
+  std::vector<std::string> clashes;
+  for (const std::string& line : log_lines)
+    if (line.find("held already") != std::string::npos || line.find("by assignment") != std::string::npos)
+      clashes.push_back(line);
+  EXPECT_TRUE(clashes.empty()) << ::testing::PrintToString(clashes);
 }
 
 }  // namespace

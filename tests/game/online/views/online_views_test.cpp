@@ -25,10 +25,6 @@ class OnlineViews : public gameui::testing::PopupTest {
     PopupTest::SetUp();
     InstallOnlinePopups();
   }
-  void TearDown() override {
-    NicknamePopup::Submit = nullptr;
-    PopupTest::TearDown();
-  }
   CloudSaveConflictPopup* OpenConflict(ConflictSides sides = {}) {
     popups->Open(kCloudSaveConflictPopup, {}, false,
                      [this, sides](gameui::Popup& p) {

@@ -53,7 +53,6 @@ class TwoInstalls : public gameui::testing::PopupTest {
     if (HasFailure())
       for (const auto& l : log_lines) std::fprintf(stderr, "%s\n", l.c_str());
     EndRun();
-    NicknamePopup::Submit = nullptr;
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     PopupTest::TearDown();
   }

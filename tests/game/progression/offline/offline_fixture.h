@@ -21,14 +21,12 @@ class OfflineTest : public ScreensTest {
     OfflineEarnings::DropCache();
     Prefs().DeleteKey(OfflineEarnings::kPendingKey);
     progression::OfflineEarningsController::Installed = {};
-    progression::OfflineEarningsPopup::OwnsNoAds = nullptr;
     ads::RewardedAds::Install(nullptr);
     PlayerData::SetOnboardingStage(2);
     *popups->Field("OfflineEarningsPopup") = progression::OfflineEarningsPopup::MakeTemplate();
   }
   void TearDown() override {
     progression::OfflineEarningsController::Installed = {};
-    progression::OfflineEarningsPopup::OwnsNoAds = nullptr;
     OfflineEarnings::Installed = {};
     OfflineEarnings::DropCache();
     ads::RewardedAds::Install(nullptr);

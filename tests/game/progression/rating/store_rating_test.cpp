@@ -62,16 +62,11 @@ class StoreRatingTest : public StateTest {
     user = GameObject::Create("User")->AddComponent<online::UserService>();
     user->InitUser();
     popups = gameui::GamePopupController::Create();
-    RateUsPrompt::Popups = nullptr;
     RateUsPrompt::AdRoasActive = [this] { return ad_roas; };
     RateUsPrompt::Install(popups, [this] { return user.get(); });
     PlayerData::SetOnboardingStage(6);
   }
   void TearDown() override {
-    RateUsPrompt::User = nullptr;
-    RateUsPrompt::Popups = nullptr;
-    RateUsPrompt::AdRoasActive = nullptr;
-    RateUsPopup::CrashLog = nullptr;
     store_review::SetService(nullptr);
     anim::Tweens::Clear();
     Engine::Reset();

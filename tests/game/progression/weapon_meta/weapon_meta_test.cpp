@@ -48,7 +48,6 @@ class WeaponMetaTest : public RunTest {
  protected:
   void SetUp() override {
     RunTest::SetUp();
-    WeaponMetaEffects::Installed = {};
     WeaponMetaEffects::SetSuspended(false);
     WeaponMetaEffects::LoadoutProvider = [this] { return &loadout_; };
     WeaponMetaEffects::Install();
@@ -56,8 +55,6 @@ class WeaponMetaTest : public RunTest {
   }
   void TearDown() override {
     PrestigeSystem::Config = nullptr;
-    WeaponMetaEffects::Installed = {};
-    WeaponMetaEffects::LoadoutProvider = nullptr;
     WeaponMetaEffects::SetSuspended(false);
     WeaponMetaEffects::MarkDirty();
     RunTest::TearDown();

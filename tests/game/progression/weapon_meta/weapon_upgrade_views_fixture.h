@@ -48,7 +48,6 @@ class WeaponUpgradeViewsBase : public Base {
   }
   void TearDownViews() {
     progression::WeaponUpgradeHooks = {};
-    WeaponMetaEffects::LoadoutProvider = nullptr;
     PrestigeSystem::Config = nullptr;
     Engine::Reset();
   }

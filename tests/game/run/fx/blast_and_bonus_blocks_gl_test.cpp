@@ -40,7 +40,7 @@ TEST_F(SpecialBlocksShot, SpecialBlocksBlastHolesAndCreditTexts) {
   EngineRandom::InitState(11);
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.SetState({0, -3.5f}, {0, 1}); };
   std::pair<int, int> blasts[2];
-  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
+  ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
     run::MiningGrid* g = planet->Grid();
     const int c = g->Size() / 2;
     for (int y = c - 12; y <= c + 12; ++y)
@@ -119,7 +119,7 @@ TEST_F(SpecialBlocksShot, IdlePulsesAndArcsLightTheirCells) {
   EngineRandom::InitState(7);
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.SetState({0, -3.5f}, {0, 1}); };
   std::vector<std::pair<int, int>> pulsing, crackling;
-  run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
+  ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer* planet) {
     run::MiningGrid* g = planet->Grid();
     const int c = g->Size() / 2;
     pulsing.clear();

@@ -27,12 +27,6 @@ class BreakFxTest : public FxRunTest {
     energy = std::make_unique<EnergyEconomy>();
     start = energy->Energy();
   }
-  void TearDown() override {
-    BlockBreakFx::BlockParticlesSetting = nullptr;
-    BlockBreakFx::PlayBlockBreak = nullptr;
-    FxRunTest::TearDown();
-  }
-
   // Effects and a router wired as the run build wires them.
   BlockBreakFx* Build(const RunFxConfig* config, Transform* with_ship) {
     auto* fx = Make<BlockBreakFx>("planet");

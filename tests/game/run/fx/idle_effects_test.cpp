@@ -20,7 +20,6 @@ class IdleFxTest : public FxRunTest {
  protected:
   void TearDown() override {
     SkillBuffs::SpecialBlockEffectMultiplierHandler = nullptr;
-    BlockBreakFx::BlockParticlesSetting = nullptr;
     FxRunTest::TearDown();
   }
 

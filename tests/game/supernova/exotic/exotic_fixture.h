@@ -25,7 +25,6 @@ class ExoticTest : public RunTest {
   }
   static void Clear() {
     ExoticSystem::ResetForTests();
-    WeaponMetaEffects::Installed = {};
     ExoticHooks::SeedBlocksHandler = nullptr;
     ExoticHooks::OnBlockDestroyedHandler = nullptr;
     ExoticHooks::FlushMinedShardsAnalyticsHandler = nullptr;

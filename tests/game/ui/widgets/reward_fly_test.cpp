@@ -130,7 +130,6 @@ class FlyTest : public ui::testing::UiTest {
   }
   void TearDown() override {
     GemFlyHud::Installed = nullptr;
-    GemFlyFx::PlayGemPickup = nullptr;
     UiTest::TearDown();
   }
   int FlyingIcons() {

@@ -15,6 +15,7 @@
 #include "game/events/asteroid/views/asteroid_look.h"
 #include "game/events/asteroid/views/asteroid_strip_model.h"
 #include "game/events/asteroid/views/asteroid_tab_bar_layout.h"
+#include "game/localization/localization.h"
 #include "game/state/balance.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
@@ -75,7 +76,7 @@ TEST(AsteroidHudCadence, TheModelKeepsItsWalletsAndRankBetweenReads) {
   EXPECT_EQ(m.rank.value, ranked);
   m.Update(in, {.wallet = true, .rank = true});
   EXPECT_EQ(m.gems.value, 99);
-  EXPECT_EQ(m.rank.value, "") << "no rank shows nothing";
+  EXPECT_EQ(m.rank.value, Loc::Get("Events.Asteroid.RankLabel", "-")) << "no rank shows a dash";
   // A panel enabled again reads the wallets whatever the cadence.
   in.gems = 5;
   m.Invalidate();
@@ -211,8 +212,7 @@ TEST_F(AsteroidHudOnScreen, WalletsWaitForTheirCadenceAndTheBadgeFollowsWhatIsAf
 }
 
 // On every shape the session frames the field in what the HUD leaves open: no part of the HUD
-// (panel, ship tabs, strip, bar; in landscape also the minimap and collector, which share the
-// column's top) reaches into that area. A strip row's cooldown gauge has a line of its own under
+// (panel, ship tabs, strip, bar, the minimap and the collector) reaches into that area. A strip row's cooldown gauge has a line of its own under
 // the row's texts. The demo's clock sits inside a running window, so the panel counts down.
 TEST_F(AsteroidHudOnScreen, TheFieldsAreaIsWhatTheHudLeavesOpenOnEveryShape) {
   for (const test_support::ScreenShape shape :
@@ -229,8 +229,8 @@ TEST_F(AsteroidHudOnScreen, TheFieldsAreaIsWhatTheHudLeavesOpenOnEveryShape) {
     const Rect area{s->AreaLeft() * shape.width, s->BandBottom() * shape.height, s->AreaWidth() * shape.width,
                     s->Band() * shape.height};
     EXPECT_GT(area.width * area.height, 0.3f * shape.width * shape.height) << "the field keeps a good part of the screen";
-    std::vector<std::string> parts = {"AsteroidPanel", "AsteroidShipTabs", "AsteroidWeaponStrip", "AsteroidTabBar"};
-    if (landscape) parts.insert(parts.end(), {"AsteroidMinimap", "CollectorButton"});
+    const std::vector<std::string> parts = {"AsteroidPanel",  "AsteroidShipTabs", "AsteroidWeaponStrip",
+                                            "AsteroidTabBar", "AsteroidMinimap",  "CollectorButton"};
     for (const std::string& name : parts) {
       Transform* t = hud->transform()->Find("AsteroidHud/" + name);
       ASSERT_NE(t, nullptr) << name;

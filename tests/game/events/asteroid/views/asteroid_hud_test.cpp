@@ -81,13 +81,13 @@ TEST(AsteroidHudModel, ValuesChangeOnlyWhenTheyDoAndHeldGemsStayBack) {
   EXPECT_TRUE(m.timer.changed && m.gems.changed && m.rank.changed && m.field.changed);
 }
 
-TEST(AsteroidHudModel, TheRankShowsOnlyOnceThereIsOne) {
+TEST(AsteroidHudModel, TheRankShowsADashUntilThereIsOne) {
   Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
   Loc::SetLanguage("en");
   const struct {
     std::int32_t rank;
     std::string text;
-  } cases[] = {{0, ""}, {-1, ""}, {7, "Rank #7"}, {1234, "Rank #1234"}, {0, ""}};
+  } cases[] = {{0, "Rank #-"}, {-1, "Rank #-"}, {7, "Rank #7"}, {1234, "Rank #1234"}, {0, "Rank #-"}};
   AsteroidHudModel m;
   AsteroidHudModel::Inputs in;
   for (const auto& c : cases) {
