@@ -23,7 +23,7 @@ void Spheres(ui::UiMeshBuilder& b, const DysonSession& scene, Vec2 c, float radi
   const float w = kMinSphereWidth / std::max(inner, 1.0f);
   const std::int32_t n = std::max(scene.TotalColumns(), 1);
   const auto& cells = scene.Cells();
-  for (const DysonMember& m : scene.Members()) {
+  for (const DysonRingMember& m : scene.Members()) {
     if (m.mine != mine || m.cell_count <= 0) continue;
     const std::int32_t c0 = cells[static_cast<std::size_t>(m.first_cell)].column;
     std::int32_t top = 0, lo = 0, hi = 0;

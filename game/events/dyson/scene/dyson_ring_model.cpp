@@ -121,7 +121,7 @@ void DysonRingModel::DrawRing(DysonMeshKit& kit, const DysonRingSource& source, 
     }
   }
   const float s = std::min(1.0f, kRimLight * shine);
-  for (const DysonMember& m : members_) {
+  for (const DysonRingMember& m : members_) {
     Color shell = Toward(frame_.background, m.color, kShellTone);
     shell.a = 1;
     Color lit = TowardRgb(shell, frame_.star_glow, s);
@@ -133,7 +133,7 @@ void DysonRingModel::DrawRing(DysonMeshKit& kit, const DysonRingSource& source, 
     }
   }
   for (std::size_t mi = 0; mi < members_.size(); ++mi) {
-    const DysonMember& m = members_[mi];
+    const DysonRingMember& m = members_[mi];
     const auto slot = static_cast<std::int32_t>(mi);
     Color seam = GlowOf(look, m);
     seam.a *= kSeamAlpha;
@@ -151,7 +151,7 @@ void DysonRingModel::DrawRing(DysonMeshKit& kit, const DysonRingSource& source, 
 
 void DysonRingModel::CollectEdges(std::int32_t m) {
   edges_.clear();
-  const DysonMember& member = members_[static_cast<std::size_t>(m)];
+  const DysonRingMember& member = members_[static_cast<std::size_t>(m)];
   const std::int32_t n = frame_.columns, h = frame_.height;
   for (std::int32_t i = 0; i < member.cell_count; ++i) {
     const DysonCell cell = cells_[static_cast<std::size_t>(member.first_cell + i)];
@@ -244,7 +244,7 @@ void DysonRingModel::DrawOutlines(DysonMeshKit& kit, const DysonSceneLook& look)
 void DysonRingModel::DrawTurrets(DysonMeshKit& kit, const DysonSceneLook& look) const {
   kit.Reset();
   const float r0 = frame_.r0;
-  for (const DysonMember& m : members_) {
+  for (const DysonRingMember& m : members_) {
     const float theta = kit.AngleOfColumn(frame_.layout.SeatAnchor(m.seat));
     const SeatFrame f{std::cos(theta), std::sin(theta)};
     const Color glow = GlowOf(look, m);
@@ -270,7 +270,7 @@ void DysonRingModel::DrawBeams(DysonMeshKit& kit, const DysonSceneLook& look, fl
   const float rt = frame_.r0 - kBarrelLength - kNozzleHeight;
   const float len = std::max(rt - rb, 0.5f);
   const int bubbles = look.bubbles_per_beam;
-  for (const DysonMember& m : members_) {
+  for (const DysonRingMember& m : members_) {
     if (!(m.rate > 0)) continue;
     const float anchor = frame_.layout.SeatAnchor(m.seat);
     if (zoom_t < 0.5f && std::abs(WrapDelta(anchor - view_column)) > range) continue;

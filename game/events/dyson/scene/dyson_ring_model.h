@@ -14,7 +14,7 @@
 
 namespace orv::events {
 
-struct DysonMember {
+struct DysonRingMember {
   std::int32_t seat = -1;
   Color color;
   double rate = 0;
@@ -76,10 +76,10 @@ class DysonRingModel {
   std::int32_t OwnerAt(std::int32_t column, std::int32_t row) const;
 
   static Color OtherColor(const DysonSceneLook& look, std::int32_t seat);
-  Color GlowOf(const DysonSceneLook& look, const DysonMember& m) const { return m.mine ? look.my_glow : look.other_glow; }
+  Color GlowOf(const DysonSceneLook& look, const DysonRingMember& m) const { return m.mine ? look.my_glow : look.other_glow; }
   float WrapDelta(float d) const;
 
-  const std::vector<DysonMember>& Members() const { return members_; }
+  const std::vector<DysonRingMember>& Members() const { return members_; }
   const std::vector<DysonCell>& Cells() const { return cells_; }
   const std::vector<DysonLabelWish>& Labels() const { return labels_; }
   // Loops traced by the last DrawOutlines (corners per loop), for tests.
@@ -94,7 +94,7 @@ class DysonRingModel {
   std::int32_t Corner(std::int32_t column, std::int32_t row) const { return row + column * (frame_.height + 1); }
 
   DysonRingFrame frame_;
-  std::vector<DysonMember> members_;
+  std::vector<DysonRingMember> members_;
   std::vector<DysonCell> cells_;
   std::vector<std::int32_t> owner_;
   std::vector<DysonCell> room_;

@@ -46,7 +46,7 @@ class DysonSession final : public Component {
   // Read by the minimap and the HUD.
   std::int32_t TotalColumns() const { return model_.Frame().columns; }
   std::int32_t Height() const { return model_.Frame().height; }
-  const std::vector<DysonMember>& Members() const { return model_.Members(); }
+  const std::vector<DysonRingMember>& Members() const { return model_.Members(); }
   const std::vector<DysonCell>& Cells() const { return model_.Cells(); }
   Color Background() const { return look_.background; }
   Color StarBody() const { return body_; }
