@@ -93,7 +93,7 @@ void DysonMeshKit::AddSector(float c0, float c1, float inner, float outer, const
 }
 
 void DysonMeshKit::AddCircle(float radius, const Color& colour) {
-  const int s = std::max(kCircleSegments, static_cast<int>(columns_));
+  const int s = std::clamp(static_cast<int>(columns_), kCircleSegments, kMaxCircleSegments);
   const Color32 c = DysonColor8(colour);
   const int base = VertexCount();
   for (int i = 0; i < s; ++i) {

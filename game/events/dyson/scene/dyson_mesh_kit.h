@@ -21,6 +21,8 @@ class DysonMeshKit {
  public:
   static constexpr float kGuideWidth = 0.07f;
   static constexpr int kCircleSegments = 360;
+  // One segment per column, but no more than this (a ring far beyond play).
+  static constexpr int kMaxCircleSegments = 16384;
   static constexpr float kGlowHalfWidth = 0.5f;
 
   DysonMeshKit();

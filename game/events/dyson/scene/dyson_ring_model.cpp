@@ -27,7 +27,7 @@ DysonRingFrame DysonRingFrame::Make(const DysonRingLayout& layout, std::int32_t 
   DysonRingFrame f;
   f.layout = layout;
   f.columns = std::max(layout.TotalColumns(), 1);
-  f.height = std::max(height, 1);
+  f.height = std::clamp(height, 1, kMaxRows);
   f.r0 = static_cast<float>(f.columns) / (2 * std::numbers::pi_v<float>);
   f.star_radius = std::max(4.0f, f.r0 - suction_gap);
   f.background = background;

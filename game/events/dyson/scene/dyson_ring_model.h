@@ -40,6 +40,8 @@ struct DysonRingFrame {
   float star_radius = 4;     // max(4, r0 - suction gap)
   Color background;
   Color star_glow{1, 0.55f, 0.2f, 1};
+  // Rows drawn at most: heights beyond are a configuration far out of play.
+  static constexpr std::int32_t kMaxRows = 256;
   static DysonRingFrame Make(const DysonRingLayout& layout, std::int32_t height, float suction_gap, Color background);
 };
 

@@ -40,6 +40,10 @@ TEST(DysonMeshKit, ColoursGlowTextureAndShapes) {
   kit.AddCircle(10, Color::white());
   EXPECT_EQ(kit.VertexCount(), 2 * 800);  // one per column above that
   EXPECT_EQ(kit.tris().size(), 800u * 6);
+  kit.Reset();
+  kit.SetColumns(1'000'000);
+  kit.AddCircle(10, Color::white());
+  EXPECT_EQ(kit.VertexCount(), 2 * DysonMeshKit::kMaxCircleSegments);  // a ring out of play stays drawable
 
   kit.Reset();
   kit.AddBlob({0, 0, 0}, 1, 1, 0, Color32{10, 20, 30, 255}, 6);
@@ -170,6 +174,24 @@ TEST(DysonRingModel, OutlinesBreakOnSeamsAndNeverOnCorners) {
       ExpectBreaksOnSeamsOnly(v, turns);
     }
   }
+}
+
+TEST(DysonRingModel, ARingOutOfPlayIsHeldToWhatCanBeDrawn) {
+  FakeRing ring;
+  ring.layout = {2, 500'000, 0};
+  ring.height = 1'000'000;
+  ring.own = {"me", "Me", 0, std::int64_t{1} << 40, 1 << 30, 1 << 30, 1e300};
+  ring.others = {{"u1", "A", 1, -5, -3, -3, std::nan("")}};
+  Drawn d;
+  d.Draw(ring);
+  EXPECT_EQ(d.model.Frame().height, DysonRingFrame::kMaxRows);
+  ASSERT_EQ(d.model.Members().size(), 2u);
+  EXPECT_EQ(d.model.Members()[0].cell_count, 0);
+  EXPECT_EQ(d.model.Members()[0].rate, 0);
+  EXPECT_EQ(d.model.OwnerAt(0, 0), -1);  // no grid for a ring this large
+  EXPECT_LE(d.model.Cells().size(), static_cast<std::size_t>(DysonRing::kMaxHomeCells));
+  d.model.DrawBeams(d.kit, d.look, 1, 0, 1, 2);
+  for (const Vec3& v : d.kit.verts()) ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
 
 TEST(DysonRingModel, MembersCellsOwnersAndLabels) {
