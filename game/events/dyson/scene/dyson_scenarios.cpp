@@ -15,6 +15,8 @@ namespace {
 // Holds the made-up bucket for the scene's life.
 class DysonRingStage final : public Component {
  public:
+  // Zoomed all the way out by the wheel: the whole ring, only the player's name.
+  bool overview = false;
   void Build(Camera* camera) {
     demo_ = std::make_unique<DysonRingDemo>();
     auto* session = GameObject::Create("DysonEvent", transform())->AddComponent<DysonSession>();
@@ -22,7 +24,8 @@ class DysonRingStage final : public Component {
     // Past the entry zoom: the ring at rest, as a player sees it a moment after entering.
     const int w = camera->PixelWidth(), h = camera->PixelHeight();
     for (int i = 0; i < 150; ++i)
-      session->StepWith(DysonInputFrame{.screen_width = w, .screen_height = h}, 1.0f / 60, 0.3f + i / 60.0f);
+      session->StepWith(DysonInputFrame{.scroll_y = overview && i >= 100 ? -4.0f : 0.0f, .screen_width = w, .screen_height = h},
+                        1.0f / 60, 0.3f + i / 60.0f);
     session_ = session;
     ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud, "DysonScreen");
     GameObject* safe = ui::kit::Rect(canvas, "Safe").Fill().object();
@@ -39,17 +42,27 @@ class DysonRingStage final : public Component {
   Ref<DysonSession> session_;
 };
 
-}  // namespace
-
-ORV_SCENARIO(DysonRing, "dyson-ring", "the Dyson ring mid-run: a full bucket of 100 seats around its star, turrets draining it") {
-  SceneManager::Register("Scenario.DysonRing", [](Scene&) {
+void OpenStage(const char* scene, bool overview) {
+  SceneManager::Register(scene, [overview](Scene&) {
     GameObject* cam_go = GameObject::Create("Main Camera");
     cam_go->setTag("MainCamera");
     cam_go->transform()->setPosition({0, 0, -10});
     auto* cam = cam_go->AddComponent<Camera>();
-    GameObject::Create("DysonRingStage")->AddComponent<DysonRingStage>()->Build(cam);
+    auto* stage = GameObject::Create("DysonRingStage")->AddComponent<DysonRingStage>();
+    stage->overview = overview;
+    stage->Build(cam);
   });
-  SceneManager::LoadScene("Scenario.DysonRing");
+  SceneManager::LoadScene(scene);
+}
+
+}  // namespace
+
+ORV_SCENARIO(DysonRing, "dyson-ring", "the Dyson ring mid-run: a full bucket of 100 seats around its star, turrets draining it") {
+  OpenStage("Scenario.DysonRing", false);
+}
+
+ORV_SCENARIO(DysonRingOverview, "dyson-ring-overview", "the Dyson ring zoomed all the way out: the whole bucket around its star") {
+  OpenStage("Scenario.DysonRingOverview", true);
 }
 
 }  // namespace orv::events
