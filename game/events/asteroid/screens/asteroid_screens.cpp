@@ -159,6 +159,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     return last ? EventScore::From(e->state().Run().Earned) : EventScore{};
   };
   s.stage_text = [e](std::int32_t field) { return Loc::Get("Events.Asteroid.Result.Reached", e->config().FieldName(field)); };
+  s.stage_icon = [e](std::int32_t field) { return AsteroidFieldIcons::Get(e->config(), field); };
   // The board's header: the field the player is on (the first outside the window's run).
   s.board_stage = [e] {
     EventSystem& sys = e->system();

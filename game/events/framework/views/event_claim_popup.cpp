@@ -7,6 +7,13 @@
 #include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv::events {
+namespace {
+
+// The panel, grown by the stage's picture where a mode has one, and the band at its foot that the
+// claim button and the loading line use: a result without them ends above it.
+constexpr float kPanelHeight = 700, kStageIconRow = 80, kClaimBand = 190;
+
+}  // namespace
 
 Template EventClaimPopup::MakeTemplate(EventModeId mode) {
   return [mode] {
@@ -15,11 +22,11 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     GameObject* root = ui::CreateUiObject("EventClaimPopup");
     auto* popup = root->AddComponent<EventClaimPopup>();
     popup->Mode = mode;
-    kit::ImageElement panel = popup->BuildFrame(root, {640, 700}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {640, kPanelHeight}, false);
     if (popup->TimerText) popup->TimerText->gameObject()->SetActive(false);
 
     kit::GroupElement body = kit::Column(panel, sp.m).Name("Body");
-    body.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, 480).Pos(0, -(72 + sp.l + sp.m));
+    body.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, 560).Pos(0, -(72 + sp.l + sp.m));
     body.ControlSize(true, false).Expand(true, false);
     auto line = [&](const char* name, kit::TextStyle style, float h) {
       kit::LabelElement l = kit::Label(body, "", style).Name(name).Preferred(-1, h);
@@ -28,6 +35,13 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     };
     popup->RankText = line("Rank", kit::TextStyle::Title, 72);
     popup->LeagueResultText = line("LeagueResult", kit::TextStyle::Body, 56);
+    // The stage's picture centred over its line, in a holder the column may widen.
+    kit::Element holder = kit::Rect(body, "StageIconHolder").Preferred(-1, 64);
+    kit::ImageElement stage_icon = kit::Image(holder, nullptr, Color::white(), "StageIcon");
+    stage_icon.Anchor({0.5f, 0.5f}).Size(64, 64).PreserveAspect().Raycast(false);
+    popup->StageIcon = stage_icon.image();
+    popup->StageIconRoot = holder.object()->GetComponent<ui::RectTransform>();
+    holder.object()->SetActive(false);
     popup->StageText = line("Stage", kit::TextStyle::Body, 48);
     popup->ScoreText = line("Score", kit::TextStyle::Body, 48);
     kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, 150);
@@ -103,8 +117,14 @@ void EventClaimPopup::SetState(State st) {
   if (ui::Button* b = ClaimButton.get()) b->gameObject()->SetActive(st == State::Rewards);
   if (ui::Label* l = LoadingText.get()) l->gameObject()->SetActive(st == State::Loading);
   const bool leavable = st == State::NoRewards || st == State::Failed;
+  FitPanel();
   closeOnClickDark = leavable;
   if (ui::Button* b = CloseButton.get()) b->gameObject()->SetActive(leavable);
+}
+
+void EventClaimPopup::FitPanel() {
+  const bool claim_band = state_ == State::Rewards || state_ == State::Loading;
+  SetPanelHeight(kPanelHeight + (stage_icon_shown_ ? kStageIconRow : 0) - (claim_band ? 0 : kClaimBand));
 }
 
 void EventClaimPopup::SetLeavable() {
@@ -148,6 +168,14 @@ void EventClaimPopup::RenderSummary(std::int32_t stage, const EventScore& best, 
     const bool shown = static_cast<bool>(s->stage_text);
     l->gameObject()->SetActive(shown);
     if (shown) l->setText(s->stage_text(std::max(1, stage)));
+  }
+  ui::Image* icon = StageIcon.get();
+  if (ui::RectTransform* root = StageIconRoot.get(); icon && root) {
+    const SpritePtr sprite = s->stage_icon ? s->stage_icon(std::max(1, stage)) : nullptr;
+    if (sprite) icon->setSprite(sprite);
+    root->gameObject()->SetActive(sprite != nullptr);
+    stage_icon_shown_ = sprite != nullptr;
+    FitPanel();
   }
   if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", best.HasScore() ? s->FormatScore(best) : "-");
   if (ui::Label* l = LeagueResultText.get()) l->gameObject()->SetActive(false);

@@ -24,7 +24,8 @@ class EventClaimPopup final : public EventPopup,
 
   Ref<ui::Label> RankText, LeagueResultText, StageText, ScoreText, RewardsText, NoRewardText, ClaimButtonText,
       LoadingText;
-  Ref<ui::RectTransform> RewardsRoot;
+  Ref<ui::RectTransform> RewardsRoot, StageIconRoot;
+  Ref<ui::Image> StageIcon;
   Ref<ui::Button> ClaimButton;
   std::optional<ResultRecord> Result;
   bool Preview = false;
@@ -56,7 +57,10 @@ class EventClaimPopup final : public EventPopup,
   void SetState(State s);
   void SetLeavable();
   void SetLoading(bool on);
+  // The panel's height for what it shows: the stage's picture, the claim band.
+  void FitPanel();
   bool claiming_ = false;
+  bool stage_icon_shown_ = false;
   State state_ = State::Loading;
   std::unique_ptr<ResultFetch> fetch_;
 };

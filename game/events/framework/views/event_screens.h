@@ -103,6 +103,8 @@ struct EventScreens {
   std::string no_reward_key = "Events.Result.NoReward";
   std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
   std::function<std::string(std::int32_t stage)> stage_text;
+  // The stage's picture over that line (absent or none for the stage: no picture).
+  std::function<SpritePtr(std::int32_t stage)> stage_icon;
   // One reward of a result as the result popup writes it (the asteroid's counts read "x450");
   // absent or empty for a shown reward: as the reward table writes it.
   std::function<std::string(const Reward&)> result_reward_text;

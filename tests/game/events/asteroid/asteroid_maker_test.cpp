@@ -34,7 +34,8 @@ TEST(AsteroidMakerTest, TheMadeEventIsRegisteredAndHookedForAsLongAsItLives) {
   sources.registry = &registry;
   {
     auto made = EventModeFactories::MakeAll(sources);
-    ASSERT_EQ(made.size(), 1u);
+    // The other registered modes are made beside it.
+    ASSERT_GE(made.size(), 1u);
     EventSystem* system = registry.Find(EventModeId::Asteroid);
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(EventModeRegistry::Main().Find(EventModeId::Asteroid), nullptr) << "only the registry it was given";

@@ -192,6 +192,10 @@ TEST_F(AsteroidScreensTest, TheResultPopupShowsTheRecordItIsGivenOrFetchesItsOwn
       EXPECT_EQ(popup->ScoreText->text(),
                 Loc::Get("Common.ScoreLabel", EventScreens::Of(EventModeId::Asteroid)->FormatScore(earned)));
     }
+    // Whatever the state, the summary shows the field reached by its picture.
+    ASSERT_TRUE(popup->StageIcon);
+    EXPECT_TRUE(popup->StageIconRoot->gameObject()->activeSelf());
+    ASSERT_NE(popup->StageIcon->sprite(), nullptr);
     EXPECT_EQ(popup->Fetch() != nullptr, !c.given) << "a handed record is not fetched again";
   }
   EventClaimPopup::Clock = nullptr;
