@@ -4,6 +4,44 @@
 #include <cmath>
 
 namespace orv::events {
+namespace {
+
+float Held(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+Color ColourOf(const DysonColor& c) {
+  return {Held(c[0], 0, 1, 1), Held(c[1], 0, 1, 1), Held(c[2], 0, 1, 1), Held(c[3], 0, 1, 1)};
+}
+
+}  // namespace
+
+DysonSceneLook DysonSceneLookOf(const DysonEventConfigData& c) {
+  DysonSceneLook l;
+  l.my_cell = ColourOf(c.MyCellColor);
+  l.other_cells.clear();
+  for (const DysonColor& o : c.OtherCellColors) l.other_cells.push_back(ColourOf(o));
+  l.my_glow = ColourOf(c.MyGlowColor);
+  l.other_glow = ColourOf(c.OtherGlowColor);
+  l.empty_slot = ColourOf(c.EmptySlotColor);
+  l.guide_line = ColourOf(c.GuideLineColor);
+  l.surface_glow = ColourOf(c.SurfaceGlowColor);
+  l.drained_darken = Held(c.DrainedDarken, 0, 1, l.drained_darken);
+  l.star_light_reach = Held(c.StarLightReach, 0, 1000, l.star_light_reach);
+  l.star_light_intensity = Held(c.StarLightIntensity, 0, 10, l.star_light_intensity);
+  l.star_shimmer = Held(c.StarShimmer, 0, 10, l.star_shimmer);
+  l.shadow_strength = Held(c.ShadowStrength, 0, 1, l.shadow_strength);
+  l.shadow_softness = Held(c.ShadowSoftness, 0, 10, l.shadow_softness);
+  l.visible_columns = Held(c.VisibleColumns, 1, 1000, l.visible_columns);
+  l.default_zoom_out = Held(c.DefaultZoomOut, 1, 100, l.default_zoom_out);
+  l.entry_zoom_out = Held(c.EntryZoomOut, 1, 100, l.entry_zoom_out);
+  l.entry_zoom_seconds = Held(c.EntryZoomSeconds, 0, 60, l.entry_zoom_seconds);
+  l.planet_surface_screen_y = Held(c.PlanetSurfaceScreenY, 0.1f, 0.9f, l.planet_surface_screen_y);
+  l.top_free_screen_y = Held(c.TopFreeScreenY, 0, 1, l.top_free_screen_y);
+  l.suction_gap = Held(c.SuctionGap, 0, 1000, l.suction_gap);
+  if (!c.Stars.empty()) {
+    l.stars.clear();
+    for (const DysonStarDef& s : c.Stars) l.stars.push_back({ColourOf(s.Body), ColourOf(s.Glow)});
+  }
+  return l;
+}
 
 DysonSystemRing::DysonSystemRing(DysonEventSystem& system, Economy economy, std::int32_t bucket_size,
                                  DysonSceneLook look)

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_event_system.h"
 #include "game/events/dyson/scene/dyson_ring_source.h"
 #include "game/events/dyson/scene/dyson_scene_look.h"
 
 namespace orv::events {
+
+// The scene's look from the event's configuration (its colours, stars and camera tuning), every
+// value held to a range the scene can draw; a list left empty keeps the scene's fall-back.
+DysonSceneLook DysonSceneLookOf(const DysonEventConfigData& c);
 
 class DysonSystemRing final : public DysonRingSource {
  public:

@@ -1,6 +1,9 @@
 // The scene's ring source over the live event system and a scripted server: the board's members
 // with their seats, the player's seat, claims and cells, the star's energy, and a revision that
 // moves with the system's announcements.
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/prefs.h"
@@ -108,6 +111,34 @@ TEST_F(DysonSystemRingTest, MembersSeatsAndTheStarFromTheLiveEvent) {
   EXPECT_EQ(ring.CurrentPlanet(), 2);
   EXPECT_EQ(ring.Layout().gap_columns, 3);
   EXPECT_NEAR(ring.EnergyLeft01(), 1.0f, 1e-4);
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+TEST(DysonSceneLookOf, TheConfigurationsLookHeldToWhatCanBeDrawn) {
+  DysonEventConfigData c;
+  const DysonSceneLook built = DysonSceneLookOf(c);
+  EXPECT_EQ(built.stars.size(), c.Stars.size());
+  EXPECT_EQ(built.Star(1)->body, (Color{0.19f, 0.05f, 0.05f, 1}));
+  EXPECT_EQ(built.Star(99)->glow, (Color{1, 0.90f, 0.50f, 1}));  // beyond the list: the last star
+  EXPECT_EQ(built.other_cells.size(), c.OtherCellColors.size());
+  c.Stars.clear();
+  c.OtherCellColors.clear();
+  c.MyCellColor = {std::nanf(""), 2, -1, 1};
+  c.VisibleColumns = std::numeric_limits<float>::infinity();
+  c.DefaultZoomOut = -3;
+  c.PlanetSurfaceScreenY = 5;
+  const DysonSceneLook l = DysonSceneLookOf(c);
+  EXPECT_EQ(l.stars.size(), DysonSceneLook::DefaultStars().size());  // none configured: the scene's own
+  EXPECT_TRUE(l.other_cells.empty());  // drawn in the one fall-back colour
+  EXPECT_EQ(l.my_cell, (Color{1, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(l.visible_columns, DysonSceneLook{}.visible_columns);
+  EXPECT_FLOAT_EQ(l.default_zoom_out, 1);
+  EXPECT_FLOAT_EQ(l.planet_surface_screen_y, 0.9f);
 }
 
 }  // namespace
