@@ -11,7 +11,112 @@ double Exponent(const DysonPlanetsParams& p) {
   return std::isfinite(p.energy_exponent) ? std::max(0.1, p.energy_exponent) : 2.0;
 }
 
+std::int64_t PositiveMod(std::int64_t a, std::int64_t n) {
+  const std::int64_t m = a % n;
+  return m < 0 ? m + n : m;
+}
+
 }  // namespace
+
+DysonRingLayout DysonRingLayout::At(const DysonRingParams& r, std::int32_t bucket_size, std::int32_t planet) {
+  DysonRingLayout l;
+  l.bucket_size = std::clamp(bucket_size, 2, 100'000);
+  // A ring wider than can be drawn keeps its seats and loses columns: home first, then the gaps.
+  const std::int32_t sector_max = DysonRing::kMaxColumns / l.bucket_size;
+  l.home_columns = std::min(DysonRing::HomeColumnsAt(r, planet), sector_max);
+  l.gap_columns = std::min(DysonRing::GapColumnsAt(r, planet), sector_max - l.home_columns);
+  return l;
+}
+
+std::int32_t DysonRingLayout::TotalColumns() const {
+  const std::int64_t n = std::int64_t{bucket_size} * SectorColumns();
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 1, DysonRing::kMaxColumns));
+}
+
+DysonCell DysonRingLayout::GapCell(std::int32_t gap, bool from_start, std::int64_t index, std::int32_t height,
+                                   std::int64_t left_seat_cells) const {
+  const std::int64_t h = std::max(1, height);
+  std::int64_t c = index / h;
+  std::int64_t r = index % h;
+  if (!from_start) {
+    c = gap_columns - 1 - c;
+    // The two claims meet inside one column: this one stacks above the left seat's part.
+    if (left_seat_cells % h != 0 && c == left_seat_cells / h) r += left_seat_cells % h;
+  }
+  const std::int64_t column = std::int64_t{gap} * SectorColumns() + home_columns + c;
+  return {static_cast<std::int32_t>(PositiveMod(column, TotalColumns())), static_cast<std::int32_t>(r)};
+}
+
+void DysonRingLayout::FillCells(std::int32_t seat, std::int64_t claim_l, std::int64_t claim_r, std::int64_t cells,
+                                std::int32_t height, std::int64_t left_neighbour_claim_r,
+                                std::vector<DysonCell>& into) const {
+  if (seat < 0 || cells < 1 || seat >= bucket_size) return;
+  const std::int32_t h = std::max(1, height);
+  // Claims as received are bounded by what a gap holds, so no cell lands in another seat's home.
+  const std::int64_t gap_cells = std::int64_t{gap_columns} * h;
+  claim_l = std::clamp<std::int64_t>(claim_l, 0, gap_cells);
+  claim_r = std::clamp<std::int64_t>(claim_r, 0, gap_cells);
+  left_neighbour_claim_r = std::clamp<std::int64_t>(left_neighbour_claim_r, 0, gap_cells);
+  cells = std::min(cells, claim_l + claim_r + std::int64_t{home_columns} * h);
+  const std::vector<DysonCell>& home = DysonHomeOrder(home_columns, h);
+  const std::int64_t total = TotalColumns();
+  const std::int64_t home_count = std::min<std::int64_t>(cells, static_cast<std::int64_t>(home.size()));
+  for (std::int64_t i = 0; i < home_count; ++i) {
+    const DysonCell& c = home[static_cast<std::size_t>(i)];
+    into.push_back({static_cast<std::int32_t>(PositiveMod(std::int64_t{HomeStart(seat)} + c.column, total)), c.row});
+  }
+  std::int64_t left = cells - home_count;
+  for (std::int64_t i = 0; left > 0 && i < std::max(claim_l, claim_r); ++i) {
+    if (i < claim_r) {
+      into.push_back(GapCell(RightGapOf(seat), true, i, h, 0));
+      --left;
+    }
+    if (i < claim_l && left > 0) {
+      into.push_back(GapCell(LeftGapOf(seat), false, i, h, left_neighbour_claim_r));
+      --left;
+    }
+  }
+}
+
+std::int64_t DysonRingLayout::Capacity(std::int64_t claim_l, std::int64_t claim_r, std::int32_t height) const {
+  return DysonRing::Capacity(claim_l, claim_r, home_columns, height);
+}
+
+std::int64_t DysonRingLayout::GapFree(std::int64_t owned_by_left_seat, std::int64_t owned_by_right_seat,
+                                      std::int32_t height) const {
+  return DysonRing::GapFree(owned_by_left_seat, owned_by_right_seat, gap_columns, height);
+}
+
+const std::vector<DysonCell>& DysonHomeOrder(std::int32_t home_columns, std::int32_t height) {
+  static std::vector<DysonCell> order;
+  static std::int32_t built_home = -1, built_height = -1;
+  home_columns = std::max(1, home_columns);
+  height = std::max(1, height);
+  if (!order.empty() && built_home == home_columns && built_height == height) return order;
+  order.clear();
+  // A block beyond any drawable ring (a configuration far out of play) has no order.
+  if (std::int64_t{home_columns} * height > DysonRing::kMaxHomeCells) return order;
+  order.reserve(static_cast<std::size_t>(home_columns) * static_cast<std::size_t>(height));
+  for (std::int32_t x = 0; x < home_columns; ++x)
+    for (std::int32_t y = 0; y < height; ++y) order.push_back({x, y});
+  const std::int32_t first = (home_columns - 1) / 2;
+  const auto dist = [first](const DysonCell& c) {
+    const float dy = static_cast<float>(c.row) + 0.5f;
+    const float dx = static_cast<float>(c.column - first);
+    return dy * dy + dx * dx;
+  };
+  std::sort(order.begin(), order.end(), [&](const DysonCell& a, const DysonCell& b) {
+    const float da = dist(a), db = dist(b);
+    if (da != db) return da < db;
+    if (a.row != b.row) return a.row < b.row;
+    const int ma = std::abs(a.column - first), mb = std::abs(b.column - first);
+    if (ma != mb) return ma < mb;
+    return a.column > b.column;
+  });
+  built_home = home_columns;
+  built_height = height;
+  return order;
+}
 
 double DysonRing::EnergyBefore(const DysonPlanetsParams& p, std::int32_t planet) {
   return FirstEnergy(p) * std::pow(static_cast<double>(std::max(0, planet - 1)), Exponent(p));

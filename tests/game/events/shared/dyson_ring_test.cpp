@@ -67,6 +67,86 @@ TEST(DysonRing, HeightsColumnsCapacityAndGapRoom) {
   EXPECT_EQ(DysonRing::GapFree(9, 3, 2, 4), 0);  // never below none
 }
 
+TEST(DysonRingLayout, ColumnsSeatsAndAnchors) {
+  const DysonRingLayout l = DysonRingLayout::At(DysonRingParams{}, 100, 1);
+  EXPECT_EQ(l, (DysonRingLayout{100, 6, 2}));
+  struct Case {
+    const char* what;
+    double got, want;
+  };
+  const Case cases[] = {
+      {"sector", static_cast<double>(l.SectorColumns()), 8},  {"total", static_cast<double>(l.TotalColumns()), 800},
+      {"home 99", static_cast<double>(l.HomeStart(99)), 792}, {"left gap of 0", static_cast<double>(l.LeftGapOf(0)), 99},
+      {"right gap of 7", static_cast<double>(l.RightGapOf(7)), 7},
+      {"anchor 1", l.SeatAnchor(1), 10.5},                    {"capacity", static_cast<double>(l.Capacity(0, 0, 4)), 24},
+      {"gap 99 index 1", static_cast<double>(l.GapColumn(99, 1)), 799},
+      {"star 3 gap", static_cast<double>(DysonRingLayout::At(DysonRingParams{}, 100, 3).gap_columns), 4},
+      {"bucket of one", static_cast<double>(DysonRingLayout::At(DysonRingParams{}, 1, 1).bucket_size), 2},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.got, c.want) << c.what;
+  // An even home block anchors on the left of its two middle columns, an odd one on its middle.
+  EXPECT_FLOAT_EQ((DysonRingLayout{10, 5, 0}).SeatAnchor(0), 2.5f);
+  // A ring too wide to draw keeps its seats and is cut to what can be drawn.
+  DysonRingParams wide;
+  wide.home_columns = 900'000;
+  const DysonRingLayout cut = DysonRingLayout::At(wide, 100, 1);
+  EXPECT_LE(std::int64_t{cut.bucket_size} * cut.SectorColumns(), DysonRing::kMaxColumns);
+  EXPECT_EQ(cut.TotalColumns(), DysonRing::kMaxColumns);
+}
+
+TEST(DysonRingLayout, HomeOrderGrowsOutwardFromTheMiddleColumn) {
+  const std::vector<DysonCell> want = {{2, 0}, {3, 0}, {1, 0}, {2, 1}, {3, 1}, {1, 1}, {4, 0}, {0, 0},
+                                       {4, 1}, {0, 1}, {2, 2}, {3, 2}, {1, 2}, {5, 0}, {4, 2}, {0, 2},
+                                       {5, 1}, {2, 3}, {3, 3}, {1, 3}, {5, 2}, {4, 3}, {0, 3}, {5, 3}};
+  EXPECT_EQ(DysonHomeOrder(6, 4), want);
+  EXPECT_EQ(DysonHomeOrder(3, 1), (std::vector<DysonCell>{{1, 0}, {2, 0}, {0, 0}}));
+  EXPECT_EQ(DysonHomeOrder(6, 4), want);  // the cache follows the size asked for
+  EXPECT_TRUE(DysonHomeOrder(1 << 20, 8).empty());
+}
+
+TEST(DysonRingLayout, GapClaimsStackWithoutOverlapAndCellsFillInOrder) {
+  const DysonRingLayout l{100, 6, 2};
+  // Seat 0 claims five cells of gap 0 from its start, seat 1 three from its end.
+  std::vector<DysonCell> left, right;
+  for (int i = 0; i < 5; ++i) left.push_back(l.GapCell(0, true, i, 4, 0));
+  for (int i = 0; i < 3; ++i) right.push_back(l.GapCell(0, false, i, 4, 5));
+  EXPECT_EQ(left, (std::vector<DysonCell>{{6, 0}, {6, 1}, {6, 2}, {6, 3}, {7, 0}}));
+  EXPECT_EQ(right, (std::vector<DysonCell>{{7, 1}, {7, 2}, {7, 3}}));
+  EXPECT_EQ(l.GapFree(5, 3, 4), 0);
+  // The last gap wraps past the ring's end onto column 799 and before it.
+  EXPECT_EQ(l.GapCell(99, true, 4, 4, 0), (DysonCell{799, 0}));
+
+  struct Case {
+    const char* what;
+    std::int32_t seat;
+    std::int64_t claim_l, claim_r, cells, left_claim_r;
+    std::size_t count;
+    std::vector<DysonCell> tail;  // the cells after the home block
+  };
+  const Case cases[] = {
+      {"home then right then left", 3, 1, 3, 26, 0, 26, {{30, 0}, {23, 0}}},
+      {"left stacks over the neighbour's part column", 3, 2, 0, 26, 5, 26, {{23, 1}, {23, 2}}},
+      {"cells past the capacity are not listed", 3, 1, 3, 500, 0, 28, {{30, 0}, {23, 0}, {30, 1}, {30, 2}}},
+      {"seat 0 fills the last gap", 0, 1, 0, 25, 0, 25, {{799, 0}}},
+      {"claims beyond a gap are held to it", 3, 1'000'000'000'000, 0, 40, 0, 32,
+       {{23, 0}, {23, 1}, {23, 2}, {23, 3}, {22, 0}, {22, 1}, {22, 2}, {22, 3}}},
+      {"a few home cells", 2, 5, 5, 3, 0, 3, {}},
+      {"no seat", -1, 0, 0, 24, 0, 0, {}},
+      {"a seat beyond the bucket", 100, 0, 0, 24, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<DysonCell> got;
+    l.FillCells(c.seat, c.claim_l, c.claim_r, c.cells, 4, c.left_claim_r, got);
+    ASSERT_EQ(got.size(), c.count) << c.what;
+    const std::size_t home = std::min<std::size_t>(got.size(), 24);
+    for (std::size_t i = 0; i < home; ++i) {
+      EXPECT_EQ(got[i].column, c.seat * 8 + DysonHomeOrder(6, 4)[i].column) << c.what << " " << i;
+    }
+    const std::vector<DysonCell> tail(got.begin() + static_cast<std::ptrdiff_t>(home), got.end());
+    EXPECT_EQ(tail, c.tail) << c.what;
+  }
+}
+
 TEST(DysonWire, SeatsClaimsAndConfigurationRoundTrip) {
   const DysonSeatRecord seat{7, 1000, 3, 1'800'000'000, 5, 4};
   Json row = {{"userId", "u1"}};
