@@ -79,6 +79,11 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
   return p;
 }
 
+std::string EndlessRunHint(const ClientOptions& options) {
+  if (!options.headless || options.seconds >= 0 || options.frames > 0) return {};
+  return "orvantis: running headless with no end; stop it with Ctrl+C (or end it with --seconds N or --frames N)";
+}
+
 std::string ClientHelpText() {
   std::string t =
       "usage: orvantis [options]\n"

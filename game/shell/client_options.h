@@ -32,6 +32,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseClientOptions(const std::vector<std::string>& args);
+// What a headless run with no end (neither --seconds nor --frames) says once at its start, so
+// whoever started it knows how to stop it; empty for every other run.
+std::string EndlessRunHint(const ClientOptions& options);
 // The --help text, listing every switch and the registered scenarios.
 std::string ClientHelpText();
 

@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
   if (frame_stats.IsOpen()) {
     loop.after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
   }
+  if (const std::string hint = orv::EndlessRunHint(args); !hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
   orv::RunClientLoop(loop);
   if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
 

@@ -9,6 +9,28 @@
 namespace orv {
 namespace {
 
+// Only a headless run that would never end says how to stop it.
+TEST(ClientOptionsTest, AnEndlessHeadlessRunSaysHowToStopIt) {
+  const struct {
+    std::vector<std::string> args;
+    bool hint;
+  } cases[] = {
+      {{"--headless"}, true},
+      {{"--headless", "--screenshot", "a.png"}, true},
+      {{"--headless", "--seconds", "30"}, false},
+      {{"--headless", "--seconds", "0"}, false},
+      {{"--headless", "--frames", "90"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    const auto p = ParseClientOptions(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    const std::string hint = EndlessRunHint(p.options);
+    EXPECT_EQ(!hint.empty(), c.hint) << testing::PrintToString(c.args);
+    if (c.hint) EXPECT_NE(hint.find("Ctrl+C"), std::string::npos) << hint;
+  }
+}
+
 TEST(ClientOptionsTest, SwitchesAndTheirValues) {
   auto p = ParseClientOptions({"--headless", "--log", "--seed", "42", "--scenario", "loading-screen", "--input",
                                "taps.txt", "--unpaced", "--seconds", "2.5", "--screenshot", "a.png"});
