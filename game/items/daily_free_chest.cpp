@@ -31,7 +31,7 @@ bool DailyFreeChest::Claim() {
   // The chest and the claimed day reach the store together: a stop leaves both or neither, so
   // the day's chest is neither lost nor claimed twice.
   PlayerData::Batch([&] {
-    PlayerData::GrantChest(ChestType::Small, "daily_free", &ids);
+    PlayerData::GrantChestFirst(ChestType::Small, "daily_free", &ids);
     Prefs().SetString(ItemSavedKeys::kFreeChestDate, TodayKey());
     PlayerData::Save();
   });

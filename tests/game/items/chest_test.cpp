@@ -11,6 +11,7 @@
 #include "game/run/owed_completion.h"
 #include "game/seams/planet_completion_hooks.h"
 #include "game/seams/saved_keys.h"
+#include "game/state/metrics.h"
 #include "tests/game/items/items_fixture.h"
 #include "game/items/item_saved_keys.h"
 
@@ -188,12 +189,86 @@ TEST_F(ChestTest, EveryChestTakenFromTheQueueIsAnnouncedWithTheGemsPaidForIt) {
       [&](ChestType, std::vector<items::ChestRewardEntry>, items::ChestBatchProvider p) { next = std::move(p); });
   PlayerData::AwardGems(500, "test");
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
-  // The bought chest waits behind the older one and keeps its price until it is taken.
+  // The bought chest opens before the older one, with its price; the older one follows at 0.
   ASSERT_TRUE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
   ChestType t;
   std::vector<items::ChestRewardEntry> rewards;
   ASSERT_TRUE(next(t, rewards));
-  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"store_gems", 200}, {"planet_complete", 0}}));
+}
+
+TEST_F(ChestTest, ABoughtOrDailyChestOpensFirstWithItsOwnSourceAndTheQueueFollows) {
+  enum class Bought { Gems, DailyFree };
+  struct Case {
+    const char* name;
+    std::vector<ChestType> queued;
+    ChestType kind;
+    Bought how;
+  };
+  const Case cases[] = {
+      {"empty queue, Small for gems", {}, ChestType::Small, Bought::Gems},
+      {"one planet chest, Large for gems", {ChestType::Small}, ChestType::Large, Bought::Gems},
+      {"three queued, Tournament for gems",
+       {ChestType::Small, ChestType::Tournament, ChestType::Large},
+       ChestType::Tournament,
+       Bought::Gems},
+      {"empty queue, the day's free chest", {}, ChestType::Small, Bought::DailyFree},
+      {"two queued, the day's free chest", {ChestType::Large, ChestType::Tournament}, ChestType::Small, Bought::DailyFree},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (PlayerData::PendingChestCount() > 0) {
+      ChestType t;
+      std::string s;
+      std::vector<std::string> ids;
+      PlayerData::TryDequeueChest(t, s, ids);
+    }
+    Prefs().SetString(ItemSavedKeys::kFreeChestDate, "");
+    for (ChestType q : c.queued) PlayerData::GrantChest(q, "planet_complete", nullptr);
+    struct Shown {
+      ChestType type;
+      std::string source;
+      std::int32_t gems;
+      bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> opened;
+    ScopedConnection heard = ChestController::Opened.Connect(
+        [&](ChestType t, const std::string& source, const std::vector<items::ChestRewardEntry>&, std::int32_t gems) {
+          opened.push_back({t, source, gems});
+        });
+    std::optional<ChestType> first_shown;
+    items::ChestBatchProvider next;
+    auto hold = ChestControllerHooks::BeginOpening.Install(
+        [&](ChestType t, std::vector<items::ChestRewardEntry> loot, items::ChestBatchProvider p) {
+          EXPECT_FALSE(loot.empty());
+          first_shown = t;
+          next = std::move(p);
+        });
+    const double before = Metrics::Get("lifetime_chests_opened");
+    const std::int32_t price = ChestService::Config().Get(c.kind)->GemPrice;
+    PlayerData::AwardGems(price, "test");
+    if (c.how == Bought::Gems) {
+      ASSERT_TRUE(ChestController::OpenChestNow(c.kind, "store_gems", price));
+    } else {
+      ASSERT_TRUE(items::DailyFreeChest::Claim());
+    }
+    const Shown own{c.kind, c.how == Bought::Gems ? "store_gems" : "daily_free", c.how == Bought::Gems ? price : 0};
+    ASSERT_TRUE(first_shown.has_value());
+    EXPECT_EQ(*first_shown, c.kind);
+    ASSERT_EQ(opened.size(), 1u) << "one chest opened at once";
+    EXPECT_EQ(opened[0], own);
+    EXPECT_EQ(Metrics::Get("lifetime_chests_opened"), before + 1) << "the quest count heard it";
+    // The older chests stay queued, oldest first, and follow on the same screen.
+    EXPECT_EQ(PlayerData::PendingChestCount(), static_cast<std::int32_t>(c.queued.size()));
+    ChestType t;
+    std::vector<items::ChestRewardEntry> rewards;
+    for (ChestType q : c.queued) {
+      ASSERT_TRUE(next(t, rewards));
+      EXPECT_EQ(t, q);
+      EXPECT_EQ(opened.back(), (Shown{q, "planet_complete", 0}));
+    }
+    EXPECT_FALSE(next(t, rewards));
+  }
 }
 
 TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
@@ -204,7 +279,7 @@ TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
   Prefs().Save();
   // The price is in the stored record, not only in this process.
   EXPECT_EQ(FromJsonText<PlayerDataDto>(Prefs().GetString(PlayerData::kKey))->PendingChestGemCosts,
-            (std::vector<std::int32_t>{0, 200}));
+            (std::vector<std::int32_t>{200, 0}));
   PlayerData::DropCache();
   std::vector<std::pair<std::string, std::int32_t>> opened;
   ScopedConnection heard = ChestController::Opened.Connect(
@@ -218,8 +293,8 @@ TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
   ChestType t;
   std::vector<items::ChestRewardEntry> rewards;
   ASSERT_TRUE(next(t, rewards));
-  EXPECT_EQ(t, ChestType::Large);
-  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+  EXPECT_EQ(t, ChestType::Small) << "the bought Large chest opened first";
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"store_gems", 200}, {"planet_complete", 0}}));
   EXPECT_TRUE(PlayerData::Record().PendingChestGemCosts.empty());
 }
 
