@@ -3,6 +3,9 @@
 // completion.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
@@ -366,6 +369,62 @@ TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   EXPECT_EQ(type, ChestType::Small);
   EXPECT_EQ(source, "daily_free");
   link.Disconnect();
+}
+
+TEST_F(ChestTest, TheDailyChestFollowsServerDaysWhateverTheDeviceClockDoes) {
+  using items::DailyFreeChest;
+  constexpr std::int64_t kDay = 86400LL * 1000;
+  const std::int64_t device0 = kNowMs;
+  // Each step moves the device clock and, when the time is fetched, sets what the server says;
+  // then the day's chest is claimed if it is offered.
+  struct Step {
+    const char* name;
+    std::int64_t device_ms;            // the device clock, from the start
+    std::optional<std::int64_t> server_ms;  // a fetch answering this server time, from the start
+    bool claims;
+  };
+  const Step steps[] = {
+      {"before any fetch the device clock grants nothing", 0, std::nullopt, false},
+      {"fetched: today's chest", 0, 0, true},
+      {"once a day", 0, std::nullopt, false},
+      {"the device clock set a day ahead", kDay, std::nullopt, false},
+      {"fetched again: still the same server day", kDay, 0, false},
+      {"set back two days, fetched: the same server day", -kDay, 0, false},
+      {"set back without a fetch", -2 * kDay, std::nullopt, false},
+      {"the next server day", -2 * kDay, kDay, true},
+      {"the device clock forward again: nothing more", 3 * kDay, std::nullopt, false},
+      {"a server day before the claim's gives nothing", 3 * kDay, 0, false},
+      {"two server days later", 3 * kDay, 3 * kDay, true},
+  };
+  ServerClock::MarkUntrusted();
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "");
+  int claimed = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    clock::SetFakeUnixMillis(device0 + st.device_ms);
+    if (st.server_ms) ServerClock::SetOffsetMs((device0 + *st.server_ms) - (device0 + st.device_ms));
+    const bool offered = DailyFreeChest::IsAvailable();
+    EXPECT_EQ(offered, st.claims);
+    if (offered) {
+      ASSERT_TRUE(DailyFreeChest::Claim());
+      ++claimed;
+    } else {
+      EXPECT_FALSE(DailyFreeChest::Claim());
+    }
+    EXPECT_EQ(PlayerData::PendingChestCount(), claimed);
+  }
+  // Going to the background leaves the clock untrusted until the next fetch.
+  clock::SetFakeUnixMillis(device0 + 10 * kDay);
+  ServerClock::SetOffsetMs(0);
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  ServerClock::MarkUntrusted();
+  EXPECT_FALSE(DailyFreeChest::IsAvailable());
+  // A claim stored under a date no server gave (old device-clock claims) does not hold it back.
+  ServerClock::SetOffsetMs(0);
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "20991231");
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "damaged");
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
 }
 
 TEST_F(ChestTest, TheGuaranteedBatchHoldsAMissingUltimate) {
