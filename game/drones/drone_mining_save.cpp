@@ -67,6 +67,8 @@ void NormaliseDroneMiningData(DroneMiningData& d) {
                              &d.DrillMissileAdDailyCount, &d.NovaBeamAdDailyCount, &d.CurrentDepth,
                              &d.MilestoneClaimedLevel})
     *tool = std::max(*tool, 0);
+  for (std::int64_t* stamp : {&d.LastLaserRegenTime, &d.LastAdResetTime})
+    *stamp = *stamp < 0 ? -1 : std::min(*stamp, kMaxDroneStampSeconds);
   d.MineLevel = std::max(d.MineLevel, 1);
   if (d.OreCounts.size() > static_cast<std::size_t>(kSpaceOreCount)) d.OreCounts.resize(kSpaceOreCount);
   for (std::int32_t& n : d.OreCounts) n = std::max(n, 0);

@@ -38,11 +38,13 @@ struct DroneMiningData {
   std::int32_t Laser = 0;
   std::int32_t DrillMissile = 0;
   std::int32_t NovaBeam = 0;
-  std::int32_t LastLaserRegenTime = -1;
+  // Unix seconds, -1 before the first stamp. 64-bit: the stored JSON number is the same text an
+  // older 32-bit reader took for every time before 2038.
+  std::int64_t LastLaserRegenTime = -1;
   std::int32_t LaserAdDailyCount = 0;
   std::int32_t DrillMissileAdDailyCount = 0;
   std::int32_t NovaBeamAdDailyCount = 0;
-  std::int32_t LastAdResetTime = -1;
+  std::int64_t LastAdResetTime = -1;
   std::vector<std::int32_t> OreCounts;
   std::vector<OwnedDroneEntry> OwnedDrones;
   std::vector<std::string> EquippedDroneIds;
@@ -78,6 +80,8 @@ ORV_RECORD(DroneMiningData, Seed, CurrentDepth, MineLevel, ShipGridX, ShipGridY,
 // Bounds of the stored lists: far above what play reaches, low enough that a crafted record
 // cannot make every screen walk millions of entries.
 inline constexpr std::size_t kMaxOwnedDrones = 256;
+// The latest stamp a record may hold (9999-12-31 23:59:59 UTC); anything later is no clock.
+inline constexpr std::int64_t kMaxDroneStampSeconds = 253'402'300'799;
 inline constexpr std::size_t kMaxEquipSlots = 16;
 inline constexpr std::size_t kMaxMinedPositions = 200000;
 inline constexpr std::int32_t kMaxDroneLevel = 10000;

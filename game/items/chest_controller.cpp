@@ -44,7 +44,7 @@ bool ChestController::OpenChestNow(ChestType type, const std::string& source, st
   bool paid = false;
   PlayerData::Batch([&] {
     if (gem_cost > 0 && !PlayerData::TrySpendGems(gem_cost, sink.empty() ? source : sink)) return;
-    PlayerData::GrantChest(type, source, &ids, std::max(gem_cost, 0));
+    PlayerData::GrantChestFirst(type, source, &ids, std::max(gem_cost, 0));
     paid = true;
   });
   if (!paid) return false;

@@ -36,8 +36,9 @@ class ChestController {
   static bool TryGetNextBatch(ChestType& type, std::vector<ChestRewardEntry>& rewards);
   // Opens the oldest queued chest on the opening screen; false when nothing opened.
   static bool OpenNextChest();
-  // A shop chest: rolled first, then paid and queued in one player-state batch, then opened
-  // through the queue. Refused (nothing paid) for an empty roll or gems the player lacks; the
+  // A shop chest: rolled first, then paid and queued at the queue's front in one player-state
+  // batch, then opened through the queue before the chests queued earlier (which can follow it
+  // on the same screen). Refused (nothing paid) for an empty roll or gems the player lacks; the
   // chest is never lost when no screen is there to open it.
   // `sink` names the gems' spend (the source when empty).
   static bool OpenChestNow(ChestType type, const std::string& source, std::int32_t gem_cost,

@@ -160,10 +160,16 @@ bool ChestService::OwnsEveryUltimate() {
 
 std::vector<std::vector<const InventoryItemData*>> ChestService::RollGuaranteedUltimateBatch(ChestType type,
                                                                                              std::int32_t count) {
+  const std::int32_t chests = std::clamp(count, 0, 100);
+  const ItemCatalog* catalog = ItemCatalog::Active();
+  if (!catalog) {
+    // Nothing to roll from: the chests stay unrolled and roll when opened.
+    log::Warn(kOwner, "[ChestService] Missing InventoryItemRegistry or GameResources.ChestConfig — cannot roll loot.");
+    return std::vector<std::vector<const InventoryItemData*>>(static_cast<std::size_t>(chests));
+  }
   PlayerData::PreRollQueuedChests([](ChestType t) { return ItemIds(RollChest(t)); });
   std::vector<std::vector<const InventoryItemData*>> batch;
-  for (std::int32_t i = 0; i < std::clamp(count, 0, 100); ++i) batch.push_back(RollChest(type));
-  const ItemCatalog* catalog = ItemCatalog::Active();
+  for (std::int32_t i = 0; i < chests; ++i) batch.push_back(RollChest(type));
   const auto ultimates = AllUltimates(catalog);
   if (ultimates.empty()) return batch;
   const auto owned = OwnedUltimateIds(catalog);

@@ -1,7 +1,8 @@
 #pragma once
 // One free Small chest per server UTC day once onboarding is complete. The day of the last claim
 // is kept under "freechest.dailydate" as "yyyyMMdd"; any other text there (never claimed, damaged)
-// leaves today's chest available.
+// leaves today's chest available. Only a trusted server clock (fetched, not moved since) opens a
+// new day, and only a day later than the claim's.
 #include <string>
 
 #include "engine/core/hook.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/platform/format.h"
+#include "game/items/chest_service.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/seams/product_grants.h"
 #include "game/state/player_data.h"
@@ -142,6 +143,12 @@ bool OfferKinds::TournamentTierInStore(OfferPopupKind kind) {
 std::string OfferKinds::TournamentGuaranteeKey() {
   return OfferHooks::OwnsEveryUltimate && OfferHooks::OwnsEveryUltimate() ? "Popups.Offer.TournamentOffer.GuaranteeAny"
                                                                           : "Popups.Offer.TournamentOffer.Guarantee";
+}
+
+HookHandles OfferKinds::InstallItemReads() {
+  HookHandles held;
+  held += OfferHooks::OwnsEveryUltimate.Install(&items::ChestService::OwnsEveryUltimate);
+  return held;
 }
 
 std::int32_t OfferKinds::TournamentChestCount(OfferPopupKind kind) {

@@ -55,6 +55,9 @@ class OfferKinds {
   // The tournament offer of the player's climb: the first before any was bought, then the next.
   static OfferPopupKind TournamentTierKind();
   static std::string TournamentGuaranteeKey();
+  // Installs the reads of the chests' Ultimates the guarantee line asks (held by the offers'
+  // entry for the scene's life).
+  [[nodiscard]] static HookHandles InstallItemReads();
   // The second tier slot: open once the first tournament offer was bought; the second offer
   // until it is bought, the third from then on.
   static std::optional<OfferPopupKind> TournamentSlot2();

@@ -1,5 +1,6 @@
 #include "game/seams/product_grants.h"
 
+#include "game/items/chest_service.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/state/player_data.h"
 
@@ -10,14 +11,23 @@ void GrantGems(std::int32_t amount) {
   if (amount > 0) PlayerData::AwardGems(amount, ProductGrants::kIapSource);
 }
 
-// The gems, Small, Large and Tournament chests of a pack, queued in one save.
-void GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament) {
+// The gems, Small, Large and Tournament chests of a pack, queued in one save. With the guarantee
+// the Tournament chests are rolled now, so that they hold an Ultimate new to the player whenever
+// one is missing, and queued with that loot.
+void GrantPack(std::int32_t gems, std::int32_t small, std::int32_t large, std::int32_t tournament,
+               bool guarantee_ultimate) {
   PlayerData::Batch([&] {
+    std::vector<std::vector<std::string>> loot;
+    if (guarantee_ultimate && tournament > 0)
+      for (const auto& chest : items::ChestService::RollGuaranteedUltimateBatch(ChestType::Tournament, tournament))
+        loot.push_back(items::ChestService::ItemIds(chest));
     GrantGems(gems);
     for (int i = 0; i < small; ++i) PlayerData::GrantChest(ChestType::Small, ProductGrants::kPackSource, nullptr);
     for (int i = 0; i < large; ++i) PlayerData::GrantChest(ChestType::Large, ProductGrants::kPackSource, nullptr);
-    for (int i = 0; i < tournament; ++i)
-      PlayerData::GrantChest(ChestType::Tournament, ProductGrants::kPackSource, nullptr);
+    for (int i = 0; i < tournament; ++i) {
+      const auto n = static_cast<std::size_t>(i);
+      PlayerData::GrantChest(ChestType::Tournament, ProductGrants::kPackSource, n < loot.size() ? &loot[n] : nullptr);
+    }
   });
 }
 
@@ -51,19 +61,20 @@ HookHandles InstallShopGrants(const ProductAmounts& a) {
       return true;
     });
   held += ProductGrants::InstallGrant(ProductGrants::kSmallChestOffer, [a] {
-    GrantPack(a.small_chest_offer_gems, a.small_chest_offer_small, 0, 0);
+    GrantPack(a.small_chest_offer_gems, a.small_chest_offer_small, 0, 0, false);
     return true;
   });
   held += ProductGrants::InstallGrant(ProductGrants::kLargeChestOffer, [a] {
-    GrantPack(a.large_chest_offer_gems, a.large_chest_offer_small, a.large_chest_offer_large, 0);
+    GrantPack(a.large_chest_offer_gems, a.large_chest_offer_small, a.large_chest_offer_large, 0, false);
     return true;
   });
-  // The first two offers raise the tournament offer's climb.
+  // The first two offers raise the tournament offer's climb; the second and third guarantee a new
+  // Ultimate.
   for (int t = 0; t < 3; ++t)
     held += ProductGrants::InstallGrant(kTournamentOffers[t], [t, o = a.tournament[t]] {
       PlayerData::Batch([&] {
         if (t < 2) PlayerData::RaiseTournamentOfferClimb(t + 1);
-        GrantPack(o.gems, 0, o.large, o.tournament);
+        GrantPack(o.gems, 0, o.large, o.tournament, t > 0);
       });
       return true;
     });

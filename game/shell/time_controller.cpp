@@ -167,8 +167,31 @@ std::int32_t TimeController::GetSessionTimeGlobal() const {
 void TimeController::Update() {
   if (gameplay_active_) active_gameplay_seconds_ += Time::deltaTime();
   if (popup_pending_ && !PopupFactory::IsPopupActive()) ShowOrQueuePopup();
+  // A clock that stopped being trusted after a first success is fetched again, silently.
+  if (is_time_fetched_ && in_flight_ == 0 && !ServerClock::IsTrusted()) {
+    const double now = Time::realtimeSinceStartupAsDouble();
+    if (now >= next_trust_fetch_) {
+      next_trust_fetch_ = now + trustRefetchSeconds;
+      log::Info(kOwner, "The device clock is not trusted; fetching the server time again");
+      Fetch(true, {});
+    }
+  }
 }
 
-void TimeController::OnDestroy() { ServerClock::SetOffsetMs(0); }
+void TimeController::OnApplicationPause(bool paused) {
+  if (paused) {
+    ServerClock::MarkUntrusted();
+    return;
+  }
+  if (is_time_fetched_ && in_flight_ == 0) {
+    next_trust_fetch_ = Time::realtimeSinceStartupAsDouble() + trustRefetchSeconds;
+    Fetch(true, {});
+  }
+}
+
+void TimeController::OnDestroy() {
+  ServerClock::SetOffsetMs(0);
+  ServerClock::MarkUntrusted();
+}
 
 }  // namespace orv

@@ -56,8 +56,15 @@ class TimeController final : public Component {
   std::int32_t GetSessionTimeGlobal() const;
   double sessionStartRealtime = 0;
 
+  // Real seconds between silent fetches while the server clock is not trusted after a first
+  // success (the device clock jumped, or the app came back from the background).
+  float trustRefetchSeconds = 30;
+
   void Update() override;
   void OnDestroy() override;
+  // Back from the background the device clock may have been set meanwhile: it is not trusted
+  // until the time is fetched again.
+  void OnApplicationPause(bool paused) override;
 
  private:
   void Complete(bool ok, bool silent, const std::function<void(bool)>& on_done);
@@ -72,6 +79,7 @@ class TimeController final : public Component {
   bool popup_pending_ = false;
   RoutineHandle retry_;
   std::size_t retry_step_ = 0;
+  double next_trust_fetch_ = 0;
 
   bool gameplay_active_ = false;
   float active_gameplay_seconds_ = 0;

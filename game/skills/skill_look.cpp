@@ -8,12 +8,8 @@
 namespace orv::skills {
 
 void SkillRarityConfig::Validate() {
-  std::vector<std::int32_t> counts(5);
-  for (std::size_t i = 0; i < 5; ++i)
-    counts[i] = i < RequiredCountByRarity.size() ? RequiredCountByRarity[i]
-                                                 : RarityRules::DefaultRequired(static_cast<std::int32_t>(i));
-  counts[4] = 0;
-  RequiredCountByRarity = std::move(counts);
+  RequiredCountByRarity.resize(5, 0);
+  RequiredCountByRarity[4] = 0;
   ColorByRarity.resize(5, Rgba{0, 0, 0, 0});
 }
 

@@ -23,8 +23,9 @@ struct SkillRarityConfig {
   Rgba ActiveOverlayColor{0.35f, 0.9f, 1, 0.55f};
   Rgba CooldownOverlayColor{0, 0, 0, 0.55f};
 
-  // Every array made 5 long: counts a file leaves out take the built-in counts (a zero would
-  // leave a rarity that can never rise), colours transparent black; Ultimate never merges.
+  // Every array made 5 long: counts a file leaves out are 0 (that rarity never rises), colours
+  // transparent black; Ultimate never merges. An unvalidated short list reads the built-in count
+  // past its end instead.
   void Validate();
   // The configuration in use (absent: the built-in rules); Apply also hands the counts to the
   // player state's merge.

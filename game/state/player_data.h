@@ -344,6 +344,10 @@ class PlayerData {
   // them after a restart too.
   static void GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
                          std::int32_t gem_cost = 0);
+  // At the front of the queue: a chest bought to be opened now opens before older queued ones,
+  // and stays first in the queue when nothing opens it.
+  static void GrantChestFirst(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                              std::int32_t gem_cost = 0);
   static bool TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids,
                               std::int32_t* gem_cost = nullptr);
   static std::vector<std::string> PendingPreRolledItemIds();
@@ -373,6 +377,8 @@ class PlayerData {
  private:
   static PlayerDataDto& D();      // the main record, loaded
   static InventoryDto& Inv();     // the inventory record, loaded
+  static void QueueChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                         std::int32_t gem_cost, bool first);
 };
 
 }  // namespace orv

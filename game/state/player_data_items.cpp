@@ -204,17 +204,36 @@ std::optional<InventoryItemModel> PlayerData::CraftBlueprint(const std::string& 
 
 std::int32_t PlayerData::PendingChestCount() { return static_cast<std::int32_t>(D().PendingChests.size()); }
 
-void PlayerData::GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
-                            std::int32_t gem_cost) {
+namespace {
+template <typename V, typename T>
+void PutChestEntry(V& list, bool first, T value) {
+  list.insert(first ? list.begin() : list.end(), std::move(value));
+}
+}  // namespace
+
+void PlayerData::QueueChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                            std::int32_t gem_cost, bool first) {
   auto& d = D();
-  d.PendingChests.push_back(static_cast<std::int32_t>(type));
-  d.PendingChestSources.push_back(source.empty() ? "queue" : source);
-  d.PendingChestLoot.push_back(item_ids && !item_ids->empty() ? JoinComma(*item_ids) : "");
   // The side lists follow the queue (a record loaded before the costs existed has none).
-  d.PendingChestGemCosts.resize(d.PendingChests.size() - 1, 0);
-  d.PendingChestGemCosts.push_back(std::max(gem_cost, 0));
+  d.PendingChestSources.resize(d.PendingChests.size(), "queue");
+  d.PendingChestLoot.resize(d.PendingChests.size(), "");
+  d.PendingChestGemCosts.resize(d.PendingChests.size(), 0);
+  PutChestEntry(d.PendingChests, first, static_cast<std::int32_t>(type));
+  PutChestEntry(d.PendingChestSources, first, source.empty() ? std::string("queue") : source);
+  PutChestEntry(d.PendingChestLoot, first, item_ids && !item_ids->empty() ? JoinComma(*item_ids) : std::string());
+  PutChestEntry(d.PendingChestGemCosts, first, std::max(gem_cost, 0));
   Save();
   RaiseChestsChanged();
+}
+
+void PlayerData::GrantChest(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                            std::int32_t gem_cost) {
+  QueueChest(type, source, item_ids, gem_cost, false);
+}
+
+void PlayerData::GrantChestFirst(ChestType type, const std::string& source, const std::vector<std::string>* item_ids,
+                                 std::int32_t gem_cost) {
+  QueueChest(type, source, item_ids, gem_cost, true);
 }
 
 bool PlayerData::TryDequeueChest(ChestType& type, std::string& source, std::vector<std::string>& item_ids,

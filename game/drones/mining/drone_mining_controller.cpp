@@ -83,7 +83,7 @@ void DroneMiningController::Warn(const std::string& key) const {
 }
 
 namespace {
-std::int32_t StampOf(std::int64_t now) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(now, 0, INT32_MAX)); }
+std::int64_t StampOf(std::int64_t now) { return std::clamp<std::int64_t>(now, 0, kMaxDroneStampSeconds); }
 }  // namespace
 
 void DroneMiningController::Init(const DroneMiningConfig& config, DroneMiningServices services, Vec3 world_offset,

@@ -76,6 +76,7 @@ ORV_GAMEPLAY_FEATURE(Offers) {
               [state](features::GameplayParts& parts) {
                 if (parts.popups) state->held += OfferPopup::InstallHeld(*parts.popups);
                 InstallOfferContents(state->held);
+                state->held += OfferKinds::InstallItemReads();
                 state->held += OfferHooks::DronesPageOpened.Install([] { return drones::DroneSystem::DronesPageOpened(); });
                 state->held +=
                     OfferHooks::SatellitesTabOpened.Install([] { return satellites::SatelliteSystem::SatellitesTabOpened(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
@@ -67,6 +68,7 @@ void ExoticSystem::ResetForTests() {
   Config = nullptr;
   enabled_ = true;
   unlogged_block_shards_ = 0;
+  untimed_block_shards_ = 0;
   ShowEverything = nullptr;
   NowHandler = nullptr;
 }
@@ -188,11 +190,20 @@ std::int64_t ExoticSystem::ShardsPerBlock() {
   return std::max<std::int64_t>(1, RoundHalfEven(PackMultiplier() * base));
 }
 
+bool ExoticSystem::WeekTrusted() { return NowHandler || ServerClock::IsTrusted(); }
+
 std::int64_t ExoticSystem::OnBlockDestroyed() {
   const std::int64_t amount = ShardsPerBlock();
-  AddShards(CurrentWeapon(), amount, true);
-  unlogged_block_shards_ = SaturatingAdd(unlogged_block_shards_, amount);
   ShardsMined.Emit(amount);
+  // The week's weapon follows the server's week only: a device clock moved by hand never picks
+  // the weapon. Shards mined meanwhile wait for the first block after the clock is trusted again.
+  if (!WeekTrusted()) {
+    untimed_block_shards_ = SaturatingAdd(untimed_block_shards_, amount);
+    return amount;
+  }
+  const std::int64_t paid = SaturatingAdd(amount, std::exchange(untimed_block_shards_, 0));
+  AddShards(CurrentWeapon(), paid, true);
+  unlogged_block_shards_ = SaturatingAdd(unlogged_block_shards_, paid);
   return amount;
 }
 
@@ -415,10 +426,7 @@ HookHandles ExoticSystem::InstallProductGrants() {
   for (const bool epic : {false, true})
     held += ProductGrants::InstallGrant(
         epic ? "brasko.epicexoticpack" : "brasko.exoticpack",
-        [epic] {
-          GrantPack(epic);
-          return true;
-        },
+        [epic] { return GrantProduct(epic ? "brasko.epicexoticpack" : "brasko.exoticpack"); },
         [epic] { return OwnsPack(epic); });
   for (std::int32_t pack = 0; pack < 3; ++pack)
     held += ProductGrants::InstallGrant(ShardPackProductId(pack), [id = ShardPackProductId(pack)] { return GrantProduct(id); });
@@ -426,6 +434,9 @@ HookHandles ExoticSystem::InstallProductGrants() {
 }
 
 bool ExoticSystem::GrantProduct(const std::string& product_id) {
+  // Every exotic product pays this week's weapon: refused (the purchase stays open) until the
+  // week is the server's.
+  if (!WeekTrusted()) return false;
   if (product_id == "brasko.exoticpack" || product_id == "brasko.epicexoticpack") {
     GrantPack(product_id == "brasko.epicexoticpack");
     return true;

@@ -64,6 +64,9 @@ class ExoticSystem {
 
   // ---- Calendar and rotation (server-corrected unix seconds, weeks of the event calendar)
   static std::int64_t Now();
+  // Whether the week's weapon may be paid: a clock of its own (NowHandler) or a trusted server
+  // clock.
+  static bool WeekTrusted();
   static std::int64_t SecondsToStart();
   static bool Started() { return SecondsToStart() < 1; }
   static std::int32_t UnlockGalaxy();
@@ -148,6 +151,8 @@ class ExoticSystem {
  private:
   static inline bool enabled_ = true;
   static inline std::int64_t unlogged_block_shards_ = 0;
+  // Block shards mined while the week could not be trusted, paid with the next trusted block.
+  static inline std::int64_t untimed_block_shards_ = 0;
 };
 
 }  // namespace orv

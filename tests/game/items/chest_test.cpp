@@ -3,6 +3,9 @@
 // completion.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
@@ -11,6 +14,7 @@
 #include "game/run/owed_completion.h"
 #include "game/seams/planet_completion_hooks.h"
 #include "game/seams/saved_keys.h"
+#include "game/state/metrics.h"
 #include "tests/game/items/items_fixture.h"
 #include "game/items/item_saved_keys.h"
 
@@ -188,12 +192,86 @@ TEST_F(ChestTest, EveryChestTakenFromTheQueueIsAnnouncedWithTheGemsPaidForIt) {
       [&](ChestType, std::vector<items::ChestRewardEntry>, items::ChestBatchProvider p) { next = std::move(p); });
   PlayerData::AwardGems(500, "test");
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
-  // The bought chest waits behind the older one and keeps its price until it is taken.
+  // The bought chest opens before the older one, with its price; the older one follows at 0.
   ASSERT_TRUE(ChestController::OpenChestNow(ChestType::Small, "store_gems", 200));
   ChestType t;
   std::vector<items::ChestRewardEntry> rewards;
   ASSERT_TRUE(next(t, rewards));
-  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"store_gems", 200}, {"planet_complete", 0}}));
+}
+
+TEST_F(ChestTest, ABoughtOrDailyChestOpensFirstWithItsOwnSourceAndTheQueueFollows) {
+  enum class Bought { Gems, DailyFree };
+  struct Case {
+    const char* name;
+    std::vector<ChestType> queued;
+    ChestType kind;
+    Bought how;
+  };
+  const Case cases[] = {
+      {"empty queue, Small for gems", {}, ChestType::Small, Bought::Gems},
+      {"one planet chest, Large for gems", {ChestType::Small}, ChestType::Large, Bought::Gems},
+      {"three queued, Tournament for gems",
+       {ChestType::Small, ChestType::Tournament, ChestType::Large},
+       ChestType::Tournament,
+       Bought::Gems},
+      {"empty queue, the day's free chest", {}, ChestType::Small, Bought::DailyFree},
+      {"two queued, the day's free chest", {ChestType::Large, ChestType::Tournament}, ChestType::Small, Bought::DailyFree},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (PlayerData::PendingChestCount() > 0) {
+      ChestType t;
+      std::string s;
+      std::vector<std::string> ids;
+      PlayerData::TryDequeueChest(t, s, ids);
+    }
+    Prefs().SetString(ItemSavedKeys::kFreeChestDate, "");
+    for (ChestType q : c.queued) PlayerData::GrantChest(q, "planet_complete", nullptr);
+    struct Shown {
+      ChestType type;
+      std::string source;
+      std::int32_t gems;
+      bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> opened;
+    ScopedConnection heard = ChestController::Opened.Connect(
+        [&](ChestType t, const std::string& source, const std::vector<items::ChestRewardEntry>&, std::int32_t gems) {
+          opened.push_back({t, source, gems});
+        });
+    std::optional<ChestType> first_shown;
+    items::ChestBatchProvider next;
+    auto hold = ChestControllerHooks::BeginOpening.Install(
+        [&](ChestType t, std::vector<items::ChestRewardEntry> loot, items::ChestBatchProvider p) {
+          EXPECT_FALSE(loot.empty());
+          first_shown = t;
+          next = std::move(p);
+        });
+    const double before = Metrics::Get("lifetime_chests_opened");
+    const std::int32_t price = ChestService::Config().Get(c.kind)->GemPrice;
+    PlayerData::AwardGems(price, "test");
+    if (c.how == Bought::Gems) {
+      ASSERT_TRUE(ChestController::OpenChestNow(c.kind, "store_gems", price));
+    } else {
+      ASSERT_TRUE(items::DailyFreeChest::Claim());
+    }
+    const Shown own{c.kind, c.how == Bought::Gems ? "store_gems" : "daily_free", c.how == Bought::Gems ? price : 0};
+    ASSERT_TRUE(first_shown.has_value());
+    EXPECT_EQ(*first_shown, c.kind);
+    ASSERT_EQ(opened.size(), 1u) << "one chest opened at once";
+    EXPECT_EQ(opened[0], own);
+    EXPECT_EQ(Metrics::Get("lifetime_chests_opened"), before + 1) << "the quest count heard it";
+    // The older chests stay queued, oldest first, and follow on the same screen.
+    EXPECT_EQ(PlayerData::PendingChestCount(), static_cast<std::int32_t>(c.queued.size()));
+    ChestType t;
+    std::vector<items::ChestRewardEntry> rewards;
+    for (ChestType q : c.queued) {
+      ASSERT_TRUE(next(t, rewards));
+      EXPECT_EQ(t, q);
+      EXPECT_EQ(opened.back(), (Shown{q, "planet_complete", 0}));
+    }
+    EXPECT_FALSE(next(t, rewards));
+  }
 }
 
 TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
@@ -204,7 +282,7 @@ TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
   Prefs().Save();
   // The price is in the stored record, not only in this process.
   EXPECT_EQ(FromJsonText<PlayerDataDto>(Prefs().GetString(PlayerData::kKey))->PendingChestGemCosts,
-            (std::vector<std::int32_t>{0, 200}));
+            (std::vector<std::int32_t>{200, 0}));
   PlayerData::DropCache();
   std::vector<std::pair<std::string, std::int32_t>> opened;
   ScopedConnection heard = ChestController::Opened.Connect(
@@ -218,8 +296,8 @@ TEST_F(ChestTest, ABoughtChestKeepsItsPriceAcrossARestart) {
   ChestType t;
   std::vector<items::ChestRewardEntry> rewards;
   ASSERT_TRUE(next(t, rewards));
-  EXPECT_EQ(t, ChestType::Large);
-  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"planet_complete", 0}, {"store_gems", 200}}));
+  EXPECT_EQ(t, ChestType::Small) << "the bought Large chest opened first";
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::int32_t>>{{"store_gems", 200}, {"planet_complete", 0}}));
   EXPECT_TRUE(PlayerData::Record().PendingChestGemCosts.empty());
 }
 
@@ -291,6 +369,62 @@ TEST_F(ChestTest, TheDailyFreeChestComesOncePerServerDayAfterOnboarding) {
   EXPECT_EQ(type, ChestType::Small);
   EXPECT_EQ(source, "daily_free");
   link.Disconnect();
+}
+
+TEST_F(ChestTest, TheDailyChestFollowsServerDaysWhateverTheDeviceClockDoes) {
+  using items::DailyFreeChest;
+  constexpr std::int64_t kDay = 86400LL * 1000;
+  const std::int64_t device0 = kNowMs;
+  // Each step moves the device clock and, when the time is fetched, sets what the server says;
+  // then the day's chest is claimed if it is offered.
+  struct Step {
+    const char* name;
+    std::int64_t device_ms;            // the device clock, from the start
+    std::optional<std::int64_t> server_ms;  // a fetch answering this server time, from the start
+    bool claims;
+  };
+  const Step steps[] = {
+      {"before any fetch the device clock grants nothing", 0, std::nullopt, false},
+      {"fetched: today's chest", 0, 0, true},
+      {"once a day", 0, std::nullopt, false},
+      {"the device clock set a day ahead", kDay, std::nullopt, false},
+      {"fetched again: still the same server day", kDay, 0, false},
+      {"set back two days, fetched: the same server day", -kDay, 0, false},
+      {"set back without a fetch", -2 * kDay, std::nullopt, false},
+      {"the next server day", -2 * kDay, kDay, true},
+      {"the device clock forward again: nothing more", 3 * kDay, std::nullopt, false},
+      {"a server day before the claim's gives nothing", 3 * kDay, 0, false},
+      {"two server days later", 3 * kDay, 3 * kDay, true},
+  };
+  ServerClock::MarkUntrusted();
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "");
+  int claimed = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    clock::SetFakeUnixMillis(device0 + st.device_ms);
+    if (st.server_ms) ServerClock::SetOffsetMs((device0 + *st.server_ms) - (device0 + st.device_ms));
+    const bool offered = DailyFreeChest::IsAvailable();
+    EXPECT_EQ(offered, st.claims);
+    if (offered) {
+      ASSERT_TRUE(DailyFreeChest::Claim());
+      ++claimed;
+    } else {
+      EXPECT_FALSE(DailyFreeChest::Claim());
+    }
+    EXPECT_EQ(PlayerData::PendingChestCount(), claimed);
+  }
+  // Going to the background leaves the clock untrusted until the next fetch.
+  clock::SetFakeUnixMillis(device0 + 10 * kDay);
+  ServerClock::SetOffsetMs(0);
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  ServerClock::MarkUntrusted();
+  EXPECT_FALSE(DailyFreeChest::IsAvailable());
+  // A claim stored under a date no server gave (old device-clock claims) does not hold it back.
+  ServerClock::SetOffsetMs(0);
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "20991231");
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
+  Prefs().SetString(ItemSavedKeys::kFreeChestDate, "damaged");
+  EXPECT_TRUE(DailyFreeChest::IsAvailable());
 }
 
 TEST_F(ChestTest, TheGuaranteedBatchHoldsAMissingUltimate) {

@@ -50,7 +50,7 @@ TEST_F(SkillsTest, BuiltInLevelLines) {
   EXPECT_NE(off.TryBuild(SkillKind::BaseDamage, 0), nullptr);
 }
 
-TEST_F(SkillsTest, RarityCountsFromTheConfigurationPadWithBuiltInOnes) {
+TEST_F(SkillsTest, RarityCountsFromTheConfigurationThenPaddedWithZerosOnValidation) {
   EXPECT_EQ(RarityRules::RequiredCount(0), 2);
   EXPECT_EQ(RarityRules::RequiredCount(3), 12);
   EXPECT_EQ(RarityRules::RequiredCount(4), 0);
@@ -59,11 +59,16 @@ TEST_F(SkillsTest, RarityCountsFromTheConfigurationPadWithBuiltInOnes) {
   auto cfg = std::make_shared<skills::SkillRarityConfig>();
   cfg->RequiredCountByRarity = {3, -1, 8};
   cfg->ColorByRarity = {{1, 0, 0, 1}};
+  // Unvalidated, a count past the list's end is the built-in one; a negative count reads 0.
+  skills::SkillRarityConfig::Apply(cfg);
+  const std::int32_t short_list[] = {3, 0, 8, 12, 0};
+  for (std::int32_t r = 0; r < 5; ++r) EXPECT_EQ(RarityRules::RequiredCount(r), short_list[r]) << r;
+  // Validation pads with zeros, so Legendary never rises under this file.
   cfg->Validate();
-  EXPECT_EQ(cfg->RequiredCountByRarity, (std::vector<std::int32_t>{3, -1, 8, 12, 0}));
+  EXPECT_EQ(cfg->RequiredCountByRarity, (std::vector<std::int32_t>{3, -1, 8, 0, 0}));
   EXPECT_EQ(cfg->ColorByRarity.size(), 5u);
   skills::SkillRarityConfig::Apply(cfg);
-  const std::int32_t want[] = {3, 0, 8, 12, 0};
+  const std::int32_t want[] = {3, 0, 8, 0, 0};
   for (std::int32_t r = 0; r < 5; ++r) EXPECT_EQ(RarityRules::RequiredCount(r), want[r]) << r;
   EXPECT_EQ(skills::RarityLook::ColorOf(Rarity::Common), (Color{1, 0, 0, 1}));
   EXPECT_EQ(skills::RarityLook::ColorOf(Rarity::Epic).a, 1) << "an unset colour takes the theme's";
@@ -112,7 +117,8 @@ TEST_F(SkillsTest, ContentFileIsBoundedOutsideInput) {
       "Roll": {"GemCost": "cheap"}})");
   const auto c = skills::SkillsContent::FromJson(bad);
   EXPECT_EQ(c.Loadout->MoveSpeed.CostBase, 50) << "an unreadable section keeps the built-in values";
-  EXPECT_EQ(c.Rarity->RequiredCountByRarity, (std::vector<std::int32_t>{4, 5, 8, 12, 0}));
+  EXPECT_EQ(c.Rarity->RequiredCountByRarity, (std::vector<std::int32_t>{4, 0, 0, 0, 0}))
+      << "a short list is padded with zeros";
   ASSERT_EQ(c.Fx->Entries.size(), 1u);
   EXPECT_EQ(c.Fx->Entries[0].Style, skills::SkillAuraStyle::Ring);
   EXPECT_EQ(c.Fx->Entries[0].Indicator, skills::SkillIndicatorStyle::None);

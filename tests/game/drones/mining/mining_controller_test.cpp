@@ -111,6 +111,62 @@ TEST_F(MiningControllerTest, DailyAdCountsClearOnALaterUtcDayOnly) {
   EXPECT_EQ(controller.GetDailyAdLimit(static_cast<DroneMiningToolType>(9)), 0);
 }
 
+TEST_F(MiningControllerTest, TimersKeepCountingPast2038AndOldStampsReadTheSame) {
+  struct Case {
+    const char* name;
+    std::int64_t now;
+  } cases[] = {
+      {"2038-01-20 12:00 UTC", 2'147'601'600},
+      {"2100-01-01 12:00 UTC", 4'102'488'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    now = c.now;
+    drones::DroneMiningSave::DropCache();
+    Returning(10);
+    Data().LastLaserRegenTime = now - 17 * 60;
+    Data().LastAdResetTime = now - 3600;
+    Data().LaserAdDailyCount = 4;
+    controller = {};
+    Open();
+    EXPECT_EQ(Data().Laser, 13);
+    EXPECT_EQ(now - Data().LastLaserRegenTime, 2 * 60);
+    EXPECT_EQ(controller.GetSecondsUntilNextLaser(), 180);
+    EXPECT_EQ(controller.GetAdDailyCount(DroneMiningToolType::Laser), 4) << "the same UTC day keeps the count";
+    // The stamps come back from the stored record as they were.
+    const std::int64_t stamp = Data().LastLaserRegenTime;
+    drones::DroneMiningSave::ForceSave();
+    drones::DroneMiningSave::DropCache();
+    EXPECT_EQ(Data().LastLaserRegenTime, stamp);
+    EXPECT_EQ(Data().LastAdResetTime, now - 3600);
+    // The next UTC day clears the counts once, not at every check after it.
+    now += 86400;
+    controller.CheckAndResetDailyAdCounts();
+    EXPECT_EQ(controller.GetAdDailyCount(DroneMiningToolType::Laser), 0);
+    controller.IncrementAdDailyCount(DroneMiningToolType::Laser);
+    now += 3600;
+    controller.CheckAndResetDailyAdCounts();
+    EXPECT_EQ(controller.GetAdDailyCount(DroneMiningToolType::Laser), 1);
+  }
+  // A record written by a 32-bit reader's time, and one with stamps no clock gives, load bounded.
+  struct Stored {
+    const char* text;
+    std::int64_t laser, ad;
+  } stored[] = {
+      {R"({"Seed":7,"LastLaserRegenTime":1799999000,"LastAdResetTime":-1})", 1'799'999'000, -1},
+      {R"({"Seed":7,"LastLaserRegenTime":-50,"LastAdResetTime":99999999999999})", -1, drones::kMaxDroneStampSeconds},
+  };
+  for (const Stored& s : stored) {
+    SCOPED_TRACE(s.text);
+    controller = {};
+    Prefs().SetString("orvantis.dronemining", s.text);
+    drones::DroneMiningSave::DropCache();
+    EXPECT_EQ(Data().Seed, 7);
+    EXPECT_EQ(Data().LastLaserRegenTime, s.laser);
+    EXPECT_EQ(Data().LastAdResetTime, s.ad);
+  }
+}
+
 TEST_F(MiningControllerTest, ToolBundlesIgnoreNegativeAmounts) {
   Returning();
   int laser_events = 0, completed = 0;

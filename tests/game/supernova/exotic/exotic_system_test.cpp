@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/platform/clock.h"
+#include "game/core/server_clock.h"
 #include "game/run/planet_generator.h"
 #include "game/seams/game_events.h"
 #include "tests/game/supernova/exotic/exotic_fixture.h"
@@ -394,6 +397,55 @@ TEST_F(ExoticTest, TheWeaponBakeReadsUnlockedWeaponsDamage) {
   EXPECT_FLOAT_EQ(list[0].second, 16);
   EXPECT_TRUE(ExoticHooks::IsWeaponUnlocked(static_cast<std::int32_t>(K::SolarScythe)));
   EXPECT_EQ(ExoticHooks::Stars(static_cast<std::int32_t>(K::SolarScythe)), 2);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The week's weapon on the device's own clock: shards mined or bought while the clock is not the
+// server's go to no weapon the player could pick by setting the clock, and reach the server
+// week's weapon once it is fetched again.
+TEST_F(ExoticTest, TheWeeksWeaponFollowsTheServerClockNotTheDevicesOwn) {
+  ExoticSystem::NowHandler = nullptr;
+  Open();
+  constexpr std::int64_t kWeekMs = ExoticSystem::kWeekSeconds * 1000;
+  const std::int64_t device0 = kStarted * 1000;
+  clock::SetFakeUnixMillis(device0);
+  ServerClock::SetOffsetMs(0);
+  const K week0 = ExoticSystem::CurrentWeapon();
+  struct Step {
+    const char* name;
+    std::int64_t device_ms;                 // the device clock, from the start
+    std::optional<std::int64_t> server_ms;  // a fetch answering this server time, from the start
+    std::int64_t to_week0;                  // shards the server week's weapon holds after one block
+  };
+  const Step steps[] = {
+      {"fetched: the block pays the week's weapon", 0, 0, 1},
+      {"the device clock a week ahead: the shards wait", kWeekMs, std::nullopt, 1},
+      {"two weeks ahead: they still wait", 2 * kWeekMs, std::nullopt, 1},
+      {"fetched: the same server week gets them all", 2 * kWeekMs, 0, 4},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    clock::SetFakeUnixMillis(device0 + st.device_ms);
+    if (st.server_ms) ServerClock::SetOffsetMs(*st.server_ms - st.device_ms);
+    EXPECT_EQ(ExoticHooks::OnBlockDestroyed(), 1) << "the block's own shards, shown at once";
+    EXPECT_EQ(ExoticSystem::Shards(week0), st.to_week0);
+    for (K k : ExoticSystem::WeaponOrder)
+      if (k != week0) EXPECT_EQ(ExoticSystem::Shards(k), 0) << static_cast<int>(k);
+  }
+  // A shard pack bought while the clock is untrusted waits (refused, nothing paid).
+  ServerClock::MarkUntrusted();
+  EXPECT_FALSE(ExoticSystem::GrantProduct(ExoticSystem::ShardPackProductId(0)));
+  std::int64_t total = 0;
+  for (K k : ExoticSystem::WeaponOrder) total += ExoticSystem::Shards(k);
+  EXPECT_EQ(total, 4);
+  ServerClock::SetOffsetMs(0 - 2 * kWeekMs);
+  EXPECT_TRUE(ExoticSystem::GrantProduct(ExoticSystem::ShardPackProductId(0)));
+  EXPECT_EQ(ExoticSystem::Shards(week0), 4 + ExoticSystem::ShardPackShards(0));
 }
 
 }  // namespace
