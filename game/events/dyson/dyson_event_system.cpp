@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/rich_text.h"
+#include "game/analytics/game_analytics.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 
 namespace orv::events {
 namespace {
 
 constexpr const char* kOwner = "DysonEvent";
+
+std::int32_t Int32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 const ModeDescriptor& Descriptor() { return ModeDescriptors::Of(EventModeId::Dyson); }
 
@@ -58,6 +64,7 @@ DysonEventSystem::DysonEventSystem(const EventsConfig& events, EventState& state
                                           rewards_.registry(), sources_.clock, sources_.identity);
   system_->on_state_changed = [this] { StateChanged.Emit(); };
   system_->on_board = [this](const BoardAnswer& a) { BoardDataReceived.Emit(&a); };
+  ReadCachedConfig();
 }
 
 DysonEventSystem::~DysonEventSystem() = default;
@@ -85,6 +92,8 @@ ClientMode DysonEventSystem::Mode() {
   m.analytics_value = [this](const std::string& name) -> std::int64_t {
     if (name == "seat") return seat_.seat;
     if (name == "cells") return Cells();
+    if (name == "planet") return CurrentPlanet();
+    if (name == "result_planet") return ResultPlanet(system_->state().GrantedResultKey());
     return 0;
   };
   m.report_members = [this](Json& body) {
@@ -229,7 +238,9 @@ void DysonEventSystem::ResetSession() {
   end_handled_key_.clear();
   ring_ = events_.dyson_ring;
   planets_ = events_.dyson_planets;
+  result_planets_.clear();
   system_->ResetSession();
+  ReadCachedConfig();
 }
 
 void DysonEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock) {
@@ -266,6 +277,44 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
     }
   }
   if (x->rows) seats_ = x->seats;
+  for (const char* name : {"pendingResult", "lastResult"}) {
+    auto r = answer.find(name);
+    if (r == answer.end() || !r->is_object()) continue;
+    auto key = r->find("key");
+    const auto planet = DysonWire::ReadResultPlanet(*r, nullptr);
+    if (key == r->end() || !key->is_string() || key->get_ref<const std::string&>().empty() || !planet) continue;
+    result_planets_[key->get<std::string>()] = std::clamp(*planet, 1, DysonRing::kMaxPlanet);
+    // Window keys sort by their day: the oldest go first.
+    while (result_planets_.size() > kKeptResultPlanets) result_planets_.erase(result_planets_.begin());
+  }
+}
+
+void DysonEventSystem::ReadCachedConfig() {
+  const std::string& cached = system_->state().ConfigJson();
+  if (cached.empty()) return;
+  const auto j = ParseJson(cached);
+  if (!j || !j->is_object()) {
+    log::Warn(kOwner, "cached server configuration unreadable; the bundled ring and stars stand");
+    return;
+  }
+  std::string error;
+  if (auto r = j->find("ring"); r != j->end()) {
+    if (auto ring = DysonWire::ReadRing(*r, &error)) ring_ = *ring;
+    else log::Warn(kOwner, "cached ring unreadable: " + error);
+  }
+  if (auto p = j->find("planets"); p != j->end()) {
+    if (auto planets = DysonWire::ReadPlanets(*p, &error)) planets_ = *planets;
+    else log::Warn(kOwner, "cached stars unreadable: " + error);
+  }
+}
+
+std::int32_t DysonEventSystem::ResultPlanet(const std::string& key) const {
+  if (auto it = result_planets_.find(key); it != result_planets_.end()) return it->second;
+  return std::max(1, SeenPlanet());
+}
+
+void DysonEventSystem::Track(const std::string& name, const std::vector<AnalyticsValue>& values) {
+  if (GameAnalytics* a = GameAnalytics::Current()) a->ModeEvent(name, system_->state().LastJoinedKey(), values);
 }
 
 bool DysonEventSystem::ClaimColumn(const std::string& side, std::function<void(const DysonClaimOutcome&)> done) {
@@ -281,7 +330,11 @@ bool DysonEventSystem::ClaimColumn(const std::string& side, std::function<void(c
         o.side = side;
         if (r.answer.success)
           if (const auto x = DysonClient::Read(r.body, nullptr); x && x->claim) o = *x->claim;
-        if (o.granted) BoardDataReceived.Emit(nullptr);
+        if (o.granted) {
+          Track("dyson_column_claimed", {o.side, Int32(seat_.claim_l),
+                                         Int32(seat_.claim_r)});
+          BoardDataReceived.Emit(nullptr);
+        }
         CheckPlanet();
         if (done) done(o);
       });
@@ -323,7 +376,9 @@ void DysonEventSystem::CheckPlanet() {
   } else if (planet > seen) {
     SetSeenPlanet(planet);
     // A jump over several stars is one completion, of the last one passed.
-    PlanetCompleted.Emit(DysonPlanetCompletion{planet - 1, planet, system_->CurrentRank()});
+    const DysonPlanetCompletion done{planet - 1, planet, system_->CurrentRank()};
+    Track("dyson_planet_completed", {done.CompletedPlanet, done.Rank});
+    PlanetCompleted.Emit(done);
   } else {
     return;
   }
