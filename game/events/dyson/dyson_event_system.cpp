@@ -92,8 +92,6 @@ ClientMode DysonEventSystem::Mode() {
   m.analytics_value = [this](const std::string& name) -> std::int64_t {
     if (name == "seat") return seat_.seat;
     if (name == "cells") return Cells();
-    if (name == "planet") return CurrentPlanet();
-    if (name == "result_planet") return ResultPlanet(system_->state().GrantedResultKey());
     return 0;
   };
   m.report_members = [this](Json& body) {
@@ -238,7 +236,6 @@ void DysonEventSystem::ResetSession() {
   end_handled_key_.clear();
   ring_ = events_.dyson_ring;
   planets_ = events_.dyson_planets;
-  result_planets_.clear();
   system_->ResetSession();
   ReadCachedConfig();
 }
@@ -277,16 +274,6 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
     }
   }
   if (x->rows) seats_ = x->seats;
-  for (const char* name : {"pendingResult", "lastResult"}) {
-    auto r = answer.find(name);
-    if (r == answer.end() || !r->is_object()) continue;
-    auto key = r->find("key");
-    const auto planet = DysonWire::ReadResultPlanet(*r, nullptr);
-    if (key == r->end() || !key->is_string() || key->get_ref<const std::string&>().empty() || !planet) continue;
-    result_planets_[key->get<std::string>()] = std::clamp(*planet, 1, DysonRing::kMaxPlanet);
-    // Window keys sort by their day: the oldest go first.
-    while (result_planets_.size() > kKeptResultPlanets) result_planets_.erase(result_planets_.begin());
-  }
 }
 
 void DysonEventSystem::ReadCachedConfig() {
@@ -306,11 +293,6 @@ void DysonEventSystem::ReadCachedConfig() {
     if (auto planets = DysonWire::ReadPlanets(*p, &error)) planets_ = *planets;
     else log::Warn(kOwner, "cached stars unreadable: " + error);
   }
-}
-
-std::int32_t DysonEventSystem::ResultPlanet(const std::string& key) const {
-  if (auto it = result_planets_.find(key); it != result_planets_.end()) return it->second;
-  return std::max(1, SeenPlanet());
 }
 
 void DysonEventSystem::Track(const std::string& name, const std::vector<AnalyticsValue>& values) {

@@ -6,8 +6,6 @@
 // asks the server for ring cells; the star the bucket drains is watched, and a drained star is
 // announced once. The economy (generators, prestige, drain, cells) is another part: the system
 // reaches it through DysonEconomyPort, the run host through DysonHost. Main thread only.
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -143,9 +141,6 @@ class DysonEventSystem {
   Signal<const BoardAnswer*> BoardDataReceived;  // null after the player's claims changed
   Signal<const DysonPlanetCompletion&> PlanetCompleted;
 
-  // At most this many results' stars are kept (by window key) for their claims' analytics.
-  static constexpr std::size_t kKeptResultPlanets = 8;
-
  private:
   ClientMode Mode();
   bool Enter(const std::string& key);
@@ -156,9 +151,6 @@ class DysonEventSystem {
   void ReadCachedConfig();
   // One of the mode's own analytics events under the run's key (nothing without analytics).
   void Track(const std::string& name, const std::vector<AnalyticsValue>& values);
-  std::int32_t CurrentPlanet() const { return std::max(SeenPlanet(), Planet()); }
-  // The star a result reached as its answers named it, else the one this device saw last.
-  std::int32_t ResultPlanet(const std::string& key) const;
   void CheckPlanet();
   std::int32_t SeenPlanet() const;
   void SetSeenPlanet(std::int32_t p);
@@ -183,7 +175,6 @@ class DysonEventSystem {
   DysonPlanetsParams planets_;
   std::int32_t server_planet_ = 1;
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
-  std::map<std::string, std::int32_t> result_planets_;
   bool expand_in_flight_ = false;
   double next_board_refresh_ = 0, next_exit_attempt_ = 0;
   std::string end_handled_key_;

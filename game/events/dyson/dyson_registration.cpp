@@ -43,16 +43,15 @@ ModeAnalyticsSchema Analytics() {
       {"dyson_result_claimed",
        {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}, {"final_score", K::Number}}},
   };
-  // It joins with its seat, enters at its star with its cells, and its result carries the star
-  // the bucket reached and the score.
+  // It joins with its seat, enters at a planet with its cells, and its result carries the score.
   s.joined = [](const EventSystem& sys, const std::string&) -> std::vector<AnalyticsValue> {
     return {ModeAnalytics::Figure(sys, "seat")};
   };
-  s.entered = [](const EventSystem& sys, std::int32_t) -> std::vector<AnalyticsValue> {
-    return {ModeAnalytics::Figure(sys, "planet"), ModeAnalytics::Figure(sys, "cells")};
+  s.entered = [](const EventSystem& sys, std::int32_t stage) -> std::vector<AnalyticsValue> {
+    return {stage, ModeAnalytics::Figure(sys, "cells")};
   };
-  s.claimed = [](const EventSystem& sys, const ResultRecord& r, std::int32_t) -> std::vector<AnalyticsValue> {
-    return {r.final_rank, ModeAnalytics::Figure(sys, "result_planet"), r.best.Value()};
+  s.claimed = [](const EventSystem&, const ResultRecord& r, std::int32_t stage) -> std::vector<AnalyticsValue> {
+    return {r.final_rank, stage, r.best.Value()};
   };
   return s;
 }

@@ -1,6 +1,5 @@
-// The Dyson event's analytics over the scripted server: entering names the star and the cells, a
-// drained star and a granted column are the mode's own events, and a claimed result carries the
-// star its bucket reached as the server's answer named it.
+// The Dyson event's own analytics events over the scripted server: a drained star (once, for the
+// last star passed, with the rank then) and a column the server granted.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +12,6 @@ namespace orv::events {
 namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
-constexpr std::int64_t kEnd = kTuesday + 72 * 3600;
 constexpr const char* kKey = "2027-01-19";
 
 class MemoryState : public EventState {
@@ -52,7 +50,6 @@ class DysonAnalyticsTest : public GameAnalyticsTest {
       answer["planet"] = 1;
       if (auto b = answer.find("bucket"); b != answer.end())
         for (Json& row : *b) DysonWire::PutSeat(row, row["userId"] == "me" ? own : other);
-      if (auto r = answer.find("pendingResult"); r != answer.end() && r->is_object()) (*r)["planet"] = 4;
       if (f == "submitdysonscore" && ParseJson(server.Bodies().back()).value()["claim"] == "right") {
         own.claim_r = 4;
         DysonWire::PutSeat(answer["player"], own);
@@ -81,12 +78,11 @@ class DysonAnalyticsTest : public GameAnalyticsTest {
   DysonSeatRecord own{3, 0, 24, kTuesday + 3600, 0, 0}, other{1, 0, 2, kTuesday + 3600, 0, 0};
 };
 
-TEST_F(DysonAnalyticsTest, EnteredStarColumnAndResultCarryTheirFigures) {
+TEST_F(DysonAnalyticsTest, ADrainedStarAndAGrantedColumnAreReported) {
   bool joined = false;
   dyson->Join([&](const BoardReply& r) { joined = r.answer.success; });
   ASSERT_TRUE(joined);
   ASSERT_TRUE(dyson->TryEnter());
-  EXPECT_EQ(LastOf("dyson_entered"), (std::vector<std::string>{std::string("event_key=") + kKey, "planet=1", "cells=24"}));
 
   // The first board's star is adopted; the others' drain then passes two stars: one event, of
   // the last star passed, with the rank then.
@@ -104,30 +100,6 @@ TEST_F(DysonAnalyticsTest, EnteredStarColumnAndResultCarryTheirFigures) {
   ASSERT_TRUE(dyson->ClaimColumn("right"));
   EXPECT_EQ(LastOf("dyson_column_claimed"),
             (std::vector<std::string>{std::string("event_key=") + kKey, "side=right", "claim_l=0", "claim_r=4"}));
-
-  // After the window: the owed result names star 4; the claim reports it, not the cells.
-  now = kEnd + 1;
-  dyson->Tick(0.1f);
-  ResultRecord r;
-  r.key = kKey;
-  r.final_rank = 2;
-  r.member_count = 3;
-  r.best = EventScore::FromValue(120);
-  r.stage = 24;
-  r.rewards = {{"Gem", 5}};
-  server.EditBoard().pending_result = r;
-  server.result = r;
-  now = kEnd + 120;
-  for (int i = 0; i < 40 && !dyson->system().PendingResult(); ++i) {
-    real += 31;
-    dyson->TickOutside();
-  }
-  ASSERT_TRUE(dyson->system().PendingResult());
-  bool granted = false;
-  dyson->system().Claim([&](const ClaimReply&, bool g) { granted = g; });
-  ASSERT_TRUE(granted);
-  EXPECT_EQ(LastOf("dyson_result_claimed"), (std::vector<std::string>{std::string("event_key=") + kKey,
-                                                                      "final_rank=2", "planet=4", "final_score=120"}));
 }
 
 }  // namespace
