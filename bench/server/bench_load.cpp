@@ -449,6 +449,17 @@ void BM_SubmitDysonScore(benchmark::State& state) {
                 b.tokens[c % kMaxUsers]);
   });
 }
+// A Dyson board read as the open ring refreshes it: the bucket's 100 rows, each with its seat,
+// drain anchor and claims, the player's row and the bucket's star, with the configuration the
+// device holds already (its content version), so none is sent.
+void BM_OpenDysonBoard(benchmark::State& state) {
+  auto& b = TheBench();
+  const std::string body = R"({"includeBoard":true,"contentVersion":")" +
+                           b.server->events()->config().ContentVersion(events::EventModeId::Dyson) + R"("})";
+  Route(state, "board", [&b, body](int c, std::int64_t) {
+    return Post("/functions/opendysonevent", body, b.tokens[c % kMaxUsers]);
+  });
+}
 // A batch of 50 events as the client's queue sends it, each connection for its own account.
 std::string AnalyticsBatchBody() {
   std::string events;
@@ -646,6 +657,7 @@ BENCHMARK(BM_LoadCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()-
 BENCHMARK(BM_SaveCloudSave)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitTournamentScore)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitDysonScore)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDysonBoard)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyticsIntake)->Arg(0)->Arg(1);
 BENCHMARK(BM_AnalyticsDeflate)->Arg(0)->Arg(1);
 BENCHMARK(BM_IdTokenCheck)->Arg(0)->Arg(1);

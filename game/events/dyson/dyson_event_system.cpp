@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/rich_text.h"
+#include "game/analytics/game_analytics.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 
 namespace orv::events {
 namespace {
 
 constexpr const char* kOwner = "DysonEvent";
+
+std::int32_t Int32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 const ModeDescriptor& Descriptor() { return ModeDescriptors::Of(EventModeId::Dyson); }
 
@@ -58,6 +64,7 @@ DysonEventSystem::DysonEventSystem(const EventsConfig& events, EventState& state
                                           rewards_.registry(), sources_.clock, sources_.identity);
   system_->on_state_changed = [this] { StateChanged.Emit(); };
   system_->on_board = [this](const BoardAnswer& a) { BoardDataReceived.Emit(&a); };
+  ReadCachedConfig();
 }
 
 DysonEventSystem::~DysonEventSystem() = default;
@@ -230,6 +237,7 @@ void DysonEventSystem::ResetSession() {
   ring_ = events_.dyson_ring;
   planets_ = events_.dyson_planets;
   system_->ResetSession();
+  ReadCachedConfig();
 }
 
 void DysonEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock) {
@@ -268,6 +276,29 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
   if (x->rows) seats_ = x->seats;
 }
 
+void DysonEventSystem::ReadCachedConfig() {
+  const std::string& cached = system_->state().ConfigJson();
+  if (cached.empty()) return;
+  const auto j = ParseJson(cached);
+  if (!j || !j->is_object()) {
+    log::Warn(kOwner, "cached server configuration unreadable; the bundled ring and stars stand");
+    return;
+  }
+  std::string error;
+  if (auto r = j->find("ring"); r != j->end()) {
+    if (auto ring = DysonWire::ReadRing(*r, &error)) ring_ = *ring;
+    else log::Warn(kOwner, "cached ring unreadable: " + error);
+  }
+  if (auto p = j->find("planets"); p != j->end()) {
+    if (auto planets = DysonWire::ReadPlanets(*p, &error)) planets_ = *planets;
+    else log::Warn(kOwner, "cached stars unreadable: " + error);
+  }
+}
+
+void DysonEventSystem::Track(const std::string& name, const std::vector<AnalyticsValue>& values) {
+  if (GameAnalytics* a = GameAnalytics::Current()) a->ModeEvent(name, system_->state().LastJoinedKey(), values);
+}
+
 bool DysonEventSystem::ClaimColumn(const std::string& side, std::function<void(const DysonClaimOutcome&)> done) {
   if (expand_in_flight_ || (side != "left" && side != "right")) return false;
   const Json members = DysonClient::ReportMembers(economy_.drained ? economy_.drained() : 0, Rate(), side);
@@ -281,7 +312,11 @@ bool DysonEventSystem::ClaimColumn(const std::string& side, std::function<void(c
         o.side = side;
         if (r.answer.success)
           if (const auto x = DysonClient::Read(r.body, nullptr); x && x->claim) o = *x->claim;
-        if (o.granted) BoardDataReceived.Emit(nullptr);
+        if (o.granted) {
+          Track("dyson_column_claimed", {o.side, Int32(seat_.claim_l),
+                                         Int32(seat_.claim_r)});
+          BoardDataReceived.Emit(nullptr);
+        }
         CheckPlanet();
         if (done) done(o);
       });
@@ -323,7 +358,9 @@ void DysonEventSystem::CheckPlanet() {
   } else if (planet > seen) {
     SetSeenPlanet(planet);
     // A jump over several stars is one completion, of the last one passed.
-    PlanetCompleted.Emit(DysonPlanetCompletion{planet - 1, planet, system_->CurrentRank()});
+    const DysonPlanetCompletion done{planet - 1, planet, system_->CurrentRank()};
+    Track("dyson_planet_completed", {done.CompletedPlanet, done.Rank});
+    PlanetCompleted.Emit(done);
   } else {
     return;
   }

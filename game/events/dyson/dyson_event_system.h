@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "game/analytics/analytics_controller.h"
 #include "game/events/dyson/dyson_client.h"
 #include "game/events/dyson/dyson_records.h"
 #include "game/events/dyson/dyson_rewards.h"
@@ -144,6 +145,12 @@ class DysonEventSystem {
   ClientMode Mode();
   bool Enter(const std::string& key);
   void ReadAnswer(const Json& answer);
+  // The ring and the stars of the server configuration the state cached from an earlier answer
+  // (an answer carries it only when its version changed); unreadable members keep the bundled
+  // schedule's values.
+  void ReadCachedConfig();
+  // One of the mode's own analytics events under the run's key (nothing without analytics).
+  void Track(const std::string& name, const std::vector<AnalyticsValue>& values);
   void CheckPlanet();
   std::int32_t SeenPlanet() const;
   void SetSeenPlanet(std::int32_t p);

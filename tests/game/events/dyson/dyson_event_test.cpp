@@ -394,3 +394,48 @@ TEST_F(DysonLifecycle, ColumnClaimAsksTheServerAndGrowsOnlyClaims) {
 
 }  // namespace
 }  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// Answers carry the server's configuration only when its version changed: at start-up the ring
+// and the stars come from the copy the state cached, member by member, and the bundled schedule's
+// stand for what is unreadable. A save replaced reads the new copy.
+TEST_F(DysonLifecycle, RingAndStarsFromTheCachedConfiguration) {
+  const DysonRingParams bundled_ring = config.dyson_ring;
+  const DysonPlanetsParams bundled_planets = config.dyson_planets;
+  DysonRingParams wide;
+  wide.home_columns = 8;
+  wide.gap_columns = 3;
+  DysonPlanetsParams small;
+  small.first_energy = 1000;
+  small.heights = {5, 6};
+  struct Case {
+    const char* what;
+    const char* cached;
+    DysonRingParams ring;
+    DysonPlanetsParams planets;
+  };
+  for (const Case& k : {
+           Case{"both", R"({"ring": {"homeColumns": 8, "gapColumns": 3}, "planets": {"firstEnergy": 1000, "heights": [5, 6]}})",
+                wide, small},
+           Case{"nothing cached", "", bundled_ring, bundled_planets},
+           Case{"unreadable text", R"({"ring": )", bundled_ring, bundled_planets},
+           Case{"not an object", "[1, 2]", bundled_ring, bundled_planets},
+           Case{"a bad ring beside good stars", R"({"ring": {"homeColumns": "wide"}, "planets": {"firstEnergy": 1000, "heights": [5, 6]}})",
+                bundled_ring, small},
+       }) {
+    SCOPED_TRACE(k.what);
+    state.r.ConfigJson = k.cached;
+    DysonEventSystem fresh(config, state, {}, {}, {});
+    EXPECT_EQ(fresh.Ring(), k.ring);
+    EXPECT_EQ(fresh.Planets(), k.planets);
+  }
+  state.r.ConfigJson = R"({"planets": {"firstEnergy": 1000, "heights": [5, 6]}})";
+  dyson->ResetSession();
+  EXPECT_EQ(dyson->Planets(), small);
+  EXPECT_EQ(dyson->Ring(), bundled_ring);
+}
+
+}  // namespace
+}  // namespace orv::events
