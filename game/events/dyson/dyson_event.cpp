@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/seams/product_grants.h"
+
 namespace orv::events {
 
 DysonEvent::DysonEvent(const EventsConfig& events, DysonEventConfig config, Sources sources, DysonHost host)
@@ -129,6 +131,14 @@ bool DysonEvent::ApplyRemoteConfig(std::string_view json) {
   economy_->SetConfig(&config_);
   system_->StateChanged.Emit();
   return true;
+}
+
+HookHandles DysonEvent::InstallProductGrants(DysonEvent& event) {
+  HookHandles held;
+  for (const char* id : {DysonShop::kBundleA, DysonShop::kBundleB, DysonShop::kWarpSmall, DysonShop::kWarpMedium,
+                         DysonShop::kWarpLarge})
+    held += ProductGrants::InstallGrant(id, [&event, product = std::string(id)] { return event.shop().Grant(product); });
+  return held;
 }
 
 void DysonEvent::OnSaveReplaced() {

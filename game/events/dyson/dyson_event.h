@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_economy.h"
 #include "game/events/dyson/dyson_event_system.h"
@@ -55,6 +56,10 @@ class DysonEvent {
   // The host of the run's mode switch (the scene's entry and exit), set when the switch exists.
   void SetHost(DysonHost host) { system_->SetHost(std::move(host)); }
   void SetStoragePopup(StoragePopup popup) { storage_popup_ = std::move(popup); }
+
+  // The store's five products granted through the purchase path into `event`'s store; the
+  // handles remove them.
+  static HookHandles InstallProductGrants(DysonEvent& event);
 
   // Remote configuration: JSON text over the configuration (false, nothing changed, when it
   // cannot be read) and the unlock threshold.

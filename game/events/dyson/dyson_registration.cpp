@@ -17,7 +17,6 @@
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
-#include "game/seams/product_grants.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/metrics.h"
@@ -80,9 +79,7 @@ class MadeDyson final : public MadeEventMode {
       : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
         event_(*sources.events, LoadDysonConfig(Loc::AssetDir()), Sources(sources)) {
     registry_.Register(event_.system());
-    for (const char* id : {DysonShop::kBundleA, DysonShop::kBundleB, DysonShop::kWarpSmall, DysonShop::kWarpMedium,
-                           DysonShop::kWarpLarge})
-      products_ += ProductGrants::InstallGrant(id, [this, product = std::string(id)] { return event_.shop().Grant(product); });
+    products_ = DysonEvent::InstallProductGrants(event_);
     LocalSave::RegisterCacheDropper(DysonSavedKeys::kCacheSlot, [this] { event_.OnSaveReplaced(); });
   }
   ~MadeDyson() override {

@@ -30,7 +30,10 @@ class DysonModeTest : public test::DriverTest {
                          [] { return std::string("DE"); }};
     s.system.planets_completed = [] { return 10; };
     event = std::make_unique<DysonEvent>(schedule, DysonEventConfig(), std::move(s));
-    server->SetBucket(event->system().Window(), {.members = 2, .own_rank = 1});
+    ScriptedEventServer::Bucket bucket;
+    bucket.members = 2;
+    bucket.own_rank = 1;
+    server->SetBucket(event->system().Window(), bucket);
     scene = DysonSceneHooks::Create.Install([this](DysonEvent&) { ++scenes; });
     unscene = DysonSceneHooks::Destroy.Install([this] { --scenes; });
   }

@@ -9,6 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
 
 namespace orv::events {
@@ -39,8 +40,10 @@ class DysonWhole : public ::testing::Test {
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
     Make();
-    server.SetBucket(event->system().Window(),
-                     {.members = 3, .own_rank = 1, .score = [](std::int32_t r) { return EventScore::FromValue(10.0 * (4 - r)); }});
+    ScriptedEventServer::Bucket bucket;
+    bucket.members = 3;
+    bucket.own_rank = 1;
+    server.SetBucket(event->system().Window(), bucket);
   }
   ~DysonWhole() override {
     event.reset();
@@ -216,6 +219,14 @@ TEST_F(DysonWhole, ShopProductsInTheRun) {
   EXPECT_EQ(event->state().CarriedGrantCount(), 0);
   EXPECT_FALSE(shop.Grant("brasko.asteroidoffer"));
   EXPECT_FALSE(shop.IsShopProduct("brasko.asteroidoffer"));
+
+  // The purchase path reaches the store through the installed grants, and not once they are gone.
+  HookHandles held = DysonEvent::InstallProductGrants(*event);
+  const double credits = event->economy().Credits().ToDouble();
+  EXPECT_TRUE(ProductGrants::Grant(DysonShop::kWarpSmall));
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble() - credits, 72'000);
+  held.Clear();
+  EXPECT_FALSE(ProductGrants::HasOwner(DysonShop::kWarpSmall));
 }
 
 TEST_F(DysonWhole, PurchasesWithNoRunAreCarriedToTheNextEntry) {
