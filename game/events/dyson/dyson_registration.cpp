@@ -1,18 +1,24 @@
 // What the Dyson event installs into the game's shared layers at start: its HUD entry, its
 // analytics schema (the catalogue of its events and the figures it adds to its life cycle) and
-// the maker of its event system.
+// the maker of its event: the event whole, its store's products and its save-replacement step.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "game/analytics/game_analytics.h"
 #include "game/analytics/mode_analytics.h"
-#include "game/events/dyson/dyson_event_system.h"
+#include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
+#include "game/localization/localization.h"
+#include "game/state/local_save.h"
+#include "game/state/player_data.h"
 #include "game/state/metrics.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/ui/hud/hud_modes.h"
@@ -65,26 +71,26 @@ const gameui::HudModeRegistration kHud{EventModeId::Dyson,
                                         .polled = true,
                                         .credit_punch = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1}}};
 
-// The framework layer of the saved record until the mode's own state holds it beside its run.
-struct DysonEventLayer {
-  EventRecord Event;
-};
-ORV_RECORD(DysonEventLayer, Event)
-
-// The event system, in the registry for as long as the online services live.
+// The event, its system in the registry, its store's products and its save-replacement step, for
+// as long as the online services live.
 class MadeDyson final : public MadeEventMode {
  public:
   explicit MadeDyson(const EventModeSources& sources)
       : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
-        state_(DysonSavedKeys::kRecord, "DysonEvent", nullptr, DysonSavedKeys::kWriterSlot),
-        event_(*sources.events, state_, Sources(sources)) {
+        event_(*sources.events, LoadDysonConfig(Loc::AssetDir()), Sources(sources)) {
     registry_.Register(event_.system());
+    products_ = DysonEvent::InstallProductGrants(event_);
+    LocalSave::RegisterCacheDropper(DysonSavedKeys::kCacheSlot, [this] { event_.OnSaveReplaced(); });
   }
-  ~MadeDyson() override { registry_.Unregister(event_.system()); }
+  ~MadeDyson() override {
+    LocalSave::UnregisterCacheDropper(DysonSavedKeys::kCacheSlot);
+    registry_.Unregister(event_.system());
+  }
 
  private:
-  static DysonEventSystem::Sources Sources(const EventModeSources& shared) {
-    DysonEventSystem::Sources s;
+  static DysonEvent::Sources Sources(const EventModeSources& shared) {
+    DysonEvent::Sources d;
+    DysonEventSystem::Sources& s = d.system;
     s.functions = shared.functions;
     s.clock = shared.clock;
     s.identity = shared.identity;
@@ -95,12 +101,27 @@ class MadeDyson final : public MadeEventMode {
       const auto it = all.find("dyson");
       return it == all.end() ? std::nullopt : it->second;
     };
-    return s;
+    d.gems = [] { return PlayerData::Gems(); };
+    d.spend_gems = [](std::int64_t n, const std::string& sink) { return PlayerData::TrySpendGems(n, sink); };
+    d.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
+    d.track = [](const DysonTracked& t) { Track(t); };
+    return d;
+  }
+
+  // The economy's and the store's events under the mode's catalogue; the run key comes first.
+  static void Track(const DysonTracked& t) {
+    GameAnalytics* a = GameAnalytics::Current();
+    if (!a || t.values.empty()) return;
+    std::vector<AnalyticsValue> values;
+    for (std::size_t i = 1; i < t.values.size(); ++i)
+      std::visit([&values](const auto& v) { values.emplace_back(v); }, t.values[i]);
+    const auto* key = std::get_if<std::string>(&t.values.front());
+    a->ModeEvent("dyson_" + t.event, key ? std::optional<std::string>(*key) : std::nullopt, values);
   }
 
   EventModeRegistry& registry_;
-  StoredEventState<DysonEventLayer> state_;
-  DysonEventSystem event_;
+  DysonEvent event_;
+  HookHandles products_;
 };
 
 const EventModeFactoryRegistration kMaker{EventModeId::Dyson, [](const EventModeSources& sources) {

@@ -9,7 +9,6 @@ namespace {
 
 // Longer than any configuration's lists (generators are at most 32, upgrade kinds 5).
 constexpr std::size_t kMaxList = 64;
-constexpr std::size_t kMaxCarried = 64;
 // A level no purchase reaches; a stored larger one is a damaged save.
 constexpr std::int32_t kMaxLevel = 1'000'000;
 
@@ -28,7 +27,7 @@ float Finite0(float f) { return std::isfinite(f) && f > 0 ? f : 0; }
 }  // namespace
 
 void NormaliseDysonRecord(DysonRecord& r) {
-  Cap(r.CarriedGrants, kMaxCarried);
+  CarriedGrants::Normalise(r.CarriedCounts, r.CarriedGrants);
   DysonRunRecord& run = r.Run;
   run.Seat = std::max(-1, run.Seat);
   for (auto* v : {&run.ClaimL, &run.ClaimR, &run.JoinedAt, &run.DrainAnchorAt, &run.StorageAnchor})
@@ -104,19 +103,17 @@ void DysonEventState::SetBucketShape(std::int32_t members, std::int32_t rank) {
   MarkDirty();
 }
 
-void DysonEventState::CarryGrant(const std::string& product) {
-  auto& grants = Record().CarriedGrants;
-  if (grants.size() >= kMaxCarried) return;  // the store never owes this many; a loop would fill the save
-  grants.push_back(product);
+bool DysonEventState::CarryGrant(const std::string& product) {
+  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
   Save();
+  return true;
 }
 
-std::vector<std::string> DysonEventState::TakeCarriedGrants() {
-  std::vector<std::string> out = Record().CarriedGrants;
-  if (!out.empty()) {
-    Record().CarriedGrants.clear();
-    Save();
-  }
+CarriedGrantCounts DysonEventState::TakeCarriedGrants() {
+  CarriedGrantCounts out = std::move(Record().CarriedCounts);
+  Record().CarriedCounts.clear();
+  Record().CarriedGrants.clear();
+  if (!out.empty()) Save();
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/platform/bignum.h"
 #include "game/events/dyson/dyson_saved_keys.h"
+#include "game/events/framework/carried_grants.h"
 #include "game/events/framework/economy/away_storage.h"
 #include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
@@ -65,10 +66,13 @@ ORV_RECORD(DysonRunRecord, RunKey, Seat, JoinedAt, ClaimL, ClaimR, ReportedRate,
 struct DysonRecord {
   EventRecord Event;
   std::string ResultCheckedFor;
+  // Store products bought outside a run, a count per product. `CarriedGrants` is the older form
+  // (one id per purchase): still read, folded into the counts and written empty.
   std::vector<std::string> CarriedGrants;
   DysonRunRecord Run;
+  CarriedGrantCounts CarriedCounts;
 };
-ORV_RECORD(DysonRecord, Event, ResultCheckedFor, CarriedGrants, Run)
+ORV_RECORD(DysonRecord, Event, ResultCheckedFor, CarriedGrants, Run, CarriedCounts)
 
 // The player's row of a board answer, as the server client reads it.
 struct DysonPlayerRow {
@@ -101,8 +105,12 @@ class DysonEventState : public StoredEventState<DysonRecord> {
   void MarkResultChecked(const std::string& stamp);
   void SetBucketShape(std::int32_t members, std::int32_t rank);  // deferred
 
-  void CarryGrant(const std::string& product);
-  std::vector<std::string> TakeCarriedGrants();
+  // One more purchase of `product` kept for the next entry (saved at once); false when nothing
+  // could be kept (an empty or overlong id, or a save already full of distinct products).
+  bool CarryGrant(const std::string& product);
+  // The carried counts, emptied in the state (and saved) when there were any.
+  CarriedGrantCounts TakeCarriedGrants();
+  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
   bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
   void SetBundleOwned(bool second);
 

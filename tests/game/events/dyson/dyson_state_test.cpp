@@ -37,7 +37,7 @@ TEST_F(DysonState, TheRecordSurvivesARestart) {
   EXPECT_EQ(back.PrestigeCount, 3);
   EXPECT_TRUE(state->HasBundle(true));
   EXPECT_FALSE(state->HasBundle(false));
-  EXPECT_EQ(state->TakeCarriedGrants(), (std::vector<std::string>{"brasko.dysonoffer"}));
+  EXPECT_EQ(state->TakeCarriedGrants(), (CarriedGrantCounts{{"brasko.dysonoffer", 1}}));
   EXPECT_TRUE(state->TakeCarriedGrants().empty());
 }
 
@@ -88,6 +88,42 @@ TEST_F(DysonState, StoredValuesAreBounded) {
   EXPECT_LE(run.UpgradeLevels.size(), 64u);
 }
 
+// Carried purchases are counted per product: any number of them is kept, the older list form and
+// the record written before the run's economy existed (only the framework layer) still read.
+TEST_F(DysonState, CarriedGrantsAreCountsAndOlderRecordsRead) {
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(state->CarryGrant("brasko.dysonwarp1"));
+  EXPECT_TRUE(state->CarryGrant("brasko.dysonoffer"));
+  EXPECT_FALSE(state->CarryGrant(""));
+  Rebuild();
+  EXPECT_EQ(state->CarriedGrantCount(), 101);
+  EXPECT_EQ(state->TakeCarriedGrants(), (CarriedGrantCounts{{"brasko.dysonoffer", 1}, {"brasko.dysonwarp1", 100}}));
+  Rebuild();
+  EXPECT_EQ(state->CarriedGrantCount(), 0) << "taking them is saved";
+
+  struct Case {
+    const char* name;
+    std::string text;
+    CarriedGrantCounts carried;
+    std::string joined;
+  };
+  const Case cases[] = {
+      {"the list form", R"({"CarriedGrants":["brasko.dysonwarp2","brasko.dysonwarp2","brasko.dysonoffer"]})",
+       {{"brasko.dysonoffer", 1}, {"brasko.dysonwarp2", 2}}, ""},
+      {"forged counts", R"({"CarriedCounts":{"brasko.dysonwarp3":-4,"brasko.dysonoffer":99999999999}})",
+       {{"brasko.dysonoffer", CarriedGrants::kMaxCount}}, ""},
+      {"the framework layer alone", R"({"Event":{"JoinedKey":"w7","LastJoinedKey":"w7"}})", {}, "w7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->SetString(DysonSavedKeys::kRecord, c.text);
+    Rebuild();
+    EXPECT_EQ(state->Record().CarriedCounts, c.carried);
+    EXPECT_TRUE(state->Record().CarriedGrants.empty());
+    EXPECT_EQ(state->JoinedKey(), c.joined);
+    EXPECT_NE(state->Stored().last_read(), StoredRead::Unreadable);
+  }
+}
+
 TEST_F(DysonState, ServerRowsMergeClaimsUpward) {
   DysonPlayerRow row{.joined = true, .seat = 4, .joined_at = 100, .claim_l = 2, .claim_r = 3, .rate = 5,
                      .cells = 5, .points = 12};
@@ -132,7 +168,7 @@ TEST_F(DysonState, ANewWindowStartsANewRun) {
   EXPECT_FLOAT_EQ(state->Run().BoostX2Seconds, 0);
   EXPECT_EQ(state->Run().Seat, -1);
   EXPECT_EQ(state->ConfigVersion(), "v3");
-  EXPECT_EQ(state->Record().CarriedGrants.size(), 1u);
+  EXPECT_EQ(state->Record().CarriedCounts.size(), 1u);
 }
 
 TEST_F(DysonState, APrestigeResetsOnlyTheCreditSide) {

@@ -1,0 +1,268 @@
+// The Dyson event whole over a scripted server, an in-memory store and a fake clock: the run's
+// economy through the system's entry, frames and exit, across a restart, a clock that goes back
+// and a long absence; the store's products, granted in a run or carried to the next entry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/platform/prefs.h"
+#include "game/events/dyson/dyson_event.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/seams/product_grants.h"
+#include "game/state/save_scheduler.h"
+
+namespace orv::events {
+namespace {
+
+constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
+
+EventsConfig Schedule() {
+  std::string error;
+  auto c = ParseEventsConfig(R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})", &error);
+  EXPECT_TRUE(c) << error;
+  return *c;
+}
+
+// One generator paying 10 DCR a second at level 1.
+DysonEventConfig TenPerSecond() {
+  DysonEventConfig c;
+  EXPECT_TRUE(c.ApplyOverrides(R"({"Generators":[{"BasePayout":10,"CycleSeconds":1}]})"));
+  return c;
+}
+
+class DysonWhole : public ::testing::Test {
+ protected:
+  DysonWhole() : schedule(Schedule()), server(EventModeId::Dyson) {
+    auto store = std::make_unique<MemoryPreferenceStore>();
+    prefs = store.get();
+    SetPrefs(std::move(store));
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+    Make();
+    ScriptedEventServer::Bucket bucket;
+    bucket.members = 3;
+    bucket.own_rank = 1;
+    server.SetBucket(event->system().Window(), bucket);
+  }
+  ~DysonWhole() override {
+    event.reset();
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+
+  // A new event over the same store: what a restart of the app reads back.
+  void Make() {
+    event.reset();
+    DysonEvent::Sources s;
+    s.system.functions = &server.functions();
+    s.system.clock = {[this] { return now; }, [this] { return real; }};
+    s.system.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); },
+                         [] { return std::string("DE"); }};
+    s.system.planets_completed = [] { return 10; };
+    s.gems = [this] { return gems; };
+    s.spend_gems = [this](std::int64_t n, const std::string&) { return gems >= n ? (gems -= n, true) : false; };
+    s.award_gems = [this](std::int64_t n, const std::string& source) {
+      gems += n;
+      gem_sources.push_back(source);
+    };
+    s.track = [this](const DysonTracked& t) { tracked.push_back(t.event); };
+    DysonHost h;
+    h.in_scene = [this] { return in_scene; };
+    h.can_enter = [this] { return !in_scene; };
+    h.enter_scene = [this] { in_scene = true; };
+    h.exit_scene = [this] {
+      if (!in_scene) return;
+      event->events().OnScreenClosing();  // the switch's closing step
+      in_scene = false;
+    };
+    event = std::make_unique<DysonEvent>(schedule, TenPerSecond(), std::move(s), std::move(h));
+    event->SetStoragePopup({.open = [this] { return popup_open; }, .show = [this] { return popups_shown++, true; }});
+    event->events().Init();
+  }
+  void Join() {
+    bool ok = false;
+    event->events().Join([&](const BoardReply& r) { ok = r.answer.success; });
+    ASSERT_TRUE(ok);
+  }
+  void Frames(int n, float dt = 1) {
+    for (int i = 0; i < n; ++i) event->events().Tick(dt);
+  }
+  DysonRunRecord Run() { return event->state().Run(); }
+
+  EventsConfig schedule;
+  ScriptedEventServer server;
+  MemoryPreferenceStore* prefs = nullptr;
+  std::unique_ptr<DysonEvent> event;
+  std::int64_t now = kTuesday + 3600;
+  double real = 1000;
+  bool in_scene = false, popup_open = false;
+  int popups_shown = 0;
+  std::int64_t gems = 0;
+  std::vector<std::string> gem_sources, tracked;
+};
+
+TEST_F(DysonWhole, TheRunKeepsItsTotalsAcrossLeavingAndARestart) {
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_TRUE(in_scene);
+  EXPECT_EQ(event->economy().Level(0), 1) << "a run starts owning its first generator";
+  EXPECT_TRUE(event->economy().DrainStarted());
+  Frames(30);
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), 300);
+  ASSERT_TRUE(event->economy().TryBuy(0, 1));
+  const DysonRunRecord before = Run();
+  EXPECT_GT(event->economy().Score(), 0);
+
+  event->events().Leave();
+  EXPECT_FALSE(in_scene);
+  EXPECT_TRUE(Run().Away) << "leaving starts the away store";
+  Make();  // the app restarts while the player is away: nothing is lost, nothing is paid twice
+  EXPECT_EQ(Run().RunKey, before.RunKey);
+  EXPECT_EQ(Run().GeneratorLevels, before.GeneratorLevels);
+  EXPECT_EQ(Run().Dcr, before.Dcr);
+  EXPECT_EQ(Run().DcrTotal, before.DcrTotal);
+  EXPECT_EQ(Run().Entries, 1);
+  EXPECT_TRUE(Run().Away);
+
+  // Back after 60 s: a short absence is paid at once, no popup; the generators run again.
+  now += 60;
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_EQ(popups_shown, 0);
+  EXPECT_FALSE(Run().Away);
+  const double income = event->economy().IncomePerSecond(false).ToDouble();
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), before.Dcr.ToDouble() + 60 * income);
+  EXPECT_DOUBLE_EQ(event->economy().CreditsThisEvent().ToDouble(), before.DcrTotal.ToDouble() + 60 * income);
+  EXPECT_EQ(Run().Entries, 2);
+}
+
+TEST_F(DysonWhole, AbsencesAreBoundedByTheStoreAndAClockGoingBackPaysNothing) {
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  event->events().Leave();
+  const double credits = event->economy().Credits().ToDouble();
+
+  // The clock goes back an hour while away: the store holds nothing, and the return pays nothing.
+  now -= 3600;
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), credits);
+  EXPECT_EQ(popups_shown, 0);
+  event->events().Leave();
+
+  // Ten hours away at 10 DCR/s with storage level 0: the store is full at its 2 hours (72,000) and
+  // the return past the popup's threshold opens the popup instead of paying; a popup already
+  // open is not opened again.
+  now += 10 * 3600;
+  Make();
+  popup_open = true;
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_EQ(popups_shown, 0);
+  EXPECT_DOUBLE_EQ(event->economy().Stored().ToDouble(), 72'000);
+  event->events().Leave();
+  popup_open = false;
+  now += 10 * 3600;
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_EQ(popups_shown, 1);
+  EXPECT_DOUBLE_EQ(event->economy().Stored().ToDouble(), 72'000) << "the popup pays it";
+  EXPECT_DOUBLE_EQ(event->economy().CollectStorage().ToDouble(), 72'000);
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), credits + 72'000);
+}
+
+TEST_F(DysonWhole, TheAppPausingInsideStoresAndResumingPays) {
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  const int saves = prefs->save_count();
+  event->events().OnAppPause(true);
+  EXPECT_TRUE(Run().Away);
+  EXPECT_GT(prefs->save_count(), saves) << "a pause writes the record to disk";
+  now += 100;
+  const double credits = event->economy().Credits().ToDouble();
+  event->events().OnAppPause(false);
+  EXPECT_FALSE(Run().Away);
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), credits + 1000);
+}
+
+// The store's products by what they give, with 10 DCR/s of unboosted income and an x5 boost on.
+TEST_F(DysonWhole, ShopProductsInTheRun) {
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  gems = 100'000;
+  ASSERT_TRUE(event->economy().TryUseBoost(true));
+  DysonShop& shop = event->shop();
+  struct Case {
+    const char* product;
+    double credits;
+    std::int64_t gems;
+    double multiplier;  // after the grant
+  };
+  const Case cases[] = {
+      {DysonShop::kWarpSmall, 72'000, 0, 1},
+      {DysonShop::kWarpMedium, 432'000, 0, 1},
+      {DysonShop::kWarpLarge, 2'592'000, 0, 1},
+      {DysonShop::kBundleB, 0, 700, 3},
+      {DysonShop::kBundleA, 0, 100, 6},
+      {DysonShop::kBundleA, 0, 100, 6},  // owned once: the multiplier does not stack
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    ASSERT_TRUE(shop.IsShopProduct(c.product));
+    EXPECT_DOUBLE_EQ(shop.WarpPayout(c.product).ToDouble(), c.credits);
+    const double credits = event->economy().Credits().ToDouble();
+    const std::int64_t gems_before = gems;
+    EXPECT_TRUE(shop.Grant(c.product));
+    EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble() - credits, c.credits);
+    EXPECT_EQ(gems - gems_before, c.gems);
+    EXPECT_DOUBLE_EQ(shop.PrestigeMultiplier(), c.multiplier);
+  }
+  EXPECT_EQ(event->state().CarriedGrantCount(), 0);
+  EXPECT_FALSE(shop.Grant("brasko.asteroidoffer"));
+  EXPECT_FALSE(shop.IsShopProduct("brasko.asteroidoffer"));
+
+  // The purchase path reaches the store through the installed grants, and not once they are gone.
+  HookHandles held = DysonEvent::InstallProductGrants(*event);
+  const double credits = event->economy().Credits().ToDouble();
+  EXPECT_TRUE(ProductGrants::Grant(DysonShop::kWarpSmall));
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble() - credits, 72'000);
+  held.Clear();
+  EXPECT_FALSE(ProductGrants::HasOwner(DysonShop::kWarpSmall));
+}
+
+TEST_F(DysonWhole, PurchasesWithNoRunAreCarriedToTheNextEntry) {
+  // Before the window: nothing runs. The bundle's gems are paid at once, its run part and the
+  // warps are kept, as counts.
+  now = kTuesday - 3600;
+  ASSERT_FALSE(event->system().Window().IsActive);
+  DysonShop& shop = event->shop();
+  int changed = 0;
+  shop.Changed.Connect([&] { ++changed; });
+  EXPECT_TRUE(shop.Grant(DysonShop::kBundleA));
+  EXPECT_TRUE(shop.Grant(DysonShop::kWarpMedium));
+  EXPECT_TRUE(shop.Grant(DysonShop::kWarpMedium));
+  EXPECT_EQ(gems, 100);
+  EXPECT_EQ(gem_sources, std::vector<std::string>{"iap_purchase"});
+  EXPECT_EQ(event->state().CarriedGrantCount(), 3);
+  EXPECT_EQ(changed, 1) << "a warp raises no change";
+
+  // Kept across a restart; the window opens; a join alone does not take them, the entry does.
+  Make();
+  DysonShop& again = event->shop();
+  again.Changed.Connect([&] { ++changed; });
+  now = kTuesday + 3600;
+  Join();
+  EXPECT_EQ(event->state().CarriedGrantCount(), 3);
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_EQ(event->state().CarriedGrantCount(), 0);
+  EXPECT_TRUE(again.OwnsBundle(false));
+  EXPECT_DOUBLE_EQ(again.PrestigeMultiplier(), 2);
+  EXPECT_EQ(gems, 100) << "the bundle's gems are not paid again";
+  // The warps are priced with the run's starting generator alone: 2 x 12 h at 10 DCR/s.
+  EXPECT_DOUBLE_EQ(event->economy().Credits().ToDouble(), 2 * 432'000);
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "time_warp_granted"), 1);
+  EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "bundle_granted"), 1);
+}
+
+}  // namespace
+}  // namespace orv::events
