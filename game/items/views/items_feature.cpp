@@ -84,8 +84,8 @@ ORV_GAMEPLAY_FEATURE(Items) {
                       if (ChestOpeningUI* p = ref.get()) p->Begin(t, std::move(r), std::move(next));
                     });
                 if (gameui::GameplayUI* hud = parts.hud) {
-                  hud->ChestOpening = Ref<GameObject>(panel->gameObject());
-                  hud->BlueprintConverted = Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject());
+                  hud->RevealPanels.push_back(Ref<GameObject>(panel->gameObject()));
+                  hud->RevealPanels.push_back(Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject()));
                   if (hud->Icons) {
                     // The free chest waits for the first steps of play to end.
                     h += RegisterChestIconEntry(true);

@@ -88,7 +88,7 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 *held += gameui::HudTabs::RevealObject(hud->BottomStrip, [] { return OnboardingController::IsSkillsFeatureRevealed(); });
                 // The roll's reveal, reused for every roll, over the HUD.
                 SkillClaimUI* claim = BuildSkillClaimUI(hud->transform());
-                hud->SkillClaimPanel = Ref<GameObject>(claim->gameObject());
+                hud->RevealPanels.push_back(Ref<GameObject>(claim->gameObject()));
                 *held += SkillsViewHooks::ShowClaim.Install([ref = Ref<SkillClaimUI>(claim)](SkillKind kind) {
                   if (SkillClaimUI* c = ref.get()) c->Open(kind);
                 });

@@ -59,7 +59,7 @@ void GameplayUI::Awake() {
 
 void GameplayUI::Init(GameController* controller) {
   // The scene wires the objects after the component is added, so they are taken here.
-  for (auto* panel : {ChestOpening.get(), SkillClaimPanel.get(), BlueprintConverted.get()})
+  for (const Ref<GameObject>& panel : RevealPanels)
     if (panel) panel->SetActive(false);
   std::vector<GameObject*> show_main_page = {ShowMainPageElement.get()};
   for (const EventLayout& l : layouts_) show_main_page.push_back(l.ShowMainPage.get());
@@ -482,7 +482,7 @@ bool GameplayUI::IsTabPageOpen() { return Instance && Instance->TabBar && !Insta
 
 bool GameplayUI::IsRevealPanelActive() {
   if (!Instance) return false;
-  for (auto* p : {Instance->ChestOpening.get(), Instance->SkillClaimPanel.get(), Instance->BlueprintConverted.get()})
+  for (const Ref<GameObject>& p : Instance->RevealPanels)
     if (p && p->activeSelf()) return true;
   return false;
 }

@@ -79,7 +79,7 @@ struct HudHooks {
 class MilestoneToastSink {
  public:
   virtual ~MilestoneToastSink() = default;
-  virtual void Show(const std::string& message, bool skills_shown) = 0;
+  virtual void Show(const std::string& message, bool strip_shown) = 0;
 };
 
 class GameplayUI final : public Component {
@@ -150,7 +150,9 @@ class GameplayUI final : public Component {
   // The strip a feature lays across the foot of the run above the tab bar (the run's layout and the
   // milestone toast make room for it while it shows).
   Ref<GameObject> BottomStrip;
-  Ref<GameObject> ChestOpening, SkillClaimPanel, BlueprintConverted;
+  // The full-screen reveals features lay over the HUD (hidden at Init); the main screen counts as
+  // covered while one shows.
+  std::vector<Ref<GameObject>> RevealPanels;
   Ref<GameObject> ShowMainPageElement;
   Ref<GameObject> LevelProgressParent;
   Ref<ui::Image> LevelProgressDarkImage;
@@ -206,7 +208,6 @@ class GameplayUI final : public Component {
 
   static bool IsTabPageOpen();
   static bool IsRevealPanelActive();
-  bool IsChestOpeningActive() const { return ChestOpening && ChestOpening->activeSelf(); }
   static bool IsMainScreenCovered() { return IsTabPageOpen() || IsRevealPanelActive(); }
   static bool IsAwayFromOwnPlanet() { return ActiveMode.has_value(); }
 

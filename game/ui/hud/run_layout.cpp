@@ -55,7 +55,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   out.landscape = canvas.x > canvas.y;
   float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + lift;
   if (out.landscape) {
-    // The list runs from the run strip down to the skill strip along the right edge; the strip
+    // The list runs from the run strip down to the bottom strip along the right edge; the strip
     // sits under it, above the tab bar, so the planet keeps the whole height on the left.
     const float width = std::min(L::kLandscapeListWidth, canvas.x * 0.56f);
     out.list_anchor_min = out.list_anchor_max = {1, 0};

@@ -360,7 +360,7 @@ TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Build();
   auto chest = ui::kit::Rect(hud->gameObject(), "Chest");
-  hud->ChestOpening = chest.object();
+  hud->RevealPanels.push_back(chest.object());
   EXPECT_TRUE(GameplayUI::IsRevealPanelActive()) << "active with the main tab shown";
   EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
   chest.Active(false);
