@@ -286,9 +286,10 @@ ORV_GAMEPLAY_FEATURE(RunSideScreens) {
                   if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
                 });
                 if (!parts.popups) return;
-                run::GalaxyPopup::InstallTemplate(*parts.popups);
+                *held += run::GalaxyPopup::InstallPopup(*parts.popups);
+                *held += run::InstallNoRewardsPopup(*parts.popups);
                 *held += run::InstallPlanetCompletedPopups(*parts.popups);
-                run::InstallSpecialBlockIntro(*parts.popups);
+                *held += run::InstallSpecialBlockPopup(*parts.popups);
               },
           .teardown = [held] { held->Clear(); }};
 }
@@ -393,7 +394,7 @@ ORV_GAMEPLAY_FEATURE(InventorySkills) {
           .after = {"items-screens", "skills-screens", "hud"},
           .install =
               [held](GameplayParts& parts) {
-                items::InventoryPage::SkillsPage = [] { return skills::SkillsPage::Build(); };
+                *held += items::InventoryPage::SkillsPage.Install([] { return skills::SkillsPage::Build(); });
                 *held += skills::SkillsViewHooks::OpenSkillsPage.Install([hud = Ref<gameui::GameplayUI>(parts.hud)] {
                   gameui::TabBarUI* bar = hud ? hud->TabBar.get() : nullptr;
                   if (!bar) return;
@@ -402,11 +403,7 @@ ORV_GAMEPLAY_FEATURE(InventorySkills) {
                   if (auto* inventory = dynamic_cast<items::InventoryPage*>(bar->GetActivePage())) inventory->OpenSkillsSubTab();
                 });
               },
-          .teardown =
-              [held] {
-                held->Clear();
-                items::InventoryPage::SkillsPage = nullptr;
-              }};
+          .teardown = [held] { held->Clear(); }};
 }
 
 }  // namespace

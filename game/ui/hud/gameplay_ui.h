@@ -68,7 +68,7 @@ struct HudHooks {
 
   // Whether onboarding has revealed the boost (unset: revealed); the boost button follows it.
   static inline Hook<bool()> IsBoostVisible{"HudHooks::IsBoostVisible"};
-  // Told of every layout switch (the icon column's latch, offer buttons, the flying ad pickup).
+  // Told of every layout switch (the icon column's latch and the features' widgets that follow it).
   static inline Hook<void(const std::string& mode, bool on)> EventLayoutChanged{"HudHooks::EventLayoutChanged"};
 
   // Clears every hook and drops the tabs' registered entries (HudTabs).

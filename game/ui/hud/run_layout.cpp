@@ -74,7 +74,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     }
     out.icons_bottom_inset = view_bottom + L::kMargin;
   } else {
-    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
+    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the bottom
     // strip takes its height from the list, as on the reference screen.
     const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
     const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));

@@ -7,7 +7,13 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/events.h"
+#include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
+#include "game/progression/battle_pass/battle_pass_popup.h"
+#include "game/progression/quests/daily_quest_popup.h"
+#include "game/run/screens/block_kind_reveal.h"
+#include "game/run/screens/galaxy_popup.h"
+#include "game/run/screens/planet_completed_popup.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/shell_scenes.h"
 #include "game/shell/shell_util.h"
@@ -108,6 +114,28 @@ TEST_F(GameplaySceneHud, ThePrestigeAndFreeChestBadgesShowInPlay) {
   Bar()->ClosePageAndActivateMain();
   Frames(1);
   EXPECT_TRUE(PlayerData::PrestigeBadgeDismissed());
+}
+
+TEST_F(GameplaySceneHud, WhatTheEntriesPlaceAndInstallEndsWithTheScene) {
+  ASSERT_NE(hud, nullptr);
+  const std::string kinds[] = {run::GalaxyPopup::Kind.id(), run::PlanetCompletedNoRewardsPopup::Kind.id(),
+                               run::SpecialBlockInfoPopup::Kind.id()};
+  for (const std::string& id : kinds) EXPECT_TRUE(popups->IsLive(id)) << id;
+  EXPECT_TRUE(items::InventoryPage::SkillsPage.Installed());
+  // Both column buttons are placed in play by their own features.
+  ASSERT_NE(hud->Icons->Button(progression::kQuestIconSlot), nullptr);
+  EXPECT_NE(hud->Icons->Button(progression::kQuestIconSlot)->GetComponent<progression::DailyQuestButtonUI>(), nullptr);
+  ASSERT_NE(hud->Icons->Button(progression::kBattlePassIconSlot), nullptr);
+  EXPECT_NE(hud->Icons->Button(progression::kBattlePassIconSlot)->GetComponent<progression::BattlePassButtonUI>(), nullptr);
+
+  Destroy(GameObject::Find("GameplayFeatures"));
+  Frames(1);
+  for (const std::string& id : kinds) EXPECT_FALSE(popups->IsLive(id)) << id << " outlived its entry";
+  EXPECT_FALSE(items::InventoryPage::SkillsPage.Installed());
+  EXPECT_EQ(gameui::HudIcons::Of(progression::kQuestIconSlot), nullptr);
+  EXPECT_EQ(gameui::HudIcons::Of(progression::kBattlePassIconSlot), nullptr);
+  for (TabIds tab : {TabIds::Shop, TabIds::Prestige, TabIds::Drones, TabIds::Inventory})
+    EXPECT_FALSE(gameui::HudTabs::BadgeShown(tab)) << static_cast<int>(tab);
 }
 
 }  // namespace
