@@ -1,5 +1,7 @@
 #include "game/drones/drone_system.h"
 
+#include "game/core/server_clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -382,7 +384,8 @@ void DroneSystem::ReconcileCraftableSeen() {
 bool DroneSystem::ShouldNotifyMining() {
   DroneMiningData& d = D();
   if (!d.MiningEntered) return true;
-  const bool full = GetCurrentLaserCount(0) >= GetMaxLaserCount();
+  // Regeneration counts on the server's time, so lasers that filled while away show at once.
+  const bool full = GetCurrentLaserCount(ServerClock::UnixSeconds()) >= GetMaxLaserCount();
   if (d.MiningNotifSeen && !full) {
     d.MiningNotifSeen = false;
     DroneMiningSave::Save();
@@ -412,10 +415,10 @@ void DroneSystem::MarkMiningEntered() {
 
 bool DroneSystem::HasAnyNotification() {
   if (!Config()) return false;
-  // The mini-game is not built yet: its badge would point at nothing, so only crafting counts.
   for (const DroneDefinition& d : Config()->Drones)
     if (ShouldNotifyCraftable(&d)) return true;
-  return false;
+  // The mining mini-game's own badge: never entered, or its lasers are full again.
+  return ShouldNotifyMining();
 }
 
 std::int32_t DroneSystem::GetToolCount(DroneMiningToolType tool) {

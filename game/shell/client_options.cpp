@@ -41,6 +41,8 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
       o.log = true;
     } else if (flag == "--unpaced") {
       o.unpaced = true;
+    } else if (flag == "--reveal-all") {
+      o.reveal_all = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--seconds") {
@@ -105,6 +107,8 @@ std::string ClientHelpText() {
       "                      submission, GL) and its wall time to FILE as CSV, in ms; a summary of\n"
       "                      medians and 99th percentiles goes to stdout at the end\n"
       "  --unpaced           run headless frames as fast as possible (default: real-time pacing)\n"
+      "  --reveal-all        reveal every feature and HUD element from the start (what a player who\n"
+      "                      unlocked everything sees), as the remote show-everything switch does\n"
       "  --help              this text\n"
       "\n"
       "input file: one event per line, '#' starts a comment; times are seconds of game time since\n"

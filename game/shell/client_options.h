@@ -1,6 +1,6 @@
 #pragma once
 // The client's command line. Besides the run limits there are development switches for review
-// and tests: --log, --seed, --scenario, --input, --frame-stats and --unpaced.
+// and tests: --log, --seed, --scenario, --input, --frame-stats, --unpaced and --reveal-all.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +22,7 @@ struct ClientOptions {
   std::string input_file;
   std::string frame_stats;
   bool unpaced = false;
+  bool reveal_all = false;  // every feature revealed, as the remote show-everything switch does
   bool help = false;
 };
 

@@ -4,12 +4,9 @@
 
 #include "game/items/chest_controller.h"
 #include "game/items/views/items_view_hooks.h"
-#include "game/progression/battle_pass/battle_pass_popup.h"
-#include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/progression/quests/daily_quest_popup.h"
 #include "game/progression/quests/quest_tracker.h"
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_page.h"
@@ -27,35 +24,19 @@
 
 namespace orv {
 
-void PlaceHudFeatureButtons(gameui::GameplayUI* hud) {
+void GateHudColumnButtons(gameui::GameplayUI* hud) {
   using gameui::IconsHooks;
-  using gameui::IconSlot;
   using progression::OnboardingController;
   if (!hud || !hud->Icons) return;
   gameui::IconsUI* column = hud->Icons.get();
-
-  // The quests' and the pass's slots; the tournament's is its mode's.
-  constexpr IconSlot kQuestSlot = IconSlot::Head1, kPassSlot = IconSlot::Head4;
-  const IconSlot tournament_slot = gameui::IconsUI::SlotOf(events::EventModeId::Tournament);
-  // The entries and reveals answer from process-wide state, so they are held for the process.
-  static HookHandles entries;
-  if (!gameui::HudIcons::Of(kPassSlot)) {
-    entries.Clear();
-    // The quest button is the scene's: onboarding, not the column, decides when it shows.
-    entries += gameui::HudIcons::Register(kQuestSlot, {});
-    entries += gameui::HudIcons::Register(kPassSlot, {.visible = [] { return progression::BattlePassSystem::Enabled(); }});
-    entries += gameui::HudIcons::Reveal(kPassSlot, [] { return OnboardingController::IsBattlePassButtonVisible(); });
-    entries += gameui::HudIcons::Reveal(tournament_slot, [] { return OnboardingController::IsTournamentButtonVisible(); });
-  }
+  // The tournament's button (its mode's slot) waits for onboarding; the reveal answers from
+  // process-wide state, so it is held for the process.
+  const gameui::IconSlot tournament_slot = gameui::IconsUI::SlotOf(events::EventModeId::Tournament);
+  static HookHandle tournament_reveal;
+  if (!gameui::HudIcons::HasReveal(tournament_slot))
+    tournament_reveal = gameui::HudIcons::Reveal(tournament_slot, [] { return OnboardingController::IsTournamentButtonVisible(); });
   // The column refreshes its onboarding-gated buttons on this relay; bound to the column's life.
   OnboardingController::Changed.Connect(column, [] { IconsHooks::OnboardingChanged.Emit(); });
-
-  if (auto* quests = progression::BuildDailyQuestButton(column->transform())) {
-    column->SetButton(kQuestSlot, quests->gameObject());
-    hud->OnboardingQuestButton = Ref<GameObject>(quests->gameObject());
-  }
-  if (auto* pass = progression::BuildBattlePassButton(column->transform()))
-    column->SetButton(kPassSlot, pass->gameObject());
   hud->ApplyOnboarding();
 }
 

@@ -35,6 +35,7 @@
 #include "game/shell/language_select_popup.h"
 #include "game/shell/settings_controller.h"
 #include "game/skills/views/skills_page.h"
+#include "game/skills/views/skills_view_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/run_layout.h"
@@ -68,7 +69,7 @@ class RunViewportFit final : public Component {
     // While the HUD's skill strip shows between the tab bar and the list, the list gives up its
     // lower part to it, so the planet view keeps its size (in landscape the strip sits under the
     // list, on the right).
-    GameObject* strip = Hud->OnboardingSkillStrip.get();
+    GameObject* strip = Hud->BottomStrip.get();
     auto* strip_rect = strip && strip->activeInHierarchy() ? strip->GetComponent<ui::RectTransform>() : nullptr;
     const bool shown = List->gameObject()->activeInHierarchy() && !Hud->IsMainPageHidden();
     const Rect r = canvas->rect();
@@ -285,9 +286,10 @@ ORV_GAMEPLAY_FEATURE(RunSideScreens) {
                   if (AudioController::Instance) AudioController::Instance->PlayPlanetComplete();
                 });
                 if (!parts.popups) return;
-                run::GalaxyPopup::InstallTemplate(*parts.popups);
+                *held += run::GalaxyPopup::InstallPopup(*parts.popups);
+                *held += run::InstallNoRewardsPopup(*parts.popups);
                 *held += run::InstallPlanetCompletedPopups(*parts.popups);
-                run::InstallSpecialBlockIntro(*parts.popups);
+                *held += run::InstallSpecialBlockPopup(*parts.popups);
               },
           .teardown = [held] { held->Clear(); }};
 }
@@ -304,7 +306,7 @@ ORV_GAMEPLAY_FEATURE(ShellPopups) {
 ORV_GAMEPLAY_FEATURE(HudButtons) {
   return {.name = "hud-buttons",
           .after = {"hud", "quests", "battle-pass", "onboarding-offline", "rating"},
-          .install = [](GameplayParts& parts) { PlaceHudFeatureButtons(parts.hud); }};
+          .install = [](GameplayParts& parts) { GateHudColumnButtons(parts.hud); }};
 }
 
 ORV_GAMEPLAY_FEATURE(FeatureSeams) {
@@ -391,17 +393,17 @@ ORV_GAMEPLAY_FEATURE(InventorySkills) {
   return {.name = "inventory-skills",
           .after = {"items-screens", "skills-screens", "hud"},
           .install =
-              [held](GameplayParts&) {
-                items::InventoryPage::SkillsPage = [] { return skills::SkillsPage::Build(); };
-                *held += gameui::HudHooks::OpenSkillsSubTab.Install([](gameui::TabPageBase* page) {
-                  if (auto* inventory = dynamic_cast<items::InventoryPage*>(page)) inventory->OpenSkillsSubTab();
+              [held](GameplayParts& parts) {
+                *held += items::InventoryPage::SkillsPage.Install([] { return skills::SkillsPage::Build(); });
+                *held += skills::SkillsViewHooks::OpenSkillsPage.Install([hud = Ref<gameui::GameplayUI>(parts.hud)] {
+                  gameui::TabBarUI* bar = hud ? hud->TabBar.get() : nullptr;
+                  if (!bar) return;
+                  bar->OpenTabByTabId(gameui::TabIds::Inventory);
+                  if (bar->ActiveTab() != gameui::TabIds::Inventory) return;
+                  if (auto* inventory = dynamic_cast<items::InventoryPage*>(bar->GetActivePage())) inventory->OpenSkillsSubTab();
                 });
               },
-          .teardown =
-              [held] {
-                held->Clear();
-                items::InventoryPage::SkillsPage = nullptr;
-              }};
+          .teardown = [held] { held->Clear(); }};
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/ui/font.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
+#include "game/shell/shell_util.h"
 #include "game/shell/client_loop.h"
 #include "game/shell/client_options.h"
 #include "game/shell/controller_manager.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     orv::log::SetEnabled(false);
   }
   orv::ControllerManager::SeedOverride = args.seed;
+  orv::ShowEverythingMode::Forced = orv::ShowEverythingMode::Enabled = args.reveal_all;
   // Seeded from the start too: a scenario's scene draws before the controllers seed again.
   orv::ControllerManager::ApplySeed(args.seed);
 

@@ -29,7 +29,7 @@ void RemoteConfigBoot::Init() {
     // Applied also after a failure: every value then keeps its built-in default. The gameplay
     // values wait for the run builds, which push them at every build.
     RemoteConfigController::ApplyRemoteConfig(rc->values_ ? &*rc->values_ : nullptr);
-    ShowEverythingMode::Enabled = RemoteConfigController::ShowEverything();
+    ShowEverythingMode::Enabled = ShowEverythingMode::Forced || RemoteConfigController::ShowEverything();
     rc->ready_ = true;
     RemoteConfigReady.Emit();
   };

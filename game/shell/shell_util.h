@@ -17,8 +17,10 @@ struct Util {
 };
 
 struct ShowEverythingMode {
-  // Set by the remote configuration ("skip_onboarding_show_everything").
+  // Set by the remote configuration ("skip_onboarding_show_everything"), or held on by Forced.
   static inline bool Enabled = false;
+  // The client's --reveal-all switch (review screenshots): on whatever the remote value says.
+  static inline bool Forced = false;
 };
 
 }  // namespace orv

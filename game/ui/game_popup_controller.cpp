@@ -8,7 +8,6 @@
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/kit/kit.h"
 #include "game/seams/popup_hooks.h"
-#include "game/seams/supernova_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/confirm_popup.h"
 

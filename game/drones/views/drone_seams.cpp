@@ -6,14 +6,14 @@
 #include "game/progression/offline/offline_income.h"
 #include "game/seams/drone_hooks.h"
 #include "game/state/local_save.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_tabs.h"
 #include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {
 
 void InstallDroneSeams(HookHandles& held) {
   held += DroneHooks::CreditMultPercentHandler.Install([] { return DroneSystem::GetTotalCreditMultPercent(); });
-  held += gameui::HudHooks::DronesNotification.Install([] { return DroneSystem::HasAnyNotification(); });
+  held += gameui::HudTabs::Badge(gameui::TabIds::Drones, {.shown = [] { return DroneSystem::HasAnyNotification(); }});
   held += progression::BattlePassSystem::Installed.grant_tool_bundle.Install(
       [](std::int32_t lasers, std::int32_t missiles, std::int32_t novas) {
         DroneSystem::GrantToolBundle(lasers, missiles, novas);

@@ -476,9 +476,11 @@ void InventoryPage::OnBlueprintTapped(BlueprintCardUI* card) {
     const auto* d = cat ? cat->Data(crafted.ItemId) : nullptr;
     if (!d) return;
     // The craft's reveal over the HUD; without the HUD's panel, the item's own info popup.
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    GameObject* panel = hud ? hud->BlueprintConverted.get() : nullptr;
-    if (auto* reveal = panel ? panel->GetComponent<BlueprintConvertedUI>() : nullptr) reveal->Open(d);
+    BlueprintConvertedUI* reveal = nullptr;
+    if (gameui::GameplayUI* hud = gameui::GameplayUI::Instance)
+      for (const Ref<GameObject>& panel : hud->RevealPanels)
+        if (!reveal && panel) reveal = panel->GetComponent<BlueprintConvertedUI>();
+    if (reveal) reveal->Open(d);
     else ItemInfoPopup::Open(d, crafted);
   }, {}, false);
 }

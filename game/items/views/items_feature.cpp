@@ -65,7 +65,12 @@ ORV_GAMEPLAY_FEATURE(Items) {
                 h += ItemsViewHooks::ShowWarning.Install([](const std::string& text) {
                   if (auto* popups = gameui::GamePopupController::Instance()) popups->ShowWarning(text);
                 });
-                h += gameui::HudHooks::HasNewItems.Install([] { return PlayerData::HasNewItems(); });
+                // The inventory tab's badge for new gear, and the shop tab's for today's free chest
+                // (asked again on the HUD's minute: the day turns by itself).
+                h += gameui::HudTabs::Badge(gameui::TabIds::Inventory, {.shown = [] { return PlayerData::HasNewItems(); }});
+                h += gameui::HudTabs::Badge(gameui::TabIds::Shop, {.shown = [] { return DailyFreeChest::IsAvailable(); }});
+                links->push_back(PlayerData::NewItemsChanged.Connect([] { gameui::HudTabs::Changed(); }));
+                links->push_back(DailyFreeChest::Changed.Connect([] { gameui::HudTabs::Changed(); }));
                 h += DailyFreeChest::OnboardingDone.Install(
                     [] { return OnboardingController::CurrentStage() >= progression::Stage::Completed; });
                 links->push_back(OnboardingController::Changed.Connect([] { ItemsViewHooks::OnboardingChanged.Emit(); }));
@@ -79,8 +84,8 @@ ORV_GAMEPLAY_FEATURE(Items) {
                       if (ChestOpeningUI* p = ref.get()) p->Begin(t, std::move(r), std::move(next));
                     });
                 if (gameui::GameplayUI* hud = parts.hud) {
-                  hud->ChestOpening = Ref<GameObject>(panel->gameObject());
-                  hud->BlueprintConverted = Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject());
+                  hud->RevealPanels.push_back(Ref<GameObject>(panel->gameObject()));
+                  hud->RevealPanels.push_back(Ref<GameObject>(BuildBlueprintConvertedUI()->gameObject()));
                   if (hud->Icons) {
                     // The free chest waits for the first steps of play to end.
                     h += RegisterChestIconEntry(true);

@@ -86,7 +86,7 @@ void OpenScene(const char* name, std::function<void(gameui::GameplayUI*)> then) 
 // The opening panel on the oldest queued chest, after `taps` taps.
 void OpenChestPanel(gameui::GameplayUI* hud, int taps) {
   ChestOpeningUI* panel = BuildChestOpeningUI();
-  hud->ChestOpening = Ref<GameObject>(panel->gameObject());
+  hud->RevealPanels.push_back(Ref<GameObject>(panel->gameObject()));
   ChestType type;
   std::vector<ChestRewardEntry> rewards;
   ChestController::TryGetNextBatch(type, rewards);
@@ -183,7 +183,7 @@ ORV_SCENARIO(BlueprintReveal, "blueprint-reveal", "the reveal after crafting a L
   OpenScene("Scenario.BlueprintReveal", [](gameui::GameplayUI* hud) {
     hud->TabBar->OpenTabByTabId(gameui::TabIds::Inventory);
     BlueprintConvertedUI* reveal = BuildBlueprintConvertedUI();
-    hud->BlueprintConverted = Ref<GameObject>(reveal->gameObject());
+    hud->RevealPanels.push_back(Ref<GameObject>(reveal->gameObject()));
     reveal->Open(ItemCatalog::Active()->Data("hull_aegis_bulwark"));
     for (int i = 0; i < 3; ++i) reveal->SkipPhase();
   });

@@ -1,5 +1,5 @@
-// The battle pass's entry of the gameplay scene's feature list: the system, its ladder popup and
-// the grant of the premium pass bought in the store.
+// The battle pass's entry of the gameplay scene's feature list: the system, its ladder popup, its
+// HUD button and the grant of the premium pass bought in the store.
 #include <memory>
 
 #include "game/features/gameplay_features.h"
@@ -14,7 +14,7 @@ ORV_GAMEPLAY_FEATURE(BattlePass) {
   auto grant = std::make_shared<HookHandle>();
   auto held = std::make_shared<HookHandles>();
   return {.name = "battle-pass",
-          .after = {"onboarding-offline"},
+          .after = {"hud", "onboarding-offline"},
           .install =
               [grant, held](features::GameplayParts& parts) {
                 if (parts.popups) {
@@ -22,6 +22,7 @@ ORV_GAMEPLAY_FEATURE(BattlePass) {
                   InstallBattlePassScreens(parts.popups, Loc::AssetDir());
                 }
                 *grant = BattlePassSystem::InstallProductGrant();
+                *held += PlaceBattlePassButton(parts.hud);
               },
           .teardown =
               [grant, held] {

@@ -14,6 +14,7 @@
 #include "engine/core/signal.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls.h"
+#include "game/ui/hud/hud_icons.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
@@ -22,6 +23,10 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
 #include "game/ui/widgets/pointers.h"
+
+namespace orv::gameui {
+class GameplayUI;
+}
 
 namespace orv::progression {
 
@@ -174,6 +179,11 @@ class BattlePassButtonUI final : public Component {
 // Builds the HUD's battle pass button under `parent` (an icon button with its badge, about 112
 // units square); the HUD places it in its icon column and shows it while the pass is enabled.
 BattlePassButtonUI* BuildBattlePassButton(ui::kit::Parent parent);
+// The pass button's slot in the HUD's icon column.
+inline constexpr gameui::IconSlot kBattlePassIconSlot = gameui::IconSlot::Head4;
+// Claims the slot, builds the button there, shown while the pass is enabled and onboarding has
+// revealed it; the handles end the claim. Nothing without the HUD's column or with the slot taken.
+[[nodiscard]] HookHandles PlaceBattlePassButton(gameui::GameplayUI* hud);
 
 // Loads the catalogue and gives the popup factory the battle pass popup's template where none is,
 // kept by the canvas: screens built without the feature list (scenarios, tests).

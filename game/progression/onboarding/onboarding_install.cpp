@@ -42,45 +42,33 @@ void ConfigureOffline(const run::PlanetMiningSetup* run) {
   OfflineEarnings::MinOnboardingStage = static_cast<std::int32_t>(e.OfflineMinOnboardingStage);
 }
 
-// The HUD's objects that onboarding shows and hides, where the scene left them unset: the tab
-// buttons and the boost readout.
-void WireHudObjects(gameui::GameplayUI* hud) {
-  using gameui::TabIds;
-  if (gameui::TabBarUI* bar = hud->TabBar.get()) {
-    for (const auto& el : bar->TabBarElements) {
-      if (!el) continue;
-      Ref<GameObject> go(el->gameObject());
-      switch (el->Data.TabId) {
-        case TabIds::Shop: if (!hud->OnboardingShopTabButton) hud->OnboardingShopTabButton = go; break;
-        case TabIds::Drones: if (!hud->OnboardingDronesTabButton) hud->OnboardingDronesTabButton = go; break;
-        case TabIds::Inventory: if (!hud->OnboardingInventoryTabButton) hud->OnboardingInventoryTabButton = go; break;
-        case TabIds::Prestige: if (!hud->OnboardingPrestigeTabButton) hud->OnboardingPrestigeTabButton = go; break;
-        default: break;
-      }
-    }
-  }
-  if (!hud->OnboardingBoostButton && hud->BoostMultiplierText) {
-    Transform* pill = hud->BoostMultiplierText->transform()->parent();
-    hud->OnboardingBoostButton = Ref<GameObject>(pill ? pill->gameObject() : hud->BoostMultiplierText->gameObject());
-  }
+// A tab that onboarding has revealed and the player never opened is pointed at, unless onboarding
+// was skipped.
+bool FirstVisitWanted(gameui::TabIds tab) {
+  return !OnboardingController::Skipped() && OnboardingController::IsTabVisible(tab) &&
+         !PlayerData::HasOpenedTab(static_cast<std::int32_t>(tab));
 }
 
+// The tabs onboarding keeps back and points at, and the boost readout it reveals.
 void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
-  using H = gameui::HudHooks;
+  using gameui::HudTabs;
+  using gameui::TabIds;
   using C = OnboardingController;
-  held += H::IsTabVisible.Install([](gameui::TabIds t) { return C::IsTabVisible(t); });
-  held += H::OnboardingSkipped.Install([] { return C::Skipped(); });
-  held += H::IsBoostVisible.Install([] { return C::IsBoostVisible(); });
-  held += H::IsQuestButtonVisible.Install([] { return C::IsQuestButtonVisible(); });
-  held += H::IsSkillsFeatureRevealed.Install([] { return C::IsSkillsFeatureRevealed(); });
-  held += H::ShouldPointPrestigeTab.Install([] { return C::ShouldPointPrestigeTab(); });
-  held += H::ShouldPointSatellites.Install([] { return C::ShouldPointSatellites(); });
-  held += H::ShouldPointSkillsTab.Install([] { return C::ShouldPointSkillsTab(); });
-  held += H::ShouldPointInventoryTab.Install([] { return C::ShouldPointInventoryTab(); });
+  for (TabIds tab : {TabIds::Shop, TabIds::Drones, TabIds::Inventory, TabIds::Prestige})
+    held += HudTabs::Reveal(tab, [tab] { return C::IsTabVisible(tab); });
+  for (TabIds tab : {TabIds::Prestige, TabIds::Drones}) held += HudTabs::Pointer(tab, [tab] { return FirstVisitWanted(tab); });
+  held += HudTabs::Pointer(TabIds::Prestige, [] { return C::ShouldPointPrestigeTab(); });
+  held += HudTabs::Pointer(TabIds::Drones, [] { return C::ShouldPointSatellites(); });
+  held += HudTabs::Pointer(TabIds::Inventory, [] { return C::ShouldPointInventoryTab(); });
+  held += gameui::HudHooks::IsBoostVisible.Install([] { return C::IsBoostVisible(); });
   held += weapons::WeaponListPage::OnboardingStage.Install([] { return static_cast<int>(C::CurrentStage()); });
   held += weapons::WeaponRowView::OnboardingSkipped.Install([] { return C::Skipped(); });
   if (hud) {
-    WireHudObjects(hud);
+    if (hud->BoostMultiplierText) {
+      Transform* pill = hud->BoostMultiplierText->transform()->parent();
+      held += HudTabs::RevealObject(Ref<GameObject>(pill ? pill->gameObject() : hud->BoostMultiplierText->gameObject()),
+                                    [] { return C::IsBoostVisible(); });
+    }
     C::Changed.Connect(hud, [hud] { hud->ApplyOnboarding(); });
     hud->ApplyOnboarding();
   }

@@ -19,6 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progression/quests/quest_config.h"
+#include "game/ui/hud/hud_icons.h"
 #include "game/ui/popup.h"
 
 namespace orv {
@@ -162,6 +163,11 @@ class DailyQuestButtonUI final : public Component {
 
 // The HUD's quest button under `parent` (a square icon button with its badge).
 DailyQuestButtonUI* BuildDailyQuestButton(Transform* parent);
+// The quest button's slot in the HUD's icon column.
+inline constexpr gameui::IconSlot kQuestIconSlot = gameui::IconSlot::Head1;
+// Claims the slot, builds the button there and has it wait for onboarding's reveal; the handles
+// end the claim. Nothing (no handles) without the HUD's column or with the slot taken.
+[[nodiscard]] HookHandles PlaceQuestButton(gameui::GameplayUI* hud);
 
 // Puts the quest popup's template into the popup factory and the quest system's hooks into the
 // state library, and applies the fetched remote switch for achievements when the remote

@@ -347,6 +347,10 @@ void SpecialBlockInfoPopup::OnDestroy() {
   paused_ = false;
 }
 
+HookHandle InstallSpecialBlockPopup(gameui::GamePopupController& popups) {
+  return popups.Install(SpecialBlockInfoPopup::Kind, SpecialBlockInfoPopup::MakeTemplate());
+}
+
 void InstallSpecialBlockIntro(gameui::GamePopupController& popups) {
   popups.InstallKept(SpecialBlockInfoPopup::Kind, SpecialBlockInfoPopup::MakeTemplate());
 }

@@ -145,8 +145,10 @@ class SpecialBlockInfoPopup final : public gameui::Popup, public gameui::PopupIn
   bool closing_ = false;
 };
 
-// Assigns the popup's template to the factory.
+// Assigns the popup's template to the factory where none is, kept by the factory (screens built
+// without the feature list); the scene's feature entry installs it with InstallSpecialBlockPopup.
 void InstallSpecialBlockIntro(gameui::GamePopupController& popups);
+[[nodiscard]] HookHandle InstallSpecialBlockPopup(gameui::GamePopupController& popups);
 
 }  // namespace run
 }  // namespace orv

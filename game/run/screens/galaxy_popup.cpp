@@ -223,6 +223,8 @@ void GalaxyPopup::InstallTemplate(gameui::GamePopupController& popups) {
   popups.InstallKept(GalaxyPopup::Kind, MakeTemplate());
 }
 
+HookHandle GalaxyPopup::InstallPopup(gameui::GamePopupController& popups) { return popups.Install(Kind, MakeTemplate()); }
+
 void GalaxyButtonUI::Open() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   if (!popups) return;

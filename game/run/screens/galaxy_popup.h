@@ -52,6 +52,8 @@ class GalaxyPopup final : public gameui::Popup {
   static Template MakeTemplate();
   // The factory's template, where it is unset.
   static void InstallTemplate(gameui::GamePopupController& popups);
+  // The template installed by the scene's feature entry, held by its handle.
+  [[nodiscard]] static HookHandle InstallPopup(gameui::GamePopupController& popups);
   // The prestige popup, opened by id: its owner installs it.
   static constexpr std::string_view kPrestigeInfoPopupId = "PrestigeInfoPopup";
 

@@ -193,6 +193,10 @@ gameui::TemplateRef& RewardTemplate() {
 }
 }  // namespace
 
+HookHandle InstallNoRewardsPopup(gameui::GamePopupController& popups) {
+  return popups.Install(PlanetCompletedNoRewardsPopup::Kind, PlanetCompletedNoRewardsPopup::MakeTemplate());
+}
+
 HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
   popups.InstallKept(PlanetCompletedNoRewardsPopup::Kind, PlanetCompletedNoRewardsPopup::MakeTemplate());
   if (!RewardTemplate().IsSet()) RewardTemplate() = PlanetCompletedPopup::MakeTemplate();

@@ -92,7 +92,10 @@ inline constexpr const char* kPlanetCompletedKey = "planet_completed";
 // through the pending queue: a first clear opens the reward popup, a repeated clear the plain one
 // in the ad-ROAS segment mode (else none); both are titled with the planet's number. The run's
 // `closed` runs when the popup has closed (or at once when nothing can open).
+// The plain popup's template is kept by the factory where none is; the scene's feature entry
+// installs it first with InstallNoRewardsPopup and holds it.
 [[nodiscard]] HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
+[[nodiscard]] HookHandle InstallNoRewardsPopup(gameui::GamePopupController& popups);
 
 }  // namespace run
 }  // namespace orv

@@ -60,9 +60,9 @@ ORV_GAMEPLAY_FEATURE(Skills) {
               [held, links](features::GameplayParts& parts) {
                 ShipSkills::Install(Loc::AssetDir());
                 InstallViewHooks(*held, *links);
-                *held += SkillBarUI::SkillsRevealed.Install([] {
-                  return !gameui::HudHooks::IsSkillsFeatureRevealed || gameui::HudHooks::IsSkillsFeatureRevealed();
-                });
+                *held += SkillBarUI::SkillsRevealed.Install([] { return OnboardingController::IsSkillsFeatureRevealed(); });
+                // The inventory tab leads to the skills page until a skill is equipped.
+                *held += gameui::HudTabs::Pointer(gameui::TabIds::Inventory, [] { return OnboardingController::ShouldPointSkillsTab(); });
                 *held += SkillBarUI::CurrentSector.Install([] { return run::SectorProgress::Current(); });
                 *held += SkillIndicatorView::Readable.Install([](float points) {
                   const run::FloatingTextManager* t = run::FloatingTextManager::Instance;
@@ -72,17 +72,23 @@ ORV_GAMEPLAY_FEATURE(Skills) {
                 if (!hud) return;
                 SkillBarUI* bar = BuildSkillBar(hud->transform(), 148 + 8);
                 Ref<gameui::GameplayUI> ref(hud);
-                // Hidden under pages and away from the own planet (the event modes run without skills).
+                // Hidden while a page, a reveal or a popup covers the run, with the weapon list, and away
+                // from the own planet (the event modes run without skills): drawn over a page it would
+                // take the taps meant for the page's bottom buttons.
                 bar->Covered = [ref] {
-                  return (ref && ref->IsMainPageHidden()) || gameui::GameplayUI::IsAwayFromOwnPlanet();
+                  if (!ref || ref->IsMainPageHidden() || gameui::GameplayUI::IsAwayFromOwnPlanet()) return true;
+                  if (gameui::GameplayUI::IsMainScreenCovered()) return true;
+                  const gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
+                  return popups && popups->IsPopupShowing();
                 };
-                bar->Init([ref] {
-                  if (ref) ref->OpenSkillsScreen();
+                bar->Init([] {
+                  if (SkillsViewHooks::OpenSkillsPage) SkillsViewHooks::OpenSkillsPage();
                 });
-                hud->OnboardingSkillStrip = bar->gameObject();
+                hud->BottomStrip = bar->gameObject();
+                *held += gameui::HudTabs::RevealObject(hud->BottomStrip, [] { return OnboardingController::IsSkillsFeatureRevealed(); });
                 // The roll's reveal, reused for every roll, over the HUD.
                 SkillClaimUI* claim = BuildSkillClaimUI(hud->transform());
-                hud->SkillClaimPanel = Ref<GameObject>(claim->gameObject());
+                hud->RevealPanels.push_back(Ref<GameObject>(claim->gameObject()));
                 *held += SkillsViewHooks::ShowClaim.Install([ref = Ref<SkillClaimUI>(claim)](SkillKind kind) {
                   if (SkillClaimUI* c = ref.get()) c->Open(kind);
                 });

@@ -113,8 +113,8 @@ class SkillsPage final : public gameui::TabPageBase {
 };
 
 // The skills page as the Inventory tab's page while no other page holds that tab; the inventory
-// page, once built, takes the tab and shows SkillsPage::Build(its sub-tab) and installs
-// HudHooks::OpenSkillsSubTab, which the HUD's empty skill slots call.
+// page, once built, takes the tab and shows SkillsPage::Build(its sub-tab); the scene's join
+// installs SkillsViewHooks::OpenSkillsPage, which the skill bar's empty slots call.
 void InstallSkillsScreens(std::vector<gameui::TabData>& tabs);
 
 }  // namespace orv::skills

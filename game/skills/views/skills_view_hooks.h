@@ -30,6 +30,8 @@ struct SkillsViewHooks {
   static inline Hook<void()> PageClosed{"SkillsViewHooks::PageClosed"};
   static inline Hook<void(SkillKind)> ShowClaim{"SkillsViewHooks::ShowClaim"};
   static inline Hook<void(const std::string& text)> ShowWarning{"SkillsViewHooks::ShowWarning"};
+  // Opens the page that holds the skills page, on its skills part (the skill bar's empty slots).
+  static inline Hook<void()> OpenSkillsPage{"SkillsViewHooks::OpenSkillsPage"};
   // A roll the player could not afford (currency, sink, cost, balance): the analytics shortfall.
   static inline Hook<void(const std::string&, const std::string&, std::int64_t, std::int64_t)> CurrencyShort{
       "SkillsViewHooks::CurrencyShort"};

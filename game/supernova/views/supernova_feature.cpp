@@ -61,7 +61,7 @@ ORV_GAMEPLAY_FEATURE(Supernova) {
                 held += PrestigePageHooks::SupernovaUnlockGalaxy.Install([] { return SupernovaSystem::UnlockGalaxy(); });
                 held += PrestigePageHooks::BuildSupernovaView.Install(
                     [](GameObject* root, float list_top) { SupernovaView::Build(root, list_top); });
-                held += gameui::HudHooks::HasUnseenSupernovaUnlock.Install([] { return SupernovaSystem::HasUnseenUnlock(); });
+                held += gameui::HudTabs::Badge(gameui::TabIds::Prestige, {.shown = [] { return SupernovaSystem::HasUnseenUnlock(); }});
                 held += ScopedConnection(SupernovaSystem::EnabledChanged.Connect([] { PrestigePageHooks::SupernovaEnabledChanged.Emit(); }));
                 if (auto* popups = parts.popups) {
                   held += popups->Install(SupernovaInfoPopup::Kind, SupernovaInfoPopup::MakeTemplate());

@@ -31,13 +31,9 @@ void HudHooks::Reset() {
   ModeWallets = nullptr;
   EventGemBalance = nullptr;
   EventPlanetName = nullptr;
-  CanPrestige = HasUnseenSupernovaUnlock = HasNewItems = nullptr;
-  DronesNotification = DailyFreeChestAvailable = nullptr;
-  IsTabVisible = nullptr;
-  OnboardingSkipped = IsBoostVisible = IsQuestButtonVisible = IsSkillsFeatureRevealed = nullptr;
-  ShouldPointPrestigeTab = ShouldPointSatellites = ShouldPointSkillsTab = ShouldPointInventoryTab = nullptr;
-  OpenSkillsSubTab = nullptr;
+  IsBoostVisible = nullptr;
   EventLayoutChanged = nullptr;
+  HudTabs::Reset();
 }
 
 double GameplayUI::Clock() const { return Now ? Now() : Time::unscaledTimeAsDouble(); }
@@ -55,15 +51,15 @@ void GameplayUI::Awake() {
   Listen(PlayerData::EnergyChanged, [this](std::int64_t) { energy_dirty_ = true; });
   // The same sources as the multiplier breakdown, so the chip and the popup agree.
   Listen(run::CreditMultiplierSources::Changed(), [this] { UpdateBoostUI(); });
-  Listen(run::SectorProgress::GalaxyChanged(), [this] { UpdatePrestigeNotification(); });
-  Listen(PlayerData::NewItemsChanged, [this] { UpdateInventoryNotification(); });
+  // An owner's state changed: its badges, pointers and reveals are asked again.
+  Listen(HudTabs::ChangedSignal(), [this] { ApplyOnboarding(); });
   Listen(TabBarUI::TabChanged, [this](TabIds tab) { OnTabChanged(tab); });
   Listen(TabBarUI::PageClosed, [this] { ApplyOnboarding(); });
 }
 
 void GameplayUI::Init(GameController* controller) {
   // The scene wires the objects after the component is added, so they are taken here.
-  for (auto* panel : {ChestOpening.get(), SkillClaimPanel.get(), BlueprintConverted.get()})
+  for (const Ref<GameObject>& panel : RevealPanels)
     if (panel) panel->SetActive(false);
   std::vector<GameObject*> show_main_page = {ShowMainPageElement.get()};
   for (const EventLayout& l : layouts_) show_main_page.push_back(l.ShowMainPage.get());
@@ -98,7 +94,6 @@ void GameplayUI::Init(GameController* controller) {
   UpdateCreditUI();
   UpdateEnergyUI();
   UpdateBoostUI();
-  UpdateInventoryNotification();
   UpdatePlanetText();
   UpdateGalaxyText();
 }
@@ -159,7 +154,7 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner,
   UpdatePlanetText();
   UpdateGalaxyText();
   UpdateCellCountText();
-  UpdatePrestigeNotification();
+  UpdateBadges();
 }
 
 void GameplayUI::ForgetGrid(const run::MiningGrid* grid) {
@@ -222,11 +217,10 @@ void GameplayUI::LateUpdate() {
   }
   TickPunch(GemText.get(), gem_punch_, now);
   TickPunch(EventGemText.get(), event_gem_punch_, now);
-  if (now >= next_free_chest_poll_) {
-    // The free chest and drones depend on the server date and slow state: once a minute is enough.
-    next_free_chest_poll_ = now + 60;
-    UpdateShopNotification();
-    UpdateDronesNotification();
+  if (now >= next_badge_poll_) {
+    // Some badges move with the server date and slow state alone: once a minute is enough.
+    next_badge_poll_ = now + 60;
+    UpdateBadges();
   }
   TickFade();
 }
@@ -488,93 +482,47 @@ bool GameplayUI::IsTabPageOpen() { return Instance && Instance->TabBar && !Insta
 
 bool GameplayUI::IsRevealPanelActive() {
   if (!Instance) return false;
-  for (auto* p : {Instance->ChestOpening.get(), Instance->SkillClaimPanel.get(), Instance->BlueprintConverted.get()})
+  for (const Ref<GameObject>& p : Instance->RevealPanels)
     if (p && p->activeSelf()) return true;
   return false;
 }
 
 // ---- badges, pointers, onboarding ------------------------------------------------------------------
 
-void GameplayUI::UpdateInventoryNotification() {
-  if (TabBar) TabBar->SetNotificationDirect(TabIds::Inventory, Ask(HudHooks::HasNewItems, false));
-}
-
-void GameplayUI::UpdatePrestigeNotification() {
+void GameplayUI::UpdateBadges() {
   if (!TabBar) return;
-  const bool on = (Ask(HudHooks::CanPrestige, false) && !PlayerData::PrestigeBadgeDismissed()) ||
-                  Ask(HudHooks::HasUnseenSupernovaUnlock, false);
-  TabBar->SetNotificationDirect(TabIds::Prestige, on);
-}
-
-void GameplayUI::UpdateDronesNotification() {
-  if (!TabBar) return;
-  const bool visible = HudHooks::IsTabVisible ? HudHooks::IsTabVisible(TabIds::Drones) : true;
-  TabBar->SetNotificationDirect(TabIds::Drones, visible && Ask(HudHooks::DronesNotification, false));
-}
-
-void GameplayUI::UpdateShopNotification() {
-  if (TabBar) TabBar->SetNotificationDirect(TabIds::Shop, Ask(HudHooks::DailyFreeChestAvailable, false));
-}
-
-bool GameplayUI::WantsTabHint(TabIds tab) {
-  // Without onboarding there is nothing to point at.
-  if (!HudHooks::IsTabVisible || Ask(HudHooks::OnboardingSkipped, false)) return false;
-  return HudHooks::IsTabVisible(tab) && !PlayerData::HasOpenedTab(static_cast<std::int32_t>(tab));
-}
-
-void GameplayUI::ApplyDronesTabHint() {
-  if (TabBar)
-    TabBar->SetTutorialActive(TabIds::Drones, WantsTabHint(TabIds::Drones) || Ask(HudHooks::ShouldPointSatellites, false));
-}
-
-void GameplayUI::ApplyTabHint(TabIds tab) {
-  if (TabBar) TabBar->SetTutorialActive(tab, WantsTabHint(tab));
+  // Only tabs that carry registered badges: the others keep the bar's own raised flags.
+  for (const Ref<TabBarElementUI>& el : TabBar->TabBarElements) {
+    if (!el || el->Data.IsMainButton) continue;
+    const TabIds tab = el->Data.TabId;
+    if (HudTabs::HasBadges(tab)) TabBar->SetNotificationDirect(tab, HudTabs::BadgeShown(tab));
+  }
 }
 
 void GameplayUI::ApplyOnboarding() {
   if (InMainRunMode()) return;
-  auto visible = [](TabIds t) { return HudHooks::IsTabVisible ? HudHooks::IsTabVisible(t) : true; };
-  auto set = [](const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-  };
-  set(OnboardingBoostButton, Ask(HudHooks::IsBoostVisible, true));
-  set(OnboardingQuestButton, Ask(HudHooks::IsQuestButtonVisible, true));
-  set(OnboardingPrestigeTabButton, visible(TabIds::Prestige));
-  set(OnboardingSkillStrip, Ask(HudHooks::IsSkillsFeatureRevealed, true));
-  set(OnboardingInventoryTabButton, visible(TabIds::Inventory));
-  set(OnboardingShopTabButton, visible(TabIds::Shop));
-  set(OnboardingDronesTabButton, visible(TabIds::Drones));
-  UpdatePrestigeNotification();
-  UpdateDronesNotification();
-  UpdateShopNotification();
+  HudTabs::ApplyObjectReveals();
   if (!TabBar) return;
-  TabBar->SetTutorialActive(TabIds::Prestige,
-                            WantsTabHint(TabIds::Prestige) || Ask(HudHooks::ShouldPointPrestigeTab, false));
-  ApplyDronesTabHint();
-  TabBar->SetTutorialActive(TabIds::Inventory, Ask(HudHooks::ShouldPointSkillsTab, false) ||
-                                                   Ask(HudHooks::ShouldPointInventoryTab, false));
-  TabBar->SetTutorialActive(TabIds::Shop, false);
+  for (const Ref<TabBarElementUI>& el : TabBar->TabBarElements) {
+    if (!el || el->Data.IsMainButton) continue;
+    const TabIds tab = el->Data.TabId;
+    if (HudTabs::HasReveal(tab)) el->gameObject()->SetActive(HudTabs::Revealed(tab));
+    TabBar->SetTutorialActive(tab, HudTabs::PointerWanted(tab));
+  }
+  UpdateBadges();
 }
 
 void GameplayUI::OnTabChanged(TabIds tab) {
-  if (tab == TabIds::Prestige && Ask(HudHooks::CanPrestige, false) && !PlayerData::PrestigeBadgeDismissed())
-    PlayerData::SetPrestigeBadgeDismissed();
-  UpdateInventoryNotification();
+  HudTabs::Opened(tab);
   if (ShowMainPageElement) ShowMainPageElement->SetActive(false);
   ApplyOnboarding();
-}
-
-void GameplayUI::OpenSkillsScreen() {
-  if (!TabBar) return;
-  TabBar->OpenTabByTabId(TabIds::Inventory);
-  if (TabBar->ActiveTab() == TabIds::Inventory && HudHooks::OpenSkillsSubTab)
-    HudHooks::OpenSkillsSubTab(TabBar->GetActivePage());
 }
 
 void GameplayUI::ShowMilestoneToast(const std::string& message) {
   if (ActiveMode && HasLayout(*ActiveMode))
     if (MilestoneToastSink* own = mode_toasts_[Slot(*ActiveMode)]) return own->Show(message, false);
-  if (MilestoneToast) MilestoneToast->Show(message, Ask(HudHooks::IsSkillsFeatureRevealed, true));
+  // Higher while the strip over the tab bar shows (a HUD without one keeps the higher place).
+  if (MilestoneToast) MilestoneToast->Show(message, !BottomStrip || BottomStrip->activeSelf());
 }
 
 // ---- fade ------------------------------------------------------------------------------------------

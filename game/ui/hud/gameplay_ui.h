@@ -1,7 +1,8 @@
 #pragma once
 // The main HUD of the gameplay scene: wallet and run-progress readouts, holds that keep part of a
-// reward out of a readout until its icons arrive (or count it up after a payout popup), tab
-// badges and pointers from onboarding, milestone toasts and the full-screen fade.
+// reward out of a readout until its icons arrive (or count it up after a payout popup), the tab
+// badges, pointers and reveals the features register (HudTabs), milestone toasts and the
+// full-screen fade.
 //
 // Often-changing wallets (credits, energy) only mark their readout dirty; it is redrawn once,
 // late in the frame. Every hold ends by itself after a fixed time, so a readout never stays wrong.
@@ -19,6 +20,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "game/ui/hud/hud_modes.h"
+#include "game/ui/hud/hud_tabs.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/widgets/flying_icon_animator.h"
@@ -34,7 +36,7 @@ class MiningGrid;
 namespace orv::gameui {
 
 // What the HUD asks of systems that are not part of it. Every hook may be unset: wallets then
-// read empty, features count as revealed, and no onboarding pointer shows.
+// read empty. The tabs' badges, pointers and reveals are registered entries (HudTabs).
 struct HudHooks {
   // The credit wallet a mode's layout shows in its own readout (GameplayUI::ModeCreditText), by
   // mode id; each mode fills its own.
@@ -64,27 +66,12 @@ struct HudHooks {
   static inline Hook<std::int64_t()> EventGemBalance{"HudHooks::EventGemBalance"};
   static inline Hook<std::string()> EventPlanetName{"HudHooks::EventPlanetName"};
 
-  // Badge sources.
-  static inline Hook<bool()> CanPrestige{"HudHooks::CanPrestige"};
-  static inline Hook<bool()> HasUnseenSupernovaUnlock{"HudHooks::HasUnseenSupernovaUnlock"};
-  static inline Hook<bool()> HasNewItems{"HudHooks::HasNewItems"};
-  static inline Hook<bool()> DronesNotification{"HudHooks::DronesNotification"};
-  static inline Hook<bool()> DailyFreeChestAvailable{"HudHooks::DailyFreeChestAvailable"};
-  // Onboarding.
-  static inline Hook<bool(TabIds)> IsTabVisible{"HudHooks::IsTabVisible"};
-  static inline Hook<bool()> OnboardingSkipped{"HudHooks::OnboardingSkipped"};
+  // Whether onboarding has revealed the boost (unset: revealed); the boost button follows it.
   static inline Hook<bool()> IsBoostVisible{"HudHooks::IsBoostVisible"};
-  static inline Hook<bool()> IsQuestButtonVisible{"HudHooks::IsQuestButtonVisible"};
-  static inline Hook<bool()> IsSkillsFeatureRevealed{"HudHooks::IsSkillsFeatureRevealed"};
-  static inline Hook<bool()> ShouldPointPrestigeTab{"HudHooks::ShouldPointPrestigeTab"};
-  static inline Hook<bool()> ShouldPointSatellites{"HudHooks::ShouldPointSatellites"};
-  static inline Hook<bool()> ShouldPointSkillsTab{"HudHooks::ShouldPointSkillsTab"};
-  static inline Hook<bool()> ShouldPointInventoryTab{"HudHooks::ShouldPointInventoryTab"};
-  // The current page switches to its skills sub-tab (the inventory page).
-  static inline Hook<void(TabPageBase*)> OpenSkillsSubTab{"HudHooks::OpenSkillsSubTab"};
-  // Told of every layout switch (the icon column's latch, offer buttons, the flying ad pickup).
+  // Told of every layout switch (the icon column's latch and the features' widgets that follow it).
   static inline Hook<void(const std::string& mode, bool on)> EventLayoutChanged{"HudHooks::EventLayoutChanged"};
 
+  // Clears every hook and drops the tabs' registered entries (HudTabs).
   static void Reset();
 };
 
@@ -92,7 +79,7 @@ struct HudHooks {
 class MilestoneToastSink {
  public:
   virtual ~MilestoneToastSink() = default;
-  virtual void Show(const std::string& message, bool skills_shown) = 0;
+  virtual void Show(const std::string& message, bool strip_shown) = 0;
 };
 
 class GameplayUI final : public Component {
@@ -160,9 +147,12 @@ class GameplayUI final : public Component {
   MilestoneToastSink* MilestoneToast = nullptr;
   // A layout's own toast; a mode without one shows the main toast.
   MilestoneToastSink*& ModeMilestoneToast(EventModeId m) { return mode_toasts_[Slot(m)]; }
-  Ref<GameObject> OnboardingBoostButton, OnboardingPrestigeTabButton, OnboardingSkillStrip, OnboardingQuestButton,
-      OnboardingInventoryTabButton, OnboardingShopTabButton, OnboardingDronesTabButton;
-  Ref<GameObject> ChestOpening, SkillClaimPanel, BlueprintConverted;
+  // The strip a feature lays across the foot of the run above the tab bar (the run's layout and the
+  // milestone toast make room for it while it shows).
+  Ref<GameObject> BottomStrip;
+  // The full-screen reveals features lay over the HUD (hidden at Init); the main screen counts as
+  // covered while one shows.
+  std::vector<Ref<GameObject>> RevealPanels;
   Ref<GameObject> ShowMainPageElement;
   Ref<GameObject> LevelProgressParent;
   Ref<ui::Image> LevelProgressDarkImage;
@@ -218,21 +208,14 @@ class GameplayUI final : public Component {
 
   static bool IsTabPageOpen();
   static bool IsRevealPanelActive();
-  bool IsChestOpeningActive() const { return ChestOpening && ChestOpening->activeSelf(); }
   static bool IsMainScreenCovered() { return IsTabPageOpen() || IsRevealPanelActive(); }
   static bool IsAwayFromOwnPlanet() { return ActiveMode.has_value(); }
 
-  // Badges and pointers.
-  void UpdateInventoryNotification();
-  void UpdatePrestigeNotification();
-  void UpdateDronesNotification();
-  void UpdateShopNotification();
-  static bool WantsTabHint(TabIds tab);
-  void ApplyDronesTabHint();
-  void ApplyTabHint(TabIds tab);
+  // The registered badges (HudTabs) on the tab bar.
+  void UpdateBadges();
+  // The registered reveals and pointers, then the badges.
   void ApplyOnboarding();
   void OnTabChanged(TabIds tab);
-  void OpenSkillsScreen();
 
   void ShowMilestoneToast(const std::string& message);
 
@@ -318,7 +301,7 @@ class GameplayUI final : public Component {
   std::array<CountUp, kModeCount> warps_{};
   std::array<Ref<ui::Label>, kModeCount> mode_credit_text_{};
   std::array<MilestoneToastSink*, kModeCount> mode_toasts_{};
-  double next_free_chest_poll_ = 0;
+  double next_badge_poll_ = 0;
   bool credit_dirty_ = false, energy_dirty_ = false;
   bool main_page_hidden_ = false;
   std::array<EventLayout, kModeCount> layouts_{};

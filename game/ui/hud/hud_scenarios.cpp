@@ -57,7 +57,8 @@ gameui::GameplayUI* MidRunHud() {
   ui::kit::MakeMainCamera();
   SeedWallets();
   // The free chest is ready: the shop tab carries its badge.
-  gameui::HudHooks::DailyFreeChestAvailable = [] { return true; };
+  static HookHandle chest_badge;
+  chest_badge = gameui::HudTabs::Badge(gameui::TabIds::Shop, {.shown = [] { return true; }});
   gameui::GameplayUI* hud = gameui::BuildHud();
   hud->Init(nullptr);
   run::MiningGrid* grid = SeededGrid();

@@ -284,7 +284,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   hud->Icons = icons;
   hud->SettingsButton = icons->Button(IconSlot::Settings);
 
-  // The milestone toast above the tab bar, higher while the skill strip shows.
+  // The milestone toast above the tab bar, higher while the bottom strip shows.
   auto toast_holder = kit::Rect(root, "MilestoneToast").Fill();
   auto toast_box = kit::Image(toast_holder, th.PillSprite(), pal.panel.WithAlpha(0.94f), "Message")
                        .Anchor({0.5f, 0})
@@ -295,8 +295,8 @@ GameplayUI* BuildHud(HudViewOptions options) {
   toast->MessageRectTransform = toast_box.rect();
   toast->CanvasGroup = toast_box.object()->AddComponent<ui::CanvasGroup>();
   toast->Text = toast_text.label();
-  toast->YWhenSkillsHidden = kTabBarHeight + 40;
-  toast->YWhenSkillsShown = kTabBarHeight + 150;
+  toast->YWhenStripHidden = kTabBarHeight + 40;
+  toast->YWhenStripShown = kTabBarHeight + 150;
   toast->HideImmediate();
   hud->MilestoneToast = toast;
 
@@ -352,7 +352,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
     badge.Active(false);
     // The pointer: an arrow on the bar's top edge bobbing down onto the icon, kept while a page is
     // open (it may point at the way out of one). It stays below what the HUD lays over the bar
-    // (the skill strip 8 px above it, the run column's cost tags in landscape), so it hides none.
+    // (the bottom strip 8 px above it, the run column's cost tags in landscape), so it hides none.
     // (Its pivot is the tab's top centre: the position is of its top edge.)
     widgets::TutorialUI* pointer =
         widgets::BuildTutorialPointer(cell.transform(), {0.5f, 1}, {0, kTabPointerLift + kTabPointerSize / 2},

@@ -19,14 +19,14 @@ void MilestoneToastUI::HideImmediate() {
   if (MessageRectTransform) MessageRectTransform->gameObject()->SetActive(false);
 }
 
-void MilestoneToastUI::Show(const std::string& message, bool skills_shown) {
+void MilestoneToastUI::Show(const std::string& message, bool strip_shown) {
   if (Text) Loc::SetText(*Text, message);
   if (running_) Finish();
   if (MessageRectTransform) MessageRectTransform->gameObject()->SetActive(true);
   ui::RectTransform* box = MessageRectTransform ? MessageRectTransform.get() : GetComponent<ui::RectTransform>();
   if (box) {
     Vec2 at = box->anchoredPosition();
-    at.y = skills_shown ? YWhenSkillsShown : YWhenSkillsHidden;
+    at.y = strip_shown ? YWhenStripShown : YWhenStripHidden;
     box->setAnchoredPosition(at);
   }
   if (!CanvasGroup) return;  // shown as it is, no fade

@@ -17,12 +17,12 @@ class MilestoneToastUI final : public Component, public MilestoneToastSink {
   Ref<ui::RectTransform> MessageRectTransform;  // the box, shown only while a toast runs
   Ref<ui::CanvasGroup> CanvasGroup;
   Ref<ui::Label> Text;
-  // Anchored heights of the box; the toast sits higher while the skill strip is shown.
-  float YWhenSkillsShown = 0, YWhenSkillsHidden = 0;
+  // Anchored heights of the box; the toast sits higher while the bottom strip is shown.
+  float YWhenStripShown = 0, YWhenStripHidden = 0;
   float FadeInDuration = 0.3f, HoldDuration = 1.2f, FadeOutDuration = 0.35f;
 
   // A new toast ends the running one first.
-  void Show(const std::string& message, bool skills_shown) override;
+  void Show(const std::string& message, bool strip_shown) override;
   void HideImmediate();
   bool Running() const { return running_; }
   float Elapsed() const { return elapsed_; }

@@ -55,7 +55,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
   out.landscape = canvas.x > canvas.y;
   float view_left = 0, view_right = canvas.x, view_bottom = kTabBarHeight + lift;
   if (out.landscape) {
-    // The list runs from the run strip down to the skill strip along the right edge; the strip
+    // The list runs from the run strip down to the bottom strip along the right edge; the strip
     // sits under it, above the tab bar, so the planet keeps the whole height on the left.
     const float width = std::min(L::kLandscapeListWidth, canvas.x * 0.56f);
     out.list_anchor_min = out.list_anchor_max = {1, 0};
@@ -74,7 +74,7 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     }
     out.icons_bottom_inset = view_bottom + L::kMargin;
   } else {
-    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the skill
+    // The list gives way to the planet on a short (3:4) canvas, never below two rows; the bottom
     // strip takes its height from the list, as on the reference screen.
     const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
     const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));

@@ -1,7 +1,7 @@
 #pragma once
 // Where the main page's parts sit on the HUD canvas of any phone shape, and the part of the screen
-// the run camera draws into: the area the bars, the weapon list and the skill strip leave open.
-// Portrait keeps the list across the foot of the screen with the skill strip under it, shorter on
+// the run camera draws into: the area the bars, the weapon list and the bottom strip leave open.
+// Portrait keeps the list across the foot of the screen with the bottom strip under it, shorter on
 // a 3:4 screen so the planet keeps its room; landscape moves the list and the strip under it to
 // the right-hand side, so the planet keeps the whole height of the left, with the minimap down its
 // right edge. The side widget (the boost button) goes under the minimap only where the view is
@@ -28,7 +28,7 @@ struct RunLayout {
   // The weapon list's area: anchored at the canvas's bottom (portrait, full width) or its bottom
   // right corner (landscape); pivot at its foot.
   Vec2 list_anchor_min{}, list_anchor_max{}, list_pivot{}, list_pos{}, list_size{};
-  // The skill strip's area, above the tab bar: across the canvas (portrait) or under the list
+  // The bottom strip's area, above the tab bar: across the canvas (portrait) or under the list
   // (landscape); pivot at its foot.
   Vec2 strip_anchor_min{}, strip_anchor_max{}, strip_pivot{}, strip_pos{}, strip_size{};
   // The minimap's position from the canvas's top-right corner, and the side widget's (both with
@@ -92,7 +92,7 @@ struct IconColumnShape {
 };
 IconColumnShape FitIconColumn(int count, float width, float height, float cell, float gap, float min_scale = 0.5f);
 
-// `canvas` in canvas units; `strip_lift` is the height the skill strip takes above the tab bar
+// `canvas` in canvas units; `strip_lift` is the height the bottom strip takes above the tab bar
 // (0 when hidden); `list_shown` is false while the main page is hidden or covered, and the camera
 // then keeps the whole screen.
 RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown);

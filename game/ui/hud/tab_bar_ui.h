@@ -14,14 +14,13 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/seams/tab_ids.h"
 
 namespace orv {
 class GameController;
 }
 
 namespace orv::gameui {
-
-enum class TabIds : std::int32_t { Mine = 0, Upgrades = 1, Shop = 2, Drones = 3, Inventory = 4, Prestige = 5 };
 
 // Base of every tab page (and of the main page).
 class TabPageBase : public Component {

@@ -329,8 +329,15 @@ TEST_F(DroneSystemTest, ToolsAndBadges) {
   EXPECT_EQ(Data().NovaBeam, 2);
 
   EXPECT_TRUE(DroneSystem::ShouldNotifyMining());  // never entered
-  const DroneDefinition* scout = Def("drone_common_1");
+  EXPECT_TRUE(DroneSystem::HasAnyNotification()) << "the mining mini-game's own badge counts";
+  DroneSystem::MarkMiningEntered();
+  EXPECT_FALSE(DroneSystem::HasAnyNotification()) << "entered, lasers not full";
+  // The lasers fill up again: the badge comes back until the mini-game is entered.
+  Data().Laser = DroneSystem::GetMaxLaserCount();
+  EXPECT_TRUE(DroneSystem::HasAnyNotification());
+  DroneSystem::MarkMiningEntered();
   EXPECT_FALSE(DroneSystem::HasAnyNotification());
+  const DroneDefinition* scout = Def("drone_common_1");
   Give(O::Basalt, 30);
   EXPECT_TRUE(DroneSystem::ShouldNotifyCraftable(scout));
   EXPECT_TRUE(DroneSystem::HasAnyNotification());

@@ -33,9 +33,10 @@ TEST(ClientOptionsTest, AnEndlessHeadlessRunSaysHowToStopIt) {
 
 TEST(ClientOptionsTest, SwitchesAndTheirValues) {
   auto p = ParseClientOptions({"--headless", "--log", "--seed", "42", "--scenario", "loading-screen", "--input",
-                               "taps.txt", "--unpaced", "--seconds", "2.5", "--screenshot", "a.png"});
+                               "taps.txt", "--unpaced", "--seconds", "2.5", "--screenshot", "a.png", "--reveal-all"});
   ASSERT_TRUE(p.ok) << p.error;
-  EXPECT_TRUE(p.options.headless && p.options.log && p.options.unpaced);
+  EXPECT_TRUE(p.options.headless && p.options.log && p.options.unpaced && p.options.reveal_all);
+  EXPECT_FALSE(ParseClientOptions({}).options.reveal_all) << "features wait for their reveals unless asked";
   EXPECT_EQ(p.options.seed, std::optional<std::uint32_t>(42));
   EXPECT_EQ(p.options.scenario, "loading-screen");
   EXPECT_EQ(p.options.input_file, "taps.txt");
@@ -69,7 +70,7 @@ TEST(ClientOptionsTest, HelpListsEverySwitchAndTheScenarios) {
   Scenarios::Add({"help-listing-check", "a scenario for this test", [](ScenarioContext&) {}});
   const std::string help = ClientHelpText();
   for (const char* s : {"--headless", "--seconds", "--frames", "--screenshot", "--log", "--seed", "--scenario",
-                        "--input", "--unpaced", "--help", "ORVANTIS_SERVER", "ORVANTIS_DATA_DIR", "help-listing-check"})
+                        "--input", "--unpaced", "--reveal-all", "--help", "ORVANTIS_SERVER", "ORVANTIS_DATA_DIR", "help-listing-check"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }
 

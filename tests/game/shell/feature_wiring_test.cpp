@@ -1,14 +1,18 @@
-// The gameplay scene's joins: the quest and battle-pass buttons in the HUD's column (onboarding and
-// the pass's ladder decide when each shows), the popups' rewarded ads counted for the quests, the
-// credit readout held over an offline claim.
+// The gameplay scene's joins and the HUD entries of its features: the quest and battle-pass buttons
+// in the HUD's column (onboarding and the pass's ladder decide when each shows), onboarding's tab
+// pointers, the popups' rewarded ads counted for the quests, the credit readout held over an
+// offline claim.
 #include "game/shell/feature_wiring.h"
 
 #include <memory>
 
+#include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/onboarding/onboarding_install.h"
+#include "game/progression/quests/daily_quest_popup.h"
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
@@ -49,13 +53,14 @@ class FeatureWiringTest : public HudTest {
 
 TEST_F(FeatureWiringTest, ButtonsWaitForTheirRevealThenShow) {
   WithLadder();
-  // As the onboarding install leaves the HUD's gate.
-  HudHooks::IsQuestButtonVisible = [] { return OnboardingController::IsQuestButtonVisible(); };
-  OnboardingController::Changed.Connect(hud, [this] { hud->ApplyOnboarding(); });
-  PlaceHudFeatureButtons(hud);
+  // As the features' entries place them in play.
+  HookHandles placed = progression::PlaceQuestButton(hud);
+  placed += progression::PlaceBattlePassButton(hud);
+  GateHudColumnButtons(hud);
   ASSERT_NE(Button(IconSlot::Head1), nullptr);
   ASSERT_NE(Button(IconSlot::Head4), nullptr);
-  EXPECT_EQ(hud->OnboardingQuestButton.get(), Button(IconSlot::Head1));
+  EXPECT_NE(Button(IconSlot::Head1)->GetComponent<progression::DailyQuestButtonUI>(), nullptr);
+  EXPECT_NE(Button(IconSlot::Head4)->GetComponent<progression::BattlePassButtonUI>(), nullptr);
   EXPECT_FALSE(Button(IconSlot::Head1)->activeSelf());
   EXPECT_FALSE(Button(IconSlot::Head4)->activeSelf());
 
@@ -64,10 +69,41 @@ TEST_F(FeatureWiringTest, ButtonsWaitForTheirRevealThenShow) {
   OnboardingController::Changed.Emit();
   EXPECT_TRUE(Button(IconSlot::Head1)->activeSelf());
   EXPECT_TRUE(Button(IconSlot::Head4)->activeSelf());
+
+  // The entries end with their handles: the slots are free for the next scene's entries.
+  placed.Clear();
+  EXPECT_EQ(HudIcons::Of(IconSlot::Head1), nullptr);
+  EXPECT_EQ(HudIcons::Of(IconSlot::Head4), nullptr);
+  EXPECT_FALSE(HudIcons::HasReveal(IconSlot::Head4));
+}
+
+TEST_F(FeatureWiringTest, OnboardingPointsAtRevealedTabsNotOpenedYetUnlessItWasSkipped) {
+  bool everything = false, satellites = false;
+  OnboardingController::SeedFollowedPathTo(progression::Stage::PrestigeRevealed);
+  PlayerData::SetOnboardingDronesRevealed();
+  progression::OnboardingShellServices shell;
+  shell.show_everything = [&] { return everything; };
+  HookHandles held = progression::InstallOnboardingAndOffline(hud, nullptr, shell);
+  held += OnboardingController::Installed.satellites_unlocked.Install([&] { return satellites; });
+  hud->ApplyOnboarding();
+  EXPECT_TRUE(Pointer(TabIds::Prestige));
+  EXPECT_TRUE(Pointer(TabIds::Drones));
+  EXPECT_FALSE(Pointer(TabIds::Shop)) << "the shop never gets one";
+  EXPECT_FALSE(Bar()->ElementFor(TabIds::Inventory)->gameObject()->activeSelf()) << "not revealed yet";
+  Tap(TabIds::Drones);
+  Tap(TabIds::Mine);
+  EXPECT_FALSE(Pointer(TabIds::Drones)) << "opened once";
+  everything = true;  // the remote switch skips onboarding
+  hud->ApplyOnboarding();
+  EXPECT_FALSE(Pointer(TabIds::Prestige));
+  EXPECT_TRUE(Bar()->ElementFor(TabIds::Inventory)->gameObject()->activeSelf());
+  satellites = true;
+  hud->ApplyOnboarding();
+  EXPECT_TRUE(Pointer(TabIds::Drones)) << "asked for by onboarding itself";
 }
 
 TEST_F(FeatureWiringTest, APassWithoutALadderStaysHiddenEvenWhenRevealed) {
-  PlaceHudFeatureButtons(hud);
+  HookHandles placed = progression::PlaceBattlePassButton(hud);
   PlayerData::SetOnboardingBattlePassRevealed();
   OnboardingController::Changed.Emit();
   EXPECT_FALSE(Button(IconSlot::Head4)->activeSelf());

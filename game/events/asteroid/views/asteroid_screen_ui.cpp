@@ -36,7 +36,7 @@ void AsteroidScreenUI::Bind(AsteroidEvent& event, AsteroidSession* session, Came
     toast->MessageRectTransform = box.rect();
     toast->CanvasGroup = box.object()->AddComponent<ui::CanvasGroup>();
     toast->Text = text.label();
-    toast->YWhenSkillsShown = toast->YWhenSkillsHidden = 560;
+    toast->YWhenStripShown = toast->YWhenStripHidden = 560;
     toast->HideImmediate();
     toast_ = toast;
   }
@@ -122,7 +122,7 @@ void AsteroidScreenUI::SetToastPlace(Vec2 anchor, float y, float x) {
   if (!r) return;
   r->setAnchors(anchor, anchor);
   r->setAnchoredPosition({x, y});
-  t->YWhenSkillsShown = t->YWhenSkillsHidden = y;
+  t->YWhenStripShown = t->YWhenStripHidden = y;
 }
 
 int AsteroidScreenUI::LiveFloaters() const {

@@ -288,7 +288,7 @@ TEST_F(HudTest, AMilestoneToastFadesInHoldsAndFadesOutAtItsHeight) {
     toast->Show("Planet 3 cleared!", skills);
     EXPECT_EQ(toast->Text->text(), "Planet 3 cleared!");
     EXPECT_FLOAT_EQ(toast->MessageRectTransform->anchoredPosition().y,
-                    skills ? toast->YWhenSkillsShown : toast->YWhenSkillsHidden);
+                    skills ? toast->YWhenStripShown : toast->YWhenStripHidden);
     double t = 0;
     for (const Step& s : steps) {
       while (t + dt / 2 < s.at) {
@@ -299,7 +299,7 @@ TEST_F(HudTest, AMilestoneToastFadesInHoldsAndFadesOutAtItsHeight) {
       EXPECT_EQ(toast->MessageRectTransform->gameObject()->activeSelf(), s.box_on) << "at " << s.at;
     }
   }
-  EXPECT_GT(toast->YWhenSkillsShown, toast->YWhenSkillsHidden) << "higher over the skill strip";
+  EXPECT_GT(toast->YWhenStripShown, toast->YWhenStripHidden) << "higher over the skill strip";
 }
 
 TEST_F(HudTest, ASecondToastReplacesTheFirstAndRunsItsOwnCourse) {

@@ -57,7 +57,7 @@ TEST_P(HudScreenshotTest, ReadoutsMatchTheSeededState) {
   if (PlayerData::Energy() < 73) PlayerData::AwardEnergy(73 - PlayerData::Energy());
   else PlayerData::TrySpendEnergy(PlayerData::Energy() - 73);
   run::SectorProgress::SetCurrent(12);
-  HudHooks::DailyFreeChestAvailable = [] { return true; };
+  HookHandle chest_badge = HudTabs::Badge(TabIds::Shop, {.shown = [] { return true; }});
   Build();
   auto grid = MakeGrid(340);
   hud->OnPlanetBuilt(grid.get());

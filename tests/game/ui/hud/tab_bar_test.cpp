@@ -220,13 +220,16 @@ TEST_F(HudTest, BadgeMapsRaiseAgainAfterAViewAndOpeningHides) {
 
 TEST_F(HudTest, HudBadgesFollowTheirSources) {
   bool can_prestige = true, supernova = false, drones = true, drones_visible = false, chest = true, new_items = true;
-  HudHooks::CanPrestige = [&] { return can_prestige; };
-  HudHooks::HasUnseenSupernovaUnlock = [&] { return supernova; };
-  HudHooks::DronesNotification = [&] { return drones; };
-  HudHooks::IsTabVisible = [&](TabIds t) { return t != TabIds::Drones || drones_visible; };
-  HudHooks::OnboardingSkipped = [] { return true; };
-  HudHooks::DailyFreeChestAvailable = [&] { return chest; };
-  HudHooks::HasNewItems = [&] { return new_items; };
+  int prestige_visits = 0;
+  HookHandles held;
+  // Two owners share the prestige tab: either lights it.
+  held += HudTabs::Badge(TabIds::Prestige, {.shown = [&] { return can_prestige && prestige_visits == 0; },
+                                            .opened = [&] { ++prestige_visits; }});
+  held += HudTabs::Badge(TabIds::Prestige, {.shown = [&] { return supernova; }});
+  held += HudTabs::Badge(TabIds::Drones, {.shown = [&] { return drones; }});
+  held += HudTabs::Reveal(TabIds::Drones, [&] { return drones_visible; });
+  held += HudTabs::Badge(TabIds::Shop, {.shown = [&] { return chest; }});
+  held += HudTabs::Badge(TabIds::Inventory, {.shown = [&] { return new_items; }});
   Build();
   Frame();
   struct Row {
@@ -238,48 +241,79 @@ TEST_F(HudTest, HudBadgesFollowTheirSources) {
                        Row{TabIds::Shop, true, "free chest"}, Row{TabIds::Inventory, true, "new items"}})
     EXPECT_EQ(Badge(r.tab), r.on) << r.why;
 
-  // Opening the prestige tab dismisses its badge for good; a supernova unlock brings it back.
+  // Opening the prestige tab tells its badges; the one that is dismissed by a visit goes, the
+  // other owner's brings the badge back.
   Tap(TabIds::Prestige);
   Tap(TabIds::Mine);
-  EXPECT_TRUE(PlayerData::PrestigeBadgeDismissed());
+  EXPECT_EQ(prestige_visits, 1);
   EXPECT_FALSE(Badge(TabIds::Prestige));
   supernova = true;
-  hud->UpdatePrestigeNotification();
+  HudTabs::Changed();
   EXPECT_TRUE(Badge(TabIds::Prestige));
 
   drones_visible = true;
   hud->ApplyOnboarding();
   EXPECT_TRUE(Badge(TabIds::Drones));
-  // The shop and drones badges are polled once a minute.
+  // Answers that move with time alone are asked again once a minute.
   chest = false;
   At(now + 30);
   EXPECT_TRUE(Badge(TabIds::Shop));
   At(now + 31);
   EXPECT_FALSE(Badge(TabIds::Shop));
+
+  // An entry ends with its handle: the owner's badge goes with it.
+  held.Clear();
+  HudTabs::Changed();
+  for (TabIds t : {TabIds::Prestige, TabIds::Drones, TabIds::Inventory}) EXPECT_FALSE(Badge(t)) << static_cast<int>(t);
 }
 
-TEST_F(HudTest, PointersGoToRevealedUnopenedTabsUnlessOnboardingWasSkipped) {
-  bool skipped = false, point_satellites = false;
-  HudHooks::IsTabVisible = [](TabIds) { return true; };
-  HudHooks::OnboardingSkipped = [&] { return skipped; };
-  HudHooks::ShouldPointSatellites = [&] { return point_satellites; };
+TEST_F(HudTest, TabEntriesAreRefusedWithoutATabOrARuleAndOneRevealPerTab) {
+  EXPECT_FALSE(HudTabs::Badge(TabIds::Mine, {.shown = [] { return true; }}).connected()) << "the main tab has none";
+  EXPECT_FALSE(HudTabs::Badge(static_cast<TabIds>(9), {.shown = [] { return true; }}).connected());
+  EXPECT_FALSE(HudTabs::Badge(TabIds::Shop, {}).connected()) << "no rule";
+  EXPECT_FALSE(HudTabs::Pointer(TabIds::Shop, {}).connected());
+  HookHandle first = HudTabs::Reveal(TabIds::Shop, [] { return false; });
+  EXPECT_TRUE(first.connected());
+  EXPECT_FALSE(HudTabs::Reveal(TabIds::Shop, [] { return true; }).connected()) << "the first reveal keeps the tab";
+  EXPECT_FALSE(HudTabs::Revealed(TabIds::Shop));
+  EXPECT_FALSE(HudTabs::BadgeShown(static_cast<TabIds>(-1))) << "a stray id is no tab";
+  first.Disconnect();
+  EXPECT_TRUE(HudTabs::Revealed(TabIds::Shop));
+  // A handle that outlives a reset removes nothing of a later owner's.
+  HookHandle old = HudTabs::Reveal(TabIds::Drones, [] { return false; });
+  HudTabs::Reset();
+  HookHandle later = HudTabs::Reveal(TabIds::Drones, [] { return false; });
+  old.Disconnect();
+  EXPECT_FALSE(HudTabs::Revealed(TabIds::Drones));
+}
+
+TEST_F(HudTest, RevealsHideTabButtonsAndPlacedObjectsAndPointersFollowTheirOwners) {
+  bool shop = false, strip = false, point = false;
+  HookHandles held;
+  held += HudTabs::Reveal(TabIds::Shop, [&] { return shop; });
+  held += HudTabs::Pointer(TabIds::Drones, [&] { return point; });
   Build();
-  EXPECT_TRUE(Pointer(TabIds::Prestige));
+  auto placed = ui::kit::Rect(hud->gameObject(), "Placed");
+  held += HudTabs::RevealObject(Ref<GameObject>(placed.object()), [&] { return strip; });
+  hud->ApplyOnboarding();
+  EXPECT_FALSE(Bar()->ElementFor(TabIds::Shop)->gameObject()->activeSelf());
+  EXPECT_TRUE(Bar()->ElementFor(TabIds::Prestige)->gameObject()->activeSelf()) << "a tab without a reveal shows";
+  EXPECT_FALSE(placed.object()->activeSelf());
+  EXPECT_FALSE(Pointer(TabIds::Drones));
+  shop = strip = point = true;
+  HudTabs::Changed();
+  EXPECT_TRUE(Bar()->ElementFor(TabIds::Shop)->gameObject()->activeSelf());
+  EXPECT_TRUE(placed.object()->activeSelf());
   EXPECT_TRUE(Pointer(TabIds::Drones));
-  EXPECT_FALSE(Pointer(TabIds::Shop)) << "the shop never gets one";
-  Tap(TabIds::Drones);
-  Tap(TabIds::Mine);
-  EXPECT_FALSE(Pointer(TabIds::Drones)) << "opened once";
-  skipped = true;
-  hud->ApplyOnboarding();
-  EXPECT_FALSE(Pointer(TabIds::Prestige));
-  point_satellites = true;
-  hud->ApplyOnboarding();
-  EXPECT_TRUE(Pointer(TabIds::Drones)) << "asked for by onboarding itself";
+  EXPECT_FALSE(Pointer(TabIds::Prestige)) << "no owner asked for one";
+  // The placed object is gone before its entry: the reveal skips it.
+  Destroy(placed.object());
+  Frame();
+  HudTabs::Changed();
 }
 
 TEST_F(HudTest, TabPointersAreAnimatedAndStayVisibleOverOpenPages) {
-  HudHooks::IsTabVisible = [](TabIds) { return true; };
+  HookHandle point = HudTabs::Pointer(TabIds::Prestige, [this] { return !PlayerData::HasOpenedTab(static_cast<std::int32_t>(TabIds::Prestige)); });
   Build();
   auto* pointer = Bar()->ElementFor(TabIds::Prestige)->Tutorial->GetComponent<widgets::TutorialUI>();
   ASSERT_NE(pointer, nullptr) << "a bobbing pointer, not a still arrow";
@@ -293,7 +327,6 @@ TEST_F(HudTest, TabPointersAreAnimatedAndStayVisibleOverOpenPages) {
 }
 
 TEST_F(HudTest, TabPointersSitOnTheBarUnderWhatIsLaidOverItAndReachTheirIcons) {
-  HudHooks::IsTabVisible = [](TabIds) { return true; };
   for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{720, 1560}, std::pair{1280, 720}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     test_support::ResetHeadlessUiScene(w, h);
@@ -327,7 +360,7 @@ TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Build();
   auto chest = ui::kit::Rect(hud->gameObject(), "Chest");
-  hud->ChestOpening = chest.object();
+  hud->RevealPanels.push_back(chest.object());
   EXPECT_TRUE(GameplayUI::IsRevealPanelActive()) << "active with the main tab shown";
   EXPECT_TRUE(GameplayUI::IsMainScreenCovered());
   chest.Active(false);
@@ -351,13 +384,18 @@ struct ToastProbe final : MilestoneToastSink {
 
 TEST_F(HudTest, MilestoneToastsGoToTheLayoutsToast) {
   bool skills = false;
-  HudHooks::IsSkillsFeatureRevealed = [&] { return skills; };
   Build();
+  // The strip over the tab bar, waiting for its reveal: the toast sits higher once it shows.
+  auto strip = ui::kit::Rect(hud->gameObject(), "Strip");
+  hud->BottomStrip = strip.object();
+  HookHandle reveal = HudTabs::RevealObject(hud->BottomStrip, [&] { return skills; });
+  hud->ApplyOnboarding();
   ToastProbe main, dyson, solar;
   hud->MilestoneToast = &main;
   hud->ModeMilestoneToast(events::EventModeId::Solar) = &solar;
   hud->ShowMilestoneToast("a");
   skills = true;
+  hud->ApplyOnboarding();
   hud->ShowMilestoneToast("b");
   GameplayUI::ActiveMode = events::EventModeId::Dyson;
   hud->ShowMilestoneToast("c");  // no dyson toast: the main one, placed by the strip
