@@ -42,10 +42,15 @@ class GameplaySceneHud : public test::DriverTest {
     popups = gameui::GamePopupController::Create();
     RegisterShellScenes();
     SceneManager::LoadScene("GameplayScene");
+    // Planet 12 has block kinds to introduce; their popup comes when the run has played long
+    // enough, which a later test of the process reaches, and would cover the run under test.
+    for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
     Frames(3);
     hud = gameui::GameplayUI::Instance;
   }
   void TearDown() override {
+    // The popup layer outlives scenes: what a test opened must not cover the next one's run.
+    if (popups) popups->CloseAllPopups({});
     if (GameObject* f = GameObject::Find("GameplayFeatures")) Destroy(f);
     Frames(1);
     ShowEverythingMode::Enabled = false;
