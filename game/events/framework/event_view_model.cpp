@@ -1,6 +1,7 @@
 #include "game/events/framework/event_view_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace orv::events {
@@ -29,7 +30,9 @@ BoardView EventViewModel::Board(const EventSystem& system, std::size_t top_rows)
     // The own row shows the country stored on this device, which may be newer than the server's.
     if (r.own && !system.CountryCode().empty()) r.country_code = system.CountryCode();
     r.promotes = placed && promote > 0 && r.rank <= promote;
-    r.demotes = placed && demote > 0 && scored > promote + demote && r.rank > scored - demote;
+    // In 64 bits: the zone sizes are the server's and may be anything up to the largest int.
+    r.demotes = placed && demote > 0 && std::int64_t{scored} > std::int64_t{promote} + demote &&
+                std::int64_t{r.rank} > std::int64_t{scored} - demote;
     if (v.rows.size() < top_rows) v.rows.push_back(r);
     else if (r.own) own = r;
   }
