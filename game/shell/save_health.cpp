@@ -1,29 +1,40 @@
 #include "game/shell/save_health.h"
 
+#include "engine/core/time.h"
 #include "engine/platform/prefs.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
-void SaveHealth::SetStart(bool moved_aside, bool not_kept) {
-  start_ = not_kept ? Notice::NotKept : moved_aside ? Notice::MovedAside : Notice::None;
+void SaveHealth::SetStart(bool moved_aside, bool not_kept, std::size_t kept_values, bool restored) {
+  start_ = not_kept      ? Notice::NotKept
+           : moved_aside ? (kept_values > 0 ? Notice::MovedAside : Notice::MovedAsideNothingKept)
+           : restored    ? Notice::Restored
+                         : Notice::None;
 }
 
-SaveHealth::Notice SaveHealth::Step(bool last_commit_failed) {
+SaveHealth::Notice SaveHealth::Step(bool last_commit_failed, double now) {
   if (start_ != Notice::None) {
     const Notice n = start_;
     start_ = Notice::None;
     return n;
   }
-  if (last_commit_failed == failing_) return Notice::None;
+  if (last_commit_failed == failing_) {
+    if (!failing_ || now - said_at_ < kRepeatSeconds) return Notice::None;
+    said_at_ = now;
+    return Notice::Failing;
+  }
   failing_ = last_commit_failed;
+  said_at_ = now;
   return failing_ ? Notice::Failing : Notice::WorksAgain;
 }
 
 std::string SaveHealth::Text(Notice n) {
   switch (n) {
     case Notice::MovedAside: return Loc::Get("Messages.SaveMovedAside");
+    case Notice::MovedAsideNothingKept: return Loc::Get("Messages.SaveMovedAsideNothingKept");
+    case Notice::Restored: return Loc::Get("Messages.SaveRestored");
     case Notice::NotKept: return Loc::Get("Messages.SaveNotKept");
     case Notice::Failing: return Loc::Get("Messages.SaveFailing");
     case Notice::WorksAgain: return Loc::Get("Messages.SaveWorksAgain");
@@ -32,10 +43,10 @@ std::string SaveHealth::Text(Notice n) {
   return {};
 }
 
-void SaveHealthController::Awake() { health_.SetStart(StartMovedAside, StartNotKept); }
+void SaveHealthController::Awake() { health_.SetStart(StartMovedAside, StartNotKept, StartKeptValues, StartRestored); }
 
 void SaveHealthController::Update() {
-  const SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed());
+  const SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
   // A later notice replaces one still waiting for the popup layer: only the current state matters.
   if (n != SaveHealth::Notice::None) waiting_ = n;
   if (waiting_ == SaveHealth::Notice::None) return;
