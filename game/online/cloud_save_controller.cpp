@@ -278,9 +278,16 @@ void CloudSaveController::StartUpload(Callback callback, bool only_if_changed) {
       FailWithBackoff(wrapped, "PAYLOAD_TOO_LARGE");
       return;
     }
+    const std::optional<std::int32_t> next_version = CloudSaveDecisions::NextSaveVersion(last_uploaded_version_);
+    if (!next_version) {
+      uploading_ = false;
+      log::Error(kLog, "No later cloud-save version can follow " + std::to_string(last_uploaded_version_));
+      FailWithBackoff(wrapped, "VERSION_EXHAUSTED");
+      return;
+    }
     SaveCloudSaveRequestDTO req;
     req.payload = std::move(*payload);
-    req.saveVersion = last_uploaded_version_ + 1;
+    req.saveVersion = *next_version;
     req.schemaVersion = SchemaVersion();
     req.syncedBuild = SyncedBuild();
     req.knownKeys = LocalSave::KnownKeys();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -62,6 +65,15 @@ TEST(CloudSaveDecisions, DecideRefusedPush) {
   };
   for (const Row& r : rows)
     EXPECT_EQ(D::DecideRefusedPush(r.fresh_over_rich, r.cloud, r.floor, r.writer, "me", r.fresh), r.expected);
+}
+
+TEST(CloudSaveDecisions, TheNextVersionNeverOverflows) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t last;
+    std::optional<std::int32_t> next;
+  } rows[] = {{0, 1}, {41, 42}, {-5, 1}, {std::numeric_limits<std::int32_t>::min(), 1}, {kMax - 1, kMax}, {kMax, std::nullopt}};
+  for (const auto& r : rows) EXPECT_EQ(D::NextSaveVersion(r.last), r.next) << r.last;
 }
 
 TEST(CloudSaveDecisions, WaitsAndSchema) {
