@@ -123,6 +123,11 @@ void NormaliseAmounts(PlayerDataDto& d) {
   d.Credits = BoundedCredits(d.Credits);
   d.CreditsThisPrestige = BoundedCredits(d.CreditsThisPrestige);
   for (std::int64_t* v : {&d.Gems, &d.Energy, &d.Prestige}) *v = std::max<std::int64_t>(0, *v);
+  // Gems come in shop-sized amounts and energy refills to its cap (when it has one), so values
+  // near the integer range are no progress (and are drawn digit by digit). Prestige points do reach it: their gain
+  // saturates once credits pass the double range.
+  d.Gems = std::min(d.Gems, PlayerData::kMaxGems);
+  if (PlayerData::MaxEnergy > 0) d.Energy = std::min(d.Energy, std::max(PlayerData::kMaxStoredEnergy, PlayerData::MaxEnergy));
   for (std::int32_t* v : {&d.GlobalUnlockCount, &d.SupernovaCount, &d.WeaponMetaUnlockCount, &d.AdCreditBoostWatches,
                           &d.AdPrestigeWatches, &d.TournamentOfferClimb})
     *v = BoundedLevel(*v);
