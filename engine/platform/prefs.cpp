@@ -221,6 +221,12 @@ struct SqlitePreferenceStore::Impl {
   // the writer opens the file at each attempt. Without `file_read` nothing of the file could be
   // read, so writing into it would overwrite a save this store never saw: it writes nothing.
   bool file_read = true;
+  // The file's folder or the file itself deleted under a running store: commits would go into the
+  // unlinked file and be lost at exit. The main thread looks now and then; the writer makes the
+  // file again and writes every value into it.
+  double last_look = -1;
+  bool reopen = false;  // under `mutex`: the writer opens the file anew before its next commit
+  std::int64_t remade = 0;
 
   // Main thread. A key is held in `values` or, while its text waits to be produced, in `late`.
   PreferenceValues values;
@@ -269,8 +275,35 @@ struct SqlitePreferenceStore::Impl {
     for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) it->second->Drain();
   }
 
+  // Main thread, at most once a second unless `now`: when the file is gone from its path, every
+  // value goes to the writer as one commit into a file made again.
+  void LookForTheFile(bool now) {
+    if (!file_read) return;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!now && last_look >= 0 && t - last_look < 1.0) return;
+    last_look = t;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) return;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    log::Error("Prefs", "the preference file " + path + " was deleted; it is made again with every value");
+    Batch all;
+    all.clear = true;
+    values.ForEach([&](const std::string& key, const Value& v) { all.changes.insert_or_assign(key, Change{v, nullptr}); });
+    for (const auto& [key, text] : late) all.changes.insert_or_assign(key, Change{std::nullopt, text});
+    held.Absorb(std::move(pending));
+    all.Absorb(std::move(held));
+    {
+      std::lock_guard lock(mutex);
+      reopen = true;
+      ++remade;
+    }
+    Submit(std::move(all));
+  }
+
   // Main thread: hands over what is held and waits for the writer to commit everything so far.
   bool Drain() {
+    LookForTheFile(true);
     SubmitHeld();
     std::unique_lock lock(mutex);
     const std::uint64_t target = submitted;
@@ -355,7 +388,11 @@ struct SqlitePreferenceStore::Impl {
 
   // Writer thread. Late texts are produced before the transaction opens, so the file is locked
   // only for the writing; one that cannot be produced fails the attempt (retried like a failed commit).
-  bool Write(const Batch& batch) {
+  bool Write(const Batch& batch, bool fresh_file) {
+    if (fresh_file && db) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+    }
     if (!db && (!file_read || !Connect())) return false;
     try {
       for (const auto& [key, change] : batch.changes)
@@ -434,10 +471,12 @@ struct SqlitePreferenceStore::Impl {
       queued = Batch{};
       const std::uint64_t covers = submitted;
       const bool last_chance = stop;
+      const bool fresh_file = std::exchange(reopen, false);
       busy = true;
       lock.unlock();
-      const bool ok = Write(batch);
+      const bool ok = Write(batch, fresh_file);
       lock.lock();
+      if (!ok && fresh_file) reopen = true;  // retried with the batch
       busy = false;
       last_failed = !ok;
       if (ok) {
@@ -662,6 +701,7 @@ void SqlitePreferenceStore::HoldSavesWhile(std::function<bool()> hold) {
   if (impl_->poller < 0) {
     Impl* raw = impl_.get();
     impl_->poller = AddFramePoller([raw] {
+      raw->LookForTheFile(false);
       if (!raw->keep || !raw->keep()) raw->SubmitHeld();
     });
   }
@@ -800,6 +840,11 @@ std::int64_t SqlitePreferenceStore::CommitsOnThread(std::thread::id thread) cons
   std::lock_guard lock(impl_->mutex);
   auto it = impl_->commits_by_thread.find(thread);
   return it == impl_->commits_by_thread.end() ? 0 : it->second;
+}
+
+std::int64_t SqlitePreferenceStore::TimesRemade() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->remade;
 }
 
 bool SqlitePreferenceStore::LastCommitFailed() const {

@@ -122,6 +122,9 @@ class PreferenceStore : public PreferenceReader {
   // disk). Any thread.
   virtual bool LastCommitFailed() const { return false; }
 
+  // How often the store's file was found deleted and made again with every value. Any thread.
+  virtual std::int64_t TimesRemade() const { return 0; }
+
   // Keys currently held, in ordinal order (tests and diagnostics).
   virtual std::vector<std::string> Keys() const = 0;
 
@@ -213,6 +216,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::int64_t FailedCommitCount() const;
   std::int64_t CommitsOnThread(std::thread::id thread) const;
   bool LastCommitFailed() const override;
+  std::int64_t TimesRemade() const override;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;

@@ -30,6 +30,12 @@ SaveHealth::Notice SaveHealth::Step(bool last_commit_failed, double now) {
   return failing_ ? Notice::Failing : Notice::WorksAgain;
 }
 
+SaveHealth::Notice SaveHealth::StepRemade(std::int64_t times_remade) {
+  if (times_remade <= remade_) return Notice::None;
+  remade_ = times_remade;
+  return Notice::Remade;
+}
+
 std::string SaveHealth::Text(Notice n) {
   switch (n) {
     case Notice::MovedAside: return Loc::Get("Messages.SaveMovedAside");
@@ -38,6 +44,7 @@ std::string SaveHealth::Text(Notice n) {
     case Notice::NotKept: return Loc::Get("Messages.SaveNotKept");
     case Notice::Failing: return Loc::Get("Messages.SaveFailing");
     case Notice::WorksAgain: return Loc::Get("Messages.SaveWorksAgain");
+    case Notice::Remade: return Loc::Get("Messages.SaveRemade");
     case Notice::None: break;
   }
   return {};
@@ -46,7 +53,8 @@ std::string SaveHealth::Text(Notice n) {
 void SaveHealthController::Awake() { health_.SetStart(StartMovedAside, StartNotKept, StartKeptValues, StartRestored); }
 
 void SaveHealthController::Update() {
-  const SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
+  SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
+  if (n == SaveHealth::Notice::None) n = health_.StepRemade(Prefs().TimesRemade());
   // A later notice replaces one still waiting for the popup layer: only the current state matters.
   if (n != SaveHealth::Notice::None) waiting_ = n;
   if (waiting_ == SaveHealth::Notice::None) return;

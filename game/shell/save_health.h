@@ -3,6 +3,7 @@
 // set aside at start, a device where nothing can be kept, and saves that fail (a full or broken
 // disk) and later land again. The store itself retries; this only decides what to say and when.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -11,7 +12,7 @@ namespace orv {
 
 class SaveHealth {
  public:
-  enum class Notice { None, MovedAside, MovedAsideNothingKept, NotKept, Restored, Failing, WorksAgain };
+  enum class Notice { None, MovedAside, MovedAsideNothingKept, NotKept, Restored, Failing, WorksAgain, Remade };
   // A failure is said again at this interval for as long as it lasts.
   static constexpr double kRepeatSeconds = 30;
 
@@ -22,6 +23,9 @@ class SaveHealth {
   // failure is said when it starts and again every kRepeatSeconds while it lasts, and its end
   // when saves land again.
   Notice Step(bool last_commit_failed, double now = 0);
+  // The store's count of files made again after a deletion; a rise is told once (after any
+  // start finding), a failure that follows outranks it.
+  Notice StepRemade(std::int64_t times_remade);
 
   // The notice's text in the current language.
   static std::string Text(Notice n);
@@ -30,6 +34,7 @@ class SaveHealth {
   Notice start_ = Notice::None;
   bool failing_ = false;
   double said_at_ = 0;
+  std::int64_t remade_ = 0;
 };
 
 // On the service root: reads the process store each frame and shows the notices as warning toasts

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "tests/support/temp_dir.h"
 
@@ -256,6 +257,42 @@ TEST(PreferenceRecovery, AnEmptyStoreBesideAFileSetAsideTakesItsValuesBack) {
     ASSERT_TRUE(again.store);
     EXPECT_EQ(again.restored_values, 0u);
     EXPECT_EQ(again.store->GetInt("guest"), 8);
+  }
+}
+
+// The data folder deleted while the game plays: commits into the unlinked file would vanish at
+// exit. The store makes the file again with every value, whether the deletion is found at a frame
+// or at the last wait before exit.
+TEST(PreferenceRecovery, AFolderDeletedUnderThePlayIsMadeAgainWithEveryValue) {
+  for (const bool at_a_frame : {true, false}) {
+    SCOPED_TRACE(at_a_frame ? "found at a frame" : "found at exit");
+    TempDir dir;
+    const std::string folder = dir.File("data");
+    const std::string path = folder + "/prefs.db";
+    fs::create_directories(folder);
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    store->HoldSavesWhile([] { return false; });
+    store->SetInt("guest", 7);
+    store->SetStringFrom("record", [] { return std::string("late text"); });
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->WaitForCommits());
+    EXPECT_EQ(store->TimesRemade(), 0);
+
+    fs::remove_all(folder);
+    store->SetInt("played", 3);
+    ASSERT_TRUE(store->Save());
+    if (at_a_frame) PumpMainThread();
+    EXPECT_TRUE(store->WaitForCommits());
+    EXPECT_EQ(store->TimesRemade(), 1);
+    EXPECT_FALSE(store->LastCommitFailed());
+    store.reset();
+
+    auto again = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("guest"), 7);
+    EXPECT_EQ(again->GetInt("played"), 3);
+    EXPECT_EQ(again->GetString("record"), "late text");
   }
 }
 

@@ -61,6 +61,15 @@ TEST(SaveHealthTest, AFailureIsSaidAgainWhileItLastsAndTheStartIsToldAsItWas) {
                           {true, false, 0, false, N::MovedAsideNothingKept},
                           {false, false, 0, true, N::Restored},
                           {true, true, 0, false, N::NotKept}};
+  // A store made again after its folder was deleted is told once per time it happens.
+  {
+    SaveHealth h;
+    EXPECT_EQ(h.StepRemade(0), N::None);
+    EXPECT_EQ(h.StepRemade(1), N::Remade);
+    EXPECT_EQ(h.StepRemade(1), N::None);
+    EXPECT_EQ(h.StepRemade(2), N::Remade);
+    EXPECT_FALSE(SaveHealth::Text(N::Remade).empty());
+  }
   for (const Start& s : starts) {
     SaveHealth h;
     h.SetStart(s.moved_aside, s.not_kept, s.kept, s.restored);
