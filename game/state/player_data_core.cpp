@@ -18,7 +18,25 @@ PlayerDataState& PD() {
 }
 }  // namespace detail
 
+using detail::BoundedCredits;
+using detail::BoundedLevel;
 using detail::PD;
+
+namespace detail {
+
+// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
+// tenfold per galaxy up to the last galaxy a save can hold.
+constexpr std::int64_t kMaxCreditExponent = 1000000;
+
+BigDouble BoundedCredits(const BigDouble& v) {
+  if (v.Sign() <= 0) return {};
+  if (v.exponent() > kMaxCreditExponent) return BigDouble::FromParts(v.mantissa(), kMaxCreditExponent);
+  return v;
+}
+
+std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
+
+}  // namespace detail
 
 namespace {
 
@@ -104,20 +122,10 @@ void NormaliseSkills(PlayerDataDto& d) {
     d.EquippedSkills.resize(PlayerData::kMaxEquippedSkills);
 }
 
-// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
-// tenfold per galaxy up to the last galaxy a save can hold.
-constexpr std::int64_t kMaxCreditExponent = 1000000;
-
-BigDouble BoundedCredits(const BigDouble& v) {
-  if (v.Sign() <= 0) return {};
-  if (v.exponent() > kMaxCreditExponent) return BigDouble::FromParts(v.mantissa(), kMaxCreditExponent);
-  return v;
-}
 
 // A stored chest price is only reported, never paid back; far above any shop price.
 constexpr std::int32_t kMaxChestGemCost = 1000000;
 
-std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
 
 void NormaliseAmounts(PlayerDataDto& d) {
   d.Credits = BoundedCredits(d.Credits);

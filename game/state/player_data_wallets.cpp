@@ -46,6 +46,14 @@ std::int32_t PlayerData::CostPlanet() {
 bool PlayerData::InEventEconomy() { return static_cast<bool>(PD().economy); }
 
 void PlayerData::SeedEconomy(WeaponEconomy& e) {
+  // An event's wallet comes from its own stored record: outside input like the main one.
+  e.Credits = detail::BoundedCredits(e.Credits);
+  e.Earned = detail::BoundedCredits(e.Earned);
+  e.GlobalUnlockCount = detail::BoundedLevel(e.GlobalUnlockCount);
+  for (auto& a : e.AttackStates) {
+    a.Level = detail::BoundedLevel(a.Level);
+    a.UnlockStep = detail::BoundedLevel(a.UnlockStep);
+  }
   std::erase_if(e.AttackStates, [](const AttackState& s) { return !IsDefinedAttackKind(s.Kind); });
   for (AttackKind k : kAllAttackKinds) {
     const auto v = static_cast<std::int32_t>(k);

@@ -123,5 +123,21 @@ TEST_F(HostileSaveTest, APlayerRecordWithAbsurdAmountsReadsAndWritesBounded) {
   }
 }
 
+// An event's wallet is read from the event's own record and bounded like the main one.
+TEST_F(HostileSaveTest, AnEventWalletWithAbsurdAmountsIsEnteredBounded) {
+  auto economy = std::make_shared<WeaponEconomy>();
+  economy->Credits = BigDouble::FromParts(5, 5000000);
+  economy->Earned = BigDouble::FromParts(5, 5000000);
+  economy->GlobalUnlockCount = INT_MAX;
+  economy->AttackStates.push_back(AttackState{AttackKind::Basic, true, INT_MAX, INT_MAX});
+  PlayerData::EnterEventEconomy(economy, 1, 10, nullptr);
+  EXPECT_LE(PlayerData::Credits().exponent(), 1000000);
+  EXPECT_GT(PlayerData::Credits().Sign(), 0);
+  EXPECT_LE(economy->Earned.exponent(), 1000000);
+  EXPECT_LE(economy->GlobalUnlockCount, PlayerData::kMaxAttackLevel);
+  for (const AttackState& a : economy->AttackStates) EXPECT_LE(a.Level, PlayerData::kMaxAttackLevel);
+  PlayerData::ExitEventEconomy();
+}
+
 }  // namespace
 }  // namespace orv
