@@ -657,22 +657,25 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
       reader.Load();
     kept = std::move(reader.values);
   }
+  // A file set aside before stays: it may be the one that holds the game.
+  std::string target = aside;
+  for (int n = 2; n <= 9 && std::filesystem::exists(target, ec); ++n) target = aside + "." + std::to_string(n);
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string from = path + suffix;
     if (!std::filesystem::exists(from, ec)) continue;
-    std::filesystem::rename(from, aside + suffix, ec);
+    std::filesystem::rename(from, target + suffix, ec);
     if (ec) {
       log::Error("Prefs", "cannot move the unusable preference file " + from + " aside: " + ec.message());
       return opened;
     }
   }
-  opened.moved_aside = aside;
+  opened.moved_aside = target;
   opened.store = Open(path, busy_timeout_ms, vfs);
   if (!opened.store) return opened;
   CopyInto(*opened.store, kept);
   opened.kept_values = kept.size();
   opened.store->Save();
-  log::Warn("Prefs", "the preference file was unusable and was moved to " + aside + "; " +
+  log::Warn("Prefs", "the preference file was unusable and was moved to " + target + "; " +
                          std::to_string(kept.size()) + " values were kept");
   return opened;
 }

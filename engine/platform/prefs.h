@@ -177,7 +177,8 @@ class SqlitePreferenceStore : public PreferenceStore {
 
   // Open, telling damage from a passing fault. A file that is no database or fails its check is
   // damaged: what can still be read of it is kept, the file (with its journal) is moved aside as
-  // `<path>.unreadable`, and a fresh file holding the kept values is opened. Any other failure (no
+  // `<path>.unreadable` (`.unreadable.2` and on while earlier ones lie there), and a fresh file
+  // holding the kept values is opened. Any other failure (no
   // space, an I/O error, a read-only file system, a lock held by another process) keeps the file:
   // the store plays on over what could be read of it, reports its saves as failing, and opens the
   // file at each commit attempt; when nothing of it could be read it never writes to it. A usable

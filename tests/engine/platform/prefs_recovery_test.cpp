@@ -227,6 +227,22 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
   g_faults.Clear();
 }
 
+// A second damaged file does not replace the one set aside before, which may hold the game.
+TEST(PreferenceRecovery, AFileSetAsideEarlierIsNotOverwritten) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  MakeStore(path);
+  fs::rename(path, path + ".unreadable");
+  MakeStore(path);
+  Overwrite(path, 0, 4096);
+  auto opened = SqlitePreferenceStore::OpenOrRecover(path);
+  ASSERT_TRUE(opened.store);
+  EXPECT_EQ(opened.moved_aside, path + ".unreadable.2");
+  auto earlier = SqlitePreferenceStore::Open(path + ".unreadable");
+  ASSERT_TRUE(earlier) << "the earlier file is whole";
+  EXPECT_EQ(earlier->GetInt("guest"), 7);
+}
+
 // The earlier start that set a healthy file aside and could make nothing in its place (or left an
 // empty file): the next start reads back the file set aside instead of beginning a fresh game.
 TEST(PreferenceRecovery, AnEmptyStoreBesideAFileSetAsideTakesItsValuesBack) {
