@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 
@@ -52,7 +53,33 @@ std::string SaveHealth::Text(Notice n) {
 
 void SaveHealthController::Awake() { health_.SetStart(StartMovedAside, StartNotKept, StartKeptValues, StartRestored); }
 
+GameObject* SaveHealthController::MakeBanner() {
+  namespace kit = ui::kit;
+  ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Popup, "SaveBanner");
+  GameObject* root = canvas->gameObject();
+  DontDestroyOnLoad(root);
+  // Below the HUD's wallet and planet bars, between the settings button and the minimap, so no
+  // readout is covered.
+  auto strip = kit::Panel(canvas, "Strip").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(400, 46).Pos(0, -248);
+  kit::Label(strip, Loc::Get("Messages.SaveBanner"), kit::TextStyle::Small)
+      .Fill(ui::Padding{12, 12, 2, 2})
+      .Align(ui::HAlign::Center)
+      .Color(kit::Theme::Current().palette.warning);
+  root->SetActive(false);
+  return root;
+}
+
+void SaveHealthController::OnDestroy() {
+  if (banner_) Destroy(banner_);
+  banner_ = nullptr;
+}
+
 void SaveHealthController::Update() {
+  // Shown for as long as nothing lands, not only when it starts.
+  const bool unsaved = StartNotKept || Prefs().LastCommitFailed();
+  if (unsaved && !banner_) banner_ = MakeBanner();
+  if (banner_ && banner_->activeSelf() != unsaved) banner_->SetActive(unsaved);
+
   SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
   if (n == SaveHealth::Notice::None) n = health_.StepRemade(Prefs().TimesRemade());
   // A later notice replaces one still waiting for the popup layer: only the current state matters.

@@ -38,7 +38,7 @@ class SaveHealth {
 };
 
 // On the service root: reads the process store each frame and shows the notices as warning toasts
-// once the popup layer is there to show them.
+// once the popup layer is there to show them, and a strip at the top for as long as saves fail.
 class SaveHealthController final : public Component {
  public:
   // Set by the client before the root exists.
@@ -49,9 +49,15 @@ class SaveHealthController final : public Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
+
+  // The strip at the top of the screen that stays while saves fail (and on a device where nothing
+  // can be kept); a new one, hidden.
+  static GameObject* MakeBanner();
 
  private:
   SaveHealth health_;
+  GameObject* banner_ = nullptr;
   SaveHealth::Notice waiting_ = SaveHealth::Notice::None;
 };
 

@@ -57,6 +57,11 @@ void ShowSaveNotice(const char* scene, SaveHealth::Notice notice) {
 ORV_SCENARIO(SaveFailing, "save-failing", "the notice that progress is not being saved, shown while saves fail") {
   ShowSaveNotice("Scenario.SaveFailing", SaveHealth::Notice::Failing);
 }
+ORV_SCENARIO(SaveBanner, "save-banner", "the strip that stays at the top while progress is not being saved") {
+  SceneManager::Register("Scenario.SaveBanner", [](Scene&) { ui::kit::MakeMainCamera(); });
+  SceneManager::LoadScene("Scenario.SaveBanner");
+  SaveHealthController::MakeBanner()->SetActive(true);
+}
 ORV_SCENARIO(SaveRemade, "save-remade", "the notice that the deleted save folder was made again") {
   ShowSaveNotice("Scenario.SaveRemade", SaveHealth::Notice::Remade);
 }
