@@ -213,6 +213,20 @@ struct Batch {
 struct SqlitePreferenceStore::Impl {
   sqlite3* db = nullptr;  // the writer thread's once it runs
   std::string path;
+  std::string vfs;  // empty: SQLite's default
+  int busy_timeout_ms = 2000;
+  // Why the last open failed (an extended SQLite code; SQLITE_CORRUPT when the check failed).
+  int open_error = SQLITE_OK;
+  // A store kept while its file could not be opened (no space, I/O error, read-only, locked):
+  // the writer opens the file at each attempt. Without `file_read` nothing of the file could be
+  // read, so writing into it would overwrite a save this store never saw: it writes nothing.
+  bool file_read = true;
+  // The file's folder or the file itself deleted under a running store: commits would go into the
+  // unlinked file and be lost at exit. The main thread looks now and then; the writer makes the
+  // file again and writes every value into it.
+  double last_look = -1;
+  bool reopen = false;  // under `mutex`: the writer opens the file anew before its next commit
+  std::int64_t remade = 0;
 
   // Main thread. A key is held in `values` or, while its text waits to be produced, in `late`.
   PreferenceValues values;
@@ -261,8 +275,35 @@ struct SqlitePreferenceStore::Impl {
     for (auto it = registry.lower_bound(path); it != registry.end() && it->first == path; ++it) it->second->Drain();
   }
 
+  // Main thread, at most once a second unless `now`: when the file is gone from its path, every
+  // value goes to the writer as one commit into a file made again.
+  void LookForTheFile(bool now) {
+    if (!file_read) return;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!now && last_look >= 0 && t - last_look < 1.0) return;
+    last_look = t;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) return;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    log::Error("Prefs", "the preference file " + path + " was deleted; it is made again with every value");
+    Batch all;
+    all.clear = true;
+    values.ForEach([&](const std::string& key, const Value& v) { all.changes.insert_or_assign(key, Change{v, nullptr}); });
+    for (const auto& [key, text] : late) all.changes.insert_or_assign(key, Change{std::nullopt, text});
+    held.Absorb(std::move(pending));
+    all.Absorb(std::move(held));
+    {
+      std::lock_guard lock(mutex);
+      reopen = true;
+      ++remade;
+    }
+    Submit(std::move(all));
+  }
+
   // Main thread: hands over what is held and waits for the writer to commit everything so far.
   bool Drain() {
+    LookForTheFile(true);
     SubmitHeld();
     std::unique_lock lock(mutex);
     const std::uint64_t target = submitted;
@@ -293,12 +334,15 @@ struct SqlitePreferenceStore::Impl {
     if (auto it = late.find(key); it != late.end()) late.erase(it);
   }
 
+  bool Connect();
   bool Load() {
+    if (LoadFrom(db, values)) return true;
+    LogError("read");
+    return false;
+  }
+  static bool LoadFrom(sqlite3* db, PreferenceValues& values) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-      LogError("read");
-      return false;
-    }
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       const auto* kp = static_cast<const char*>(sqlite3_column_blob(st, 0));
@@ -322,11 +366,7 @@ struct SqlitePreferenceStore::Impl {
       }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-      LogError("read");
-      return false;
-    }
-    return true;
+    return rc == SQLITE_DONE;
   }
 
   // A damaged page can leave every read of the values fine and every commit failing.
@@ -348,7 +388,12 @@ struct SqlitePreferenceStore::Impl {
 
   // Writer thread. Late texts are produced before the transaction opens, so the file is locked
   // only for the writing; one that cannot be produced fails the attempt (retried like a failed commit).
-  bool Write(const Batch& batch) {
+  bool Write(const Batch& batch, bool fresh_file) {
+    if (fresh_file && db) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+    }
+    if (!db && (!file_read || !Connect())) return false;
     try {
       for (const auto& [key, change] : batch.changes)
         if (change.late) change.late->Get();
@@ -426,10 +471,12 @@ struct SqlitePreferenceStore::Impl {
       queued = Batch{};
       const std::uint64_t covers = submitted;
       const bool last_chance = stop;
+      const bool fresh_file = std::exchange(reopen, false);
       busy = true;
       lock.unlock();
-      const bool ok = Write(batch);
+      const bool ok = Write(batch, fresh_file);
       lock.lock();
+      if (!ok && fresh_file) reopen = true;  // retried with the batch
       busy = false;
       last_failed = !ok;
       if (ok) {
@@ -457,66 +504,178 @@ struct SqlitePreferenceStore::Impl {
   }
 };
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path, int busy_timeout_ms) {
+namespace {
+
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Reads what the file holds without writing to it, for a file that cannot be opened for writing.
+// A file whose journal was checkpointed on close is read as it lies when its -shm cannot be made.
+bool ReadOnly(const std::string& path, const std::string& vfs, PreferenceValues& out, bool (*load)(sqlite3*, PreferenceValues&)) {
+  std::error_code ec;
+  const bool no_journal = !std::filesystem::exists(path + "-wal", ec) || std::filesystem::file_size(path + "-wal", ec) == 0;
+  const char* v = vfs.empty() ? nullptr : vfs.c_str();
+  bool locked = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Read as it lies only with no journal and no other process holding the file (its writes
+    // may be under way; an immutable read ignores locks).
+    if (attempt == 1 && (!no_journal || locked)) break;
+    sqlite3* db = nullptr;
+    const std::string name = attempt == 0 ? path : "file:" + path + "?immutable=1";
+    const int flags = SQLITE_OPEN_READONLY | (attempt == 1 ? SQLITE_OPEN_URI : 0);
+    PreferenceValues values;
+    const bool ok = sqlite3_open_v2(name.c_str(), &db, flags, v) == SQLITE_OK && load(db, values);
+    const int primary = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    locked = locked || primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    sqlite3_close_v2(db);
+    if (ok) {
+      out = std::move(values);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SqlitePreferenceStore::Impl::Connect() {
+  // The connection is used by one thread at a time: the opener until the writer starts, then the writer.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, flags, vfs.empty() ? nullptr : vfs.c_str()) == SQLITE_OK;
+  if (!ok) LogError("cannot open the preference file");
+  if (ok) {
+    sqlite3_busy_timeout(db, std::max(0, busy_timeout_ms));
+    // WAL with synchronous=FULL: a commit is durable once it ends, and a crash at any point leaves
+    // the last committed state.
+    ok = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
+         Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+  }
+  if (ok && !IntegrityOk()) {
+    open_error = SQLITE_CORRUPT;
+    ok = false;
+  } else if (!ok) {
+    open_error = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+  }
+  if (!ok && db) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  return ok;
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path, int busy_timeout_ms,
+                                                                   const std::string& vfs) {
+  auto impl = OpenImpl(path, busy_timeout_ms, vfs);
+  if (impl->open_error != SQLITE_OK) return nullptr;
+  return Start(std::move(impl));
+}
+
+std::unique_ptr<SqlitePreferenceStore::Impl> SqlitePreferenceStore::OpenImpl(const std::string& path, int busy_timeout_ms,
+                                                                             const std::string& vfs) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
+  impl->vfs = vfs;
+  impl->busy_timeout_ms = busy_timeout_ms;
   Impl::DrainOthers(path);
-  // The connection is used by one thread at a time: here until the writer starts, then the writer.
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
-    impl->LogError("cannot open the preference file");
-    return nullptr;
+  // Load before the integrity check: a bad page that the values never touch still fails it.
+  if (impl->Connect() && !impl->Load()) {
+    impl->open_error = impl->db ? sqlite3_extended_errcode(impl->db) : SQLITE_ERROR;
+    if (impl->open_error == SQLITE_OK) impl->open_error = SQLITE_ERROR;
+    sqlite3_close_v2(impl->db);
+    impl->db = nullptr;
   }
-  sqlite3_busy_timeout(impl->db, std::max(0, busy_timeout_ms));
-  // WAL with synchronous=FULL: a commit is durable once it ends, and a crash at any point leaves
-  // the last committed state.
-  if (!impl->Exec("PRAGMA journal_mode=WAL") || !impl->Exec("PRAGMA synchronous=FULL") ||
-      !impl->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)") ||
-      !impl->Load() || !impl->IntegrityOk()) {
-    log::Error("Prefs", "cannot use the preference file " + path);
-    return nullptr;
-  }
+  if (impl->open_error != SQLITE_OK)
+    log::Error("Prefs", "cannot use the preference file " + path + " (" + sqlite3_errstr(impl->open_error) + ")");
+  return impl;
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Start(std::unique_ptr<Impl> impl) {
   Impl* raw = impl.get();
   impl->writer = std::thread([raw] { raw->WriterLoop(); });
   impl->Register();
   return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl)));
 }
 
-SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::string& path, int busy_timeout_ms) {
+namespace {
+
+void CopyInto(SqlitePreferenceStore& store, const PreferenceValues& values) {
+  values.ForEach([&](const std::string& key, const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) store.SetString(key, *text);
+    else if (const auto* i = std::get_if<std::int32_t>(&value)) store.SetInt(key, *i);
+    else store.SetFloat(key, std::get<float>(value));
+  });
+}
+
+}  // namespace
+
+SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::string& path, int busy_timeout_ms,
+                                                                   const std::string& vfs) {
   Opened opened;
-  opened.store = Open(path, busy_timeout_ms);
+  const std::string aside = path + ".unreadable";
   std::error_code ec;
-  if (opened.store || !std::filesystem::is_regular_file(path, ec)) return opened;
+  const bool had_file = std::filesystem::is_regular_file(path, ec);
+  auto impl = OpenImpl(path, busy_timeout_ms, vfs);
+  if (impl->open_error == SQLITE_OK) {
+    opened.store = Start(std::move(impl));
+    // A file set aside and nothing in its place (the fresh file could not be written, or was left
+    // empty): what the file set aside holds is the player's game, read back again.
+    if (opened.store->Keys().empty() && std::filesystem::is_regular_file(aside, ec)) {
+      PreferenceValues back;
+      ReadOnly(aside, vfs, back, [](sqlite3* db, PreferenceValues& v) { return Impl::LoadFrom(db, v); });
+      if (!back.empty()) {
+        CopyInto(*opened.store, back);
+        opened.restored_values = back.size();
+        opened.store->Save();
+        log::Warn("Prefs", std::to_string(back.size()) + " values were read back from " + aside);
+      }
+    }
+    return opened;
+  }
+  if (!had_file) return opened;
+
+  if (!IsDamage(impl->open_error)) {
+    // Not damage: the file stays where it is. Play goes on over what can be read of it, and the
+    // writer opens the file at each attempt until its saves land.
+    impl->file_read = ReadOnly(path, vfs, impl->values, [](sqlite3* db, PreferenceValues& v) { return Impl::LoadFrom(db, v); });
+    impl->last_failed = true;
+    opened.unsaved = true;
+    log::Warn("Prefs", std::string("the preference file cannot be written now (") + sqlite3_errstr(impl->open_error) +
+                           "); it is kept and " + (impl->file_read ? "saves wait for it" : "nothing is saved over it"));
+    opened.store = Start(std::move(impl));
+    return opened;
+  }
+  impl.reset();
 
   // Whatever rows still read (a guest's sign-in among them) are carried into the fresh file.
   PreferenceValues kept;
   {
     Impl reader;
     reader.path = path;
-    if (sqlite3_open_v2(path.c_str(), &reader.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) reader.Load();
+    if (sqlite3_open_v2(path.c_str(), &reader.db, SQLITE_OPEN_READONLY, vfs.empty() ? nullptr : vfs.c_str()) == SQLITE_OK)
+      reader.Load();
     kept = std::move(reader.values);
   }
-  const std::string aside = path + ".unreadable";
+  // A file set aside before stays: it may be the one that holds the game.
+  std::string target = aside;
+  for (int n = 2; n <= 9 && std::filesystem::exists(target, ec); ++n) target = aside + "." + std::to_string(n);
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string from = path + suffix;
     if (!std::filesystem::exists(from, ec)) continue;
-    std::filesystem::rename(from, aside + suffix, ec);
+    std::filesystem::rename(from, target + suffix, ec);
     if (ec) {
       log::Error("Prefs", "cannot move the unusable preference file " + from + " aside: " + ec.message());
       return opened;
     }
   }
-  opened.moved_aside = aside;
-  opened.store = Open(path, busy_timeout_ms);
+  opened.moved_aside = target;
+  opened.store = Open(path, busy_timeout_ms, vfs);
   if (!opened.store) return opened;
-  kept.ForEach([&](const std::string& key, const Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) opened.store->SetString(key, *text);
-    else if (const auto* i = std::get_if<std::int32_t>(&value)) opened.store->SetInt(key, *i);
-    else opened.store->SetFloat(key, std::get<float>(value));
-  });
+  CopyInto(*opened.store, kept);
   opened.kept_values = kept.size();
   opened.store->Save();
-  log::Warn("Prefs", "the preference file was unusable and was moved to " + aside + "; " +
+  log::Warn("Prefs", "the preference file was unusable and was moved to " + target + "; " +
                          std::to_string(kept.size()) + " values were kept");
   return opened;
 }
@@ -545,6 +704,7 @@ void SqlitePreferenceStore::HoldSavesWhile(std::function<bool()> hold) {
   if (impl_->poller < 0) {
     Impl* raw = impl_.get();
     impl_->poller = AddFramePoller([raw] {
+      raw->LookForTheFile(false);
       if (!raw->keep || !raw->keep()) raw->SubmitHeld();
     });
   }
@@ -632,6 +792,39 @@ bool SqlitePreferenceStore::Save() {
   return true;
 }
 
+bool SqlitePreferenceStore::SaveKeysNow(std::initializer_list<std::string_view> keys) {
+  Impl& d = *impl_;
+  // A table cleared meanwhile must reach the disk before these keys, so it all goes now.
+  if (d.pending.clear || d.held.clear) {
+    d.held.Absorb(std::move(d.pending));
+    d.Submit(std::move(d.held));
+    return true;
+  }
+  Batch now;
+  for (std::string_view key : keys) {
+    for (Batch* from : {&d.held, &d.pending}) {  // pending is the newer
+      if (auto it = from->changes.find(key); it != from->changes.end()) {
+        now.changes.insert_or_assign(it->first, std::move(it->second));
+        from->changes.erase(it);
+      }
+    }
+  }
+  d.Submit(std::move(now));
+  return true;
+}
+
+void SqlitePreferenceStore::Abandon() {
+  impl_->held = Batch{};
+  impl_->pending = Batch{};
+  impl_->late.clear();
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->queued = Batch{};
+    impl_->stop = true;
+  }
+  impl_->wake.notify_one();
+}
+
 bool SqlitePreferenceStore::WaitForCommits() { return impl_->Drain(); }
 
 bool SqlitePreferenceStore::HasPendingChanges() const { return !impl_->pending.empty(); }
@@ -650,6 +843,11 @@ std::int64_t SqlitePreferenceStore::CommitsOnThread(std::thread::id thread) cons
   std::lock_guard lock(impl_->mutex);
   auto it = impl_->commits_by_thread.find(thread);
   return it == impl_->commits_by_thread.end() ? 0 : it->second;
+}
+
+std::int64_t SqlitePreferenceStore::TimesRemade() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->remade;
 }
 
 bool SqlitePreferenceStore::LastCommitFailed() const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,12 +109,21 @@ class PreferenceStore : public PreferenceReader {
   // old or the new values. A store that writes on its own thread answers once the changes are
   // queued; false means they could not be taken (they stay pending).
   virtual bool Save() = 0;
+  // Hands the changes of `keys` to the disk now, past any hold (a value that cannot wait: a
+  // rotated sign-in token that the server already counts on); the rest stays where it was.
+  virtual bool SaveKeysNow(std::initializer_list<std::string_view> keys) {
+    (void)keys;
+    return Save();
+  }
   // Blocks until everything saved so far is on disk; false when the last attempt failed (the store
   // keeps the changes and retries). Quit paths and tests; never inside a frame.
   virtual bool WaitForCommits() { return true; }
   // Whether the last attempt to write failed and the changes wait for a retry (a full or broken
   // disk). Any thread.
   virtual bool LastCommitFailed() const { return false; }
+
+  // How often the store's file was found deleted and made again with every value. Any thread.
+  virtual std::int64_t TimesRemade() const { return 0; }
 
   // Keys currently held, in ordinal order (tests and diagnostics).
   virtual std::vector<std::string> Keys() const = 0;
@@ -158,20 +168,30 @@ class MemoryPreferenceStore : public PreferenceStore {
 // set with SetStringFrom are produced on the writer, in the commit of the save that holds them.
 class SqlitePreferenceStore : public PreferenceStore {
  public:
-  // busy_timeout_ms bounds how long a commit waits for another connection's lock.
+  // busy_timeout_ms bounds how long a commit waits for another connection's lock; `vfs` names a
+  // registered SQLite VFS (empty: the default one).
   // Opens or creates the file and reads every value; nullptr (with a log line) when it cannot be
   // opened or read, or fails SQLite's integrity check (a store on a bad page fails every commit).
-  static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, int busy_timeout_ms = 2000);
+  static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, int busy_timeout_ms = 2000,
+                                                     const std::string& vfs = {});
 
-  // Open, and where an existing file cannot be used: what can still be read of it is kept, the file
-  // (with its journal) is moved aside as `<path>.unreadable`, and a fresh file holding the kept
-  // values is opened. `store` is null only when no file at `path` can be used at all.
+  // Open, telling damage from a passing fault. A file that is no database or fails its check is
+  // damaged: what can still be read of it is kept, the file (with its journal) is moved aside as
+  // `<path>.unreadable` (`.unreadable.2` and on while earlier ones lie there), and a fresh file
+  // holding the kept values is opened. Any other failure (no
+  // space, an I/O error, a read-only file system, a lock held by another process) keeps the file:
+  // the store plays on over what could be read of it, reports its saves as failing, and opens the
+  // file at each commit attempt; when nothing of it could be read it never writes to it. A usable
+  // but empty file next to a file set aside takes back what the file set aside holds. `store` is
+  // null only when no file at `path` can be used at all.
   struct Opened {
     std::unique_ptr<SqlitePreferenceStore> store;
-    std::string moved_aside;     // where the unusable file went, empty when none was moved
-    std::size_t kept_values = 0;  // values read from the unusable file into the fresh one
+    std::string moved_aside;          // where the unusable file went, empty when none was moved
+    std::size_t kept_values = 0;      // values read from the unusable file into the fresh one
+    bool unsaved = false;             // the file is kept but cannot be written now
+    std::size_t restored_values = 0;  // values read back from the file set aside earlier
   };
-  static Opened OpenOrRecover(const std::string& path, int busy_timeout_ms = 2000);
+  static Opened OpenOrRecover(const std::string& path, int busy_timeout_ms = 2000, const std::string& vfs = {});
   // Saves what is pending, waits for the writer to commit everything and stops it (an orderly
   // shutdown loses nothing that was set).
   ~SqlitePreferenceStore() override;
@@ -197,6 +217,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::int64_t FailedCommitCount() const;
   std::int64_t CommitsOnThread(std::thread::id thread) const;
   bool LastCommitFailed() const override;
+  std::int64_t TimesRemade() const override;
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
@@ -209,11 +230,18 @@ class SqlitePreferenceStore : public PreferenceStore {
   void SetFloat(std::string_view key, float value) override;
   void SetStringFrom(std::string_view key, std::function<std::string()> make) override;
   bool Save() override;
+  bool SaveKeysNow(std::initializer_list<std::string_view> keys) override;
   std::vector<std::string> Keys() const override;
   std::shared_ptr<const PreferenceReader> Snapshot() override;
 
+  // The process ends now, as a kill ends it: what was not yet handed to the writer is lost and
+  // the writer stops after the commit under way (tests of crash paths).
+  void Abandon();
+
  private:
   struct Impl;
+  static std::unique_ptr<Impl> OpenImpl(const std::string& path, int busy_timeout_ms, const std::string& vfs);
+  static std::unique_ptr<SqlitePreferenceStore> Start(std::unique_ptr<Impl> impl);
   explicit SqlitePreferenceStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
+#include "game/localization/localization.h"
 #include "game/online/functions_client.h"
 #include "game/seams/cloud_boot_hooks.h"
 #include "game/state/local_save.h"
@@ -184,6 +185,10 @@ void CloudSaveController::Tick(double now) {
   if (uploading_ || applied_hash_jobs_ > 0 || IsGated() || !IsEligibleToSync()) return;
   if (now < next_allowed_retry_at_ || now < next_auto_check_at_) return;
   next_auto_check_at_ = now + AutoSyncIntervalSeconds;
+  if (boot_download_failed_) {
+    if (!boot_retrying_) RetryBootDecision();
+    return;
+  }
   // Whether anything changed is judged by the worker that would encode it: the main thread only
   // captures, once.
   FlushAsync(nullptr, false, /*only_if_changed=*/true);
@@ -278,9 +283,16 @@ void CloudSaveController::StartUpload(Callback callback, bool only_if_changed) {
       FailWithBackoff(wrapped, "PAYLOAD_TOO_LARGE");
       return;
     }
+    const std::optional<std::int32_t> next_version = CloudSaveDecisions::NextSaveVersion(last_uploaded_version_);
+    if (!next_version) {
+      uploading_ = false;
+      log::Error(kLog, "No later cloud-save version can follow " + std::to_string(last_uploaded_version_));
+      FailWithBackoff(wrapped, "VERSION_EXHAUSTED");
+      return;
+    }
     SaveCloudSaveRequestDTO req;
     req.payload = std::move(*payload);
-    req.saveVersion = last_uploaded_version_ + 1;
+    req.saveVersion = *next_version;
     req.schemaVersion = SchemaVersion();
     req.syncedBuild = SyncedBuild();
     req.knownKeys = LocalSave::KnownKeys();
@@ -614,7 +626,15 @@ void CloudSaveController::StepBootDecision() {
   boot_step_ = BootStep::Downloading;
   EnsureSyncStateMatchesAccount();
   DownloadRemoteAsync([this](bool ok, std::optional<CloudSaveRemote> remote, std::optional<std::string>) {
-    if (boot_reconcile_abandoned_ || !ok) {
+    if (!ok && !boot_reconcile_abandoned_) {
+      log::Warn(kLog, "Boot: the cloud save could not be downloaded; the decision is tried again before any upload");
+      boot_download_failed_ = true;
+      ReleaseBootGate();
+      next_auto_check_at_ = now_ + CloudSaveDecisions::MinRetrySeconds;
+      if (shell_.show_warning) shell_.show_warning(Loc::Get("Messages.Account.CloudLoadFailed"));
+      return;
+    }
+    if (boot_reconcile_abandoned_) {
       ReleaseBootGate();
       return;
     }
@@ -623,6 +643,25 @@ void CloudSaveController::StepBootDecision() {
       return;
     }
     RunBootDecision(remote);
+  });
+}
+
+// The start-up decision after a failed boot download. The game has been played since, so the
+// local save counts as changed: a newer cloud save is asked about, never applied over it.
+void CloudSaveController::RetryBootDecision() {
+  const std::uint64_t gen = sync_generation_;
+  boot_retrying_ = true;
+  DownloadRemoteAsync([this, gen](bool ok, std::optional<CloudSaveRemote> remote, std::optional<std::string>) {
+    boot_retrying_ = false;
+    if (gen != sync_generation_) return;
+    if (!ok) {
+      next_auto_check_at_ = now_ + CloudSaveDecisions::MinRetrySeconds;
+      return;
+    }
+    boot_download_failed_ = false;
+    boot_local_state_ = LocalSaveState::Dirty;
+    RunBootDecision(remote);
+    if (!IsGated()) next_auto_check_at_ = 0;
   });
 }
 

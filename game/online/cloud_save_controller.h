@@ -97,6 +97,8 @@ class CloudSaveController {
     std::function<void()> reset_popups;
     // Puts the conflict question; `resolved` must run once the choice was carried out.
     std::function<void(const CloudSaveRemote&, std::function<void()> resolved)> show_conflict;
+    // Tells the player a text (already in their language).
+    std::function<void(const std::string& text)> show_warning;
   };
 
   CloudSaveController(PreferenceStore& prefs, FunctionsClient& functions, Session session,
@@ -190,6 +192,7 @@ class CloudSaveController {
   void RunBootDecision(const std::optional<CloudSaveRemote>& remote);
   void ReleaseBootGate();
   void StepBootDecision();
+  void RetryBootDecision();
   void Flush();
   void HashSave(std::function<void(std::string hash)> done);
   void HashAppliedSave();
@@ -232,6 +235,10 @@ class CloudSaveController {
   bool boot_prepared_ = false;
   bool boot_reconcile_tried_ = false;
   bool boot_reconcile_abandoned_ = false;
+  // The boot's download failed: the start-up decision is tried again before any upload, which
+  // could otherwise be taken for this device's choice.
+  bool boot_download_failed_ = false;
+  bool boot_retrying_ = false;
   bool boot_decision_pending_ = false;
   bool boot_hash_pending_ = false;
   std::optional<std::optional<CloudSaveRemote>> boot_remote_waiting_;  // downloaded before the boot's hash came

@@ -1,7 +1,10 @@
 #pragma once
 // The cloud save's pure decisions: which save to play at start-up, how to settle an upload the
 // server refused, and the waits after failures. No state; the controller feeds them.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,12 @@ struct CloudSaveDecisions {
   static constexpr double MinRetrySeconds = 60;
   static constexpr double MaxRetrySeconds = 300;
 
+  // The version the next upload claims after `last`; none once no later version can be written
+  // (a stored version at the top of its range, which only a forged save reaches).
+  static std::optional<std::int32_t> NextSaveVersion(std::int32_t last) {
+    if (last == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return std::max<std::int32_t>(last, 0) + 1;
+  }
   // This install's own upload reached the server but its answer was lost.
   static bool IsOwnLostAck(std::int32_t cloud_version, std::int32_t floor, std::string_view cloud_writer,
                            std::string_view this_device);

@@ -48,6 +48,11 @@ void OnlineServices::Build() {
       else done();
     };
   }
+  if (!shell.show_warning) {
+    shell.show_warning = [this](const std::string& text) {
+      if (accountUi.show_warning) accountUi.show_warning(text);
+    };
+  }
   cloud_ = std::make_unique<CloudSaveController>(Prefs(), *functions_, session, CloudSaveController::SaveAccess::Local(),
                                                  shell);
   cloud_->InstallBootHooks();

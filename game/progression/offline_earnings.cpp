@@ -148,6 +148,14 @@ void AddTimeAway(OfflineGrant& g, std::int64_t more, std::int64_t now_unix) {
 
 bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds) {
   LoadPending();
+  // `now_unix` is the verified server clock: stamps ahead of it came from a clock since refused
+  // and are brought back, as the satellites' anchor is.
+  if (PlayerData::RepairOfflineLastSeen(now_unix))
+    log::Warn("OfflineEarnings", "The last-seen stamp was ahead of the server clock; brought back to it");
+  if (g_pending && g_pending->ComputedAtUnix > now_unix) {
+    g_pending->ComputedAtUnix = now_unix;
+    Prefs().SetString(kPendingKey, ToJsonText(*g_pending));
+  }
   const std::int64_t last_seen = PlayerData::OfflineLastSeenUnix();
   const std::int64_t extra = std::max<std::int64_t>(0, extra_away_seconds);
   const std::int64_t since = last_seen >= 1 && now_unix > last_seen ? now_unix - last_seen : 0;

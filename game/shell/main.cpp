@@ -60,6 +60,8 @@ bool OpenPrefs(const std::string& dir, bool fresh, bool boot) {
   // store whose every commit failed made a new guest at each launch).
   auto opened = ec ? orv::SqlitePreferenceStore::Opened{} : orv::SqlitePreferenceStore::OpenOrRecover(dir + "/prefs.db");
   orv::SaveHealthController::StartMovedAside = !opened.moved_aside.empty();
+  orv::SaveHealthController::StartKeptValues = opened.kept_values;
+  orv::SaveHealthController::StartRestored = opened.restored_values > 0;
   if (auto& store = opened.store) {
     // The saves of one frame go to the writer thread together, at the start of the next frame.
     store->HoldSavesWhile([] { return orv::Engine::inFrame(); });

@@ -7,8 +7,8 @@
 
 namespace orv {
 
-Template NoConnectionPopup::MakeTemplate(Ref<TimeController> time) {
-  return [time]() -> GameObject* {
+Template NoConnectionPopup::MakeTemplate(Ref<TimeController> time, bool time_refused) {
+  return [time, time_refused]() -> GameObject* {
     using namespace shell_look;
     GameObject* root = ui::CreateUiObject("NoConnectionPopup");
     root->GetComponent<ui::RectTransform>()->Stretch();
@@ -20,7 +20,9 @@ Template NoConnectionPopup::MakeTemplate(Ref<TimeController> time) {
     popup->titleText = Text(Box("Title", panel->transform(), {540, 70}, {0, 140}),
                             Loc::Get("Popups.NoConnection.Title"), kTitleSize, kText, true);
     popup->descriptionText = Text(Box("Description", panel->transform(), {540, 150}, {0, 20}),
-                                  Loc::Get("Popups.NoConnection.Description"), kBodySize, kTextDim);
+                                  Loc::Get(time_refused ? "Popups.NoConnection.TimeRefused"
+                                                        : "Popups.NoConnection.Description"),
+                                  kBodySize, kTextDim);
     ui::Button* retry = ActionButton("Retry", panel->transform(), Loc::Get("Common.Retry"), {280, 88}, {0, -135});
     popup->retryButton = retry;
     popup->retryButtonText = retry->GetComponentInChildren<ui::Label>();

@@ -16,8 +16,9 @@ class NoConnectionPopup final : public Component {
   // The popup on screen, if any.
   static inline Ref<NoConnectionPopup> Showing;
 
-  // The popup's object tree, wired to the time service that retries.
-  static Template MakeTemplate(Ref<TimeController> time);
+  // The popup's object tree, wired to the time service that retries. `time_refused`: the server
+  // answered with a time that could not be used, which is what the popup then says.
+  static Template MakeTemplate(Ref<TimeController> time, bool time_refused = false);
 
   Ref<TimeController> time;
   Ref<ui::Label> titleText, descriptionText, retryButtonText;

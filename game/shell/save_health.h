@@ -2,6 +2,8 @@
 // Tells the player what the preference store cannot do for them: a save file that was damaged and
 // set aside at start, a device where nothing can be kept, and saves that fail (a full or broken
 // disk) and later land again. The store itself retries; this only decides what to say and when.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -10,13 +12,20 @@ namespace orv {
 
 class SaveHealth {
  public:
-  enum class Notice { None, MovedAside, NotKept, Failing, WorksAgain };
+  enum class Notice { None, MovedAside, MovedAsideNothingKept, NotKept, Restored, Failing, WorksAgain, Remade };
+  // A failure is said again at this interval for as long as it lasts.
+  static constexpr double kRepeatSeconds = 30;
 
-  // What start-up found; said once, before anything about later saves.
-  void SetStart(bool moved_aside, bool not_kept);
-  // The store's state this frame; answers the notice to show now (at most one a frame). A failure
-  // is said when it starts and its end when saves land again, not on every retry.
-  Notice Step(bool last_commit_failed);
+  // What start-up found; said once, before anything about later saves. `kept_values` is what was
+  // carried over from a file set aside.
+  void SetStart(bool moved_aside, bool not_kept, std::size_t kept_values = 1, bool restored = false);
+  // The store's state at `now` (seconds); answers the notice to show now (at most one a call). A
+  // failure is said when it starts and again every kRepeatSeconds while it lasts, and its end
+  // when saves land again.
+  Notice Step(bool last_commit_failed, double now = 0);
+  // The store's count of files made again after a deletion; a rise is told once (after any
+  // start finding), a failure that follows outranks it.
+  Notice StepRemade(std::int64_t times_remade);
 
   // The notice's text in the current language.
   static std::string Text(Notice n);
@@ -24,21 +33,31 @@ class SaveHealth {
  private:
   Notice start_ = Notice::None;
   bool failing_ = false;
+  double said_at_ = 0;
+  std::int64_t remade_ = 0;
 };
 
 // On the service root: reads the process store each frame and shows the notices as warning toasts
-// once the popup layer is there to show them.
+// once the popup layer is there to show them, and a strip at the top for as long as saves fail.
 class SaveHealthController final : public Component {
  public:
   // Set by the client before the root exists.
   static inline bool StartMovedAside = false;
   static inline bool StartNotKept = false;
+  static inline std::size_t StartKeptValues = 1;
+  static inline bool StartRestored = false;
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
+
+  // The strip at the top of the screen that stays while saves fail (and on a device where nothing
+  // can be kept); a new one, hidden.
+  static GameObject* MakeBanner();
 
  private:
   SaveHealth health_;
+  GameObject* banner_ = nullptr;
   SaveHealth::Notice waiting_ = SaveHealth::Notice::None;
 };
 

@@ -1,12 +1,14 @@
-// The shell's scenarios: the loading screen, the no-connection popup and a boot against the
-// configured server.
+// The shell's scenarios: the loading screen, the no-connection and refused-time popups, the save
+// notices and a boot against the configured server.
 #include "engine/core/scene.h"
 #include "engine/platform/http.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/loading_ui.h"
+#include "game/shell/save_health.h"
 #include "game/shell/time_controller.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -27,6 +29,47 @@ ORV_SCENARIO(NoConnection, "no-connection", "the boot with every server time fet
       done(std::move(r));
     };
   }
+}
+
+ORV_SCENARIO(TimeRefused, "time-refused",
+             "the boot with every server time answer unusable: the popup says the time could not be used") {
+  SceneManager::LoadScene("StarterScene");
+  if (TimeController* time = ControllerManager::Time()) {
+    time->fetcher = [](const std::string&, double, HttpCallback done) {
+      HttpResponse r;
+      r.answered = true;
+      r.status = 200;
+      r.body = R"({"unixtime":0,"countryCode":"DE"})";
+      done(std::move(r));
+    };
+  }
+}
+
+namespace {
+// A save notice as the save health shows it, over an empty screen.
+void ShowSaveNotice(const char* scene, SaveHealth::Notice notice) {
+  SceneManager::Register(scene, [](Scene&) { ui::kit::MakeMainCamera(); });
+  SceneManager::LoadScene(scene);
+  gameui::GamePopupController::Create()->ShowWarning(SaveHealth::Text(notice));
+}
+}  // namespace
+
+ORV_SCENARIO(SaveFailing, "save-failing", "the notice that progress is not being saved, shown while saves fail") {
+  ShowSaveNotice("Scenario.SaveFailing", SaveHealth::Notice::Failing);
+}
+ORV_SCENARIO(SaveBanner, "save-banner", "the strip that stays at the top while progress is not being saved") {
+  SceneManager::Register("Scenario.SaveBanner", [](Scene&) { ui::kit::MakeMainCamera(); });
+  SceneManager::LoadScene("Scenario.SaveBanner");
+  SaveHealthController::MakeBanner()->SetActive(true);
+}
+ORV_SCENARIO(SaveRemade, "save-remade", "the notice that the deleted save folder was made again") {
+  ShowSaveNotice("Scenario.SaveRemade", SaveHealth::Notice::Remade);
+}
+ORV_SCENARIO(SaveRestored, "save-restored", "the notice that a save set aside earlier was read back") {
+  ShowSaveNotice("Scenario.SaveRestored", SaveHealth::Notice::Restored);
+}
+ORV_SCENARIO(SaveNothingKept, "save-nothing-kept", "the notice of a damaged save set aside of which nothing could be read") {
+  ShowSaveNotice("Scenario.SaveNothingKept", SaveHealth::Notice::MovedAsideNothingKept);
 }
 
 ORV_SCENARIO(BootLive, "boot-live", "the boot against ORVANTIS_SERVER on a fresh store, into the gameplay scene") {

@@ -1,5 +1,6 @@
 #include "game/shell/time_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/routine.h"
@@ -36,6 +37,7 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
     TimeController* t = self.get();
     if (!t) return;
     --t->in_flight_;
+    t->last_refused_ = false;
     if (!r.answered || r.status < 200 || r.status >= 300) {
       const std::string why = !r.answered ? r.error : "HTTP " + std::to_string(r.status);
       log::Error(kOwner, "Server time fetch failed: " + why);
@@ -46,10 +48,12 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
     const ServerTimeAnswer a = ParseServerTimeAnswer(r.body);
     if (!a.ok) {
       log::Error(kOwner, a.error);
+      t->last_refused_ = true;  // the server answered, with no time that can be used
       t->Complete(false, silent, on_done);
       return;
     }
     if (!t->Apply(a.response)) {
+      t->last_refused_ = true;
       t->Complete(false, silent, on_done);
       return;
     }
@@ -74,6 +78,24 @@ bool TimeController::Apply(const ServerTimeResponse& r) {
                            std::to_string(local));
     return false;
   }
+  const double realtime = Time::realtimeSinceStartupAsDouble();
+  if (is_time_fetched_) {
+    // Real time since the last trusted answer is the least that passed (it stops while the device
+    // sleeps); the device clock's own move may explain more. A server clock that runs back, or
+    // jumps further than both, is not the same clock.
+    const double real = realtime - trusted_realtime_;
+    const double device = static_cast<double>(SaturatingSub(local, trusted_device_));
+    const double server = static_cast<double>(SaturatingSub(r.unixtime, trusted_server_));
+    if (server < real - kDisagreementSeconds || server > std::max(real, device) + kDisagreementSeconds) {
+      log::Error(kOwner, "Server time refused: " + std::to_string(r.unixtime) + " disagrees with the last trusted " +
+                             std::to_string(trusted_server_) + " by more than the " + std::to_string(std::llround(real)) +
+                             " s since explain");
+      return false;
+    }
+  }
+  trusted_server_ = r.unixtime;
+  trusted_device_ = local;
+  trusted_realtime_ = realtime;
   offset_seconds_ = offset;
   is_time_fetched_ = true;
   ServerClock::SetOffsetMs(offset_seconds_ * 1000);
@@ -114,7 +136,7 @@ void TimeController::ShowOrQueuePopup() {
   }
   popup_pending_ = false;
   Ref<TimeController> self(this);
-  PopupFactory::ShowPopup("NoConnectionPopup", NoConnectionPopup::MakeTemplate(self), true);
+  PopupFactory::ShowPopup("NoConnectionPopup", NoConnectionPopup::MakeTemplate(self, last_refused_), true);
 }
 
 void TimeController::ScheduleRetry() {

@@ -31,6 +31,9 @@ class TimeController final : public Component {
   // Real seconds between automatic retries until a first success; the last step repeats.
   std::vector<float> retryBackoffSeconds{2, 4, 8, 15, 30};
 
+  // How far a later answer may stray from what the session can explain since the last trusted one.
+  static constexpr double kDisagreementSeconds = 600;
+
   // Device time plus the offset once a fetch succeeded; device time before.
   std::int64_t GetCurrentTime() const;
   bool IsTimeFetched() const { return is_time_fetched_; }
@@ -42,6 +45,9 @@ class TimeController final : public Component {
   void RefreshTime(std::function<void(bool)> on_done) { Fetch(true, std::move(on_done)); }
   void Fetch(bool silent, std::function<void(bool)> on_done);
   int fetchesInFlight() const { return in_flight_; }
+  // Whether the last answer came but its time was refused (the player is told so, not that the
+  // server cannot be reached).
+  bool LastAnswerRefused() const { return last_refused_; }
 
   // Play-time accounting.
   void StartGameplayTimer() { gameplay_active_ = true; }
@@ -68,13 +74,19 @@ class TimeController final : public Component {
 
  private:
   void Complete(bool ok, bool silent, const std::function<void(bool)>& on_done);
-  // false when the answer is refused (a clock implausibly far from the device's).
+  // false when the answer is refused: a clock implausibly far from the device's, or one that
+  // disagrees with the last trusted answer by more than the time since explains.
   bool Apply(const ServerTimeResponse& r);
   void ScheduleRetry();
   void ShowOrQueuePopup();
 
   bool is_time_fetched_ = false;
   std::int64_t offset_seconds_ = 0;
+  bool last_refused_ = false;
+  // The last trusted answer, with the device's wall and real-time clocks when it came.
+  std::int64_t trusted_server_ = 0;
+  std::int64_t trusted_device_ = 0;
+  double trusted_realtime_ = 0;
   int in_flight_ = 0;
   bool popup_pending_ = false;
   RoutineHandle retry_;

@@ -18,7 +18,25 @@ PlayerDataState& PD() {
 }
 }  // namespace detail
 
+using detail::BoundedCredits;
+using detail::BoundedLevel;
 using detail::PD;
+
+namespace detail {
+
+// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
+// tenfold per galaxy up to the last galaxy a save can hold.
+constexpr std::int64_t kMaxCreditExponent = 1000000;
+
+BigDouble BoundedCredits(const BigDouble& v) {
+  if (v.Sign() <= 0) return {};
+  if (v.exponent() > kMaxCreditExponent) return BigDouble::FromParts(v.mantissa(), kMaxCreditExponent);
+  return v;
+}
+
+std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
+
+}  // namespace detail
 
 namespace {
 
@@ -104,25 +122,20 @@ void NormaliseSkills(PlayerDataDto& d) {
     d.EquippedSkills.resize(PlayerData::kMaxEquippedSkills);
 }
 
-// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
-// tenfold per galaxy up to the last galaxy a save can hold.
-constexpr std::int64_t kMaxCreditExponent = 1000000;
-
-BigDouble BoundedCredits(const BigDouble& v) {
-  if (v.Sign() <= 0) return {};
-  if (v.exponent() > kMaxCreditExponent) return BigDouble::FromParts(v.mantissa(), kMaxCreditExponent);
-  return v;
-}
 
 // A stored chest price is only reported, never paid back; far above any shop price.
 constexpr std::int32_t kMaxChestGemCost = 1000000;
 
-std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
 
 void NormaliseAmounts(PlayerDataDto& d) {
   d.Credits = BoundedCredits(d.Credits);
   d.CreditsThisPrestige = BoundedCredits(d.CreditsThisPrestige);
   for (std::int64_t* v : {&d.Gems, &d.Energy, &d.Prestige}) *v = std::max<std::int64_t>(0, *v);
+  // Gems come in shop-sized amounts and energy refills to its cap (when it has one), so values
+  // near the integer range are no progress (and are drawn digit by digit). Prestige points do reach it: their gain
+  // saturates once credits pass the double range.
+  d.Gems = std::min(d.Gems, PlayerData::kMaxGems);
+  if (PlayerData::MaxEnergy > 0) d.Energy = std::min(d.Energy, std::max(PlayerData::kMaxStoredEnergy, PlayerData::MaxEnergy));
   for (std::int32_t* v : {&d.GlobalUnlockCount, &d.SupernovaCount, &d.WeaponMetaUnlockCount, &d.AdCreditBoostWatches,
                           &d.AdPrestigeWatches, &d.TournamentOfferClimb})
     *v = BoundedLevel(*v);

@@ -36,4 +36,9 @@ struct PlayerDataState {
 
 PlayerDataState& PD();
 
+// Stored amounts held to what play reaches: credits below 10^1000000, levels and counts within
+// the attack level cap.
+BigDouble BoundedCredits(const BigDouble& v);
+std::int32_t BoundedLevel(std::int32_t v);
+
 }  // namespace orv::detail

@@ -46,6 +46,14 @@ std::int32_t PlayerData::CostPlanet() {
 bool PlayerData::InEventEconomy() { return static_cast<bool>(PD().economy); }
 
 void PlayerData::SeedEconomy(WeaponEconomy& e) {
+  // An event's wallet comes from its own stored record: outside input like the main one.
+  e.Credits = detail::BoundedCredits(e.Credits);
+  e.Earned = detail::BoundedCredits(e.Earned);
+  e.GlobalUnlockCount = detail::BoundedLevel(e.GlobalUnlockCount);
+  for (auto& a : e.AttackStates) {
+    a.Level = detail::BoundedLevel(a.Level);
+    a.UnlockStep = detail::BoundedLevel(a.UnlockStep);
+  }
   std::erase_if(e.AttackStates, [](const AttackState& s) { return !IsDefinedAttackKind(s.Kind); });
   for (AttackKind k : kAllAttackKinds) {
     const auto v = static_cast<std::int32_t>(k);
@@ -218,6 +226,14 @@ void PlayerData::StampOfflineLastSeen(std::int64_t unix_seconds, bool immediate)
     Save();
   else
     SaveDeferred();
+}
+
+bool PlayerData::RepairOfflineLastSeen(std::int64_t trusted_now_unix) {
+  auto& d = D();
+  if (d.OfflineLastSeenUnix <= trusted_now_unix || trusted_now_unix <= 0) return false;
+  d.OfflineLastSeenUnix = trusted_now_unix;
+  Save();
+  return true;
 }
 
 void PlayerData::DebugSetOfflineLastSeen(std::int64_t unix_seconds) {

@@ -120,7 +120,11 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
       prefs.DeleteKey(kUserKey);
       prefs.DeleteKey(kRefreshTokenKey);
     }
-    if (!prefs.Save()) log::Warn(kOwner, "the session could not be written to the preference store");
+    // The server replaced the old refresh token as it answered: a session held back with the
+    // boot's saves and lost in a crash would send a token the server already revoked.
+    const bool saved = prefs.Save();
+    if (!saved || !prefs.SaveKeysNow({kUserKey, kRefreshTokenKey}))
+      log::Warn(kOwner, "the session could not be written to the preference store");
   }
 
   void Post(const std::string& path, const Json& body, const std::string& bearer,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -62,6 +65,15 @@ TEST(CloudSaveDecisions, DecideRefusedPush) {
   };
   for (const Row& r : rows)
     EXPECT_EQ(D::DecideRefusedPush(r.fresh_over_rich, r.cloud, r.floor, r.writer, "me", r.fresh), r.expected);
+}
+
+TEST(CloudSaveDecisions, TheNextVersionNeverOverflows) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t last;
+    std::optional<std::int32_t> next;
+  } rows[] = {{0, 1}, {41, 42}, {-5, 1}, {std::numeric_limits<std::int32_t>::min(), 1}, {kMax - 1, kMax}, {kMax, std::nullopt}};
+  for (const auto& r : rows) EXPECT_EQ(D::NextSaveVersion(r.last), r.next) << r.last;
 }
 
 TEST(CloudSaveDecisions, WaitsAndSchema) {
@@ -264,6 +276,54 @@ TEST_F(CloudSaveTest, BootPushesOwnLostAckAsTheNextVersion) {
   ASSERT_EQ(net.pending.size(), 1u);
   EXPECT_EQ(LastUpload()->saveVersion, 6);
   EXPECT_EQ(cloud->LastUploadedSaveVersion(), 5);
+}
+
+// A boot whose download fails tells the player and uploads nothing until the start-up decision
+// could be made; the game was played meanwhile, so a newer cloud save is asked about.
+TEST_F(CloudSaveTest, AFailedBootDownloadIsToldAndDecidedAgainBeforeAnyUpload) {
+  prefs.SetInt(C::VersionKey, 4);
+  prefs.SetString(C::SyncUidKey, "uid-a");
+  prefs.SetString(C::SyncedHashKey, SavePayload::Hash(save.live));  // clean at boot
+  std::vector<std::string> warnings;
+  int asked = 0;
+  C::Shell shell;
+  shell.show_warning = [&](const std::string& t) { warnings.push_back(t); };
+  shell.show_conflict = [&](const CloudSaveRemote& r, std::function<void()> done) {
+    EXPECT_EQ(r.SaveVersion, 6);
+    ++asked;
+    done();
+  };
+  Make(shell);
+  auto downloads = [&] {
+    int n = 0;
+    for (const auto& r : net.sent) n += r.url.find("/loadcloudsave") != std::string::npos;
+    return n;
+  };
+  auto uploads = [&] {
+    int n = 0;
+    for (const auto& r : net.sent) n += r.url.find("/savecloudsave") != std::string::npos;
+    return n;
+  };
+  cloud->Tick(1);
+  bool decided = false;
+  cloud->BeginBootReconcile([&] { decided = true; }, nullptr);
+  while (!net.pending.empty()) net.NoAnswer();
+  EXPECT_TRUE(decided) << "the game is not held back";
+  EXPECT_EQ(warnings.size(), 1u);
+  save.Progress(5);  // played meanwhile
+  for (double t = 2; t < 200; t += 1) {
+    cloud->Tick(t);
+    if (downloads() > 1) break;
+  }
+  EXPECT_EQ(uploads(), 0) << "no upload before the decision";
+  ASSERT_EQ(net.pending.size(), 1u);
+  net.Answer(200, Remote(6, "another-device", save.live));
+  EXPECT_EQ(asked, 1) << "a newer cloud save is asked about, not applied over the play";
+  EXPECT_EQ(save.applied, 0);
+  EXPECT_EQ(warnings.size(), 1u);
+  // Decided once: later checks download nothing more for the boot.
+  cloud->Tick(400);
+  EXPECT_EQ(downloads(), 2);
 }
 
 TEST_F(CloudSaveTest, BootAsksAndReleasesOnce) {

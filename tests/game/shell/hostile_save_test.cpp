@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "game/run/sector_progress.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
+#include "game/state/player_data.h"
 #include "game/state/save_payload.h"
 #include "tests/game/shell/shell_fixture.h"
 #include "game/monetisation/monetisation_saved_keys.h"
@@ -78,6 +80,63 @@ TEST_F(HostileSaveTest, ALocalStoreWithAbsurdValuesReadsClamped) {
   ExpectBounded();
   SectorProgress::UnlockGalaxy(SavedBounds::kMaxGalaxy + 1);
   EXPECT_EQ(SectorProgress::HighestUnlockedGalaxy(), SavedBounds::kMaxGalaxy);
+}
+
+// The player record with values no play reaches, from the local store or a cloud save: each reads
+// back bounded, and the record written again holds the bounded value.
+TEST_F(HostileSaveTest, APlayerRecordWithAbsurdAmountsReadsAndWritesBounded) {
+  struct Case {
+    const char* what;
+    const char* fields;  // members of the stored record
+    std::function<bool()> bounded;
+  };
+  const Case cases[] = {
+      {"credits at 5e5000000", R"("Credits":{"mantissa":5,"exponent":5000000})",
+       [] { return PlayerData::Credits().exponent() <= 1000000 && PlayerData::Credits().Sign() > 0; }},
+      {"credits this prestige at 5e5000000", R"("CreditsThisPrestige":{"mantissa":5,"exponent":5000000})",
+       [] { return PlayerData::CreditsThisPrestige().exponent() <= 1000000; }},
+      {"gems at 9.2e18", R"("Gems":9200000000000000000)", [] { return PlayerData::Gems() <= PlayerData::kMaxGems; }},
+      // Play reaches this one: the gain saturates once credits pass the double range.
+      {"prestige at 9.2e18 is kept", R"("Prestige":9200000000000000000)",
+       [] { return PlayerData::Prestige() == 9200000000000000000; }},
+      {"energy at 1e308", R"("Energy":1e308)", [] { return PlayerData::Energy() <= PlayerData::kMaxStoredEnergy; }},
+  };
+  for (const Case& c : cases) {
+    for (const bool cloud : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (cloud ? " from a cloud save" : " from the local store"));
+      Prefs().DeleteAll();
+      PlayerData::DropCache();
+      const std::string text = std::string("{") + c.fields + "}";
+      if (cloud) {
+        LocalSaveSnapshot s;
+        s.Entries = {LocalSaveEntry::String(SavedKeys::kPlayerData, text)};
+        LocalSave::Apply(SavePayload::Decode(SavePayload::Encode(s)));
+      } else {
+        Prefs().SetString(SavedKeys::kPlayerData, text);
+      }
+      PlayerData::DropCache();
+      EXPECT_TRUE(c.bounded()) << "read";
+      PlayerData::Save();
+      PlayerData::DropCache();
+      EXPECT_TRUE(c.bounded()) << "written again";
+    }
+  }
+}
+
+// An event's wallet is read from the event's own record and bounded like the main one.
+TEST_F(HostileSaveTest, AnEventWalletWithAbsurdAmountsIsEnteredBounded) {
+  auto economy = std::make_shared<WeaponEconomy>();
+  economy->Credits = BigDouble::FromParts(5, 5000000);
+  economy->Earned = BigDouble::FromParts(5, 5000000);
+  economy->GlobalUnlockCount = INT_MAX;
+  economy->AttackStates.push_back(AttackState{AttackKind::Basic, true, INT_MAX, INT_MAX});
+  PlayerData::EnterEventEconomy(economy, 1, 10, nullptr);
+  EXPECT_LE(PlayerData::Credits().exponent(), 1000000);
+  EXPECT_GT(PlayerData::Credits().Sign(), 0);
+  EXPECT_LE(economy->Earned.exponent(), 1000000);
+  EXPECT_LE(economy->GlobalUnlockCount, PlayerData::kMaxAttackLevel);
+  for (const AttackState& a : economy->AttackStates) EXPECT_LE(a.Level, PlayerData::kMaxAttackLevel);
+  PlayerData::ExitEventEconomy();
 }
 
 }  // namespace

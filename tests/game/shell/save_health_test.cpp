@@ -35,5 +35,48 @@ TEST(SaveHealthTest, SaysEachChangeOnceAndTheStartFindingFirst) {
   }
 }
 
+// A failure stays on screen for as long as it lasts: said again at each interval, not once; and a
+// file set aside is told as it was, with "what could be read was kept" only when something was.
+TEST(SaveHealthTest, AFailureIsSaidAgainWhileItLastsAndTheStartIsToldAsItWas) {
+  const double r = SaveHealth::kRepeatSeconds;
+  struct Step {
+    double at;
+    bool failing;
+    N told;
+  };
+  SaveHealth health;
+  health.SetStart(false, false);
+  const Step steps[] = {{0, true, N::Failing},      {r / 2, true, N::None},      {r, true, N::Failing},
+                        {r * 1.5, true, N::None},   {r * 2, true, N::Failing},   {r * 2 + 1, false, N::WorksAgain},
+                        {r * 4, false, N::None}};
+  for (const Step& s : steps) EXPECT_EQ(health.Step(s.failing, s.at), s.told) << "at " << s.at;
+
+  struct Start {
+    bool moved_aside, not_kept;
+    std::size_t kept;
+    bool restored;
+    N told;
+  };
+  const Start starts[] = {{true, false, 12, false, N::MovedAside},
+                          {true, false, 0, false, N::MovedAsideNothingKept},
+                          {false, false, 0, true, N::Restored},
+                          {true, true, 0, false, N::NotKept}};
+  // A store made again after its folder was deleted is told once per time it happens.
+  {
+    SaveHealth h;
+    EXPECT_EQ(h.StepRemade(0), N::None);
+    EXPECT_EQ(h.StepRemade(1), N::Remade);
+    EXPECT_EQ(h.StepRemade(1), N::None);
+    EXPECT_EQ(h.StepRemade(2), N::Remade);
+    EXPECT_FALSE(SaveHealth::Text(N::Remade).empty());
+  }
+  for (const Start& s : starts) {
+    SaveHealth h;
+    h.SetStart(s.moved_aside, s.not_kept, s.kept, s.restored);
+    EXPECT_EQ(h.Step(false), s.told);
+    EXPECT_FALSE(SaveHealth::Text(s.told).empty());
+  }
+}
+
 }  // namespace
 }  // namespace orv

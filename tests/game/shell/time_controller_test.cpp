@@ -1,7 +1,12 @@
 #include <limits>
 
 #include "engine/platform/clock.h"
+#include "engine/ui/label.h"
+#include "game/localization/localization.h"
+#include "game/progression/offline_earnings.h"
+#include "game/shell/no_connection_popup.h"
 #include "game/shell/shell_util.h"
+#include "game/state/player_data.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {
@@ -67,6 +72,12 @@ class TimeControllerTest : public ShellTest {
     clock::ClearFakeTime();
     ShellTest::TearDown();
   }
+  // Another time service (a later start) over the same fetcher.
+  TimeController* NewTime() {
+    auto* t = GameObject::Create("Time")->AddComponent<TimeController>();
+    t->fetcher = time->fetcher;
+    return t;
+  }
   // Answers the oldest request.
   void Answer(const std::string& body, bool answered = true, long status = 200) {
     ASSERT_FALSE(pending.empty());
@@ -130,10 +141,79 @@ TEST_F(TimeControllerTest, AServerClockFarFromTheDevicesIsRefusedAndTheOffsetKep
     EXPECT_EQ(events.back(), false);
     EXPECT_TRUE(Logged("Server time refused: "));
   }
-  time->FetchTime();
+  // Within the window, a start's first answer is taken (a later one must also agree with it).
+  TimeController* fresh = NewTime();
+  fresh->FetchTime();
   Answer(Body(Util::GetUTCNow() + 49 * year));
   EXPECT_EQ(events.back(), true);
   EXPECT_EQ(ServerClock::UtcDate().size(), 10u);
+}
+
+// One answer far from the last trusted one is refused and told as such, not as a lost connection;
+// taken at a start, it holds offline earnings back only until the true time is back.
+TEST_F(TimeControllerTest, APoisonedAnswerNeitherMovesTheClockNorStopsOfflineEarnings) {
+  const std::int64_t year = 365LL * 86400;
+  const std::int64_t base_ms = 1'767'225'600'000;
+  const std::int64_t now = base_ms / 1000;
+  struct Case {
+    const char* what;
+    std::int64_t unixtime;
+    bool taken_at_a_start;  // inside the window: a start has nothing to set it against
+  };
+  const Case cases[] = {{"49 years ahead", now + 49 * year, true},
+                        {"49 years back", now - 49 * year, true},
+                        {"zero", 0, false}};
+  Template shown_popup;
+  PopupFactory::Installed.show_popup = [&](const std::string&, Template t, bool, PopupFactory::Callback) {
+    shown_popup = std::move(t);
+  };
+  OfflineEarnings::Installed.income_per_second = [] { return BigDouble(10.0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->DeleteAll();
+    PlayerData::DropCache();
+    OfflineEarnings::DropCache();
+    PlayerData::SetOnboardingStage(2);
+    clock::SetFakeUnixMillis(base_ms);
+
+    TimeController* playing = NewTime();
+    playing->FetchTime();
+    Answer(Body(now));
+    PlayerData::StampOfflineLastSeen(ServerClock::UnixSeconds(), true);
+    shown_popup = nullptr;
+    playing->FetchTime();
+    Answer(Body(c.unixtime));
+    EXPECT_FALSE(events.back());
+    EXPECT_TRUE(playing->LastAnswerRefused());
+    EXPECT_EQ(playing->OffsetSeconds(), 0);
+    EXPECT_EQ(ServerClock::UnixSeconds(), now);
+    ASSERT_TRUE(shown_popup);
+    GameObject* popup = shown_popup();
+    EXPECT_EQ(popup->GetComponent<NoConnectionPopup>()->descriptionText->text(),
+              Loc::Get("Popups.NoConnection.TimeRefused"));
+    NoConnectionPopup::Showing.reset();
+
+    // A start whose first answer is the poisoned one; play stamps the clock it has.
+    TimeController* poisoned = NewTime();
+    poisoned->FetchTime();
+    Answer(Body(c.unixtime));
+    EXPECT_EQ(poisoned->IsTimeFetched(), c.taken_at_a_start);
+    PlayerData::StampOfflineLastSeen(ServerClock::UnixSeconds(), true);
+
+    // The next start has the true time: its resolution mends the stamp, and an absence after pays.
+    clock::SetFakeUnixMillis(base_ms + 60'000);
+    TimeController* next = NewTime();
+    next->FetchTime();
+    Answer(Body(now + 60));
+    OfflineGrant grant;
+    OfflineEarnings::TryResolve(ServerClock::UnixSeconds(), grant);
+    EXPECT_LE(PlayerData::OfflineLastSeenUnix(), ServerClock::UnixSeconds());
+    clock::SetFakeUnixMillis(base_ms + 60'000 + 7'200'000);
+    EXPECT_TRUE(OfflineEarnings::TryResolve(ServerClock::UnixSeconds(), grant));
+    EXPECT_EQ(grant.SecondsAway, 7200);
+  }
+  OfflineEarnings::Installed = {};
+  OfflineEarnings::DropCache();
 }
 
 TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {
