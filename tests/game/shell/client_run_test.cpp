@@ -218,9 +218,14 @@ TEST_F(ClientRunTest, ABootAgainstALiveServerReachesPlayingAndCountsSessions) {
   EXPECT_NE(log.find("[GameController] State changed to: Playing"), std::string::npos) << log;
   EXPECT_NE(log.find("[User] Session count: 1"), std::string::npos) << log;
   // Every save of the boot, from the first frame to playing, reaches the store as one commit (it
-  // was one per frame that saved: four on a fresh boot).
-  const double held_until = StampOf(log, "The boot's saves go to the store together (0 commits before)");
+  // was one per frame that saved: four on a fresh boot); only the sign-in's keys go before it, the
+  // moment the session arrives, so a crash in the boot cannot lose a rotated token.
+  const std::string together = "The boot's saves go to the store together (";
+  const double held_until = StampOf(log, together);
   EXPECT_GE(held_until, StampOf(log, "State changed to: Playing")) << log;
+  const std::size_t at = log.find(together);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_LE(std::stoi(log.substr(at + together.size())), 1) << "commits before the boot's one: the sign-in's keys only";
   // With every answer in, the gate does not wait out its maximum: eight game seconds, which this
   // run's five cannot hold (game time never runs ahead of the clock, and lags it on a loaded
   // machine, so real seconds between the lines prove nothing). Reaching Playing above shows it.
