@@ -12,15 +12,10 @@
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_run.h"
 #include "game/events/framework/views/event_screens.h"
+#include "game/events/framework/views/info_row.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
-
-// One line of a value table: its header (final text) and its value.
-struct InfoRow {
-  std::string header, value;
-  friend bool operator==(const InfoRow&, const InfoRow&) = default;
-};
 
 struct WeaponPickView {
   std::vector<std::int32_t> offer;  // weapon indices, one card each

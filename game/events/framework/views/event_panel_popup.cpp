@@ -1,0 +1,143 @@
+#include "game/events/framework/views/event_panel_popup.h"
+
+#include "game/localization/localization.h"
+#include "game/ui/scroll_cue.h"
+
+namespace orv::events {
+
+void EventPanelPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  BindClose();
+  Unsubscribe();
+  Subscribe();
+  Render();
+}
+
+void EventPanelPopup::Unsubscribe() {
+  for (Connection& c : changed_) c.Disconnect();
+  changed_.clear();
+}
+
+void EventPanelPopup::Update() {
+  EventPopup::Update();
+  if (per_second_) {
+    if (const auto now = NowSeconds(); now && *now != shown_second_) {
+      shown_second_ = *now;
+      dirty_ = true;
+    }
+  }
+  if (!dirty_) return;
+  // Several changes in one frame cost one redraw.
+  dirty_ = false;
+  Render();
+}
+
+void EventPanelPopup::LateUpdate() {
+  if (auto* own = GetComponent<ui::RectTransform>()) {
+    const Rect room = own->rect();
+    const int wide = room.width > room.height ? 1 : 0;
+    if (room.width > 0 && room.height > 0 && wide != shape_) {
+      shape_ = wide;
+      LayOut(wide == 1);
+    }
+  }
+  EventPopup::LateUpdate();
+}
+
+ui::RectTransform* EventPanelPopup::PanelRect() const {
+  ui::Label* title = TitleText.get();
+  Transform* panel = title ? title->transform()->parent() : nullptr;
+  return panel ? panel->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+}
+
+void EventPanelPopup::OnDestroy() { Unsubscribe(); }
+
+void EventPanelPopup::BuildTable(kit::ImageElement& panel, float top, int count, float height) {
+  const kit::Theme& th = kit::Theme::Current();
+  const float inset = th.spacing.xl;
+  for (int i = 0; i < count; ++i) {
+    const float y = -(top + static_cast<float>(i) * height);
+    kit::LabelElement header = kit::Label(panel, "", kit::TextStyle::Body).Name("Header");
+    header.Anchors({0, 1}, {0.62f, 1}).Pivot({0, 1}).Size(-inset, height).Pos(inset, y);
+    header.Align(ui::HAlign::Left).Color(th.palette.text_muted).AutoSize();
+    kit::LabelElement value = kit::Label(panel, "", kit::TextStyle::Body).Name("Value");
+    value.Anchors({0.62f, 1}, {1, 1}).Pivot({1, 1}).Size(-inset, height).Pos(-inset, y);
+    value.Align(ui::HAlign::Right).AutoSize();
+    Rows.push_back({header.label(), value.label()});
+  }
+}
+
+void EventPanelPopup::BuildCards(kit::ImageElement& panel, float top, float bottom, int count, float height, bool scroll,
+                               kit::Accent accent) {
+  const kit::Theme& th = kit::Theme::Current();
+  const kit::Spacing& sp = th.spacing;
+  kit::GroupElement column = [&] {
+    if (!scroll) {
+      kit::GroupElement c = kit::Column(panel, sp.s);
+      c.Fill(ui::Padding{sp.l, sp.l, top, bottom}).ControlSize(true, false).Expand(true, false);
+      return c;
+    }
+    kit::ScrollListElement list = kit::ScrollList(panel);
+    list.Fill(ui::Padding{sp.l, sp.l, top, bottom});
+    gameui::AddScrollCue(list.object());
+    kit::GroupElement c = list.content();
+    c.Spacing(sp.s);
+    return c;
+  }();
+  kit::Parent parent = column;
+  constexpr float kButtonWidth = 200;
+  for (int i = 0; i < count; ++i) {
+    kit::ImageElement card = kit::Card(parent, "Card").Size(560, height).Preferred(-1, height);
+    kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
+    name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 40).Pos(sp.m, -sp.s);
+    name.Align(ui::HAlign::Left).AutoSize().Color(th.palette.credits);
+    kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
+    desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 66).Pos(sp.m, -(sp.s + 38));
+    desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
+    // Two lines at most; a longer text ends in an ellipsis inside the card.
+    if (ui::Label* l = desc.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
+    // The contents line runs across the whole card under the button, which keeps to the top.
+    kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");
+    detail.Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Size(-2 * sp.m, 32).Pos(sp.m, 12);
+    detail.Align(ui::HAlign::Left).Wrap(false).AutoSize();
+    kit::ButtonElement buy = kit::Button(card, "", accent).Name("Buy");
+    buy.Anchor({1, 1}).Size(kButtonWidth, sp.button_height).Pos(-sp.m, -sp.s);
+    if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
+    Cards.push_back({card.object(), name.label(), desc.label(), detail.label(), buy.button(), buy.caption()});
+  }
+}
+
+void EventPanelPopup::ShowRows(const std::vector<InfoRow>& rows) {
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    const bool shown = i < rows.size();
+    if (ui::Label* h = Rows[i].Header.get()) {
+      h->gameObject()->SetActive(shown);
+      if (shown) Loc::SetText(*h, rows[i].header);
+    }
+    if (ui::Label* v = Rows[i].Value.get()) {
+      v->gameObject()->SetActive(shown);
+      if (shown) Loc::SetText(*v, rows[i].value);
+    }
+  }
+}
+
+void EventPanelPopup::ShowCard(std::size_t i, const std::string& name, const std::string& description,
+                             const std::string& detail, const std::string& button, bool interactable) {
+  if (i >= Cards.size()) return;
+  Card& c = Cards[i];
+  if (GameObject* root = c.Root.get()) root->SetActive(true);
+  if (ui::Label* l = c.Name.get()) Loc::SetText(*l, name);
+  if (ui::Label* l = c.Description.get()) {
+    Loc::SetText(*l, description);
+    // With a detail line under it the description keeps one line.
+    if (ui::RectTransform* rt = l->rectTransform()) rt->setSizeDelta({rt->sizeDelta().x, detail.empty() ? 66.0f : 34.0f});
+  }
+  if (ui::Label* l = c.Detail.get()) Loc::SetText(*l, detail);
+  if (ui::Label* l = c.ButtonText.get()) Loc::SetText(*l, button);
+  if (ui::Button* b = c.Button.get()) {
+    b->gameObject()->SetActive(!button.empty());
+    b->setInteractable(interactable);
+  }
+}
+
+}  // namespace orv::events

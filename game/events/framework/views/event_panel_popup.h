@@ -1,0 +1,74 @@
+#pragma once
+// The base of a mode's own event popups on the shared frame: a value table and a column of cards
+// laid on the panel, one redraw a frame after any change the popup watches plus, when asked, one
+// each whole second of the mode's clock for its countdowns, and a layout hook for the room's shape
+// (wide or tall) before the frame's fit.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/signal.h"
+#include "game/events/framework/views/event_popup.h"
+#include "game/events/framework/views/info_row.h"
+
+namespace orv::events {
+
+class EventPanelPopup : public EventPopup {
+ public:
+  struct Row {
+    Ref<ui::Label> Header, Value;
+  };
+  struct Card {
+    Ref<GameObject> Root;
+    Ref<ui::Label> Name, Description, Detail;
+    Ref<ui::Button> Button;
+    Ref<ui::Label> ButtonText;
+  };
+  std::vector<Row> Rows;
+  std::vector<Card> Cards;
+
+  void Init(Action on_complete) override;
+  void Update() override;
+  // Lays the popup out for its room's shape before the frame's fit.
+  void LateUpdate() override;
+  void OnDestroy() override;
+  // Redraws from the mode's state now.
+  virtual void Render() = 0;
+  // The panel's rectangle (the title's parent).
+  ui::RectTransform* PanelRect() const;
+
+ protected:
+  // Connects the change signals that mark the popup for a redraw (Watch each one); called by Init
+  // after every earlier connection was dropped.
+  virtual void Subscribe() {}
+  void Watch(Connection c) { changed_.push_back(std::move(c)); }
+  void MarkDirty() { dirty_ = true; }
+  // The mode's clock in whole seconds, read each frame when per_second_ is set (none: no clock).
+  virtual std::optional<std::int64_t> NowSeconds() const { return std::nullopt; }
+
+  // Rows of header and value from `top` down the panel, `height` each.
+  void BuildTable(kit::ImageElement& panel, float top, int count, float height = 52);
+  // Cards from `top` down the panel, or into a scrolling list when `scroll` is set.
+  void BuildCards(kit::ImageElement& panel, float top, float bottom, int count, float height, bool scroll,
+                  kit::Accent accent);
+  void ShowRows(const std::vector<InfoRow>& rows);
+  void ShowCard(std::size_t i, const std::string& name, const std::string& description,
+                const std::string& detail, const std::string& button, bool interactable);
+  // Called at the first frame and whenever the room turns wide (landscape) or tall: a popup with a
+  // wide arrangement of its own moves its parts here, so it fits a short screen without shrinking
+  // its text.
+  virtual void LayOut(bool wide) { (void)wide; }
+  // Another subsystem's warning toast, with the key's text.
+  static void Toast(const std::string& key) { Warn(key); }
+  bool per_second_ = false;
+
+ private:
+  void Unsubscribe();
+  std::vector<Connection> changed_;
+  bool dirty_ = false;
+  std::int64_t shown_second_ = -1;
+  int shape_ = -1;  // 1 wide, 0 tall, -1 not laid out yet
+};
+
+}  // namespace orv::events
