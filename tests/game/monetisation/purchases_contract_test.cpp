@@ -14,6 +14,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/dyson/popups/dyson_popups_demo.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/purchase_controller.h"
@@ -505,6 +506,10 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
   Configure();
   std::unique_ptr<events::AsteroidDemo> demo;
   auto asteroid_gems = [&] { return demo->event().run().gems.Balance(); };
+  // The Dyson event outside its run: a bundle pays its main gems at once, a warp is carried.
+  std::unique_ptr<events::DysonPopupsDemo> dyson;
+  auto dyson_gems = [&] { return dyson->Gems(); };
+  auto dyson_carried = [&] { return dyson->event().state().CarriedGrantCount(); };
   std::int64_t bundle_a = 0, bundle_b = 0, pack[3] = {};
   {
     events::AsteroidDemo probe({});
@@ -525,6 +530,7 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     std::function<std::int64_t()> seen;  // the effect the player sees
     std::int64_t once;                   // what one grant adds to it
     bool asteroid = false;               // sold by the asteroid event's shop
+    bool dyson = false;                  // sold by the Dyson event's shop
   };
   const Case cases[] = {
       {"brasko.lifetimeboost", flag(&PlayerData::HasLifetimeCreditBoost), 1},
@@ -564,6 +570,11 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
       {events::AsteroidShop::kPackSmall, asteroid_gems, pack[0], true},
       {events::AsteroidShop::kPackMedium, asteroid_gems, pack[1], true},
       {events::AsteroidShop::kPackLarge, asteroid_gems, pack[2], true},
+      {events::DysonShop::kBundleA, dyson_gems, 100, false, true},
+      {events::DysonShop::kBundleB, dyson_gems, 700, false, true},
+      {events::DysonShop::kWarpSmall, dyson_carried, 1, false, true},
+      {events::DysonShop::kWarpMedium, dyson_carried, 1, false, true},
+      {events::DysonShop::kWarpLarge, dyson_carried, 1, false, true},
   };
 
   // The table is the catalogue: a product added to it without its case fails here.
@@ -582,6 +593,10 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     if (c.asteroid) {
       demo = std::make_unique<events::AsteroidDemo>(events::AsteroidDemo::Options{});
       asteroid = events::AsteroidScreens::InstallProductGrants(demo->event());
+    }
+    if (c.dyson) {
+      dyson = std::make_unique<events::DysonPopupsDemo>(events::DysonPopupsDemo::Options{.join = false});
+      asteroid = events::DysonEvent::InstallProductGrants(dyson->event());
     }
     completed.clear();
     ledger = std::make_shared<StandInLedger>();  // an account of its own: a restore brings only this one
@@ -611,6 +626,7 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     i.reset();
     asteroid.Clear();
     demo.reset();
+    dyson.reset();
   }
   Unconfigure();
 }
