@@ -22,14 +22,21 @@ constexpr float kStarSize = 20, kStarPitch = 22, kBuyWidth = 220, kInfoWidth = 5
 
 void DysonHoldButton::OnPointerDown(ui::PointerEventData&) {
   auto* b = GetComponent<ui::Button>();
+  click_armed_ = false;
   if (!buyer || (b && !b->IsInteractable())) return;
   buyer->Press();
 }
 
 void DysonHoldButton::OnPointerUp(ui::PointerEventData&) {
-  if (!buyer || !buyer->Held()) return;
-  const DysonGeneratorBuyer::Bought out = buyer->Release();
-  if (out.levels > 0) Bought.Emit(out);
+  // The tap itself buys through the button's click, which comes only for a release over it.
+  click_armed_ = buyer && buyer->EndHold();
+}
+
+void DysonHoldButton::OnClicked() {
+  if (!click_armed_ || !buyer) return;
+  click_armed_ = false;
+  DysonGeneratorBuyer::Bought out;
+  if (buyer->Buy(out)) Bought.Emit(out);
 }
 
 void DysonHoldButton::Update() {
@@ -44,6 +51,7 @@ void DysonHoldButton::Update() {
 }
 
 void DysonHoldButton::OnDisable() {
+  click_armed_ = false;
   if (buyer) buyer->Cancel();
 }
 
@@ -72,12 +80,16 @@ void DysonGeneratorRowUI::Bind(DysonEvent& event, std::int32_t index) {
     auto* hold = go->GetComponent<DysonHoldButton>();
     if (!hold) hold = go->AddComponent<DysonHoldButton>();
     hold->buyer = buyer_.get();
+    if (ui::Button* b = BuyButton.button())
+      kit::Rebind(b->onClick, this, [hold = Ref<DysonHoldButton>(hold)] {
+        if (hold) hold->OnClicked();
+      });
     links_.push_back(hold->Bought.Connect(static_cast<const Object*>(this), [this](const DysonGeneratorBuyer::Bought& b) {
       ShowToasts(b);
       Refresh();
     }));
   }
-  InfoButton.OnClick([this] { DysonPopups::OpenGeneratorInfo(index_); });
+  if (ui::Button* b = InfoButton.button()) kit::Rebind(b->onClick, this, [this] { DysonPopups::OpenGeneratorInfo(index_); });
   NameText.Text(DysonPopupModels::GeneratorName(event, index));
   Refresh();
 }
@@ -127,7 +139,7 @@ void DysonGeneratorUnlockUI::Bind(DysonEvent& event) {
   links_.push_back(e.CreditsChanged.Connect(static_cast<const Object*>(this), refresh));
   links_.push_back(e.GeneratorsChanged.Connect(static_cast<const Object*>(this), refresh));
   links_.push_back(e.UpgradesChanged.Connect(static_cast<const Object*>(this), refresh));
-  UnlockButton.OnClick([this] { OnButtonClicked(); });
+  if (ui::Button* b = UnlockButton.button()) kit::Rebind(b->onClick, this, [this] { OnButtonClicked(); });
   Refresh();
 }
 

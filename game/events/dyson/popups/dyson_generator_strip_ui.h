@@ -26,8 +26,13 @@ class DysonHoldButton final : public Component, public ui::PointerDownHandler, p
 
   void OnPointerDown(ui::PointerEventData& e) override;
   void OnPointerUp(ui::PointerEventData& e) override;
+  // The button's click (a release over it): one level, unless it ended a hold that repeated.
+  void OnClicked();
   void Update() override;
   void OnDisable() override;
+
+ private:
+  bool click_armed_ = false;
 };
 
 class DysonGeneratorRowUI final : public Component {

@@ -309,7 +309,7 @@ DysonGeneratorBuyer::Bought DysonGeneratorBuyer::Tick(double dt) {
 
 DysonGeneratorBuyer::Bought DysonGeneratorBuyer::Release() {
   Bought out;
-  if (hold_.Release()) Buy(out);
+  if (EndHold()) Buy(out);
   return out;
 }
 

@@ -136,6 +136,8 @@ class DysonGeneratorBuyer {
   Bought Tick(double dt);
   // The button's release; a click that does not end a repeating hold buys one level.
   Bought Release();
+  // Ends the hold; true when the release counts as a click (no repeat fired, not cut short).
+  bool EndHold() { return hold_.Release(); }
   void Cancel() { hold_.Cancel(); }
   bool Held() const { return hold_.Held(); }
   // One level; the toast when it reached a doubling.

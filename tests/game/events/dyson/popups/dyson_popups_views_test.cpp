@@ -182,5 +182,41 @@ TEST_F(DysonPopupsViews, ALockedNextGeneratorsButtonOpensTheUpgradesInsteadOfBuy
   EXPECT_EQ(Eco().Level(2), 0);
 }
 
+TEST_F(DysonPopupsViews, TheBuyButtonTapsOnceHoldsOnAndIgnoresTheClickEndingAHold) {
+  Start({.levels = {1}, .credits = 1e30});
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  auto page = ui::kit::Rect(canvas, "Page").Fill(0);
+  DysonGeneratorStripUI* strip = DysonGeneratorStripUI::Build(page.object()->transform(), demo->event());
+  Frames();
+  ASSERT_TRUE(strip && !strip->Rows().empty());
+  auto* hold = strip->Rows()[0]->BuyButton.object()->GetComponent<DysonHoldButton>();
+  ASSERT_TRUE(hold);
+  ui::PointerEventData e;
+  struct Step {
+    const char* what;
+    int frames;    // held for, at 30 frames a second
+    bool over;     // released over the button: its click follows
+    std::int32_t at_least, at_most;
+  };
+  const Step steps[] = {
+      {"a tap", 1, true, 1, 1},
+      {"a tap released beside the button", 1, false, 0, 0},
+      {"two seconds held: 1 at 0.3 s, 16 over the ramp, 20 a second after; the click ending it buys none", 60, true, 21, 21},
+  };
+  for (const Step& s : steps) {
+    const std::int32_t before = Eco().Level(0);
+    hold->OnPointerDown(e);
+    Frames(s.frames);
+    hold->OnPointerUp(e);
+    if (s.over) hold->OnClicked();
+    const std::int32_t bought = Eco().Level(0) - before;
+    EXPECT_GE(bought, s.at_least) << s.what;
+    EXPECT_LE(bought, s.at_most) << s.what;
+  }
+  const std::int32_t after_hold = Eco().Level(0);
+  Frames(10);
+  EXPECT_EQ(Eco().Level(0), after_hold) << "nothing repeats once released";
+}
+
 }  // namespace
 }  // namespace orv::events
