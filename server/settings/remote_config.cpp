@@ -10,6 +10,11 @@
 
 namespace orv::server {
 
+RemoteConfig::RemoteConfig(std::string path) : path_(std::move(path)) {
+  std::lock_guard lock(mu_);
+  ReloadIfChanged();
+}
+
 void RemoteConfig::ReloadIfChanged() {
   if (path_.empty()) return;
   struct stat st {};

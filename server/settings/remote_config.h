@@ -13,7 +13,8 @@ namespace orv::server {
 
 class RemoteConfig {
  public:
-  explicit RemoteConfig(std::string path) : path_(std::move(path)) {}
+  // Reads the file at once, so that one the game could not read is refused (and logged) at start.
+  explicit RemoteConfig(std::string path);
 
   // The JSON text of {"success":true,"values":{...}}; never longer than the game's limit.
   std::string Answer();

@@ -11,6 +11,7 @@ struct AnalyticsLimits {
   static constexpr std::size_t kMaxParams = 40;       // parameters of one event
   static constexpr std::size_t kMaxNameBytes = 64;    // event and parameter names, lower snake_case
   static constexpr std::size_t kMaxTextBytes = 256;   // a text parameter's value
+  static constexpr std::size_t kMaxBodyBytes = 256 * 1024;  // one batch's body, as sent
 };
 
 }  // namespace orv::analytics

@@ -160,6 +160,16 @@ std::string QueuedAnalytics::BatchBody(const std::deque<Event>& events, std::siz
   return Json{{"events", std::move(list)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::size_t QueuedAnalytics::BatchCount(const std::deque<Event>& events) {
+  // {"events":[ ... ]} around the events, one comma between two.
+  std::size_t bytes = 13, n = 0;
+  for (; n < events.size() && n < kBatch; ++n) {
+    bytes += EventJson(events[n]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() + (n ? 1 : 0);
+    if (bytes > AnalyticsLimits::kMaxBodyBytes && n > 0) break;
+  }
+  return n;
+}
+
 void QueuedAnalytics::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
   if (dirty_ && now_ms >= next_persist_ms_) {
@@ -169,7 +179,8 @@ void QueuedAnalytics::Tick(std::int64_t now_ms) {
   if (!sender_ || in_flight_ > 0 || queue_.empty()) return;
   // A full batch goes at once; a partial one waits for the interval.
   if (now_ms < next_send_ms_ && !(queue_.size() >= kBatch && backoff_ms_ == 0)) return;
-  in_flight_ = std::min(queue_.size(), kBatch);
+  // A batch over the body limit would be refused whole (413) and dropped: it takes fewer events.
+  in_flight_ = BatchCount(queue_);
   sender_(BatchBody(queue_, in_flight_), [this, now_ms](long status) { Answered(status, now_ms); });
 }
 

@@ -45,6 +45,9 @@ class QueuedAnalytics final : public AnalyticsService {
   bool sending() const { return in_flight_ > 0; }
 
   static std::string BatchBody(const std::deque<Event>& events, std::size_t count);
+  // How many of the first events (at most kBatch) make a body within AnalyticsLimits::kMaxBodyBytes;
+  // at least one, which a fitted event always is.
+  static std::size_t BatchCount(const std::deque<Event>& events);
   // The event as the server takes it: text made valid UTF-8 and cut at a character to the byte
   // limit; parameters without a wire name, non-finite numbers and those past the count limit
   // dropped; a negative time made 0. False when the event's own name is not a wire name.

@@ -191,5 +191,31 @@ TEST_F(QueueTest, AValueOutOfTheIntakesLimitsIsTrimmedOrDroppedAlone) {
   EXPECT_EQ(body["events"][0]["params"]["ab_test_group"].get<std::string>(), std::string(256, 'g'));
 }
 
+// Fifty events of forty full texts make a body far above the server's limit, which it would refuse
+// whole: each batch takes as many as fit, and every event goes.
+TEST_F(QueueTest, ABatchStaysWithinTheBodyLimit) {
+  for (int i = 0; i < 50; ++i) {
+    Event e{"fat_" + std::to_string(i), {}, i};
+    for (int p = 0; p < 40; ++p) e.params.push_back({"p" + std::to_string(p), std::string(256, 'a' + p % 26)});
+    q->LogEvent(std::move(e));
+  }
+  std::size_t events = 0;
+  std::int64_t now = 100'000;
+  for (int round = 0; round < 10 && q->size() > 0; ++round, now += 400'000) {
+    q->Tick(now);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_LE(sent.back().body.size(), AnalyticsLimits::kMaxBodyBytes);
+    EXPECT_LT(EventsIn(sent.back()), 50u);
+    events += EventsIn(sent.back());
+    sent.back().answer(200);
+  }
+  EXPECT_EQ(events, 50u);
+  EXPECT_EQ(q->size(), 0u);
+  // Small events still go fifty at a time.
+  for (int i = 0; i < 60; ++i) q->LogEvent(Ev(i));
+  q->Tick(now);
+  EXPECT_EQ(EventsIn(sent.back()), 50u);
+}
+
 }  // namespace
 }  // namespace orv::analytics
