@@ -24,7 +24,7 @@ class AsteroidEvent {
     EventClock clock;
     EventIdentity identity;
     AsteroidGrants grants;
-    // Lifetime planets completed (the mode unlocks at the configuration's PlanetsToUnlock).
+    // Lifetime planets completed (the mode unlocks at the remote count, else the configuration's).
     std::function<std::int32_t()> planets_completed;
     // The remote key "asteroid_event_planets_to_unlock" as the remote values hold it (none: absent,
     // and the configuration's count holds).
