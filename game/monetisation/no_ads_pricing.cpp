@@ -1,6 +1,7 @@
 #include "game/monetisation/no_ads_pricing.h"
 
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "engine/platform/format.h"
@@ -113,6 +114,11 @@ void NoAdsPricing::RecordAdLoaded(double ecpm) {
                           BandName(band) + ", offering " + ProductId());
     Changed.Emit();
   }
+}
+
+void NoAdsPricing::OnAdLoaded(std::string_view unit_id, std::string_view primary_rewarded_unit, double revenue) {
+  if (unit_id.empty() || unit_id != primary_rewarded_unit || !std::isfinite(revenue)) return;
+  RecordAdLoaded(revenue * 1000.0);
 }
 
 NoAdsEcpmBand NoAdsPricing::RulePriceBand() {

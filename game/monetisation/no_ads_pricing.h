@@ -38,6 +38,9 @@ class NoAdsPricing {
   static void Configure(bool enabled, std::optional<double> low_max, std::optional<double> high_min, bool low_price,
                         std::optional<double> consent_divisor, std::string_view forced_bands);
   static void RecordAdLoaded(double ecpm);
+  // An ad the ad controller loaded: only the primary rewarded unit's load bands the player, at its
+  // revenue per impression x 1000; every other unit's is ignored.
+  static void OnAdLoaded(std::string_view unit_id, std::string_view primary_rewarded_unit, double revenue);
   static void OnPriceShown();
   static void OnSaveReplaced() { Changed.Emit(); }
 

@@ -9,6 +9,7 @@
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/seams/saved_keys.h"
 #include "game/seams/store_hooks.h"
+#include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/monetisation/monetisation_saved_keys.h"
 
@@ -43,6 +44,8 @@ PurchaseController::PurchaseController(store::StoreService& store, ReceiptVerifi
       account_(std::move(account)),
       record_(MonetisationSavedKeys::kStoreGranted, kOwner, {.normalise = GrantedTransactions::Bound}) {
   owners_ = ProductGrants::OwnerInstalled.Connect([this](const std::string&) { OwnerInstalled(); });
+  // A restored save may hold another band or lock: the no-ads offers show its product.
+  save_replaced_ = LocalSave::Replaced.Connect([] { NoAdsPricing::OnSaveReplaced(); });
 }
 
 PurchaseController::~PurchaseController() { *alive_ = false; }

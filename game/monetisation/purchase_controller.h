@@ -86,7 +86,7 @@ class PurchaseController {
   Account account_;
   StoredRecord<GrantedTransactions> record_;
   std::vector<HookHandle> front_;
-  ScopedConnection owners_;
+  ScopedConnection owners_, save_replaced_;
   std::vector<store::StoreTransaction> restore_waiting_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool in_flight_ = false;

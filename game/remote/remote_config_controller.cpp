@@ -5,6 +5,8 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
+#include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/online/rules/event_calendar.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/supernova_config.h"
@@ -88,13 +90,8 @@ void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
     show_everything_ = r.ReadBool("skip_onboarding_show_everything").value_or(false);
     online::EventLineup::Configure(r.GetString("weekend_event"), r.GetString("weekday_event"),
                            r.GetString("skip_onboarding_events"));
-    no_ads_.Enabled = r.ReadBool("noads_ecpm_pricing").value_or(false);
-    no_ads_.LowMax = r.ReadDouble("noads_ecpm_low_max");
-    no_ads_.HighMin = r.ReadDouble("noads_ecpm_high_min");
-    no_ads_.LowPriceEnabled = r.ReadBool("noads_ecpm_low_price").value_or(true);
-    no_ads_.ConsentDivisor = r.ReadDouble("noads_ecpm_att_divisor");
-    no_ads_.ForcedBand = r.GetString("noads_price_override");
     show_new_noads_popup_ = r.ReadBool("show_new_noads_popup").value_or(false);
+    monetisation::OfferKinds::ShowNewNoAdsPopup = show_new_noads_popup_;
     social_ad_impression_ = r.ReadBool("social_ad_impression_enabled").value_or(true);
     config_version_ = r.GetLong("remote_config_version");
     // The supernova layer keeps the numbers as a merged copy of its configuration; an absent
@@ -102,6 +99,15 @@ void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
     const RemoteGameplayValues& gameplay = RemoteGameplayOverrides::Values();
     SupernovaSystem::ApplyRemoteOverrides(gameplay.SupernovaEnabled, SupernovaNumbers(gameplay.SupernovaNumbers));
   }
+  // No-ads pricing is applied on every apply, as the ads settings are: it prices the shop, not a run.
+  no_ads_.Enabled = r.ReadBool("noads_ecpm_pricing").value_or(false);
+  no_ads_.LowMax = r.ReadDouble("noads_ecpm_low_max");
+  no_ads_.HighMin = r.ReadDouble("noads_ecpm_high_min");
+  no_ads_.LowPriceEnabled = r.ReadBool("noads_ecpm_low_price").value_or(true);
+  no_ads_.ConsentDivisor = r.ReadDouble("noads_ecpm_att_divisor");
+  no_ads_.ForcedBand = r.GetString("noads_price_override");
+  NoAdsPricing::Configure(no_ads_.Enabled, no_ads_.LowMax, no_ads_.HighMin, no_ads_.LowPriceEnabled,
+                          no_ads_.ConsentDivisor, no_ads_.ForcedBand);
   monetisation::AdsSettings::Configure(ReadAdsConfig(r));
   log::Info(kOwner, "Ads: " + monetisation::AdsSettings::Describe());
 
@@ -165,6 +171,7 @@ void RemoteConfigController::Reset() {
   show_everything_ = false;
   no_ads_ = {};
   show_new_noads_popup_ = false;
+  monetisation::OfferKinds::ShowNewNoAdsPopup = false;
   social_ad_impression_ = true;
   user_properties_.clear();
 }

@@ -2,9 +2,8 @@
 // The remote-configuration hub: reads every key of the server's configuration once, checks it,
 // keeps the gameplay values for the run builds (RemoteGameplayOverrides), applies the presentation
 // and line-up values at once, hands the ads values to AdsSettings (also after the session
-// latched), and gathers the user properties that segment later analytics. Values that are not
-// applied by a system of this build (no-ads pricing, the new no-ads popup, social impressions) are
-// kept here for their readers.
+// latched), configures no-ads pricing and the no-ads popup's layout, and gathers the user
+// properties that segment later analytics. Social impressions are kept here for their reader.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -16,6 +16,7 @@
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/views/ads_host.h"
 #include "game/online/auth_controller.h"
 #include "game/online/online_services.h"
@@ -189,6 +190,9 @@ ControllerManager* ControllerManager::Create() {
   root->ads_->Controller()->LifetimeAdWatched.Connect(root, [user] {
     if (user) user->IncrementLifetimeAdsWatched();
   });
+  // No-ads pricing divides the eCPM of a player who gave tracking consent.
+  root->no_ads_consent_ =
+      NoAdsPricing::TrackingConsent.Install([user] { return user && user->IsUserLoaded() && user->record().HasConsentIOS14; });
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 
 namespace orv {
 
@@ -86,6 +87,7 @@ class ControllerManager final : public Component {
   Ref<SettingsController> settings_;
   Ref<VibrationController> vibration_;
   Ref<CommerceServices> commerce_;
+  HookHandle no_ads_consent_;
 };
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "game/remote/remote_config_controller.h"
 #include "game/shell/shell_util.h"
+#include "game/state/remote_config_keys.h"
 
 namespace orv {
 
@@ -39,7 +40,7 @@ void RemoteConfigBoot::Init() {
   }
   HttpOptions options;
   options.timeout_seconds = 10.0;
-  options.max_response_bytes = 1u << 20;
+  options.max_response_bytes = RemoteConfigKeys::kMaxAnswerBytes;
   Http().Get(endpoint, {}, options, std::move(done));
 }
 

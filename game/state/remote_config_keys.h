@@ -2,7 +2,9 @@
 // Every remote-configuration key: its type, the in-app default registered for it (when it has
 // one), how it is read (only a value the server sent, or the current value with the default), and
 // the accepted range. Numeric checks run on the value as it will be stored (a float key is
-// narrowed first), so a value that only fits the wider type is refused.
+// narrowed first), so a value that only fits the wider type is refused. Every numeric key has a
+// ceiling as well as a floor (for a comma list, each entry): a value outside is refused with a
+// warning and the default stays.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,10 +26,15 @@ struct RemoteKeyDef {
   double min = 0;
   bool min_exclusive = false;
   std::optional<double> max;  // an upper bound beyond the stored type's own
+  // Why the range is what it is, in a few words (for lists, each entry's range).
+  std::string_view why = {};
 };
 
 class RemoteConfigKeys {
  public:
+  // The largest answer of GET /config the game reads (bytes of the body, as sent); the server
+  // refuses to serve a configuration above it, which the game would drop whole.
+  static constexpr std::size_t kMaxAnswerBytes = 1u << 20;
   // The longest comma list any key accepts.
   static constexpr std::size_t kMaxListEntries = 64;
   // The game's own keys, then those the owners registered.
@@ -46,6 +53,8 @@ class RemoteConfigKeys {
   // Suffix of the key under which each event mode's planets to clear before it opens are sent:
   // "<mode name>_event_planets_to_unlock".
   static constexpr std::string_view kEventUnlockSuffix = "_event_planets_to_unlock";
+  // Its range: the whole main campaign is far fewer planets.
+  static constexpr double kEventUnlockMax = 100000;
 
  private:
   static std::vector<RemoteKeyDef>& Registered() {

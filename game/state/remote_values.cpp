@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/format.h"
 #include "engine/platform/invariant_parse.h"
 #include "engine/platform/log.h"
 #include "game/state/remote_config_keys.h"
@@ -60,8 +61,27 @@ std::string Shown(const Json& v) {
   return s.size() > 100 ? s.substr(0, 100) : s;
 }
 
+// " Range 1 to 10: why", for a key with a ceiling.
+std::string RangeNote(std::string_view key) {
+  const RemoteKeyDef* def = RemoteConfigKeys::Find(key);
+  if (!def || !def->max) return {};
+  std::string note = " Range " + fmt::ToInvariant(def->min) + (def->min_exclusive ? " (excluded)" : "") + " to " +
+                     fmt::ToInvariant(*def->max);
+  if (!def->why.empty()) note += ": " + std::string(def->why);
+  return note;
+}
+
 void OutOfRange(std::string_view key, const std::string& shown) {
-  log::Warn(kOwner, std::string(key) + "=" + shown + " out of range — ignoring the override.");
+  log::Warn(kOwner, std::string(key) + "=" + shown + " out of range — ignoring the override." + RangeNote(key));
+}
+
+// Within the key's range (a list key's range is each entry's); `floor` where the key has none.
+bool InKeyRange(std::string_view key, double v, double floor, bool floor_exclusive) {
+  const RemoteKeyDef* def = RemoteConfigKeys::Find(key);
+  const double min = def ? def->min : floor;
+  const bool exclusive = def ? def->min_exclusive : floor_exclusive;
+  if (!std::isfinite(v) || v < min || (exclusive && v == min)) return false;
+  return !(def && def->max && v > *def->max);
 }
 
 std::vector<std::string_view> Pieces(std::string_view text) {
@@ -92,7 +112,7 @@ std::optional<std::vector<V>> ParseList(std::string_view key, const std::string&
     const auto v = ParseNumber<V>(pieces[i]);
     if (!v || !accept(*v)) {
       log::Warn(kOwner, std::string(key) + " entry " + std::to_string(i) + " ('" + std::string(pieces[i]) +
-                            "') is invalid — ignoring the whole override, " + keeping);
+                            "') is invalid — ignoring the whole override, " + keeping + RangeNote(key));
       return std::nullopt;
     }
     out.push_back(*v);
@@ -228,11 +248,15 @@ std::optional<std::string> RemoteValues::ReadString(std::string_view key) const 
 }
 
 std::optional<std::vector<double>> RemoteValues::ParseTierList(std::string_view key, const std::string& text) {
-  return ParseList<double>(key, text, "keeping the asset values.", [](double d) { return std::isfinite(d) && d > 0; });
+  return ParseList<double>(key, text, "keeping the asset values.", [key](double d) {
+    return std::isfinite(d) && d > 0 && InKeyRange(key, d, 0, true);
+  });
 }
 
 std::optional<std::vector<std::int64_t>> RemoteValues::ParsePriceList(std::string_view key, const std::string& text) {
-  return ParseList<std::int64_t>(key, text, "keeping the build's prices.", [](std::int64_t p) { return p >= 1; });
+  return ParseList<std::int64_t>(key, text, "keeping the build's prices.", [key](std::int64_t p) {
+    return p >= 1 && InKeyRange(key, static_cast<double>(p), 1, false);
+  });
 }
 
 std::optional<std::vector<double>> RemoteValues::TierList(std::string_view key) const {

@@ -72,7 +72,7 @@ const char* SkipPlain(const char* q, const char* end) {
 }
 
 bool IsSnakeName(std::string_view s) {
-  if (s.empty() || s.size() > AnalyticsIntake::kMaxNameChars || !(s[0] >= 'a' && s[0] <= 'z')) return false;
+  if (s.empty() || s.size() > AnalyticsIntake::kMaxNameBytes || !(s[0] >= 'a' && s[0] <= 'z')) return false;
   for (char c : s)
     if (!kSnake.is[static_cast<unsigned char>(c)]) return false;
   return true;
@@ -123,7 +123,7 @@ class Reader {
   // The number's text as sent, for its normalised copy (set by the scanner before each number).
   std::string_view number_text;
   // Set by the scanner before each key: it was read as a lower snake_case name of at most 64
-  // characters, without escapes (else the reader judges it itself).
+  // bytes, without escapes (else the reader judges it itself).
   bool key_is_name = false;
   // Set by the scanner: where in the body the object being opened starts (its brace) or the one
   // being closed ends (past its brace); that whitespace was skipped since the reader cleared it;
@@ -220,7 +220,7 @@ class Reader {
   }
   bool end_object() {
     if (depth_ == 3) {
-      if (name_.empty()) return Fail(Where() + "needs a lower snake_case name of at most 64 characters");
+      if (name_.empty()) return Fail(Where() + "needs a lower snake_case name of at most 64 bytes");
       if (ts_ < 0) return Fail(Where() + "needs ts, a non-negative integer");
       std::string& out = b_.events_json;
       if (copying_) {
@@ -327,7 +327,7 @@ class Reader {
             return true;
           }
         }
-        return Fail(Where() + "name must be lower snake_case of at most 64 characters");
+        return Fail(Where() + "name must be lower snake_case of at most 64 bytes");
       }
       if (key_ == "ts") {
         if constexpr (std::is_same_v<V, std::int64_t>) {
@@ -344,7 +344,7 @@ class Reader {
     if (depth_ == 4) {
       if (copying_) {
         if constexpr (is_text) {
-          if (Text(v).size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
+          if (Text(v).size() > AnalyticsIntake::kMaxTextBytes) return Fail(Where().append(key_) + " is longer than " + std::to_string(AnalyticsIntake::kMaxTextBytes) + " bytes");
         } else if constexpr (std::is_same_v<V, std::int64_t>) {
           if (v == 0 && number_text != "0") as_sent_ = false;  // "-0", or a flag
         } else if constexpr (!std::is_same_v<V, double>) {
@@ -354,7 +354,7 @@ class Reader {
       }
       std::string& out = *params_out_;
       if constexpr (is_text) {
-        if (Text(v).size() > AnalyticsIntake::kMaxTextChars) return Fail(Where().append(key_) + " is too long");
+        if (Text(v).size() > AnalyticsIntake::kMaxTextBytes) return Fail(Where().append(key_) + " is longer than " + std::to_string(AnalyticsIntake::kMaxTextBytes) + " bytes");
         if constexpr (std::is_same_v<V, Plain>) {
           out += '"';
           out.append(v.text);
@@ -552,8 +552,8 @@ class Scanner {
     return true;
   }
   // An event in the client's form, {"name":N,"ts":T,"params":{K:V,...}} without whitespace: N
-  // and each K a lower snake_case name of at most 64 characters, T an integer of at most 18
-  // digits, each V plain text of at most 256 characters, an integer of at most 18 digits (not
+  // and each K a lower snake_case name of at most 64 bytes, T an integer of at most 18
+  // digits, each V plain text of at most 256 bytes, an integer of at most 18 digits (not
   // -0) or a decimal number whose exponent has at most two digits (finite), at most 40 of them.
   // Matched byte by byte, it is every check the general way makes, and its bytes are its
   // normalised text, so the reader copies it. Anything else reads nothing: the general way
@@ -569,7 +569,7 @@ class Scanner {
     const auto name = [&] {
       const char* start = q;
       q = SkipSnake(q, end_);
-      if (q == start || *start < 'a' || *start > 'z' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxNameChars ||
+      if (q == start || *start < 'a' || *start > 'z' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxNameBytes ||
           q == end_ || *q != '"')
         return false;
       ++q;
@@ -615,7 +615,7 @@ class Scanner {
         if (*q == '"') {
           const char* start = ++q;
           q = SkipPlain(q, end_);
-          if (q == end_ || *q != '"' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxTextChars) return false;
+          if (q == end_ || *q != '"' || static_cast<std::size_t>(q - start) > AnalyticsIntake::kMaxTextBytes) return false;
           ++q;
         } else if (!number()) {
           return false;
@@ -635,7 +635,7 @@ class Scanner {
     const char* start = p_ + 1;
     const char* q = SkipSnake(start, end_);
     if (q != end_ && *q == '"' && q != start && *start >= 'a' && *start <= 'z' &&
-        static_cast<std::size_t>(q - start) <= AnalyticsIntake::kMaxNameChars) {
+        static_cast<std::size_t>(q - start) <= AnalyticsIntake::kMaxNameBytes) {
       key = std::string_view(start, static_cast<std::size_t>(q - start));
       p_ = q + 1;
       r_.key_is_name = true;

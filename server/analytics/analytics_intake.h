@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/analytics/analytics_limits.h"
+
 namespace orv::server {
 
 struct AnalyticsBatch {
@@ -21,10 +23,12 @@ struct AnalyticsBatch {
 
 class AnalyticsIntake {
  public:
-  static constexpr std::size_t kMaxEvents = 100;
-  static constexpr std::size_t kMaxParams = 40;
-  static constexpr std::size_t kMaxNameChars = 64;
-  static constexpr std::size_t kMaxTextChars = 256;
+  // The game's own limits (one rule on both sides): names and texts count UTF-8 bytes of the
+  // decoded text, an escape such as \u00e9 counting as the two bytes it stands for.
+  static constexpr std::size_t kMaxEvents = analytics::AnalyticsLimits::kMaxEvents;
+  static constexpr std::size_t kMaxParams = analytics::AnalyticsLimits::kMaxParams;
+  static constexpr std::size_t kMaxNameBytes = analytics::AnalyticsLimits::kMaxNameBytes;
+  static constexpr std::size_t kMaxTextBytes = analytics::AnalyticsLimits::kMaxTextBytes;
 
   static AnalyticsBatch Read(std::string_view body);
   // The same, every event written out as read: an event sent as its list holds it (the client's

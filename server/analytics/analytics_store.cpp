@@ -3,9 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/platform/json_record.h"
 #include "server/analytics/list_room.h"
@@ -48,6 +52,43 @@ void Insert(SqlTx& tx, const Row& r) {
           {r.uid, r.count, r.list, r.now_ms, r.uid, r.now_ms});
 }
 
+// The account's batches newest first, with their stored size; those past either bound go, oldest
+// first. The batch just written is never the one dropped.
+void BoundAccount(SqlTx& tx, const Row& r, AnalyticsStore::Stored stored, const AnalyticsStore::Bounds& b) {
+  const auto rows = stored == AnalyticsStore::Stored::Deflated
+                        ? tx.Query("SELECT id, length(events) + COALESCE(length(events_z), 0) FROM analytics_batches "
+                                   "WHERE uid = ? ORDER BY id DESC",
+                                   {r.uid})
+                        : tx.Query("SELECT id, length(events) FROM analytics_batches WHERE uid = ? ORDER BY id DESC", {r.uid});
+  std::int64_t bytes = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    bytes += rows[i].I(1);
+    if (i == 0) continue;
+    if (static_cast<std::int64_t>(i) + 1 > b.account_batches || bytes > b.account_bytes) {
+      tx.Exec("DELETE FROM analytics_batches WHERE uid = ? AND id <= ?", {r.uid, rows[i].I(0)});
+      return;
+    }
+  }
+}
+
+// Batches received before the window go, oldest first: ids grow with the time of receipt, so the
+// pass reads from the oldest and stops at the first row still inside. False when a full pass
+// found more, to run again at the next append.
+bool PruneExpired(SqlTx& tx, std::int64_t now_ms, const AnalyticsStore::Bounds& b) {
+  const std::int64_t cutoff = now_ms - b.retention_ms;
+  const auto rows = tx.Query("SELECT id, received_ms FROM analytics_batches ORDER BY id LIMIT ?",
+                             {static_cast<std::int64_t>(b.prune_rows)});
+  std::optional<std::int64_t> last;
+  std::size_t n = 0;
+  for (const auto& row : rows) {
+    if (row.I(1) >= cutoff) break;
+    last = row.I(0);
+    ++n;
+  }
+  if (last) tx.Exec("DELETE FROM analytics_batches WHERE id <= ?", {*last});
+  return n < b.prune_rows;
+}
+
 // Raw deflate (RFC 1951): zlib's Adler-32 of the list cost a third of the deflate's time, and a
 // damaged stream is still told by its end (missing or followed by bytes) or the list's JSON.
 constexpr int kWindowBits = -MAX_WBITS;
@@ -67,7 +108,43 @@ struct Deflater {
   Deflater& operator=(const Deflater&) = delete;
 };
 
+bool ClaimsRevenue(const Json& params) {
+  if (!params.is_object()) return false;
+  const auto number = [&](const char* key) {
+    const auto it = params.find(key);
+    return it != params.end() && it->is_number();
+  };
+  if (number("revenue") || number("ad_revenue") || number("iap_revenue")) return true;
+  return params.contains("currency") && (number("value") || number("price"));
+}
+
 }  // namespace
+
+struct AnalyticsStore::FileState {
+  std::atomic<std::int64_t> pruned_at{0};
+  std::mutex mu;
+  std::unordered_map<std::string, std::uint32_t> appends;  // cleared when it grows past kMaxTracked
+  static constexpr std::size_t kMaxTracked = 100000;
+
+  // Whether this append of the account applies its bound.
+  bool BoundDue(const std::string& uid, std::uint32_t every) {
+    std::lock_guard lock(mu);
+    if (appends.size() >= kMaxTracked) appends.clear();
+    std::uint32_t& n = appends[uid];
+    const bool due = n == 0;
+    n = every <= 1 || n + 1 >= every ? 0 : n + 1;
+    return due;
+  }
+
+  void Write(SqlTx& tx, const Row& r, Stored stored, const Bounds& b) {
+    Insert(tx, r);
+    if (BoundDue(r.uid, b.bound_every)) BoundAccount(tx, r, stored, b);
+    const std::int64_t last = pruned_at.load(std::memory_order_relaxed);
+    if (r.now_ms - last >= b.prune_every_ms || r.now_ms < last) {
+      if (PruneExpired(tx, r.now_ms, b)) pruned_at.store(r.now_ms, std::memory_order_relaxed);
+    }
+  }
+};
 
 std::string AnalyticsStore::Deflate(std::string_view list) {
   thread_local Deflater d;
@@ -118,11 +195,13 @@ std::optional<std::string> AnalyticsStore::Inflate(std::string_view stream, std:
 
 AnalyticsStore::AnalyticsStore(std::unique_ptr<SqlDb> db, Stored stored) : stored_(stored) {
   files_.push_back(std::move(db));
+  state_.push_back(std::make_shared<FileState>());
 }
 
 AnalyticsStore::AnalyticsStore(std::vector<std::unique_ptr<SqlDb>> files, Stored stored)
     : files_(std::move(files)), stored_(stored) {
   if (files_.empty()) throw StorageError("analytics: no file to store batches in");
+  for (std::size_t i = 0; i < files_.size(); ++i) state_.push_back(std::make_shared<FileState>());
 }
 
 std::size_t AnalyticsStore::FileOf(std::string_view uid, std::size_t files) {
@@ -136,16 +215,19 @@ void AnalyticsStore::Append(const std::string& uid, const std::string& events_js
                             std::int64_t now_ms) {
   if (count <= 0) return;
   const Row row = MakeRow(stored_, uid, events_json, count, now_ms);
-  FileFor(uid).Write([&](SqlTx& tx) { Insert(tx, row); }, Flush::Unflushed);
+  const std::size_t file = FileOf(uid, files_.size());
+  FileState& state = *state_[file];
+  files_[file]->Write([&](SqlTx& tx) { state.Write(tx, row, stored_, bounds_); }, Flush::Unflushed);
 }
 
 void AnalyticsStore::AppendThen(std::string uid, std::string events_json, std::int64_t count, std::int64_t now_ms,
                                 SqlDb::WriteDone done) {
   if (count <= 0) return done(nullptr);
-  SqlDb& file = FileFor(uid);
-  file.WriteThen([row = MakeRow(stored_, std::move(uid), std::move(events_json), count, now_ms)](SqlTx& tx) {
-    Insert(tx, row);
-  }, Flush::Unflushed, std::move(done));
+  const std::size_t index = FileOf(uid, files_.size());
+  SqlDb& file = *files_[index];
+  file.WriteThen([row = MakeRow(stored_, std::move(uid), std::move(events_json), count, now_ms), stored = stored_,
+                  bounds = bounds_, state = state_[index]](SqlTx& tx) { state->Write(tx, row, stored, bounds); },
+                 Flush::Unflushed, std::move(done));
 }
 
 StoredAnalytics AnalyticsStore::Read(const std::string& uid, std::size_t limit) {
@@ -177,7 +259,10 @@ StoredAnalytics AnalyticsStore::Read(const std::string& uid, std::size_t limit) 
       StoredAnalyticsEvent ev{uid, "", "{}", 0, r.I(1)};
       if (const auto n = e.find("name"); n != e.end() && n->is_string()) ev.name = n->get<std::string>();
       if (const auto t = e.find("ts"); t != e.end() && t->is_number_integer()) ev.client_ms = t->get<std::int64_t>();
-      if (const auto p = e.find("params"); p != e.end()) ev.params_json = p->dump();
+      if (const auto p = e.find("params"); p != e.end()) {
+        ev.params_json = p->dump();
+        ev.client_reported_revenue = ClaimsRevenue(*p);
+      }
       out.events.push_back(std::move(ev));
     }
   }

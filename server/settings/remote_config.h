@@ -1,7 +1,9 @@
 #pragma once
 // The remote-configuration values an operator sets in a JSON file, served by GET /config. The
 // file is read again when its modification time changes, so edits need no restart; a file that
-// does not parse keeps the last good values.
+// does not parse keeps the last good values, and so does one whose answer would be larger than
+// the game reads (RemoteConfigKeys::kMaxAnswerBytes): the game would drop it whole and fall back to
+// its defaults for every key.
 #include <mutex>
 #include <string>
 
@@ -11,10 +13,13 @@ namespace orv::server {
 
 class RemoteConfig {
  public:
-  explicit RemoteConfig(std::string path) : path_(std::move(path)) {}
+  // Reads the file at once, so that one the game could not read is refused (and logged) at start.
+  explicit RemoteConfig(std::string path);
 
-  // The JSON text of {"success":true,"values":{...}}.
+  // The JSON text of {"success":true,"values":{...}}; never longer than the game's limit.
   std::string Answer();
+  // Why the file's current contents are not served (empty when they are), read again first.
+  std::string LoadError();
 
  private:
   void ReloadIfChanged();
@@ -24,6 +29,7 @@ class RemoteConfig {
   long long mtime_ns_ = -1;
   long long size_ = -1;
   std::string answer_ = R"({"success":true,"values":{}})";
+  std::string error_;
 };
 
 }  // namespace orv::server

@@ -6,6 +6,8 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
+#include "engine/platform/utf.h"
+#include "services/analytics/analytics_limits.h"
 
 namespace orv::analytics {
 namespace {
@@ -20,9 +22,9 @@ Json EventJson(const Event& e) {
   return {{"name", e.name}, {"ts", e.ts_ms}, {"params", std::move(params)}};
 }
 
-// The server's form of event and parameter names: lower snake_case, at most 64 characters.
+// The server's form of event and parameter names: lower snake_case, at most 64 bytes.
 bool IsWireName(const std::string& s) {
-  if (s.empty() || s.size() > 64 || !(s[0] >= 'a' && s[0] <= 'z')) return false;
+  if (s.empty() || s.size() > AnalyticsLimits::kMaxNameBytes || !(s[0] >= 'a' && s[0] <= 'z')) return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
@@ -34,7 +36,7 @@ std::optional<Event> EventFrom(const Json& j) {
   const auto ts = j.find("ts");
   const auto params = j.find("params");
   if (name == j.end() || !name->is_string() || !IsWireName(name->get_ref<const std::string&>())) return std::nullopt;
-  if (ts == j.end() || !ts->is_number_integer() || params == j.end() || !params->is_object() || params->size() > 40)
+  if (ts == j.end() || !ts->is_number_integer() || params == j.end() || !params->is_object() || params->size() > AnalyticsLimits::kMaxParams)
     return std::nullopt;
   if (ts->is_number_unsigned() ? ts->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX) : ts->get<std::int64_t>() < 0)
     return std::nullopt;
@@ -46,13 +48,63 @@ std::optional<Event> EventFrom(const Json& j) {
     if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
     if (v.is_number_integer()) e.params.push_back({it.key(), v.get<std::int64_t>()});
     else if (v.is_number_float() && std::isfinite(v.get<double>())) e.params.push_back({it.key(), v.get<double>()});
-    else if (v.is_string() && v.get_ref<const std::string&>().size() <= 256) e.params.push_back({it.key(), v.get<std::string>()});
+    else if (v.is_string() && v.get_ref<const std::string&>().size() <= AnalyticsLimits::kMaxTextBytes) e.params.push_back({it.key(), v.get<std::string>()});
     else return std::nullopt;
   }
   return e;
 }
 
+// Valid UTF-8 (each ill-formed part one U+FFFD, as the sender's JSON writer would make it) of at
+// most `limit` bytes, cut before a character that would pass it.
+std::string FitText(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit && utf::IsValidUtf8(text)) return text;
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t before = out.size();
+    utf::AppendUtf8(out, utf::NextCodePoint(text, pos));
+    if (out.size() > limit) {
+      out.resize(before);
+      break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+bool QueuedAnalytics::Conform(Event& e) {
+  if (!IsWireName(e.name)) return false;
+  if (e.ts_ms < 0) e.ts_ms = 0;
+  std::vector<Param> kept;
+  kept.reserve(std::min(e.params.size(), AnalyticsLimits::kMaxParams));
+  for (Param& p : e.params) {
+    if (kept.size() >= AnalyticsLimits::kMaxParams) {
+      log::Warn(kOwner, e.name + ": more than " + std::to_string(AnalyticsLimits::kMaxParams) + " parameters; " +
+                            p.name + " and those after it dropped");
+      break;
+    }
+    if (!IsWireName(p.name)) {
+      log::Warn(kOwner, e.name + ": a parameter name is not lower snake_case of at most " +
+                            std::to_string(AnalyticsLimits::kMaxNameBytes) + " bytes; dropped");
+      continue;
+    }
+    if (const double* d = std::get_if<double>(&p.value); d && !std::isfinite(*d)) {
+      log::Warn(kOwner, e.name + "." + p.name + " is not a finite number; dropped");
+      continue;
+    }
+    if (auto* text = std::get_if<std::string>(&p.value)) {
+      std::string fit = FitText(*text, AnalyticsLimits::kMaxTextBytes);
+      if (fit.size() != text->size()) {
+        log::Warn(kOwner, e.name + "." + p.name + " is " + std::to_string(text->size()) + " bytes; cut to " +
+                              std::to_string(fit.size()));
+      }
+      *text = std::move(fit);
+    }
+    kept.push_back(std::move(p));
+  }
+  e.params = std::move(kept);
+  return true;
+}
 
 QueuedAnalytics::QueuedAnalytics(PreferenceStore* store, std::string key, std::size_t capacity)
     : store_(store), key_(std::move(key)), capacity_(std::max<std::size_t>(capacity, 1)) {
@@ -76,6 +128,12 @@ void QueuedAnalytics::Load() {
 }
 
 void QueuedAnalytics::LogEvent(Event event) {
+  if (!Conform(event)) {
+    log::Warn(kOwner, "an event named \"" + event.name.substr(0, 80) + "\" is not lower snake_case of at most " +
+                          std::to_string(AnalyticsLimits::kMaxNameBytes) + " bytes; dropped");
+    ++dropped_;
+    return;
+  }
   if (queue_.size() >= capacity_) {
     queue_.pop_front();
     ++dropped_;
@@ -102,6 +160,16 @@ std::string QueuedAnalytics::BatchBody(const std::deque<Event>& events, std::siz
   return Json{{"events", std::move(list)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::size_t QueuedAnalytics::BatchCount(const std::deque<Event>& events) {
+  // {"events":[ ... ]} around the events, one comma between two.
+  std::size_t bytes = 13, n = 0;
+  for (; n < events.size() && n < kBatch; ++n) {
+    bytes += EventJson(events[n]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() + (n ? 1 : 0);
+    if (bytes > AnalyticsLimits::kMaxBodyBytes && n > 0) break;
+  }
+  return n;
+}
+
 void QueuedAnalytics::Tick(std::int64_t now_ms) {
   now_ms_ = now_ms;
   if (dirty_ && now_ms >= next_persist_ms_) {
@@ -111,7 +179,8 @@ void QueuedAnalytics::Tick(std::int64_t now_ms) {
   if (!sender_ || in_flight_ > 0 || queue_.empty()) return;
   // A full batch goes at once; a partial one waits for the interval.
   if (now_ms < next_send_ms_ && !(queue_.size() >= kBatch && backoff_ms_ == 0)) return;
-  in_flight_ = std::min(queue_.size(), kBatch);
+  // A batch over the body limit would be refused whole (413) and dropped: it takes fewer events.
+  in_flight_ = BatchCount(queue_);
   sender_(BatchBody(queue_, in_flight_), [this, now_ms](long status) { Answered(status, now_ms); });
 }
 

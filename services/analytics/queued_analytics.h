@@ -5,7 +5,8 @@
 // refuses as out of form (400, 413) is dropped, since it would never be taken; no answer, a busy
 // server or the rate limit hold the batch and wait longer each time. Main thread only; LogEvent
 // does no I/O (the queue is written every few seconds, reaching the disk with the game's next
-// flush, and flushed when the app pauses).
+// flush, and flushed when the app pauses). An event is made to fit the server's limits as it is
+// logged (AnalyticsLimits): one bad value is trimmed or dropped, never the batch it would travel in.
 #include <deque>
 #include <functional>
 
@@ -44,6 +45,13 @@ class QueuedAnalytics final : public AnalyticsService {
   bool sending() const { return in_flight_ > 0; }
 
   static std::string BatchBody(const std::deque<Event>& events, std::size_t count);
+  // How many of the first events (at most kBatch) make a body within AnalyticsLimits::kMaxBodyBytes;
+  // at least one, which a fitted event always is.
+  static std::size_t BatchCount(const std::deque<Event>& events);
+  // The event as the server takes it: text made valid UTF-8 and cut at a character to the byte
+  // limit; parameters without a wire name, non-finite numbers and those past the count limit
+  // dropped; a negative time made 0. False when the event's own name is not a wire name.
+  static bool Conform(Event& event);
 
  private:
   void Load();

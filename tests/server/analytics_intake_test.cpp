@@ -2,11 +2,14 @@
 // parameter value reads back as nlohmann reads it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "server/analytics/analytics_intake.h"
+#include "services/analytics/queued_analytics.h"
 
 namespace orv::server {
 namespace {
@@ -293,6 +296,47 @@ TEST(AnalyticsIntake, RandomBatchesCopiedWholeAreTheListWrittenOut) {
     kept += AnalyticsIntake::Read(body).count > 1;
   }
   EXPECT_GT(kept, 1000u) << "the batches must mostly be kept for the comparison to say much";
+}
+
+// Texts are counted in UTF-8 bytes of the decoded text, however they were sent; and what the game
+// makes of a hostile event as it logs it, the intake takes (one rule on both sides).
+TEST(AnalyticsIntake, TextLimitsCountBytesAndTheGamesFittedEventsAreTaken) {
+  const auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string value;
+    bool taken;
+  } cases[] = {
+      {"\"" + std::string(256, 'a') + "\"", true},
+      {"\"" + std::string(257, 'a') + "\"", false},
+      {"\"" + repeat("\xC3\xA9", 128) + "\"", true},   // 128 characters, 256 bytes
+      {"\"" + repeat("\xC3\xA9", 129) + "\"", false},  // 129 characters, 258 bytes
+      {"\"" + repeat(R"(\u00e9)", 128) + "\"", true},
+      {"\"" + repeat(R"(\u00e9)", 128) + "a\"", false},
+  };
+  for (const Case& c : cases) {
+    const AnalyticsBatch b = AnalyticsIntake::Read(Body(c.value));
+    EXPECT_EQ(b.error.empty(), c.taken) << c.value.size() << " " << b.error;
+  }
+
+  using analytics::Event;
+  std::string accents = repeat("\xC3\xA9", 200);
+  std::deque<Event> events = {
+      {"session_start", {{"ab_test_group", std::string(300, 'g')}}, 1},
+      {"shop_open", {{"where", std::string("x") + accents}}, 2},
+      {"ad_closed", {{"revenue", std::nan("")}, {"Bad Name", std::int64_t{1}}, {"ok", std::int64_t{2}}}, 3},
+      {"level_up", {{"s", std::string("bad\xFF\xFE")}}, 4},
+  };
+  Event many{"many", {}, 5};
+  for (int i = 0; i < 50; ++i) many.params.push_back({"p" + std::to_string(i), std::string(300, 'z')});
+  events.push_back(many);
+  for (Event& e : events) ASSERT_TRUE(analytics::QueuedAnalytics::Conform(e)) << e.name;
+  const AnalyticsBatch b = AnalyticsIntake::Read(analytics::QueuedAnalytics::BatchBody(events, events.size()));
+  EXPECT_EQ(b.error, "");
+  EXPECT_EQ(b.count, events.size());
 }
 
 }  // namespace

@@ -159,5 +159,101 @@ TEST_F(AnalyticsFileFromBefore, AnUnreadableRowIsCountedAndTheOthersRead) {
   EXPECT_EQ(got.events[0].name, "b3");
 }
 
+// The store's bounds: an account keeps its newest batches within its quota, the others' batches
+// are untouched, and batches past the retention window go, oldest first.
+class BoundedAnalytics : public ::testing::Test {
+ protected:
+  void SetUp() override { store_ = SqliteStorage::Open(dir_.File("store.db"), 2); }
+  std::unique_ptr<AnalyticsStore> Make(const AnalyticsStore::Bounds& b) {
+    auto a = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
+    a->SetBounds(b);
+    return a;
+  }
+  // Sixteen letters at random: about 4 bits each, so `pad` letters deflate to about pad / 2 bytes.
+  static std::string Named(const std::string& name, std::size_t pad = 0) {
+    std::mt19937 rng(static_cast<unsigned>(name.size() * 31 + pad));
+    std::string text;
+    while (text.size() < pad) text += static_cast<char>('a' + rng() % 16);
+    return R"([{"name":")" + name + R"(","ts":1,"params":{"t":")" + text + R"("}}])";
+  }
+  static std::vector<std::string> Names(AnalyticsStore& a, const std::string& uid) {
+    std::vector<std::string> out;
+    for (const auto& e : a.OfUser(uid, 1000)) out.push_back(e.name);
+    return out;
+  }
+  TempDir dir_;
+  std::unique_ptr<SqliteStorage> store_;
+};
+
+TEST_F(BoundedAnalytics, AnAccountKeepsItsNewestBatchesWithinItsQuota) {
+  AnalyticsStore::Bounds b;
+  b.account_batches = 3;
+  b.bound_every = 1;
+  auto a = Make(b);
+  for (int i = 0; i < 6; ++i) a->Append("u", Named("u" + std::to_string(i)), 1, 100 + i);
+  for (int i = 0; i < 2; ++i) a->Append("v", Named("v" + std::to_string(i)), 1, 200 + i);
+  EXPECT_EQ(Names(*a, "u"), (std::vector<std::string>{"u3", "u4", "u5"}));
+  EXPECT_EQ(Names(*a, "v"), (std::vector<std::string>{"v0", "v1"}));
+
+  // By stored bytes: each batch deflates to about 4 KB, so two fit in 10,000 and three do not.
+  AnalyticsStore::Bounds bytes;
+  bytes.account_bytes = 10000;
+  bytes.bound_every = 1;
+  auto c = Make(bytes);
+  for (int i = 0; i < 5; ++i) c->Append("w", Named("w" + std::to_string(i), 8000), 1, 300 + i);
+  EXPECT_EQ(Names(*c, "w"), (std::vector<std::string>{"w3", "w4"}));
+  c->Append("w", Named("huge", 40000), 1, 400);
+  EXPECT_EQ(Names(*c, "w"), (std::vector<std::string>{"huge"})) << "the batch just written stays, alone";
+}
+
+TEST_F(BoundedAnalytics, TheBoundIsAppliedEverySoManyAppends) {
+  AnalyticsStore::Bounds b;
+  b.account_batches = 2;
+  b.bound_every = 4;
+  auto a = Make(b);
+  // Applied at the 1st, 5th and 9th append: after the 9th, 2 kept, then 3 more.
+  for (int i = 0; i < 12; ++i) a->Append("u", Named("u" + std::to_string(i)), 1, 100 + i);
+  EXPECT_EQ(Names(*a, "u"), (std::vector<std::string>{"u7", "u8", "u9", "u10", "u11"}));
+}
+
+TEST_F(BoundedAnalytics, BatchesPastTheRetentionWindowGoOldestFirst) {
+  AnalyticsStore::Bounds b;
+  b.retention_ms = 1000;
+  b.prune_every_ms = 0;
+  b.prune_rows = 2;  // a pass takes at most two: the next append takes the rest
+  auto a = Make(b);
+  for (int i = 0; i < 3; ++i) a->Append("u", Named("a" + std::to_string(i)), 1, i * 100);
+  a->Append("u", Named("mid"), 1, 500);
+  a->Append("u", Named("new"), 1, 1400);  // the window starts at 400: a pass takes a0 and a1
+  EXPECT_EQ(Names(*a, "u"), (std::vector<std::string>{"a2", "mid", "new"}));
+  a->Append("u", Named("newer"), 1, 1401);  // the pass was full: the next one runs at once
+  EXPECT_EQ(Names(*a, "u"), (std::vector<std::string>{"mid", "new", "newer"}));
+
+  AnalyticsStore::Bounds hourly;
+  hourly.retention_ms = 1000;
+  auto c = Make(hourly);
+  c->Append("w", Named("w0"), 1, 3'600'000);
+  c->Append("w", Named("w1"), 1, 3'602'000);  // the window passed w0, but the pass ran an hour ago
+  EXPECT_EQ(Names(*c, "w").size(), 2u);
+  c->Append("w", Named("w2"), 1, 7'200'500);
+  EXPECT_EQ(Names(*c, "w"), (std::vector<std::string>{"w2"}));
+}
+
+TEST(AnalyticsRevenue, EventsClaimingRevenueAreMarkedAsTheClientsFigure) {
+  TempDir dir;
+  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
+  AnalyticsStore a(store->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
+  a.Append("u", R"([{"name":"ad_impression","ts":1,"params":{"value":0.02,"currency":"USD"}},)"
+               R"({"name":"ad_closed","ts":2,"params":{"revenue":0.01}},)"
+               R"({"name":"shop_open","ts":3,"params":{"value":3}},)"
+               R"({"name":"spend","ts":4,"params":{"price":"free","currency":"gem"}},)"
+               R"({"name":"purchase","ts":5,"params":{"price":4.99,"currency":"EUR"}}])",
+           5, 10);
+  const auto events = a.OfUser("u", 10);
+  ASSERT_EQ(events.size(), 5u);
+  const bool marked[] = {true, true, false, false, true};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(events[i].client_reported_revenue, marked[i]) << events[i].name;
+}
+
 }  // namespace
 }  // namespace orv::server

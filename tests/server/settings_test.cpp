@@ -1,5 +1,6 @@
 // Settings from flags, environment and the settings file; the signing key's first start.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/state/remote_config_keys.h"
+#include "server/settings/remote_config.h"
 #include "server/settings/settings.h"
 #include "test_server.h"
 
@@ -188,6 +191,42 @@ TEST(Settings, SaveDurabilityIsProcessUnlessTheMachineIsAskedFor) {
     if (c.ok) {
       EXPECT_EQ(r.settings.saves_flushed, c.flushed) << c.value;
     }
+  }
+}
+
+// A configuration whose answer the game would not read (above its limit) is refused at load with
+// the reason, and the last good one stays served; an answer at the limit is served.
+TEST(RemoteConfigFile, AnAnswerOverTheGamesLimitIsNeverServed) {
+  TempDir dir;
+  const std::string file = dir.File("remote.json");
+  const std::size_t limit = RemoteConfigKeys::kMaxAnswerBytes;
+  RemoteConfig config(file);
+  WriteFile(file, R"({"achievements_enabled": true})");
+  const std::string good = config.Answer();
+  EXPECT_EQ(good, R"({"success":true,"values":{"achievements_enabled":true}})");
+  EXPECT_EQ(config.LoadError(), "");
+
+  const std::string frame = R"({"success":true,"values":{"pad":""}})";
+  struct Case {
+    std::size_t pad;
+    bool served;
+  } cases[] = {{3 * limit, false}, {limit, false}, {limit - frame.size() + 1, false}, {limit - frame.size(), true}};
+  for (const Case& c : cases) {
+    ::usleep(2000);  // a new modification time
+    WriteFile(file, R"({"pad": ")" + std::string(c.pad, 'x') + R"("})");
+    const std::string answer = config.Answer();
+    EXPECT_LE(answer.size(), limit) << c.pad;
+    if (c.served) {
+      EXPECT_EQ(answer.size(), limit) << c.pad;
+      EXPECT_EQ(config.LoadError(), "");
+    } else {
+      EXPECT_EQ(answer, good) << c.pad;
+      const std::string error = config.LoadError();
+      EXPECT_NE(error.find("above the game's limit of " + std::to_string(limit)), std::string::npos) << error;
+    }
+    if (!c.served) continue;
+    WriteFile(file, R"({"achievements_enabled": true})");
+    ::usleep(2000);
   }
 }
 

@@ -24,13 +24,19 @@ AsteroidEvent::~AsteroidEvent() {
   if (instance_ == this) instance_ = nullptr;
 }
 
+std::int32_t AsteroidEvent::PlanetsToUnlock() const {
+  if (sources_.remote_planets_to_unlock)
+    if (const auto v = sources_.remote_planets_to_unlock(); v && *v >= 0) return *v;
+  return config_->PlanetsToUnlock;
+}
+
 ClientMode AsteroidEvent::Mode() {
   ClientMode m;
   m.server = &ModeDescriptors::Of(EventModeId::Asteroid);
   m.save_key = sources_.save_key;
   m.unlocked = [this] {
     if (!config_->Enabled) return false;
-    return !sources_.planets_completed || sources_.planets_completed() >= config_->PlanetsToUnlock;
+    return !sources_.planets_completed || sources_.planets_completed() >= PlanetsToUnlock();
   };
   // Only the run of the scored window counts; an older run's ACR never reaches a new window.
   m.live_score = [this] {

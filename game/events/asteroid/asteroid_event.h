@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/events/asteroid/asteroid_config.h"
@@ -23,8 +24,11 @@ class AsteroidEvent {
     EventClock clock;
     EventIdentity identity;
     AsteroidGrants grants;
-    // Lifetime planets completed (the mode unlocks at the configuration's PlanetsToUnlock).
+    // Lifetime planets completed (the mode unlocks at the remote count, else the configuration's).
     std::function<std::int32_t()> planets_completed;
+    // The remote key "asteroid_event_planets_to_unlock" as the remote values hold it (none: absent,
+    // and the configuration's count holds).
+    std::function<std::optional<std::int32_t>()> remote_planets_to_unlock;
     std::string save_key = AsteroidSavedKeys::kRecord, field_key = AsteroidSavedKeys::kField;
   };
 
@@ -57,6 +61,7 @@ class AsteroidEvent {
 
  private:
   ClientMode Mode();
+  std::int32_t PlanetsToUnlock() const;
   bool Enter(const std::string& key);
 
   AsteroidEventConfig config_;

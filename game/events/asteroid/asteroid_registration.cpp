@@ -15,6 +15,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/localization/localization.h"
 #include "game/state/metrics.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/events/framework/event_system.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/ui/hud/hud_modes.h"
@@ -95,6 +96,11 @@ class MadeAsteroid final : public MadeEventMode {
     s.identity = shared.identity;
     s.grants = AsteroidGrants::Player();
     s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
+    s.remote_planets_to_unlock = []() -> std::optional<std::int32_t> {
+      const auto& all = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
+      const auto it = all.find("asteroid");
+      return it == all.end() ? std::nullopt : it->second;
+    };
     return s;
   }
 

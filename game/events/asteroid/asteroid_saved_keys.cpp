@@ -13,7 +13,8 @@ const SavedKeyRegistration kAsteroidKeys{{
 }};
 
 // The planets to clear before the mode opens, as the remote configuration sends them.
-const RemoteKeyRegistration kUnlockKey{{"asteroid_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt}};
+const RemoteKeyRegistration kUnlockKey{{"asteroid_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt, 0, false,
+                                           RemoteConfigKeys::kEventUnlockMax, "planets of the main run"}};
 
 }  // namespace
 }  // namespace orv

@@ -11,7 +11,8 @@ const SavedKeyRegistration kDysonKeys{{
 }};
 
 // The planets to clear before the mode opens, as the remote configuration sends them.
-const RemoteKeyRegistration kUnlockKey{{"dyson_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt}};
+const RemoteKeyRegistration kUnlockKey{{"dyson_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt, 0, false,
+                                           RemoteConfigKeys::kEventUnlockMax, "planets of the main run"}};
 
 }  // namespace
 }  // namespace orv

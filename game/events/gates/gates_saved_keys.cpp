@@ -11,7 +11,8 @@ const SavedKeyRegistration kGatesKeys{{
 }};
 
 // The planets to clear before the mode opens, as the remote configuration sends them.
-const RemoteKeyRegistration kUnlockKey{{"gates_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "10"}};
+const RemoteKeyRegistration kUnlockKey{{"gates_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "10", 0, false,
+                                           RemoteConfigKeys::kEventUnlockMax, "planets of the main run"}};
 
 }  // namespace
 }  // namespace orv

@@ -13,7 +13,8 @@ const SavedKeyRegistration kSolarKeys{{
 const EventRunBoostSourceRegistration kSolarBoost{SolarSavedKeys::kRunBoostSource};
 
 // The planets to clear before the mode opens, as the remote configuration sends them.
-const RemoteKeyRegistration kUnlockKey{{"solar_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "10"}};
+const RemoteKeyRegistration kUnlockKey{{"solar_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "10", 0, false,
+                                           RemoteConfigKeys::kEventUnlockMax, "planets of the main run"}};
 
 }  // namespace
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
+#include "game/monetisation/no_ads_pricing.h"
 #include "services/ads/rewarded_ads.h"
 
 namespace orv::monetisation {
@@ -27,6 +28,9 @@ void AdsHost::Init() {
   ads::RewardedAds::Use(controller_.get());
   // Screens with ad buttons listen to the service's notice.
   loaded_ = controller_->OnRewardedAdLoaded.Connect([] { ads::RewardedAds::OnRewardedAdLoaded.Emit(); });
+  no_ads_feed_ = controller_->OnAdLoadedEvent.Connect([c = controller_.get()](ads::AdInfo ad) {
+    NoAdsPricing::OnAdLoaded(ad.unit_id, c->PrimaryRewardedUnitId(), ad.revenue);
+  });
   if (!view_) view_ = HouseAdView::Create(&Network());
 }
 
@@ -59,6 +63,7 @@ void AdsHost::OnApplicationQuit() {
 
 void AdsHost::OnDestroy() {
   loaded_ = ScopedConnection{};
+  no_ads_feed_ = ScopedConnection{};
   if (controller_) ads::RewardedAds::Release(controller_.get());
   controller_.reset();
   if (view_) Destroy(view_->gameObject());

@@ -2,7 +2,8 @@
 // The ads layer as a service of the app: the house-ad network (kept for the process, as a
 // mediation SDK stays initialised across a restart of the game), the ad controller over it, the
 // full-screen view, and the controller installed as the game's rewarded-ad service. Steps both
-// each frame with real time and tells the controller the player's ad demand every 0.25 s.
+// each frame with real time and tells the controller the player's ad demand every 0.25 s. The
+// controller's loads feed no-ads pricing.
 #include <functional>
 #include <memory>
 
@@ -39,7 +40,7 @@ class AdsHost final : public Component {
  private:
   static inline AdsHost* instance_ = nullptr;
   std::unique_ptr<AdvertisementController> controller_;
-  ScopedConnection loaded_;
+  ScopedConnection loaded_, no_ads_feed_;
   Ref<HouseAdView> view_;
   double next_demand_at_ = 0;
 };

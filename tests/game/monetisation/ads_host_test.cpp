@@ -8,7 +8,9 @@
 #include "engine/core/engine.h"
 #include "engine/platform/prefs.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/views/ads_host.h"
+#include "game/state/player_data.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/support/ui_scene.h"
 
@@ -72,6 +74,24 @@ TEST_F(AdsHostTest, AFlowShowsTheFullScreenAdWhoseCloseAfterTheCountdownPaysOnce
   Destroy(root);
   Run(0.1);
   EXPECT_NE(ads::RewardedAds::StandIn(), nullptr) << "the stand-in returns when the host goes";
+}
+
+// The host's controller feeds no-ads pricing: the first primary rewarded load bands the player at
+// the network's revenue per impression x 1000 (the house network fills at $0.01: eCPM 10, Low).
+TEST_F(AdsHostTest, ThePrimaryRewardedLoadBandsTheNoAdsPrice) {
+  NoAdsPricing::ResetForTests();
+  NoAdsPricing::Configure(true, std::nullopt, std::nullopt, true, std::nullopt, "");
+  ASSERT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Unknown);
+  GameObject* root = GameObject::Create("Root");
+  AdsHost* host = root->AddComponent<AdsHost>();
+  host->Init();
+  Run(3.2);
+  ASSERT_TRUE(ads::RewardedAds::IsRewardedVideoLoaded());
+  EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Low);
+  EXPECT_EQ(NoAdsPricing::ProductId(), NoAdsPricing::kLowProduct);
+  Destroy(root);
+  Run(0.1);
+  NoAdsPricing::ResetForTests();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // band that turns with each launch, and the lock the first price on screen sets for good.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../state/state_fixture.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/seams/product_grants.h"
@@ -51,6 +53,23 @@ TEST_F(NoAdsPricingTest, AnEcpmBeforeTheFirstConfigurationIsBandedWithTheConfigu
   EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Unknown);
   NoAdsPricing::Configure(true, 100, 200, true, std::nullopt, "");
   EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Low) << "90 under a low max of 100";
+}
+
+// Only a load of the primary rewarded unit is fed, at its revenue per impression x 1000.
+TEST_F(NoAdsPricingTest, OnlyThePrimaryRewardedUnitsLoadsBandThePlayer) {
+  On();
+  struct Case {
+    const char* unit;
+    double revenue;
+  } ignored[] = {{"inter_main", 0.5}, {"", 0.5}, {"rv_primary", 0}, {"rv_primary", -1}, {"rv_primary", std::nan("")}};
+  for (const Case& c : ignored) {
+    NoAdsPricing::OnAdLoaded(c.unit, "rv_primary", c.revenue);
+    EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Unknown) << c.unit << " " << c.revenue;
+  }
+  NoAdsPricing::OnAdLoaded("", "", 0.5);
+  EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Unknown) << "no primary unit yet";
+  NoAdsPricing::OnAdLoaded("rv_primary", "rv_primary", 0.3);  // eCPM 300
+  EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::High);
 }
 
 TEST_F(NoAdsPricingTest, InvertedThresholdsKeepTheDefaults) {

@@ -17,6 +17,7 @@
 #include "game/events/dyson/popups/dyson_popups_demo.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
+#include "game/state/local_save.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/online/functions_client.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
@@ -388,6 +389,20 @@ TEST_F(PurchasesContract, TheNoAdsButtonBuysTheProductOfThePlayersBandAndAllThre
   ASSERT_TRUE(Settles(*i));
   EXPECT_EQ(i->confirmations, std::vector<std::string>{"brasko.noads_high"});
   EXPECT_TRUE(PlayerData::HasNoAds());
+}
+
+// A replaced save (a cloud restore) may hold another band or lock: the no-ads offers are told
+// while the purchase controller lives.
+TEST_F(PurchasesContract, AReplacedSaveTellsTheNoAdsOffersAgain) {
+  int changed = 0;
+  ScopedConnection counting = NoAdsPricing::Changed.Connect([&] { ++changed; });
+  {
+    auto i = NewInstall();
+    LocalSave::Replaced.Emit();
+    EXPECT_EQ(changed, 1);
+  }
+  LocalSave::Replaced.Emit();
+  EXPECT_EQ(changed, 1) << "no controller, no listener";
 }
 
 TEST_F(PurchasesContract, APaymentWhoseGrantWasCutOffIsGrantedOnceAtTheNextStart) {

@@ -3,6 +3,7 @@
 // settings and the gameplay overrides (including a configuration that lands after the first build).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/monetisation/ads_settings.h"
+#include "game/monetisation/no_ads_pricing.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/remote/remote_config_controller.h"
+#include "game/state/player_data.h"
 #include "game/state/remote_config_keys.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/state/remote_values.h"
@@ -65,7 +69,8 @@ TEST_F(RemoteConfigTest, ServerNumbersAreCheckedAsTheyWillBeStored) {
     bool warns;
   } cases[] = {
       {R"({"gems_per_planet_complete": 3000000000})", "gems_per_planet_complete", std::nullopt, true},
-      {R"({"gems_per_planet_complete": 2147483647})", "gems_per_planet_complete", 2147483647, false},
+      {R"({"gems_per_planet_complete": 2147483647})", "gems_per_planet_complete", std::nullopt, true},
+      {R"({"gems_per_planet_complete": 1000})", "gems_per_planet_complete", 1000, false},
       {R"({"gems_per_planet_complete": -1})", "gems_per_planet_complete", std::nullopt, true},
       {R"({"gems_per_planet_complete": 2.5})", "gems_per_planet_complete", std::nullopt, true},
       {R"({"gems_per_planet_complete": "12"})", "gems_per_planet_complete", 12, false},
@@ -283,6 +288,99 @@ TEST_F(RemoteConfigTest, EachModesUnlockThresholdIsReadUnderItsRegisteredKey) {
   EXPECT_FALSE(unlock.at("solar")) << "not sent by the server";
   EXPECT_FALSE(RemoteConfigKeys::Register({"solar_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, "3"}));
   EXPECT_EQ(RemoteConfigKeys::Find("solar_event_planets_to_unlock")->default_value, "10");
+}
+
+// Values a hostile or mistyped configuration sends: each is refused with a warning that names its
+// range, and the game keeps its own value; the same values at the edge of the range are taken.
+TEST_F(RemoteConfigTest, HostileValuesAreRefusedAndTheDefaultsKept) {
+  struct Case {
+    const char* json;
+    std::function<bool()> kept_default;
+  } cases[] = {
+      {R"({"tier_base_damage": "1e300"})", [] { return RemoteGameplayOverrides::Values().TierBaseDamage.empty(); }},
+      {R"({"tier_base_damage": "10,1e61"})", [] { return RemoteGameplayOverrides::Values().TierBaseDamage.empty(); }},
+      {R"({"tier_base_cost": "1e-300"})", [] { return RemoteGameplayOverrides::Values().TierBaseCost.empty(); }},
+      {R"({"tier_base_cost": "0.5,100"})", [] { return RemoteGameplayOverrides::Values().TierBaseCost.empty(); }},
+      {R"({"gems_per_planet_complete": 2147483647})", [] { return !RemoteGameplayOverrides::Values().GemsPerPlanetComplete; }},
+      {R"({"offline_efficiency": 3e38})", [] { return !RemoteGameplayOverrides::Values().OfflineEfficiency; }},
+      {R"({"offline_base_cap_hours": 1e30})", [] { return !RemoteGameplayOverrides::Values().OfflineBaseCapHours; }},
+      {R"({"supernova_price_weapon_slot": "5,9000000000000000000"})",
+       [] { return !RemoteGameplayOverrides::Values().SupernovaNumbers; }},
+      {R"({"inter_session_start_delay_sec": 0})", [] { return AdsSettings::InterSessionStartDelaySeconds == 60; }},
+      {R"({"inter_cooldown_sec": 0})", [] { return AdsSettings::InterCooldownSeconds == 120; }},
+      {R"({"inter_break_cooldown_sec": 0})", [] { return AdsSettings::InterBreakCooldownSeconds == 60; }},
+      {R"({"inter_idle_trigger_sec": 1e9})", [] { return AdsSettings::InterIdleTriggerSeconds == 120; }},
+      {R"({"noads_ecpm_high_min": 1e300})", [] { return NoAdsPricing::settings().high_min_ecpm == 300; }},
+  };
+  for (const Case& c : cases) {
+    RemoteGameplayOverrides::Reset();
+    RemoteConfigController::Reset();
+    AdsSettings::ResetToDefaults();
+    NoAdsPricing::ResetForTests();
+    warnings.clear();
+    RemoteConfigController::ApplyRemoteConfig(Values(c.json));
+    EXPECT_TRUE(c.kept_default()) << c.json;
+    ASSERT_FALSE(warnings.empty()) << c.json;
+    EXPECT_NE(warnings[0].find(" Range "), std::string::npos) << warnings[0];
+  }
+  // The edges are taken.
+  RemoteGameplayOverrides::Reset();
+  RemoteConfigController::Reset();
+  AdsSettings::ResetToDefaults();
+  warnings.clear();
+  RemoteConfigController::ApplyRemoteConfig(Values(
+      R"({"tier_base_damage": "1,1e60", "tier_base_cost": "1", "gems_per_planet_complete": 1000, "offline_efficiency": 1,
+          "inter_session_start_delay_sec": 10, "inter_cooldown_sec": 30})"));
+  EXPECT_EQ(RemoteGameplayOverrides::Values().TierBaseDamage, (std::vector<double>{1, 1e60}));
+  EXPECT_EQ(RemoteGameplayOverrides::Values().TierBaseCost, (std::vector<double>{1}));
+  EXPECT_EQ(RemoteGameplayOverrides::Values().GemsPerPlanetComplete, 1000);
+  EXPECT_EQ(RemoteGameplayOverrides::Values().OfflineEfficiency, 1.0f);
+  EXPECT_EQ(AdsSettings::InterSessionStartDelaySeconds, 10);
+  EXPECT_EQ(AdsSettings::InterCooldownSeconds, 30);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  NoAdsPricing::ResetForTests();
+}
+
+// Every numeric key, the game's and those the modes register, has a ceiling and says why.
+TEST_F(RemoteConfigTest, EveryNumericKeyHasADocumentedCeiling) {
+  for (const RemoteKeyDef& d : RemoteConfigKeys::All()) {
+    if (d.type == RemoteKeyType::Flag || d.type == RemoteKeyType::Text) continue;
+    EXPECT_TRUE(d.max.has_value()) << d.key;
+    EXPECT_FALSE(d.why.empty()) << d.key;
+    if (d.max) EXPECT_GT(*d.max, d.min) << d.key;
+  }
+}
+
+// The hub configures no-ads pricing and the no-ads popup's layout on every apply, also after the
+// session's gameplay values latched.
+TEST_F(RemoteConfigTest, TheNoAdsKeysReachNoAdsPricingAndThePopup) {
+  NoAdsPricing::ResetForTests();
+  RemoteConfigController::ApplyRemoteConfig(Values(
+      R"({"noads_ecpm_pricing": true, "noads_ecpm_low_max": 20, "noads_ecpm_high_min": 400,
+          "noads_ecpm_low_price": false, "noads_ecpm_att_divisor": 2, "noads_price_override": "high",
+          "show_new_noads_popup": true})"));
+  const NoAdsPricing::Settings& s = NoAdsPricing::settings();
+  EXPECT_TRUE(s.enabled);
+  EXPECT_EQ(s.low_max_ecpm, 20);
+  EXPECT_EQ(s.high_min_ecpm, 400);
+  EXPECT_FALSE(s.low_price_enabled);
+  EXPECT_EQ(s.att_ecpm_divisor, 2);
+  EXPECT_EQ(s.override_band, NoAdsEcpmBand::High);
+  EXPECT_TRUE(monetisation::OfferKinds::ShowNewNoAdsPopup);
+
+  RemoteGameplayOverrides::ApplyGameplayOverrides();
+  RemoteConfigController::ApplyRemoteConfig(Values(R"({"noads_ecpm_pricing": false})"));
+  EXPECT_FALSE(NoAdsPricing::settings().enabled) << "pricing follows a configuration after the latch";
+  EXPECT_EQ(NoAdsPricing::settings().low_max_ecpm, 50);
+
+  // A failed fetch configures the defaults, so an eCPM that came first is banded.
+  NoAdsPricing::ResetForTests();
+  NoAdsPricing::RecordAdLoaded(500);
+  EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::Unknown) << "held until configured";
+  RemoteConfigController::ApplyRemoteConfig(static_cast<const Json*>(nullptr));
+  EXPECT_EQ(PlayerData::NoAdsEcpmBand(), NoAdsEcpmBand::High);
+  NoAdsPricing::ResetForTests();
+  monetisation::OfferKinds::ShowNewNoAdsPopup = false;
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(BalanceTest, RemoteValuesAreCheckedAgainstTheirBounds) {
       {R"({"level_cost_growth": 0.99})", {}, {}, {}, {}, "level_cost_growth=0.99 out of range"},
       {R"({"level_cost_growth": true})", {}, {}, {}, {}, "level_cost_growth=true out of range"},
       {R"({"run_start_ramp_galaxy": 0})", {}, {}, {}, {}, "run_start_ramp_galaxy=0 out of range"},
-      {R"({"run_start_ramp_galaxy": 2147483647})", {}, {}, 2147483647, {}, nullptr},
+      {R"({"run_start_ramp_galaxy": 2147483647})", {}, {}, {}, {}, "run_start_ramp_galaxy=2147483647 out of range"},
+      {R"({"run_start_ramp_galaxy": 1000})", {}, {}, 1000, {}, nullptr},
       {R"({"gems_per_planet_complete": 3000000000})", {}, {}, {}, {}, "gems_per_planet_complete=3000000000 out of range"},
       {R"({"gems_per_planet_complete": 0})", {}, {}, {}, 0, nullptr},
   };

@@ -3,7 +3,12 @@
 // server is away or limits the account.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "engine/platform/json_record.h"
+#include "engine/platform/utf.h"
+#include "services/analytics/analytics_limits.h"
 #include "services/analytics/queued_analytics.h"
 
 namespace orv::analytics {
@@ -130,6 +135,86 @@ TEST_F(QueueTest, DroppingTheOldestWhileABatchIsOutDoesNotDropUnsentEvents) {
   sent[0].answer(200);
   ASSERT_EQ(q->size(), 5u);
   EXPECT_EQ(q->queue().front().name, "event_50");
+}
+
+// One value out of the server's limits is trimmed or dropped as the event is logged; the event and
+// the others of its batch go on (a 300-character group name once cost a batch of six events).
+TEST_F(QueueTest, AValueOutOfTheIntakesLimitsIsTrimmedOrDroppedAlone) {
+  const std::string e_acute = "\xC3\xA9";  // two bytes
+  std::string accents;
+  for (int i = 0; i < 150; ++i) accents += e_acute;
+  struct Case {
+    const char* what;
+    Param param;
+    std::optional<ParamValue> kept;  // nullopt: the parameter is dropped
+  } cases[] = {
+      {"300 ASCII characters", {"ab_test_group", std::string(300, 'g')}, std::string(256, 'g')},
+      {"exactly the limit", {"ab_test_group", std::string(256, 'g')}, std::string(256, 'g')},
+      {"300 bytes of two-byte characters, cut at a character", {"s", accents}, accents.substr(0, 256)},
+      {"a cut that would split a character", {"s", std::string("x") + accents}, std::string("x") + accents.substr(0, 254)},
+      {"ill-formed bytes", {"s", std::string("a\xFF" "b")}, std::string("a\xEF\xBF\xBD" "b")},
+      {"a name out of form", {"Bad-Name", std::int64_t{1}}, std::nullopt},
+      {"a name of 65 bytes", {std::string(65, 'n'), std::int64_t{1}}, std::nullopt},
+      {"not a finite number", {"x", std::nan("")}, std::nullopt},
+      {"an infinity", {"x", HUGE_VAL}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Event e{"session_start", {{"n", std::int64_t{1}}, c.param}, 5};
+    ASSERT_TRUE(QueuedAnalytics::Conform(e)) << c.what;
+    ASSERT_EQ(e.params.size(), c.kept ? 2u : 1u) << c.what;
+    EXPECT_EQ(e.params[0].name, "n") << c.what;
+    if (c.kept) {
+      EXPECT_EQ(e.params[1].value, *c.kept) << c.what;
+      if (const auto* text = std::get_if<std::string>(&e.params[1].value)) {
+        EXPECT_LE(text->size(), AnalyticsLimits::kMaxTextBytes) << c.what;
+        EXPECT_TRUE(utf::IsValidUtf8(*text)) << c.what;
+      }
+    }
+  }
+  Event many{"many", {}, -3};
+  for (int i = 0; i < 45; ++i) many.params.push_back({"p" + std::to_string(i), std::int64_t{i}});
+  ASSERT_TRUE(QueuedAnalytics::Conform(many));
+  ASSERT_EQ(many.params.size(), AnalyticsLimits::kMaxParams);
+  EXPECT_EQ(many.params.back().name, "p39") << "the first ones are kept";
+  EXPECT_EQ(many.ts_ms, 0);
+
+  // Through the queue: six events, one with an overlong group name, one without a wire name.
+  q->LogEvent({"session_start", {{"ab_test_group", std::string(300, 'g')}}, 1});
+  for (int i = 0; i < 4; ++i) q->LogEvent(Ev(i));
+  q->LogEvent({"Not A Name", {}, 2});
+  ASSERT_EQ(q->size(), 5u) << "only the event without a wire name is dropped";
+  EXPECT_EQ(q->dropped(), 1u);
+  q->Tick(100'000);
+  ASSERT_EQ(sent.size(), 1u);
+  const Json body = *ParseJson(sent[0].body);
+  ASSERT_EQ(body["events"].size(), 5u);
+  EXPECT_EQ(body["events"][0]["params"]["ab_test_group"].get<std::string>(), std::string(256, 'g'));
+}
+
+// Fifty events of forty full texts make a body far above the server's limit, which it would refuse
+// whole: each batch takes as many as fit, and every event goes.
+TEST_F(QueueTest, ABatchStaysWithinTheBodyLimit) {
+  for (int i = 0; i < 50; ++i) {
+    Event e{"fat_" + std::to_string(i), {}, i};
+    for (int p = 0; p < 40; ++p) e.params.push_back({"p" + std::to_string(p), std::string(256, 'a' + p % 26)});
+    q->LogEvent(std::move(e));
+  }
+  std::size_t events = 0;
+  std::int64_t now = 100'000;
+  for (int round = 0; round < 10 && q->size() > 0; ++round, now += 400'000) {
+    q->Tick(now);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_LE(sent.back().body.size(), AnalyticsLimits::kMaxBodyBytes);
+    EXPECT_LT(EventsIn(sent.back()), 50u);
+    events += EventsIn(sent.back());
+    sent.back().answer(200);
+  }
+  EXPECT_EQ(events, 50u);
+  EXPECT_EQ(q->size(), 0u);
+  // Small events still go fifty at a time.
+  for (int i = 0; i < 60; ++i) q->LogEvent(Ev(i));
+  q->Tick(now);
+  EXPECT_EQ(EventsIn(sent.back()), 50u);
 }
 
 }  // namespace

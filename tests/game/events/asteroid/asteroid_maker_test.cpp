@@ -15,6 +15,8 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/localization/localization.h"
 #include "game/seams/product_grants.h"
+#include "game/state/metrics.h"
+#include "game/state/remote_gameplay_overrides.h"
 
 namespace orv::events {
 namespace {
@@ -49,6 +51,39 @@ TEST(AsteroidMakerTest, TheMadeEventIsRegisteredAndHookedForAsLongAsItLives) {
   EXPECT_EQ(registry.Find(EventModeId::Asteroid), nullptr);
   EXPECT_FALSE(AsteroidSceneHooks::Event);
   EXPECT_FALSE(ProductGrants::HasOwner(AsteroidShop::kBundleA));
+}
+
+// The made mode opens at the remote planet count when one was sent, else at its configuration's.
+TEST(AsteroidMakerTest, TheRemotePlanetCountDecidesWhenTheMadeModeOpens) {
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
+  Metrics::Add("lifetime_planets_completed", 3);
+  const EventsConfig schedule = EventsConfig::Defaults();
+  struct Case {
+    const char* config;
+    bool open;
+  } cases[] = {
+      {R"({})", false},  // the configuration's 10
+      {R"({"asteroid_event_planets_to_unlock": 3})", true},
+      {R"({"asteroid_event_planets_to_unlock": 4})", false},
+      {R"({"asteroid_event_planets_to_unlock": 0})", true},
+      {R"({"asteroid_event_planets_to_unlock": -2})", false},  // refused: the configuration's
+  };
+  for (const Case& c : cases) {
+    RemoteGameplayOverrides::Reset();
+    ASSERT_TRUE(RemoteGameplayOverrides::Read(*ParseJson(c.config)));
+    EventModeRegistry registry;
+    EventModeSources sources;
+    sources.clock = {[] { return std::int64_t{1'800'000'000}; }, [] { return 10.0; }};
+    sources.identity = {[] { return std::string("me"); }, [] { return std::string("Nova"); }, [] { return std::string(); }};
+    sources.events = &schedule;
+    sources.registry = &registry;
+    auto made = EventModeFactories::MakeAll(sources);
+    EventSystem* system = registry.Find(EventModeId::Asteroid);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->Enabled(), c.open) << c.config;
+  }
+  RemoteGameplayOverrides::Reset();
 }
 
 }  // namespace
