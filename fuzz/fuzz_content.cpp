@@ -75,7 +75,20 @@ const std::vector<AssetReader>& AssetReaders() {
        }},
       {"events/asteroid/asteroid.json", [](const std::string& d) { (void)orv::events::LoadAsteroidConfig(d); }},
       {"events/dyson/dyson.json", [](const std::string& d) { (void)orv::events::LoadDysonConfig(d); }},
-      {"items/chests.json", [](const std::string& d) { (void)orv::items::LoadChestConfig(d); }},
+      {"items/chests.json",
+       [](const std::string& d) {
+         // The drop chances shown beside a chest: finite percentages of at most the whole.
+         const auto config = orv::items::LoadChestConfig(d);
+         for (const orv::items::ChestDefinition& chest : config->Chests) {
+           double sum = 0;
+           for (const double r : orv::items::ChestConfig::Rates(&chest)) {
+             ORV_FUZZ_CHECK(std::isfinite(r) && r >= 0 && r <= 100.0001);
+             sum += r;
+           }
+           ORV_FUZZ_CHECK(sum <= 100.0001);
+           (void)orv::items::ChestConfig::RateText(sum);
+         }
+       }},
       {"items/items.json", [](const std::string& d) { (void)orv::items::LoadItemCatalog(d); }},
       {"progression/prestige_upgrades.json", [](const std::string& d) { (void)orv::LoadPrestigeConfig(d); }},
       {"progression/weapon_upgrades.json",
@@ -84,7 +97,19 @@ const std::vector<AssetReader>& AssetReaders() {
          (void)orv::LoadWeaponUpgradeSets(d, cfg);
        }},
       {"skills/skills.json", [](const std::string& d) { (void)orv::skills::SkillsContent::Load(d + "/skills/skills.json"); }},
-      {"exotic/exotic.json", [](const std::string& d) { (void)orv::LoadExoticConfig(d); }},
+      {"exotic/exotic.json",
+       [](const std::string& d) {
+         // The star table stays within its bound, every star costs a shard at least and its damage
+         // is a finite factor of at least 0.01.
+         const orv::ExoticConfig c = orv::LoadExoticConfig(d);
+         ORV_FUZZ_CHECK(c.StarShards.size() <= orv::ExoticConfig::kMaxStars &&
+                        c.StarDamage.size() <= orv::ExoticConfig::kMaxStars);
+         for (std::int32_t star = 1; star <= c.StarCount(); ++star) ORV_FUZZ_CHECK(c.ShardsForStar(star) >= 1);
+         for (std::int32_t star = -1; star <= c.StarCount() + 1; ++star) {
+           const float damage = c.DamageAtStar(star);
+           ORV_FUZZ_CHECK(std::isfinite(damage) && damage >= 0.01f);
+         }
+       }},
       {"fx/effects.json", [](const std::string& d) { (void)orv::weapons::LoadFxConfig(d); }},
   };
   return readers;
