@@ -96,7 +96,8 @@ const std::vector<AssetReader>& AssetReaders() {
          orv::PrestigeConfig cfg;
          (void)orv::LoadWeaponUpgradeSets(d, cfg);
        }},
-      {"skills/skills.json", [](const std::string& d) { (void)orv::skills::SkillsContent::Load(d + "/skills/skills.json"); }},
+      {"skills/skills.json",
+       [](const std::string& d) { (void)orv::skills::SkillsContent::Load(d + "/skills/skills.json"); }},
       {"exotic/exotic.json",
        [](const std::string& d) {
          // The star table stays within its bound, every star costs a shard at least and its damage

@@ -227,7 +227,8 @@ std::string AuthSessionRound() {
   const auto& user = service.CurrentUser();
   if (!user) {
     if (!text.empty())
-      ORV_FUZZ_CHECK(!Prefs().HasKey(ServerAuthService::kUserKey) && !Prefs().HasKey(ServerAuthService::kRefreshTokenKey) &&
+      ORV_FUZZ_CHECK(!Prefs().HasKey(ServerAuthService::kUserKey) &&
+                     !Prefs().HasKey(ServerAuthService::kRefreshTokenKey) &&
                      Prefs().GetString(UnreadableKey(ServerAuthService::kUserKey)) == text);
     return "none";
   }

@@ -86,7 +86,8 @@ struct Caller {
 
   // The function on the input's body as the front would run it: a body the JSON reader refused
   // goes to the function's own word for it, if it has one.
-  std::optional<FunctionReply> Call(const std::string& name, const UserRecord& user, const std::string& session = "s1") {
+  std::optional<FunctionReply> Call(const std::string& name, const UserRecord& user,
+                                    const std::string& session = "s1") {
     const auto entry = registry->Find(name);
     ORV_FUZZ_CHECK(entry && entry->handler);
     if (!body) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-TEST(FuzzCorpus, EveryInputKeepsTheTargetsProperties) {
+TEST(ORV_FUZZ_SUITE, EveryInputKeepsTheTargetsProperties) {
   const std::filesystem::path dir = std::filesystem::path(ORV_SOURCE_DIR) / "fuzz" / "corpus" / ORV_FUZZ_TARGET;
   std::vector<std::filesystem::path> inputs;
   for (const auto& e : std::filesystem::directory_iterator(dir))
