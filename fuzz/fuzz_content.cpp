@@ -2,7 +2,9 @@
 // leaves the configuration exactly as it was, and one they take keeps finite block chances within
 // 100 percent together and gives colours for any planet. The same input, past its first byte, is
 // also one asset file in a scratch asset folder for the reader the byte picks (balance, battle
-// pass, quests, drones, drone mining, satellites), which never throws on it.
+// pass, quests, drones, drone mining, satellites, the event schedule, the asteroid and Dyson
+// events, chests, items, prestige and weapon upgrades, ship skills, exotic weapons, effects),
+// which never throws on it.
 #include <unistd.h>
 
 #include <cmath>
@@ -21,6 +23,16 @@
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_config.h"
 #include "game/drones/drone_mining_config.h"
+#include "game/events/asteroid/asteroid_config.h"
+#include "game/events/dyson/dyson_config.h"
+#include "game/events/shared/events_config.h"
+#include "game/items/chest_config.h"
+#include "game/items/item_catalog.h"
+#include "game/progression/prestige_catalogue.h"
+#include "game/progression/weapon_meta/weapon_meta_catalogue.h"
+#include "game/skills/ship_skills.h"
+#include "game/supernova/exotic/exotic_config.h"
+#include "game/weapons/fx/fx_config.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/quests/quest_config.h"
 #include "game/run/planet_content.h"
@@ -56,6 +68,50 @@ const std::vector<AssetReader>& AssetReaders() {
       {"drones/drone_catalogue.json", [](const std::string& d) { (void)orv::drones::LoadDroneConfig(d); }},
       {"drones/drone_mining.json", [](const std::string& d) { (void)orv::drones::LoadDroneMiningConfig(d); }},
       {"satellites/satellites.json", [](const std::string& d) { (void)orv::satellites::LoadSatelliteConfig(d); }},
+      {"server/events.json",
+       [](const std::string& d) {
+         std::string error;
+         if (!orv::events::LoadEventsConfig(d + "/server/events.json", &error)) ORV_FUZZ_CHECK(!error.empty());
+       }},
+      {"events/asteroid/asteroid.json", [](const std::string& d) { (void)orv::events::LoadAsteroidConfig(d); }},
+      {"events/dyson/dyson.json", [](const std::string& d) { (void)orv::events::LoadDysonConfig(d); }},
+      {"items/chests.json",
+       [](const std::string& d) {
+         // The drop chances shown beside a chest: finite percentages of at most the whole.
+         const auto config = orv::items::LoadChestConfig(d);
+         for (const orv::items::ChestDefinition& chest : config->Chests) {
+           double sum = 0;
+           for (const double r : orv::items::ChestConfig::Rates(&chest)) {
+             ORV_FUZZ_CHECK(std::isfinite(r) && r >= 0 && r <= 100.0001);
+             sum += r;
+           }
+           ORV_FUZZ_CHECK(sum <= 100.0001);
+           (void)orv::items::ChestConfig::RateText(sum);
+         }
+       }},
+      {"items/items.json", [](const std::string& d) { (void)orv::items::LoadItemCatalog(d); }},
+      {"progression/prestige_upgrades.json", [](const std::string& d) { (void)orv::LoadPrestigeConfig(d); }},
+      {"progression/weapon_upgrades.json",
+       [](const std::string& d) {
+         orv::PrestigeConfig cfg;
+         (void)orv::LoadWeaponUpgradeSets(d, cfg);
+       }},
+      {"skills/skills.json",
+       [](const std::string& d) { (void)orv::skills::SkillsContent::Load(d + "/skills/skills.json"); }},
+      {"exotic/exotic.json",
+       [](const std::string& d) {
+         // The star table stays within its bound, every star costs a shard at least and its damage
+         // is a finite factor of at least 0.01.
+         const orv::ExoticConfig c = orv::LoadExoticConfig(d);
+         ORV_FUZZ_CHECK(c.StarShards.size() <= orv::ExoticConfig::kMaxStars &&
+                        c.StarDamage.size() <= orv::ExoticConfig::kMaxStars);
+         for (std::int32_t star = 1; star <= c.StarCount(); ++star) ORV_FUZZ_CHECK(c.ShardsForStar(star) >= 1);
+         for (std::int32_t star = -1; star <= c.StarCount() + 1; ++star) {
+           const float damage = c.DamageAtStar(star);
+           ORV_FUZZ_CHECK(std::isfinite(damage) && damage >= 0.01f);
+         }
+       }},
+      {"fx/effects.json", [](const std::string& d) { (void)orv::weapons::LoadFxConfig(d); }},
   };
   return readers;
 }

@@ -1,6 +1,7 @@
 // The server's reading of a request before any handler: URL decoding, query and form parameters,
 // the bearer token, the client address and the country behind a trusted proxy, the address groups
-// of the rate limits; and its settings file. The first byte picks the reader, the rest is its
+// of the rate limits; its settings file and the operator's other files (the event schedule, the
+// remote configuration, the product catalogue). The first byte picks the reader, the rest is its
 // input (for the request readers, NUL-separated fields).
 #include <unistd.h>
 
@@ -12,8 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
+#include "game/events/shared/events_config.h"
+#include "server/settings/remote_config.h"
+#include "services/store/product_catalogue.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "server/core/address_group.h"
 #include "server/http/game_server.h"
@@ -105,12 +110,11 @@ void Origin(std::string_view text) {
   }
 }
 
-// The settings file as the server reads it at start, with its path on the command line and
-// nothing from the environment.
-void SettingsFile(std::string_view text) {
+// A scratch file for this process holding `text`, removed at exit.
+const std::string& ScratchFile(std::string_view text) {
   static const std::string& path = [] () -> const std::string& {
     static std::string made;
-    char name[] = "/tmp/orv-fuzz-settings-XXXXXX";
+    char name[] = "/tmp/orv-fuzz-operator-XXXXXX";
     const int fd = mkstemp(name);
     if (fd >= 0) close(fd);
     made = name;
@@ -121,6 +125,13 @@ void SettingsFile(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
+  return path;
+}
+
+// The settings file as the server reads it at start, with its path on the command line and
+// nothing from the environment.
+void SettingsFile(std::string_view text) {
+  const std::string& path = ScratchFile(text);
   const SettingsResult r = LoadSettings({"--settings", path}, [](const std::string&) { return std::nullopt; });
   if (!r.error.empty()) return;
   const ServerSettings& s = r.settings;
@@ -133,17 +144,80 @@ void SettingsFile(std::string_view text) {
   ORV_FUZZ_CHECK(DescribeSettings(s) == DescribeSettings(without));
 }
 
+// The event schedule: a file it takes holds rewards within the client's bounds, windows that
+// end after they start, and a configuration the board answers can carry.
+void EventScheduleFile(std::string_view text) {
+  using namespace orv::events;
+  std::string error;
+  const auto c = ParseEventsConfig(text, &error);
+  if (!c) {
+    ORV_FUZZ_CHECK(!error.empty());
+    return;
+  }
+  auto bounded = [](const std::vector<Reward>& rewards) {
+    ORV_FUZZ_CHECK(rewards.size() <= kMaxRewardsPerBand);
+    for (const Reward& r : rewards) ORV_FUZZ_CHECK(r.amount > 0 && r.amount <= kMaxRewardAmount);
+  };
+  for (std::size_t i = 0; i < c->modes.size(); ++i) {
+    const auto id = static_cast<EventModeId>(i);
+    const ModeConfig& m = c->Of(id);
+    for (const RankBand& b : m.bands) bounded(b.rewards);
+    for (const auto& [league, ranges] : m.league_rewards)
+      for (const RewardRange& r : ranges) bounded(r.rewards);
+    ORV_FUZZ_CHECK(m.grace_seconds >= 0 && m.bucket_size > 0);
+    const EventSchedule schedule = c->ScheduleOf(id);
+    for (const std::int64_t t : {std::int64_t{1'798'502'400}, std::int64_t{1'800'000'000}}) {
+      const EventWindow w = schedule.WindowAt(t);
+      ORV_FUZZ_CHECK(w.EndsAt >= w.StartsAt);
+      if (w.IsActive) ORV_FUZZ_CHECK(t >= w.StartsAt && t < w.EndsAt);
+    }
+    (void)c->ServerConfigJson(id).dump();
+    (void)c->ContentVersion(id);
+  }
+}
+
+// The remote configuration: whatever the file holds, the answer is an object with values.
+void RemoteConfigFile(std::string_view text) {
+  RemoteConfig config(ScratchFile(text));
+  const auto answer = orv::ParseJson(config.Answer());
+  ORV_FUZZ_CHECK(answer && answer->is_object() && (*answer)["values"].is_object());
+}
+
+// The product catalogue: a file it takes is bounded, and every price lies within its band.
+void ProductCatalogueFile(std::string_view text) {
+  using orv::store::ProductCatalogue;
+  std::string error;
+  const auto c = ProductCatalogue::Parse(text, &error);
+  if (!c) {
+    ORV_FUZZ_CHECK(!error.empty());
+    return;
+  }
+  ORV_FUZZ_CHECK(c->products().size() <= ProductCatalogue::kMaxProducts);
+  for (const auto& p : c->products()) {
+    ORV_FUZZ_CHECK(!p.id.empty() && p.prices.size() <= ProductCatalogue::kMaxPrices);
+    ORV_FUZZ_CHECK(c->Find(p.id) != nullptr);
+    for (const auto& band : p.prices) {
+      ORV_FUZZ_CHECK(band.min_micros >= 0 && band.min_micros <= band.amount_micros &&
+                     band.amount_micros <= band.max_micros);
+      ORV_FUZZ_CHECK(p.InBand(band.currency, band.amount_micros));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  switch (data[0] % 5) {
+  switch (data[0] % 8) {
     case 0: Decoding(text); break;
     case 1: Parameters(text); break;
     case 2: Bearer(text); break;
     case 3: Origin(text); break;
-    default: SettingsFile(text); break;
+    case 4: SettingsFile(text); break;
+    case 5: EventScheduleFile(text); break;
+    case 6: RemoteConfigFile(text); break;
+    default: ProductCatalogueFile(text); break;
   }
   return 0;
 }

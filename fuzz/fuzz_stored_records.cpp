@@ -1,4 +1,5 @@
-// Stored records: the first byte picks a record, the rest is its stored text. Each record is read
+// Stored records (the game's, the event modes' and the signed-in session): the first byte picks a
+// record, the rest is its stored text. Each record is read
 // as its owner reads it (the owner's loader, or a record with the owner's key and hooks). Loading
 // never throws; a record its owner normalises holds values play can reach; saving it and loading
 // that again gives the same text (normalising is stable).
@@ -12,18 +13,25 @@
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/http.h"
+#include "engine/platform/random.h"
+#include "engine/platform/stored_text.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_mining_save.h"
+#include "game/events/asteroid/asteroid_state.h"
+#include "game/events/dyson/dyson_state.h"
 #include "game/events/tournament/tournament.h"
 #include "game/monetisation/purchase_controller.h"
 #include "game/online/user_service.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline_earnings.h"
 #include "game/progression/quests/quest_system.h"
+#include "game/run/mining_grid.h"
 #include "game/run/owed_completion.h"
+#include "game/run/planet_generator.h"
 #include "game/run/run_state.h"
 #include "game/satellites/satellite_save.h"
 #include "game/seams/saved_keys.h"
@@ -33,6 +41,7 @@
 #include "game/state/save_scheduler.h"
 #include "game/state/stored_record.h"
 #include "services/analytics/queued_analytics.h"
+#include "services/auth/auth_service.h"
 #include "services/store/stand_in_store.h"
 #include "game/shell/shell_saved_keys.h"
 #include "game/satellites/satellite_saved_keys.h"
@@ -148,6 +157,86 @@ std::string AnalyticsQueueRound() {
   return Prefs().GetString(ShellSavedKeys::kAnalyticsQueue);
 }
 
+// Longer than any configuration's lists: what the event records cap theirs at.
+constexpr std::size_t kEventListCap = 64;
+
+std::string AsteroidRound() {
+  events::AsteroidState state;
+  CheckEvent(state.Layer());
+  const events::AsteroidRunRecord& r = state.Run();
+  for (const auto* v : {&r.WeaponLevels, &r.WeaponStep, &r.WeaponStarsPaid, &r.ShipSlots, &r.UpgradeLevels}) {
+    ORV_FUZZ_CHECK(v->size() <= kEventListCap);
+    for (std::int32_t x : *v) ORV_FUZZ_CHECK(x >= 0);
+  }
+  ORV_FUZZ_CHECK(r.WeaponShip.size() <= kEventListCap && r.WeaponDamage.size() <= kEventListCap &&
+                 r.WeaponBestHit.size() <= kEventListCap && r.WeaponBlocks.size() <= kEventListCap);
+  for (const BigDouble* b : {&r.Wallet, &r.Earned, &r.FieldStartScore}) ORV_FUZZ_CHECK(b->Sign() >= 0);
+  ORV_FUZZ_CHECK(r.Field >= 1 && r.AsteroidGems >= 0 && r.AsteroidGemFraction >= 0 && r.AsteroidGemFraction <= 1);
+  for (float f : {r.FieldSeconds, r.BoostX2Seconds, r.BoostX5Seconds, r.AdBoostAcrMult})
+    ORV_FUZZ_CHECK(std::isfinite(f) && f >= 0);
+  ORV_FUZZ_CHECK(std::isfinite(r.CollectorStored) && r.CollectorStored >= 0);
+  ORV_FUZZ_CHECK(state.CarriedGrantCount() >= 0);
+  return state.Stored().Write();
+}
+
+// The field in play: its damaged cells laid over a generated grid keep every cell within its
+// own hit points, however the stored lists disagree.
+std::string AsteroidFieldRound() {
+  events::AsteroidState state;
+  const events::AsteroidFieldSnapshot s = state.FieldSnapshot();
+  constexpr int kSize = 16;
+  run::MiningGrid grid(kSize);
+  const std::vector<double> hp(kSize * kSize, 10.0);
+  SubtractiveRandom rng(1);
+  grid.Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  grid.ApplyOverrides(&s.CellIdx, &s.CellHp, &s.CellKind);
+  ORV_FUZZ_CHECK(grid.SolidCount() >= 0 && grid.SolidCount() <= kSize * kSize);
+  for (int i = 0; i < kSize * kSize; ++i) ORV_FUZZ_CHECK(grid.Hp(i) >= 0 && grid.Hp(i) <= grid.MaxHp(i));
+  state.StoreField(s.Field, s.CellIdx, s.CellHp, s.CellKind);
+  return Prefs().GetString(AsteroidSavedKeys::kField);
+}
+
+std::string DysonRound() {
+  events::DysonEventState state;
+  CheckEvent(state.Layer());
+  const events::DysonRunRecord& r = state.Run();
+  ORV_FUZZ_CHECK(r.Seat >= -1 && r.ClaimL >= 0 && r.ClaimR >= 0 && r.JoinedAt >= 0);
+  for (const auto* v : {&r.GeneratorLevels, &r.UpgradeLevels}) {
+    ORV_FUZZ_CHECK(v->size() <= kEventListCap);
+    for (std::int32_t x : *v) ORV_FUZZ_CHECK(x >= 0);
+  }
+  ORV_FUZZ_CHECK(r.GeneratorEarned.size() <= kEventListCap && r.GeneratorCycles.size() <= kEventListCap);
+  for (const BigDouble* b : {&r.Dcr, &r.DcrThisRun, &r.DcrTotal, &r.PrestigeDpClaimed, &r.PrestigeDpPaid, &r.Dp,
+                             &r.StorageStored, &r.StorageRate})
+    ORV_FUZZ_CHECK(b->Sign() >= 0);
+  for (double d : {r.ReportedRate, r.ReportedPoints, r.GeneratorClock, r.DrainedAnchor})
+    ORV_FUZZ_CHECK(std::isfinite(d) && d >= 0);
+  for (float f : {r.BoostX2Seconds, r.BoostX5Seconds}) ORV_FUZZ_CHECK(std::isfinite(f) && f >= 0);
+  ORV_FUZZ_CHECK(state.PlanetSeen() >= 1 && state.CarriedGrantCount() >= 0);
+  return state.Stored().Write();
+}
+
+// The signed-in session: a user that is restored has an id; one that cannot be read is kept
+// aside and leaves no refresh token behind (no half session); restoring again gives the same user.
+std::string AuthSessionRound() {
+  using auth::ServerAuthService;
+  const std::string text = Prefs().GetString(ServerAuthService::kUserKey);
+  if (Prefs().HasKey(ServerAuthService::kUserKey)) Prefs().SetString(ServerAuthService::kRefreshTokenKey, "refresh");
+  static HttpClient http;
+  const ServerAuthService service({.base_url = "http://127.0.0.1:9"}, http, Prefs());
+  const auto& user = service.CurrentUser();
+  if (!user) {
+    if (!text.empty())
+      ORV_FUZZ_CHECK(!Prefs().HasKey(ServerAuthService::kUserKey) &&
+                     !Prefs().HasKey(ServerAuthService::kRefreshTokenKey) &&
+                     Prefs().GetString(UnreadableKey(ServerAuthService::kUserKey)) == text);
+    return "none";
+  }
+  ORV_FUZZ_CHECK(!user->uid.empty());
+  return user->uid + '\x1f' + user->email + '\x1f' + (user->is_anonymous ? "a" : "") + (user->disabled ? "d" : "") +
+         std::to_string(user->provider_ids.size());
+}
+
 struct Entry {
   const char* key;
   std::function<std::string()> round;
@@ -211,6 +300,10 @@ const std::vector<Entry>& Entries() {
       {ShellSavedKeys::kAnalyticsQueue, AnalyticsQueueRound},
       {OnlineSavedKeys::kUser, UserRound},
       {ShellSavedKeys::kSettings, SettingsRound},
+      {AsteroidSavedKeys::kRecord, AsteroidRound},
+      {AsteroidSavedKeys::kField, AsteroidFieldRound},
+      {DysonSavedKeys::kRecord, DysonRound},
+      {auth::ServerAuthService::kUserKey, AuthSessionRound},
   };
   return entries;
 }

@@ -37,14 +37,14 @@ std::array<double, kRarityCount> ChestConfig::Rates(const ChestDefinition* def) 
   std::array<double, kRarityCount> out{};
   double total = 0;
   if (def)
-    for (const auto& w : def->RarityWeights) total += std::max(0.0f, w.Weight);
+    for (const auto& w : def->RarityWeights) total += w.Effective();
   if (!def || !(total > 0)) {
     out[0] = 100;
     return out;
   }
   for (const auto& w : def->RarityWeights) {
     const auto r = static_cast<std::int32_t>(w.Rarity);
-    if (r >= 0 && r < kRarityCount) out[static_cast<std::size_t>(r)] += 100.0 * std::max(0.0f, w.Weight) / total;
+    if (r >= 0 && r < kRarityCount) out[static_cast<std::size_t>(r)] += 100.0 * w.Effective() / total;
   }
   return out;
 }

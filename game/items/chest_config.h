@@ -2,6 +2,7 @@
 // The chest kinds: gem price, items per chest and the rarity weights of their rolls, with the
 // built-in list and the authored override in assets/items/chests.json; and the drop-rate texts.
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@ namespace orv::items {
 
 struct ChestRarityWeight {
   ItemRarity Rarity = ItemRarity::Common;
-  float Weight = 0;  // 0 or below counts as 0
+  float Weight = 0;  // 0 or below, or not finite (a file's number past a float's range), counts as 0
+
+  // The weight a roll and the drop chances count.
+  double Effective() const { return std::isfinite(Weight) && Weight > 0 ? Weight : 0.0; }
 };
 ORV_RECORD(ChestRarityWeight, Rarity, Weight)
 

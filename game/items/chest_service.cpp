@@ -35,16 +35,16 @@ const ChestConfig& ChestService::Config() {
 ItemRarity ChestService::RarityAt(const ChestDefinition& def, float fraction) {
   if (def.RarityWeights.empty()) return ItemRarity::Common;
   double total = 0;
-  for (const auto& w : def.RarityWeights) total += std::max(0.0f, w.Weight);
+  for (const auto& w : def.RarityWeights) total += w.Effective();
   if (!(total > 0)) return ItemRarity::Common;
   double r = total * std::clamp(fraction, 0.0f, 1.0f);
   for (const auto& w : def.RarityWeights) {
-    const double wt = std::max(0.0f, w.Weight);
+    const double wt = w.Effective();
     if (r < wt) return w.Rarity;
     r -= wt;
   }
   for (auto it = def.RarityWeights.rbegin(); it != def.RarityWeights.rend(); ++it)
-    if (it->Weight > 0) return it->Rarity;
+    if (it->Effective() > 0) return it->Rarity;
   return ItemRarity::Common;
 }
 

@@ -454,13 +454,23 @@ void EventSystem::RefreshLocalState() {
   if (!state_.JoinedKey().empty() && state_.JoinedKey() != w.Key) {
     // A window whose check came back settled is not asked about again, whatever answer wrote its
     // key back: the settled answer stands.
-    const bool checked = state_.JoinedKey() == owed_checked_key_;
+    const std::string ended = state_.JoinedKey();
+    const bool checked = ended == owed_checked_key_;
+    // An answer that writes back a window this session already ended past its end (or a key no
+    // schedule places) does not earn that window a new round of owed checks. One that left the
+    // current slot before its end is not kept: its true end still gets its checks.
+    const bool seen = std::find(ended_keys_.begin(), ended_keys_.end(), ended) != ended_keys_.end();
+    const std::int64_t end = EndsAtFor(ended);
+    if (!seen && (end <= 0 || Now() >= end)) {
+      ended_keys_.push_back(ended);
+      if (ended_keys_.size() > kKnownWindows) ended_keys_.erase(ended_keys_.begin());
+    }
     state_.MarkEnded();
     board_.clear();
     board_loaded_ = false;
     if (checked) {
       state_.SetRewardPending(pending_result_.has_value());
-    } else {
+    } else if (!seen) {
       owed_over_ = false;
       owed_failures_ = owed_unsettled_ = 0;
       SpreadOwedCheck(false);
@@ -595,6 +605,7 @@ void EventSystem::ResetSession() {
   owed_in_flight_ = owed_over_ = false;
   owed_failures_ = owed_unsettled_ = 0;
   owed_checked_key_.clear();
+  ended_keys_.clear();
   server_windows_.clear();
   state_.DropCache();
   DelayFirstCheck();

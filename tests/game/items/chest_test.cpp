@@ -3,6 +3,7 @@
 // completion.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "engine/platform/clock.h"
@@ -68,6 +69,24 @@ TEST(ChestRates, TextsAndBuiltInRates) {
   for (auto& w : zero.RarityWeights) w.Weight = 0;
   EXPECT_EQ(ChestConfig::Rates(&zero), (A{100, 0, 0, 0, 0}));
   EXPECT_EQ(ChestConfig::Rates(nullptr), (A{100, 0, 0, 0, 0}));
+}
+
+TEST(ChestRates, AWeightPastAFloatsRangeCountsAsNone) {
+  // 1e39 reads as an infinite float: it turns neither the chances shown into NaN nor every roll
+  // into the last weighted rarity.
+  const auto cfg = FromJsonText<ChestConfig>(
+      R"({"Chests":[{"Type":0,"RarityWeights":[{"Rarity":0,"Weight":1e39},{"Rarity":1,"Weight":3},)"
+      R"({"Rarity":2,"Weight":1}]}]})");
+  ASSERT_TRUE(cfg);
+  const ChestDefinition& def = cfg->Chests.at(0);
+  ASSERT_TRUE(std::isinf(def.RarityWeights.at(0).Weight));
+  EXPECT_EQ(ChestConfig::Rates(&def), (std::array<double, 5>{0, 75, 25, 0, 0}));
+  struct Case {
+    float fraction;
+    R want;
+  };
+  for (const Case& c : {Case{0, R::Rare}, Case{0.74f, R::Rare}, Case{0.76f, R::Epic}, Case{1, R::Epic}})
+    EXPECT_EQ(ChestService::RarityAt(def, c.fraction), c.want) << c.fraction;
 }
 
 class ChestTest : public ItemsTest {
