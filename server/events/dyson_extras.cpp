@@ -64,8 +64,8 @@ void DysonExtras::KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector
 
 void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
 
-std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMember& member, std::int32_t stage,
-                                                std::int64_t now_ms) {
+std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, const EventMember& member,
+                                                std::int32_t stage, std::int64_t now_ms, ExtrasSeen& seen) {
   std::string bad;
   const auto f = DysonWire::ReadSubmit(body, &bad);
   if (!f) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
@@ -76,10 +76,15 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   if (!f->claim.empty() && f->claim != "left" && f->claim != "right")
     return ExtrasRefusal{"INVALID_CLAIM", "A claim is \"left\" or \"right\"."};
   if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
-  const auto seat = seats_.SeatOf(kMode, member.key, member.uid);
-  EventSeat own = seat.value_or(EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0});
+  // The ring is read once, locked, for this check and for the change after it.
+  if (!seen.ring_read) {
+    EventSeatStore::LockRingIn(tx, member, Seats(), now_ms, seen.ring);
+    seen.ring_read = true;
+  }
+  const EventSeat* seat = seen.ring.Find(member.uid);
+  const EventSeat own = seat ? *seat : EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0};
   const std::int64_t now_s = now_ms / 1000;
-  const std::int32_t planet = PlanetOf(member.bucket_id, now_s);
+  const std::int32_t planet = PlanetAt(seen.ring.drained, seen.ring.planet);
   const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
                                                     DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                                     DysonRing::HeightOf(config_.dyson_planets, planet));
@@ -92,14 +97,18 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   return std::nullopt;
 }
 
-void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
-                        Json& answer) {
+void DysonExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage,
+                        std::int64_t now_ms, ExtrasSeen& seen, Json& answer) {
   const auto f = DysonWire::ReadSubmit(body, nullptr);
   if (!f) return;
   const std::int32_t seats = Seats();
+  if (!seen.ring_read) {
+    EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring);
+    seen.ring_read = true;
+  }
   events::DysonClaimOutcome outcome;
-  seats_.WithRing(
-      member, seats,
+  seen.applied = EventSeatStore::ChangeRingIn(
+      tx, member, seats, seen.ring,
       [&](EventRing& ring, EventSeat& own) {
         const std::int64_t end = ring.ends_at > 0 ? ring.ends_at : member.ends_at;
         const std::int64_t time = ring.time;
@@ -107,7 +116,7 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
           return DysonRing::Capacity(s.claim_l, s.claim_r, DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                      DysonRing::HeightOf(config_.dyson_planets, planet));
         };
-        // Judged again under the lock: a report checked against an older row is clamped, not trusted.
+        // Judged again on the ring as locked: a report checked against an older row is clamped, not trusted.
         // The star as drained before this report holds its ring's size.
         ring.planet = PlanetAt(ring.drained, ring.planet);
         const std::int64_t capacity = capacity_at(own, ring.planet);
@@ -143,18 +152,24 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         mine += std::min<std::int64_t>(free, height - mine % height);
         outcome.granted = true;
       },
-      now_ms, f->claim.empty() ? Flush::Unflushed : Flush::Flushed);
+      now_ms);
+  if (seen.applied) {
+    seen.own = *seen.ring.Find(member.uid);
+    seen.planet = seen.ring.planet;
+  }
   if (!f->claim.empty()) DysonWire::PutBoard(answer, {outcome.planet, outcome});
 }
 
 void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                           std::int64_t now_ms) {
+                           std::int64_t now_ms, const ExtrasSeen* seen) {
+  if (seen && !seen->applied) seen = nullptr;
   if (member) {
     // Every seat only when the bucket's rows are in the answer; else the player's own.
     auto b = answer.find("bucket");
     const bool rows = b != answer.end() && b->is_array() && !b->empty();
     std::vector<EventSeat> seats;
     if (rows) seats = seats_.SeatsOf(member->bucket_id);
+    else if (seen) seats.push_back(seen->own);
     else if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) seats.push_back(*own);
     std::map<std::string, const EventSeat*> by_uid;
     for (const EventSeat& s : seats) by_uid[s.uid] = &s;
@@ -165,7 +180,7 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
     if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
     if (rows)
       for (Json& row : *b) put(row, row.value("userId", std::string()));
-    DysonWire::PutBoard(answer, {PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
+    DysonWire::PutBoard(answer, {seen ? seen->planet : PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
   } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
     DysonWire::PutSeat(*p, {});
   }

@@ -65,7 +65,8 @@ class EventEngine {
   // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
   // `extra`'s members beside them.
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a, const std::string& uid,
-                      const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object());
+                      const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object(),
+                      const ExtrasSeen* seen = nullptr);
   ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;

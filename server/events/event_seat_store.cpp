@@ -143,40 +143,72 @@ double EventSeatStore::DrainedTotal(std::int64_t bucket_id, std::int64_t time) {
   return total;
 }
 
+namespace {
+
+std::vector<EventSeat> NeighboursIn(SqlTx& tx, const EventMember& m, const EventSeat& own, std::int32_t seats) {
+  std::vector<EventSeat> out;
+  for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? AND seat IN (?, ?) "
+                                  "AND uid <> ?",
+                                  {m.bucket_id, std::int64_t{(own.seat + 1) % seats},
+                                   std::int64_t{(own.seat + seats - 1) % seats}, m.uid}))
+    out.push_back(ReadSeat(r));
+  return out;
+}
+
+}  // namespace
+
+void EventSeatStore::LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms,
+                                EventRing& ring) {
+  ring = {};
+  const RingState state = LockRing(tx, m);
+  ring.planet = state.planet;
+  ring.ends_at = state.ends_at;
+  const std::int64_t now_s = now_ms / 1000;
+  ring.time = ring.ends_at > 0 ? std::min(now_s, ring.ends_at) : now_s;
+  if (auto rows = tx.Query(kSelectOwn, {m.mode, m.key, m.uid}); !rows.empty()) {
+    ring.seats.push_back(ReadSeat(rows.front()));
+    for (EventSeat& s : NeighboursIn(tx, m, ring.seats.front(), seats)) ring.seats.push_back(std::move(s));
+  }
+  ring.drained = DrainedIn(tx, m.bucket_id, ring.time);
+}
+
+bool EventSeatStore::ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, EventRing& ring,
+                                  const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms) {
+  if (!ring.Find(m.uid)) {
+    // A new seat drains nothing yet: the total read stays the bucket's.
+    const EventSeat own = SeatLocked(tx, m, seats);
+    if (own.seat < 0) return false;
+    ring.seats.clear();
+    ring.seats.push_back(own);
+    for (EventSeat& s : NeighboursIn(tx, m, own, seats)) ring.seats.push_back(std::move(s));
+  }
+  const std::vector<EventSeat> before = ring.seats;
+  const std::int32_t planet_before = ring.planet;
+  f(ring, *ring.Find(m.uid));
+  for (std::size_t i = 0; i < before.size() && i < ring.seats.size(); ++i) {
+    const EventSeat& s = ring.seats[i];
+    if (s == before[i]) continue;
+    tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ? "
+            "WHERE bucket_id = ? AND seat = ?",
+            {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.bucket_id,
+             std::int64_t{s.seat}});
+  }
+  if (ring.planet > planet_before)
+    tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ?",
+            {std::int64_t{ring.planet}, now_ms, m.bucket_id});
+  return true;
+}
+
 void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
                               const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms,
                               Flush flush) {
-  db_.Write([&](SqlTx& tx) {
-    EventRing ring;
-    const RingState state = LockRing(tx, m);
-    ring.planet = state.planet;
-    ring.ends_at = state.ends_at;
-    const std::int64_t now_s = now_ms / 1000;
-    ring.time = ring.ends_at > 0 ? std::min(now_s, ring.ends_at) : now_s;
-    const EventSeat own = SeatLocked(tx, m, seats);
-    if (own.seat < 0) return;
-    ring.seats.push_back(own);
-    for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? AND seat IN (?, ?) "
-                                    "AND uid <> ?",
-                                    {m.bucket_id, std::int64_t{(own.seat + 1) % seats},
-                                     std::int64_t{(own.seat + seats - 1) % seats}, m.uid}))
-      ring.seats.push_back(ReadSeat(r));
-    ring.drained = DrainedIn(tx, m.bucket_id, ring.time);
-    const std::vector<EventSeat> before = ring.seats;
-    const std::int32_t planet_before = ring.planet;
-    f(ring, *ring.Find(m.uid));
-    for (std::size_t i = 0; i < before.size() && i < ring.seats.size(); ++i) {
-      const EventSeat& s = ring.seats[i];
-      if (s == before[i]) continue;
-      tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ? "
-              "WHERE bucket_id = ? AND seat = ?",
-              {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.bucket_id,
-               std::int64_t{s.seat}});
-    }
-    if (ring.planet > planet_before)
-      tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ?",
-              {std::int64_t{ring.planet}, now_ms, m.bucket_id});
-  }, flush);
+  db_.Write(
+      [&](SqlTx& tx) {
+        EventRing ring;
+        LockRingIn(tx, m, seats, now_ms, ring);
+        ChangeRingIn(tx, m, seats, ring, f, now_ms);
+      },
+      flush);
 }
 
 bool EventSeatStore::Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {

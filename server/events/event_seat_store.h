@@ -73,6 +73,14 @@ class EventSeatStore {
   // extras_json); empty when there is no such result or it kept nothing.
   std::string KeptOf(const std::string& mode, const std::string& key, const std::string& uid);
 
+  // A report's ring inside its write (EventStore::Report), in two steps: the ring above read with
+  // its row locked (no seat made: `seats` empty when the member has none yet), then `f` run over
+  // it, the member's seat made first when it has none, and what `f` changed stored. False when the
+  // member has no seat to be given (every one taken, or the account gone): `f` did not run.
+  static void LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms, EventRing& ring);
+  static bool ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, EventRing& ring,
+                           const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms);
+
   SqlDb& db() { return db_; }
   // The readers above inside a transaction of the caller's.
   static std::vector<EventSeat> SeatsIn(SqlTx& tx, std::int64_t bucket_id);

@@ -71,7 +71,7 @@ std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
   return out;
 }
 
-std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+std::int32_t RankOfIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
   if (member_count) {
     auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id});
     *member_count = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().I(0));
@@ -82,6 +82,50 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
       "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
       {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
   return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
+}
+
+// A best stored only while the row holds the best and last submit it was judged on.
+const char* const kSetBest =
+    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+    "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
+const char* const kTouch =
+    "UPDATE event_members SET stage = ?, last_submit_ms = ? WHERE mode = ? AND window_key = ? AND "
+    "uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
+const char* const kLatestResult = "SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
+                                  "ORDER BY created_ms DESC, window_key DESC LIMIT 1";
+
+std::optional<EventMember> LatestIn(SqlTx& tx, const std::string& mode, const std::string& uid) {
+  auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
+                       "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+                       "JOIN event_buckets b ON b.id = m.bucket_id "
+                       "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+                       {mode, uid});
+  if (rows.empty()) return std::nullopt;
+  EventMember out = ReadMember(rows.front());
+  out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+  return out;
+}
+
+// One statement, so the count sees the same moment as the row on either store (a read runs its
+// statements each on its own). The member's own row is never ahead of a score that raises its
+// best, so it needs no test of its own; and every test but the last ties' reads only the board
+// index, whose range starts at the score's exponent.
+std::optional<EventMember> LatestWithRankIn(SqlTx& tx, const std::string& mode, const std::string& uid,
+                                            const EventScore& score, std::int64_t at_ms, std::int32_t* rank_as_best) {
+  auto rows = tx.Query(
+      "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
+      "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
+      "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
+      "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
+      "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+      "JOIN event_buckets b ON b.id = m.bucket_id "
+      "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+      {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
+  if (rows.empty()) return std::nullopt;
+  EventMember out = ReadMember(rows.front());
+  out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+  if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
+  return out;
 }
 
 }  // namespace
@@ -143,17 +187,7 @@ std::optional<EventMember> EventStore::Member(const std::string& mode, const std
 
 std::optional<EventMember> EventStore::LatestMember(const std::string& mode, const std::string& uid) {
   std::optional<EventMember> out;
-  db_->Read([&](SqlTx& tx) {
-    auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
-                         "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
-                         "JOIN event_buckets b ON b.id = m.bucket_id "
-                         "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
-                         {mode, uid});
-    if (!rows.empty()) {
-      out = ReadMember(rows.front());
-      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
-    }
-  });
+  db_->Read([&](SqlTx& tx) { out = LatestIn(tx, mode, uid); });
   return out;
 }
 
@@ -161,33 +195,49 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
                                                     const EventScore& score, std::int64_t at_ms,
                                                     std::int32_t* rank_as_best) {
   std::optional<EventMember> out;
-  // One statement, so the count sees the same moment as the row on either store (a read runs its
-  // statements each on its own). The member's own row is never ahead of a score that raises its
-  // best, so it needs no test of its own; and every test but the last ties' reads only the board
-  // index, whose range starts at the score's exponent.
-  db_->Read([&](SqlTx& tx) {
-    auto rows = tx.Query(
-        "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
-        "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
-        "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
-        "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
-        "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
-        "JOIN event_buckets b ON b.id = m.bucket_id "
-        "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
-        {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
-    if (!rows.empty()) {
-      out = ReadMember(rows.front());
-      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
-      if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
-    }
-  });
+  db_->Read([&](SqlTx& tx) { out = LatestWithRankIn(tx, mode, uid, score, at_ms, rank_as_best); });
   return out;
 }
 
+void EventStore::Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
+                        const Judge& judge, Flush flush) {
+  db_->Write(
+      [&](SqlTx& tx) {
+        std::int32_t rank_as_best = 0;
+        const auto latest =
+            score ? LatestWithRankIn(tx, mode, uid, *score, at_ms, &rank_as_best) : LatestIn(tx, mode, uid);
+        judge(tx, latest, rank_as_best);
+      },
+      flush);
+}
+
+bool EventStore::SetBestIn(SqlTx& tx, const EventMember& seen, const EventScore& score, std::int32_t stage,
+                           std::int64_t now_ms) {
+  return tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                            seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
+}
+
+bool EventStore::TouchIn(SqlTx& tx, const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {
+  return tx.Exec(kTouch, {std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se,
+                          seen.last_submit_ms}) == 1;
+}
+
+std::optional<EventMember> EventStore::MemberIn(SqlTx& tx, const std::string& mode, const std::string& key,
+                                                const std::string& uid) {
+  if (auto rows = tx.Query(kSelectMember, {mode, key, uid}); !rows.empty()) return ReadMember(rows.front());
+  return std::nullopt;
+}
+
+std::optional<EventResult> EventStore::LatestResultIn(SqlTx& tx, const std::string& mode, const std::string& uid) {
+  return First(tx.Query(kLatestResult, {mode, uid}));
+}
+
+std::int32_t EventStore::RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+  return RankOfIn(tx, m, member_count);
+}
+
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
-  return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-                       "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
-                       "last_submit_ms = ?",
+  return db_->WriteOne(kSetBest,
                        {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
                         seen.best.sm, seen.best.se, seen.last_submit_ms},
                        Flush::Unflushed) == 1;
@@ -201,7 +251,7 @@ std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
 
 std::int32_t EventStore::RankOf(const EventMember& m, std::int32_t* member_count) {
   std::int32_t rank = 0;
-  db_->Read([&](SqlTx& tx) { rank = RankIn(tx, m, member_count); });
+  db_->Read([&](SqlTx& tx) { rank = RankOfIn(tx, m, member_count); });
   return rank;
 }
 
@@ -274,9 +324,7 @@ std::optional<EventResult> EventStore::OpenResult(const std::string& mode, const
 std::optional<EventResult> EventStore::LatestResult(const std::string& mode, const std::string& uid) {
   std::optional<EventResult> out;
   db_->Read([&](SqlTx& tx) {
-    out = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
-                         "ORDER BY created_ms DESC, window_key DESC LIMIT 1",
-                         {mode, uid}));
+    out = First(tx.Query(kLatestResult, {mode, uid}));
   });
   return out;
 }

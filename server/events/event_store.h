@@ -84,6 +84,25 @@ class EventStore {
   // Flush): a crash of the machine may set it back to the one before, which the client's next
   // report raises again; everything else here is flushed.
   bool SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms);
+
+  // A report in one transaction: `judge` runs on the player's latest membership as read in it (as
+  // LatestMember reads it, with the rank `score` takes as its best; none without a score), and
+  // whatever it writes through `tx` (the best, the mode's own rows) is stored with it, `flush` as
+  // said. On SQLite it runs on the one writer; on PostgreSQL the compare-and-sets below keep two
+  // reports of one member apart. It may run more than once (a broken connection): it starts afresh.
+  using Judge = std::function<void(SqlTx& tx, const std::optional<EventMember>& latest, std::int32_t rank_as_best)>;
+  void Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
+              const Judge& judge, Flush flush);
+  // The steps of a report inside its transaction: SetBest's and EventSeatStore::Touch's
+  // compare-and-sets, the member's row read again, the latest result, the rank (and the bucket's
+  // size unless null).
+  static bool SetBestIn(SqlTx& tx, const EventMember& seen, const EventScore& score, std::int32_t stage,
+                        std::int64_t now_ms);
+  static bool TouchIn(SqlTx& tx, const EventMember& seen, std::int32_t stage, std::int64_t now_ms);
+  static std::optional<EventMember> MemberIn(SqlTx& tx, const std::string& mode, const std::string& key,
+                                             const std::string& uid);
+  static std::optional<EventResult> LatestResultIn(SqlTx& tx, const std::string& mode, const std::string& uid);
+  static std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count);
   // The bucket's members, best first (ties: the earlier best, then the earlier join).
   std::vector<EventMember> Bucket(std::int64_t bucket_id);
   // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.

@@ -20,8 +20,8 @@ void ExoplanetExtras::OnJoin(const EventMember& member) {
   seats_.EnsureSeat(member, config_.Of(events::EventModeId::Exoplanet).bucket_size);
 }
 
-std::optional<ExtrasRefusal> ExoplanetExtras::Check(const Json& body, const EventMember&, std::int32_t stage,
-                                                    std::int64_t) {
+std::optional<ExtrasRefusal> ExoplanetExtras::Check(SqlTx&, const Json& body, const EventMember&, std::int32_t stage,
+                                                    std::int64_t, ExtrasSeen&) {
   std::string bad;
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, &bad);
   if (!orbits) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
@@ -32,23 +32,30 @@ std::optional<ExtrasRefusal> ExoplanetExtras::Check(const Json& body, const Even
   return std::nullopt;
 }
 
-void ExoplanetExtras::Apply(const Json& body, const EventMember& member, std::int32_t, std::int64_t now_ms, Json&) {
+void ExoplanetExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t, std::int64_t now_ms,
+                            ExtrasSeen& seen, Json&) {
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, nullptr);
   if (!orbits) return;
-  seats_.WithRing(
-      member, config_.Of(events::EventModeId::Exoplanet).bucket_size,
-      [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); }, now_ms,
-      Flush::Unflushed);
+  const std::int32_t seats = config_.Of(events::EventModeId::Exoplanet).bucket_size;
+  EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring);
+  seen.ring_read = true;
+  seen.applied = EventSeatStore::ChangeRingIn(
+      tx, member, seats, seen.ring, [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); },
+      now_ms);
+  if (seen.applied) seen.own = *seen.ring.Find(member.uid);
 }
 
 void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                               std::int64_t) {
+                               std::int64_t, const ExtrasSeen* seen) {
+  if (seen && !seen->applied) seen = nullptr;
   // Every seat only when the bucket's rows are in the answer; else the player's own.
   std::map<std::string, events::ExoplanetSeatRecord> by_uid;
   auto b = answer.find("bucket");
   const bool rows = b != answer.end() && b->is_array() && !b->empty();
   if (member && rows)
     for (const EventSeat& s : seats_.SeatsOf(member->bucket_id)) by_uid[s.uid] = Record(s);
+  else if (member && seen)
+    by_uid[seen->own.uid] = Record(seen->own);
   else if (member)
     if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) by_uid[own->uid] = Record(*own);
   const auto put = [&](Json& row, const std::string& id) {
