@@ -160,6 +160,57 @@ void DysonExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, 
   if (!f->claim.empty()) DysonWire::PutBoard(answer, {outcome.planet, outcome});
 }
 
+bool DysonExtras::Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t now_ms,
+                          const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows, const Json& extra,
+                          events::BoardMembers& out) {
+  if (seen && !seen->applied) seen = nullptr;
+  // Of a report's own members only the star and the claim (Apply's) are written here.
+  for (auto it = extra.begin(); it != extra.end(); ++it)
+    if (it.key() != "planet" && it.key() != "claim") return false;
+  const bool with_rows = member && !a.rows.empty();
+  if (with_rows && (!rows || rows->size() != a.rows.size())) return false;
+  if (!member && !extra.empty()) return false;
+  const auto put = [](std::string& text, const std::optional<EventSeat>& s) {
+    const events::DysonSeatRecord r = s ? Record(*s) : events::DysonSeatRecord{};
+    events::MemberText t(text);
+    t.Int("seat", r.seat);
+    t.Real("drained", r.drained);
+    t.Real("rate", r.rate);
+    t.Int("at", r.at);
+    t.Int("claimL", r.claim_l);
+    t.Int("claimR", r.claim_r);
+  };
+  if (!member) {
+    if (a.player) put(out.player, std::nullopt);
+    return true;
+  }
+  if (a.player) {
+    // Its seat as the rows carry it, as the report stored it, or as stored.
+    std::optional<EventSeat> own;
+    if (with_rows) {
+      for (std::size_t i = 0; i < a.rows.size(); ++i)
+        if (a.rows[i].user_id == member->uid) own = (*rows)[i];
+    } else if (seen) {
+      own = seen->own;
+    } else {
+      own = seats_.SeatOf(kMode, member->key, member->uid);
+    }
+    put(out.player, own);
+  }
+  if (with_rows) {
+    out.rows.resize(a.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i) put(out.rows[i], (*rows)[i]);
+  }
+  events::MemberText t(out.answer);
+  const auto planet = extra.find("planet");
+  t.Int("planet", planet != extra.end() && planet->is_number_integer()
+                      ? planet->get<std::int64_t>()
+                      : (seen ? seen->planet : PlanetOf(member->bucket_id, now_ms / 1000)));
+  if (const auto claim = extra.find("claim"); claim != extra.end())
+    t.Raw("claim", claim->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return true;
+}
+
 void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                            std::int64_t now_ms, const ExtrasSeen* seen) {
   if (seen && !seen->applied) seen = nullptr;

@@ -197,7 +197,7 @@ void EventEngine::Stop() {
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
                             bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
-                            std::optional<std::int32_t> rank) {
+                            std::optional<std::int32_t> rank, std::vector<std::optional<EventSeat>>* row_seats) {
   const events::ModeConfig& m = config_.Of(d.id);
   const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
@@ -211,21 +211,12 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   p.has_chosen_name = !name.empty();
   p.player_name = p.has_chosen_name ? name : events::GuestName(c.uid);
   p.league_index = member ? member->league : (d.has_leagues ? store_->League(d.name, c.uid) : 1);
-  if (member) {
-    p.joined = true;
-    p.best = member->best;
-    p.stage = member->stage;
-    p.variant = member->variant;
-    // The tournament's records carry no member count; the modes' take it as read with the member.
-    const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
-    if (rank && counted) p.rank = *rank;
-    else p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
-    if (counted) a.member_count = member->bucket_members;
-  }
-  a.player = p;
+  // The rows first: they hold the member's rank.
+  std::optional<std::int32_t> row_rank;
   if (include_rows && member) {
     std::int32_t rank = 0;
-    for (const EventMember& e : store_->Bucket(member->bucket_id)) {
+    const auto rows = row_seats ? store_->Bucket(member->bucket_id, *row_seats) : store_->Bucket(member->bucket_id);
+    for (const EventMember& e : rows) {
       events::RowRecord r;
       r.user_id = e.uid;
       r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : e.player_name;
@@ -235,11 +226,25 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
       r.best_at = e.best_ms / 1000;
       r.joined_at = e.joined_ms / 1000;
       r.rank = e.best.HasScore() ? ++rank : 0;
+      if (e.uid == member->uid) row_rank = r.rank;
       a.rows.push_back(std::move(r));
     }
     a.rows_included = true;
-    a.member_count = std::max(a.member_count, static_cast<std::int32_t>(a.rows.size()));
   }
+  if (member) {
+    p.joined = true;
+    p.best = member->best;
+    p.stage = member->stage;
+    p.variant = member->variant;
+    // The tournament's records carry no member count; the modes' take it as read with the member.
+    const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
+    if (rank && counted) p.rank = *rank;
+    else if (row_rank && counted) p.rank = *row_rank;
+    else p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
+    if (counted) a.member_count = member->bucket_members;
+  }
+  a.player = p;
+  if (a.rows_included) a.member_count = std::max(a.member_count, static_cast<std::int32_t>(a.rows.size()));
   a.promote_count = m.promote_count;
   a.demote_count = m.demote_count;
   if (results) {
@@ -260,9 +265,14 @@ FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const Boar
 
 FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a, const std::string& uid,
                                  const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra,
-                                 const ExtrasSeen* seen) {
+                                 const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* row_seats) {
   ModeExtras* x = ExtrasOf(d);
   if (!x) return Reply(d, status, a);
+  if (!a.pending_result && !a.last_result) {
+    events::BoardMembers members;
+    if (x->Members(a, member, now_ms, seen, row_seats, extra, members))
+      return {status, EventWire::WriteBoardText(d, a, members)};
+  }
   Json j = EventWire::WriteBoard(d, a);
   x->Decorate(j, member, uid, now_ms, seen);
   for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
@@ -301,8 +311,10 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
   if (latest && latest->key == w.Key) member = latest;
   BoardAnswer a;
   a.success = true;
-  FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a);
-  return Reply(d, 200, a, c.uid, member, c.now_ms);
+  std::vector<std::optional<EventSeat>> seats;
+  FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a, true, std::nullopt,
+            ExtrasOf(d) ? &seats : nullptr);
+  return Reply(d, 200, a, c.uid, member, c.now_ms, Json::object(), nullptr, &seats);
 }
 
 FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) {
@@ -521,10 +533,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   BoardAnswer a;
   a.success = true;
   a.improved = !same_best;
-  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false, rank);
+  std::vector<std::optional<EventSeat>> seats;
+  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false, rank, x ? &seats : nullptr);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
-  return Reply(d, 200, a, c.uid, row, c.now_ms, extra, &seen);
+  return Reply(d, 200, a, c.uid, row, c.now_ms, extra, &seen, &seats);
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {

@@ -16,17 +16,6 @@
 
 namespace orv::server {
 
-struct EventSeat {
-  std::string uid;
-  std::int64_t bucket_id = 0;
-  std::int32_t seat = -1;
-  double drained = 0, rate = 0;
-  std::int64_t drained_at = 0;  // Unix seconds
-  std::int64_t claim_l = 0, claim_r = 0;
-  std::int32_t orbits = 0;
-  friend bool operator==(const EventSeat&, const EventSeat&) = default;
-};
-
 // A bucket's star (and its window's end, Unix seconds, where its drain stops).
 struct RingState {
   std::int32_t planet = 1;

@@ -65,6 +65,14 @@ const char* const kSelectBucket =
     "LEFT JOIN player_profiles p ON p.uid = m.uid WHERE m.bucket_id = ? "
     "ORDER BY CASE WHEN m.best_sm > 0 THEN 0 ELSE 1 END, m.best_se DESC, m.best_sm DESC, m.best_ms, m.joined_ms, m.uid";
 
+// kSelectBucket with each member's seat beside it (its columns after the profile's).
+const char* const kSelectBucketSeats =
+    "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), s.seat, s.drained, "
+    "s.rate, s.drained_at, s.claim_l, s.claim_r, s.orbits FROM event_members m "
+    "LEFT JOIN player_profiles p ON p.uid = m.uid "
+    "LEFT JOIN event_seats s ON s.mode = m.mode AND s.window_key = m.window_key AND s.uid = m.uid WHERE m.bucket_id = ? "
+    "ORDER BY CASE WHEN m.best_sm > 0 THEN 0 ELSE 1 END, m.best_se DESC, m.best_sm DESC, m.best_ms, m.joined_ms, m.uid";
+
 std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
   std::vector<EventMember> out;
   for (const SqlRow& r : tx.Query(kSelectBucket, {bucket_id})) out.push_back(ReadMember(r));
@@ -246,6 +254,36 @@ bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::
 std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
   std::vector<EventMember> out;
   db_->Read([&](SqlTx& tx) { out = BucketIn(tx, bucket_id); });
+  return out;
+}
+
+std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id, std::vector<std::optional<EventSeat>>& seats) {
+  std::vector<EventMember> out;
+  db_->Read([&](SqlTx& tx) {
+    const auto rows = tx.Query(kSelectBucketSeats, {bucket_id});
+    out.clear();
+    seats.clear();
+    out.reserve(rows.size());
+    seats.reserve(rows.size());
+    for (const SqlRow& r : rows) {
+      out.push_back(ReadMember(r));
+      if (std::holds_alternative<std::nullptr_t>(r.values[15])) {
+        seats.emplace_back();
+        continue;
+      }
+      EventSeat s;
+      s.uid = out.back().uid;
+      s.bucket_id = bucket_id;
+      s.seat = static_cast<std::int32_t>(r.I(15));
+      s.drained = r.D(16);
+      s.rate = r.D(17);
+      s.drained_at = r.I(18);
+      s.claim_l = r.I(19);
+      s.claim_r = r.I(20);
+      s.orbits = static_cast<std::int32_t>(r.I(21));
+      seats.push_back(std::move(s));
+    }
+  });
   return out;
 }
 

@@ -19,6 +19,19 @@ namespace orv::server {
 
 using events::EventScore;
 
+// A member's seat on its bucket's ring or galaxy (EventSeatStore): its drain anchor, column
+// claims and orbits.
+struct EventSeat {
+  std::string uid;
+  std::int64_t bucket_id = 0;
+  std::int32_t seat = -1;
+  double drained = 0, rate = 0;
+  std::int64_t drained_at = 0;  // Unix seconds
+  std::int64_t claim_l = 0, claim_r = 0;
+  std::int32_t orbits = 0;
+  friend bool operator==(const EventSeat&, const EventSeat&) = default;
+};
+
 struct EventMember {
   std::string mode, key, uid;
   std::int64_t bucket_id = 0;
@@ -105,6 +118,9 @@ class EventStore {
   static std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count);
   // The bucket's members, best first (ties: the earlier best, then the earlier join).
   std::vector<EventMember> Bucket(std::int64_t bucket_id);
+  // The same with each member's seat read with it (none for a member without one), for the modes
+  // whose rows carry their seats.
+  std::vector<EventMember> Bucket(std::int64_t bucket_id, std::vector<std::optional<EventSeat>>& seats);
   // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.
   std::int32_t RankOf(const EventMember& m, std::int32_t* member_count);
   std::int32_t League(const std::string& mode, const std::string& uid);

@@ -45,6 +45,37 @@ void ExoplanetExtras::Apply(SqlTx& tx, const Json& body, const EventMember& memb
   if (seen.applied) seen.own = *seen.ring.Find(member.uid);
 }
 
+bool ExoplanetExtras::Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t,
+                              const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows,
+                              const Json& extra, events::BoardMembers& out) {
+  if (seen && !seen->applied) seen = nullptr;
+  if (!extra.empty()) return false;
+  const bool with_rows = member && !a.rows.empty();
+  if (!a.rows.empty() && (!rows || rows->size() != a.rows.size())) return false;
+  const auto put = [](std::string& text, const std::optional<EventSeat>& s) {
+    const events::ExoplanetSeatRecord r = s ? Record(*s) : events::ExoplanetSeatRecord{};
+    events::MemberText t(text);
+    t.Int("seat", r.seat);
+    t.Int("orbits", r.orbits);
+  };
+  if (a.player) {
+    std::optional<EventSeat> own;
+    if (with_rows) {
+      for (std::size_t i = 0; i < a.rows.size(); ++i)
+        if (a.rows[i].user_id == member->uid) own = (*rows)[i];
+    } else if (member && seen) {
+      own = seen->own;
+    } else if (member) {
+      own = seats_.SeatOf(kMode, member->key, member->uid);
+    }
+    put(out.player, own);
+  }
+  // The rows carry their seats only beside a member's own (as Decorate adds them).
+  out.rows.resize(a.rows.size());
+  for (std::size_t i = 0; i < a.rows.size(); ++i) put(out.rows[i], with_rows ? (*rows)[i] : std::nullopt);
+  return true;
+}
+
 void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                                std::int64_t, const ExtrasSeen* seen) {
   if (seen && !seen->applied) seen = nullptr;

@@ -20,6 +20,9 @@ class ExoplanetExtras : public ModeExtras {
              ExtrasSeen& seen, Json& answer) override;
   void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid, std::int64_t now_ms,
                 const ExtrasSeen* seen = nullptr) override;
+  bool Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t now_ms,
+               const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows, const Json& extra,
+               events::BoardMembers& out) override;
   // Each result keeps its member's open orbits.
   void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) override;
 

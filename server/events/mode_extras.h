@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "server/events/event_seat_store.h"
 #include "server/events/event_store.h"
@@ -61,6 +62,15 @@ class ModeExtras {
   // `seen`: what a report's transaction stored, not read again.
   virtual void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
                         std::int64_t now_ms, const ExtrasSeen* seen = nullptr) = 0;
+  // Decorate's members as text (the same answer's text, byte for byte) for a board answer that
+  // carries no result; `rows` holds the seats of its rows, read with them, when they are in it.
+  // False: the mode adds them only through Decorate.
+  virtual bool Members(const events::BoardAnswer& /*a*/, const std::optional<EventMember>& /*member*/,
+                       std::int64_t /*now_ms*/, const ExtrasSeen* /*seen*/,
+                       const std::vector<std::optional<EventSeat>>* /*rows*/, const Json& /*extra*/,
+                       events::BoardMembers& /*out*/) {
+    return false;
+  }
   // At settlement, in its transaction: the members of its own each result keeps (`extras_json`),
   // read from rows that are pruned before the results are.
   virtual void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) = 0;
