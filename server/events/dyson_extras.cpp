@@ -77,8 +77,10 @@ std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, con
     return ExtrasRefusal{"INVALID_CLAIM", "A claim is \"left\" or \"right\"."};
   if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
   // The ring is read once, locked, for this check and for the change after it.
+  // A claim needs the neighbours' claims; every report the drained total.
+  const int parts = EventSeatStore::kDrained | (f->claim.empty() ? 0 : EventSeatStore::kNeighbours);
   if (!seen.ring_read) {
-    EventSeatStore::LockRingIn(tx, member, Seats(), now_ms, seen.ring);
+    EventSeatStore::LockRingIn(tx, member, Seats(), now_ms, seen.ring, parts);
     seen.ring_read = true;
   }
   const EventSeat* seat = seen.ring.Find(member.uid);

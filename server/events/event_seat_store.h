@@ -66,7 +66,11 @@ class EventSeatStore {
   // its row locked (no seat made: `seats` empty when the member has none yet), then `f` run over
   // it, the member's seat made first when it has none, and what `f` changed stored. False when the
   // member has no seat to be given (every one taken, or the account gone): `f` did not run.
-  static void LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms, EventRing& ring);
+  // What of the ring a step needs beside its star and the member's seat: the neighbours' seats
+  // (a claim) and the bucket's drained total (the drain).
+  enum RingParts { kNeighbours = 1, kDrained = 2, kWholeRing = kNeighbours | kDrained };
+  static void LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms, EventRing& ring,
+                         int parts = kWholeRing);
   static bool ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, EventRing& ring,
                            const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms);
 

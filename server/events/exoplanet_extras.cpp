@@ -37,7 +37,7 @@ void ExoplanetExtras::Apply(SqlTx& tx, const Json& body, const EventMember& memb
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, nullptr);
   if (!orbits) return;
   const std::int32_t seats = config_.Of(events::EventModeId::Exoplanet).bucket_size;
-  EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring);
+  EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring, 0);
   seen.ring_read = true;
   seen.applied = EventSeatStore::ChangeRingIn(
       tx, member, seats, seen.ring, [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); },
