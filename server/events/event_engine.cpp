@@ -215,18 +215,19 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   std::optional<std::int32_t> row_rank;
   if (include_rows && member) {
     std::int32_t rank = 0;
-    const auto rows = row_seats ? store_->Bucket(member->bucket_id, *row_seats) : store_->Bucket(member->bucket_id);
-    for (const EventMember& e : rows) {
+    auto rows = row_seats ? store_->Bucket(member->bucket_id, *row_seats) : store_->Bucket(member->bucket_id);
+    a.rows.reserve(rows.size());
+    for (EventMember& e : rows) {
       events::RowRecord r;
-      r.user_id = e.uid;
-      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : e.player_name;
-      r.country_code = e.country_code;
+      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : std::move(e.player_name);
+      r.country_code = std::move(e.country_code);
       r.best = e.best;
       r.stage = e.stage;
       r.best_at = e.best_ms / 1000;
       r.joined_at = e.joined_ms / 1000;
       r.rank = e.best.HasScore() ? ++rank : 0;
       if (e.uid == member->uid) row_rank = r.rank;
+      r.user_id = std::move(e.uid);
       a.rows.push_back(std::move(r));
     }
     a.rows_included = true;
@@ -521,7 +522,9 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
         if (rank_known && counted) rank = rank_as_best;
         else rank = EventStore::RankIn(tx, *row, counted ? nullptr : &row->bucket_members);
       },
-      x && x->Durable(*c.body) ? Flush::Flushed : Flush::Unflushed);
+      x && x->Durable(*c.body) ? Flush::Flushed : Flush::Unflushed,
+      // A claim is decided on its neighbours' seats under the ring's lock: inside the write.
+      !(x && x->Durable(*c.body)));
   if (absent) {
     SettleIfDue(d, latest, c.now_ms);
     if (auto refused = PendingReward(d, c.uid)) return *refused;

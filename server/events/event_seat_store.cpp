@@ -224,8 +224,9 @@ bool EventSeatStore::ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t 
              std::int64_t{s.seat}});
   }
   if (ring.planet > planet_before)
-    tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ?",
-            {std::int64_t{ring.planet}, now_ms, m.bucket_id});
+    // Never back, also when the star was read before another report moved it on.
+    tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ? AND planet < ?",
+            {std::int64_t{ring.planet}, now_ms, m.bucket_id, std::int64_t{ring.planet}});
   return true;
 }
 

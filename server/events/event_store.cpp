@@ -1,5 +1,7 @@
 #include "server/events/event_store.h"
 
+#include <utility>
+
 namespace orv::server {
 namespace {
 
@@ -207,8 +209,94 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
   return out;
 }
 
+namespace {
+
+// A judge's transaction over a reader: reads go to the reader, writes are kept to be stored later.
+// A read after a write would not see it: the judgement is then unsure.
+class KeptWrites final : public SqlTx {
+ public:
+  struct Write {
+    const char* sql;
+    std::vector<SqlValue> params;
+  };
+  explicit KeptWrites(SqlTx& reader) : reader_(reader) {}
+  std::vector<SqlRow> Query(const char* sql, std::initializer_list<SqlValue> params) override {
+    if (!writes_.empty()) unsure_ = true;
+    return reader_.Query(sql, params);
+  }
+  std::int64_t Exec(const char* sql, std::initializer_list<SqlValue> params) override {
+    writes_.push_back({sql, std::vector<SqlValue>(params)});
+    return 1;
+  }
+  void LockKey(const std::string&) override { unsure_ = true; }
+  bool unsure() const { return unsure_; }
+  std::vector<Write>& writes() { return writes_; }
+
+ private:
+  SqlTx& reader_;
+  std::vector<Write> writes_;
+  bool unsure_ = false;
+};
+
+template <class F, std::size_t... I>
+std::int64_t WithParams(const std::vector<SqlValue>& v, const F& f, std::index_sequence<I...>) {
+  return f({v[I]...});
+}
+
+// `f` called with `v` as the parameter list the executor takes.
+template <class F>
+std::int64_t WithParams(const std::vector<SqlValue>& v, const F& f) {
+  switch (v.size()) {
+    case 3: return WithParams(v, f, std::make_index_sequence<3>{});
+    case 8: return WithParams(v, f, std::make_index_sequence<8>{});
+    case 4: return WithParams(v, f, std::make_index_sequence<4>{});
+    case 11: return WithParams(v, f, std::make_index_sequence<11>{});
+    default: throw StorageError("a kept write of an unexpected form");
+  }
+}
+
+bool Replayable(const std::vector<SqlValue>& v) { return v.size() == 3 || v.size() == 4 || v.size() == 8 || v.size() == 11; }
+
+}  // namespace
+
 void EventStore::Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
-                        const Judge& judge, Flush flush) {
+                        const Judge& judge, Flush flush, bool snapshot) {
+  if (snapshot) {
+    std::vector<KeptWrites::Write> writes;
+    bool unsure = false;
+    db_->Read([&](SqlTx& reader) {
+      KeptWrites tx(reader);
+      std::int32_t rank_as_best = 0;
+      const auto latest =
+          score ? LatestWithRankIn(tx, mode, uid, *score, at_ms, &rank_as_best) : LatestIn(tx, mode, uid);
+      judge(tx, latest, rank_as_best);
+      unsure = tx.unsure();
+      writes = std::move(tx.writes());
+    });
+    // A refusal wrote nothing; an accepted report's first write is its row's compare-and-set.
+    if (!unsure && writes.empty()) return;
+    for (const KeptWrites::Write& w : writes) unsure = unsure || !Replayable(w.params);
+    if (!unsure && (writes.front().sql == kSetBest || writes.front().sql == kTouch)) {
+      bool taken = false;
+      if (writes.size() == 1) {
+        taken = WithParams(writes.front().params, [&](std::initializer_list<SqlValue> p) {
+                  return db_->WriteOne(writes.front().sql, p, flush);
+                }) == 1;
+      } else {
+        db_->Write(
+            [&](SqlTx& tx) {
+              const auto exec = [&](const KeptWrites::Write& w) {
+                return WithParams(w.params, [&](std::initializer_list<SqlValue> p) { return tx.Exec(w.sql, p); });
+              };
+              taken = exec(writes.front()) == 1;
+              if (!taken) return;
+              for (std::size_t i = 1; i < writes.size(); ++i) exec(writes[i]);
+            },
+            flush);
+      }
+      if (taken) return;
+    }
+  }
   db_->Write(
       [&](SqlTx& tx) {
         std::int32_t rank_as_best = 0;

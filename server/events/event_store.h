@@ -101,11 +101,15 @@ class EventStore {
   // A report in one transaction: `judge` runs on the player's latest membership as read in it (as
   // LatestMember reads it, with the rank `score` takes as its best; none without a score), and
   // whatever it writes through `tx` (the best, the mode's own rows) is stored with it, `flush` as
-  // said. On SQLite it runs on the one writer; on PostgreSQL the compare-and-sets below keep two
-  // reports of one member apart. It may run more than once (a broken connection): it starts afresh.
+  // said; the compare-and-sets below keep two reports of one member apart. It may run more than
+  // once and starts afresh each time. `snapshot`: it is judged first on a reader's snapshot, its
+  // writes kept and then stored in one write led by the best's compare-and-set (so the one
+  // writer does no reads); when that set finds the row changed, or the judge read after writing,
+  // it is judged again inside the write. Only for a judge whose other writes are of rows that no
+  // report of another member changes.
   using Judge = std::function<void(SqlTx& tx, const std::optional<EventMember>& latest, std::int32_t rank_as_best)>;
   void Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
-              const Judge& judge, Flush flush);
+              const Judge& judge, Flush flush, bool snapshot = false);
   // The steps of a report inside its transaction: SetBest's and EventSeatStore::Touch's
   // compare-and-sets, the member's row read again, the latest result, the rank (and the bucket's
   // size unless null).
