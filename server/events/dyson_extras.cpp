@@ -64,8 +64,8 @@ void DysonExtras::KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector
 
 void DysonExtras::OnJoin(const EventMember& member) { seats_.EnsureSeat(member, Seats()); }
 
-std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMember& member, std::int32_t stage,
-                                                std::int64_t now_ms) {
+std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, const EventMember& member,
+                                                std::int32_t stage, std::int64_t now_ms, ExtrasSeen& seen) {
   std::string bad;
   const auto f = DysonWire::ReadSubmit(body, &bad);
   if (!f) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
@@ -76,10 +76,17 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   if (!f->claim.empty() && f->claim != "left" && f->claim != "right")
     return ExtrasRefusal{"INVALID_CLAIM", "A claim is \"left\" or \"right\"."};
   if (stage < 0) return ExtrasRefusal{"INVALID_CELLS", "The cell count must not be negative."};
-  const auto seat = seats_.SeatOf(kMode, member.key, member.uid);
-  EventSeat own = seat.value_or(EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0});
+  // The ring is read once, locked, for this check and for the change after it.
+  // A claim needs the neighbours' claims; every report the drained total.
+  const int parts = EventSeatStore::kDrained | (f->claim.empty() ? 0 : EventSeatStore::kNeighbours);
+  if (!seen.ring_read) {
+    EventSeatStore::LockRingIn(tx, member, Seats(), now_ms, seen.ring, parts);
+    seen.ring_read = true;
+  }
+  const EventSeat* seat = seen.ring.Find(member.uid);
+  const EventSeat own = seat ? *seat : EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0};
   const std::int64_t now_s = now_ms / 1000;
-  const std::int32_t planet = PlanetOf(member.bucket_id, now_s);
+  const std::int32_t planet = PlanetAt(seen.ring.drained, seen.ring.planet);
   const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
                                                     DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                                     DysonRing::HeightOf(config_.dyson_planets, planet));
@@ -92,14 +99,18 @@ std::optional<ExtrasRefusal> DysonExtras::Check(const Json& body, const EventMem
   return std::nullopt;
 }
 
-void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
-                        Json& answer) {
+void DysonExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage,
+                        std::int64_t now_ms, ExtrasSeen& seen, Json& answer) {
   const auto f = DysonWire::ReadSubmit(body, nullptr);
   if (!f) return;
   const std::int32_t seats = Seats();
+  if (!seen.ring_read) {
+    EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring);
+    seen.ring_read = true;
+  }
   events::DysonClaimOutcome outcome;
-  seats_.WithRing(
-      member, seats,
+  seen.applied = EventSeatStore::ChangeRingIn(
+      tx, member, seats, seen.ring,
       [&](EventRing& ring, EventSeat& own) {
         const std::int64_t end = ring.ends_at > 0 ? ring.ends_at : member.ends_at;
         const std::int64_t time = ring.time;
@@ -107,7 +118,7 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
           return DysonRing::Capacity(s.claim_l, s.claim_r, DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                      DysonRing::HeightOf(config_.dyson_planets, planet));
         };
-        // Judged again under the lock: a report checked against an older row is clamped, not trusted.
+        // Judged again on the ring as locked: a report checked against an older row is clamped, not trusted.
         // The star as drained before this report holds its ring's size.
         ring.planet = PlanetAt(ring.drained, ring.planet);
         const std::int64_t capacity = capacity_at(own, ring.planet);
@@ -143,18 +154,75 @@ void DysonExtras::Apply(const Json& body, const EventMember& member, std::int32_
         mine += std::min<std::int64_t>(free, height - mine % height);
         outcome.granted = true;
       },
-      now_ms, f->claim.empty() ? Flush::Unflushed : Flush::Flushed);
+      now_ms);
+  if (seen.applied) {
+    seen.own = *seen.ring.Find(member.uid);
+    seen.planet = seen.ring.planet;
+  }
   if (!f->claim.empty()) DysonWire::PutBoard(answer, {outcome.planet, outcome});
 }
 
+bool DysonExtras::Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t now_ms,
+                          const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows, const Json& extra,
+                          events::BoardMembers& out) {
+  if (seen && !seen->applied) seen = nullptr;
+  // Of a report's own members only the star and the claim (Apply's) are written here.
+  for (auto it = extra.begin(); it != extra.end(); ++it)
+    if (it.key() != "planet" && it.key() != "claim") return false;
+  const bool with_rows = member && !a.rows.empty();
+  if (with_rows && (!rows || rows->size() != a.rows.size())) return false;
+  if (!member && !extra.empty()) return false;
+  const auto put = [](std::string& text, const std::optional<EventSeat>& s) {
+    const events::DysonSeatRecord r = s ? Record(*s) : events::DysonSeatRecord{};
+    events::MemberText t(text);
+    t.Int("seat", r.seat);
+    t.Real("drained", r.drained);
+    t.Real("rate", r.rate);
+    t.Int("at", r.at);
+    t.Int("claimL", r.claim_l);
+    t.Int("claimR", r.claim_r);
+  };
+  if (!member) {
+    if (a.player) put(out.player, std::nullopt);
+    return true;
+  }
+  if (a.player) {
+    // Its seat as the rows carry it, as the report stored it, or as stored.
+    std::optional<EventSeat> own;
+    if (with_rows) {
+      for (std::size_t i = 0; i < a.rows.size(); ++i)
+        if (a.rows[i].user_id == member->uid) own = (*rows)[i];
+    } else if (seen) {
+      own = seen->own;
+    } else {
+      own = seats_.SeatOf(kMode, member->key, member->uid);
+    }
+    put(out.player, own);
+  }
+  if (with_rows) {
+    out.rows.resize(a.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i) put(out.rows[i], (*rows)[i]);
+  }
+  events::MemberText t(out.answer);
+  const auto planet = extra.find("planet");
+  t.Int("planet", planet != extra.end() && planet->is_number_integer()
+                      ? planet->get<std::int64_t>()
+                      : (seen ? seen->planet : PlanetOf(member->bucket_id, now_ms / 1000)));
+  if (const auto claim = extra.find("claim"); claim != extra.end())
+    t.Raw("claim", claim->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return true;
+}
+
 void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                           std::int64_t now_ms) {
+                           std::int64_t now_ms, const ExtrasSeen* seen) {
+  if (seen && !seen->applied) seen = nullptr;
   if (member) {
     // Every seat only when the bucket's rows are in the answer; else the player's own.
     auto b = answer.find("bucket");
     const bool rows = b != answer.end() && b->is_array() && !b->empty();
     std::vector<EventSeat> seats;
     if (rows) seats = seats_.SeatsOf(member->bucket_id);
+    else if (seen) seats.push_back(seen->own);
     else if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) seats.push_back(*own);
     std::map<std::string, const EventSeat*> by_uid;
     for (const EventSeat& s : seats) by_uid[s.uid] = &s;
@@ -165,7 +233,7 @@ void DysonExtras::Decorate(Json& answer, const std::optional<EventMember>& membe
     if (auto p = answer.find("player"); p != answer.end() && p->is_object()) put(*p, member->uid);
     if (rows)
       for (Json& row : *b) put(row, row.value("userId", std::string()));
-    DysonWire::PutBoard(answer, {PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
+    DysonWire::PutBoard(answer, {seen ? seen->planet : PlanetOf(member->bucket_id, now_ms / 1000), std::nullopt});
   } else if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
     DysonWire::PutSeat(*p, {});
   }

@@ -15,15 +15,19 @@ class DysonExtras : public ModeExtras {
  public:
   DysonExtras(EventSeatStore& seats, const events::EventsConfig& config);
 
-  // Unthrottled for a claim.
+  // Unthrottled and flushed for a claim.
   bool Unthrottled(const Json& body) const override;
+  bool Durable(const Json& body) const override { return Unthrottled(body); }
   void OnJoin(const EventMember& member) override;
-  std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
-                                     std::int64_t now_ms) override;
-  void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
-             Json& answer) override;
-  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                std::int64_t now_ms) override;
+  std::optional<ExtrasRefusal> Check(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage,
+                                     std::int64_t now_ms, ExtrasSeen& seen) override;
+  void Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+             ExtrasSeen& seen, Json& answer) override;
+  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid, std::int64_t now_ms,
+                const ExtrasSeen* seen = nullptr) override;
+  bool Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t now_ms,
+               const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows, const Json& extra,
+               events::BoardMembers& out) override;
   // Each result keeps the star its bucket reached.
   void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) override;
 

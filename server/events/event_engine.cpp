@@ -197,7 +197,7 @@ void EventEngine::Stop() {
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
                             bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
-                            std::optional<std::int32_t> rank) {
+                            std::optional<std::int32_t> rank, std::vector<std::optional<EventSeat>>* row_seats) {
   const events::ModeConfig& m = config_.Of(d.id);
   const auto index = static_cast<std::size_t>(d.id);
   a.server_time = c.now_ms / 1000;
@@ -211,6 +211,27 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   p.has_chosen_name = !name.empty();
   p.player_name = p.has_chosen_name ? name : events::GuestName(c.uid);
   p.league_index = member ? member->league : (d.has_leagues ? store_->League(d.name, c.uid) : 1);
+  // The rows first: they hold the member's rank.
+  std::optional<std::int32_t> row_rank;
+  if (include_rows && member) {
+    std::int32_t rank = 0;
+    auto rows = row_seats ? store_->Bucket(member->bucket_id, *row_seats) : store_->Bucket(member->bucket_id);
+    a.rows.reserve(rows.size());
+    for (EventMember& e : rows) {
+      events::RowRecord r;
+      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : std::move(e.player_name);
+      r.country_code = std::move(e.country_code);
+      r.best = e.best;
+      r.stage = e.stage;
+      r.best_at = e.best_ms / 1000;
+      r.joined_at = e.joined_ms / 1000;
+      r.rank = e.best.HasScore() ? ++rank : 0;
+      if (e.uid == member->uid) row_rank = r.rank;
+      r.user_id = std::move(e.uid);
+      a.rows.push_back(std::move(r));
+    }
+    a.rows_included = true;
+  }
   if (member) {
     p.joined = true;
     p.best = member->best;
@@ -219,27 +240,12 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
     // The tournament's records carry no member count; the modes' take it as read with the member.
     const bool counted = member->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
     if (rank && counted) p.rank = *rank;
+    else if (row_rank && counted) p.rank = *row_rank;
     else p.rank = store_->RankOf(*member, counted ? nullptr : &a.member_count);
     if (counted) a.member_count = member->bucket_members;
   }
   a.player = p;
-  if (include_rows && member) {
-    std::int32_t rank = 0;
-    for (const EventMember& e : store_->Bucket(member->bucket_id)) {
-      events::RowRecord r;
-      r.user_id = e.uid;
-      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : e.player_name;
-      r.country_code = e.country_code;
-      r.best = e.best;
-      r.stage = e.stage;
-      r.best_at = e.best_ms / 1000;
-      r.joined_at = e.joined_ms / 1000;
-      r.rank = e.best.HasScore() ? ++rank : 0;
-      a.rows.push_back(std::move(r));
-    }
-    a.rows_included = true;
-    a.member_count = std::max(a.member_count, static_cast<std::int32_t>(a.rows.size()));
-  }
+  if (a.rows_included) a.member_count = std::max(a.member_count, static_cast<std::int32_t>(a.rows.size()));
   a.promote_count = m.promote_count;
   a.demote_count = m.demote_count;
   if (results) {
@@ -259,11 +265,17 @@ FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const Boar
 }
 
 FunctionReply EventEngine::Reply(const ModeDescriptor& d, int status, const BoardAnswer& a, const std::string& uid,
-                                 const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra) {
+                                 const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra,
+                                 const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* row_seats) {
   ModeExtras* x = ExtrasOf(d);
   if (!x) return Reply(d, status, a);
+  if (!a.pending_result && !a.last_result) {
+    events::BoardMembers members;
+    if (x->Members(a, member, now_ms, seen, row_seats, extra, members))
+      return {status, EventWire::WriteBoardText(d, a, members)};
+  }
   Json j = EventWire::WriteBoard(d, a);
-  x->Decorate(j, member, uid, now_ms);
+  x->Decorate(j, member, uid, now_ms, seen);
   for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
   return {status, Dump(j)};
 }
@@ -300,8 +312,10 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
   if (latest && latest->key == w.Key) member = latest;
   BoardAnswer a;
   a.success = true;
-  FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a);
-  return Reply(d, 200, a, c.uid, member, c.now_ms);
+  std::vector<std::optional<EventSeat>> seats;
+  FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a, true, std::nullopt,
+            ExtrasOf(d) ? &seats : nullptr);
+  return Reply(d, 200, a, c.uid, member, c.now_ms, Json::object(), nullptr, &seats);
 }
 
 FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) {
@@ -388,111 +402,145 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     return Reply(d, 400, a);
   }
   const std::int64_t now_s = c.now_ms / 1000;
-  // The rank the score takes if it is stored as the best is read with the row: an accepted
-  // raise's answer then needs no read after its write.
-  std::int32_t rank_as_best = 0;
-  auto latest = req->score.HasScore() ? store_->LatestMember(d.name, c.uid, req->score, c.now_ms, &rank_as_best)
-                                      : store_->LatestMember(d.name, c.uid);
-  const EventWindow w = WindowFor(d, latest, now_s);
-  // The score counts for the window the player joined while it runs and through the grace after
-  // its end; later it is refused.
-  if (!latest || (latest->key != w.Key && now_s >= latest->ends_at + m.grace_seconds)) {
+  const std::int64_t spacing_ms = static_cast<std::int64_t>(m.submit_spacing_seconds) * 1000;
+  // What the report's one transaction decided: a refusal, or the row as stored with its rank
+  // (the rank the score takes as the best is read with the row, so an accepted raise needs no
+  // read after its write); `absent` when there is no membership to score in (answered after it).
+  std::optional<std::pair<int, BoardAnswer>> refusal;
+  std::optional<EventMember> latest, row;
+  bool absent = false;
+  bool same_best = false;  // taken for the mode's own members, the best unchanged
+  std::int32_t rank = 0;
+  EventWindow w;
+  ExtrasSeen seen;
+  Json extra = Json::object();
+  const auto refuse = [&](int status, BoardAnswer a) { refusal.emplace(status, std::move(a)); };
+  store_->Report(
+      d.name, c.uid, req->score.HasScore() ? &req->score : nullptr, c.now_ms,
+      [&](SqlTx& tx, const std::optional<EventMember>& read, std::int32_t rank_as_best) {
+        refusal.reset();
+        row.reset();
+        absent = same_best = false;
+        rank = 0;
+        seen = {};
+        extra = Json::object();
+        latest = read;
+        w = WindowFor(d, latest, now_s);
+        // The score counts for the window the player joined while it runs and through the grace
+        // after its end; later it is refused.
+        if (!latest || (latest->key != w.Key && now_s >= latest->ends_at + m.grace_seconds)) {
+          absent = true;
+          return;
+        }
+        // Judged on the row as read and stored only if the row is still that one, so two submits
+        // at once (through one process or several) cannot both pass the throttle or both raise
+        // from one best.
+        row = latest;
+        bool rank_known = false;  // rank_as_best is the stored best's: judged on the row it was read with
+        for (int attempt = 0;; ++attempt) {
+          if (!row) {
+            BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
+            a.not_joined = true;
+            return refuse(200, std::move(a));
+          }
+          if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms && !(x && x->Unthrottled(*c.body))) {
+            // A distinct answer: the client keeps the score as unsent and sends it after the wait.
+            BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
+            a.throttled = true;
+            a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
+            return refuse(200, std::move(a));
+          }
+          if (x)
+            if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
+              BoardAnswer a = Refusal(refused->code, refused->message);
+              a.rejected = true;
+              return refuse(400, std::move(a));
+            }
+          // A report of the same score is taken for the mode's own members; the best stays as it is.
+          const bool unchanged =
+              x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0;
+          // The account's standing before this window bounds a first score beside the join, where
+          // the mode's score follows progress kept between windows.
+          events::EventScore progress;
+          if (!unchanged && !row->best.HasScore() && rules.growth.from_progress)
+            if (const auto last = EventStore::LatestResultIn(tx, d.name, c.uid)) progress = last->best;
+          // A report without points after a best lies below it: not higher, whatever else it carries.
+          const auto verdict =
+              unchanged ? events::ScoreVerdict::Ok
+              : !req->score.HasScore()
+                  ? events::ScoreVerdict::NotHigher
+                  : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms,
+                                progress);
+          if (verdict == events::ScoreVerdict::NotHigher)
+            return refuse(409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
+          if (verdict == events::ScoreVerdict::Malformed) {
+            BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
+            a.rejected = true;
+            return refuse(400, std::move(a));
+          }
+          if (verdict != events::ScoreVerdict::Ok) {
+            BoardAnswer a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
+            a.rejected = true;
+            return refuse(409, std::move(a));
+          }
+          const std::int32_t stage = std::max(0, req->stage);
+          if (unchanged && EventStore::TouchIn(tx, *row, stage, c.now_ms)) {
+            row->stage = stage;
+            row->last_submit_ms = c.now_ms;
+            same_best = true;
+            break;
+          }
+          if (!unchanged && EventStore::SetBestIn(tx, *row, req->score, stage, c.now_ms)) {
+            row->best = req->score;
+            row->stage = stage;
+            row->best_ms = row->last_submit_ms = c.now_ms;
+            rank_known = attempt == 0;
+            break;
+          }
+          if (attempt >= 3) {
+            // Reports of one member racing (column claims, which the spacing does not hold back):
+            // this one is not taken, and the client sends it again after the wait, as after the
+            // throttle.
+            BoardAnswer a = Refusal("THROTTLED", "Other reports of this player are being taken; send it again shortly.");
+            a.throttled = true;
+            a.retry_after_ms = kBusyRowRetryMs;
+            return refuse(200, std::move(a));
+          }
+          const std::string name = row->player_name, country = row->country_code;
+          const bool profile_read = row->profile_read;
+          row = EventStore::MemberIn(tx, d.name, row->key, c.uid);
+          if (row) {
+            row->player_name = name;
+            row->country_code = country;
+            row->profile_read = profile_read;
+          }
+        }
+        if (x) x->Apply(tx, *c.body, *row, std::max(0, req->stage), c.now_ms, seen, extra);
+        // The rank in the same transaction: as read with the row, or counted now (with the
+        // bucket's size when the row was read again without it).
+        const bool counted = row->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
+        if (rank_known && counted) rank = rank_as_best;
+        else rank = EventStore::RankIn(tx, *row, counted ? nullptr : &row->bucket_members);
+      },
+      x && x->Durable(*c.body) ? Flush::Flushed : Flush::Unflushed,
+      // A claim is decided on its neighbours' seats under the ring's lock: inside the write.
+      !(x && x->Durable(*c.body)));
+  if (absent) {
     SettleIfDue(d, latest, c.now_ms);
     if (auto refused = PendingReward(d, c.uid)) return *refused;
     BoardAnswer a = w.IsActive ? Refusal("NOT_JOINED", "Join the event first.") : Refusal("NOT_ACTIVE", "No event is running.");
     (w.IsActive ? a.not_joined : a.not_active) = true;
     return Reply(d, 200, a);
   }
-  const std::int64_t spacing_ms = static_cast<std::int64_t>(m.submit_spacing_seconds) * 1000;
-  // Judged on the row as read and stored only if the row is still that one, so two submits at once
-  // (through one process or several) cannot both pass the throttle or both raise from one best.
-  std::optional<EventMember> row = latest;
-  bool same_best = false;  // taken for the mode's own members, the best unchanged
-  bool rank_known = false;  // rank_as_best is the stored best's: judged on the row it was read with
-  for (int attempt = 0;; ++attempt) {
-    if (!row) {
-      BoardAnswer a = Refusal("NOT_JOINED", "Join the event first.");
-      a.not_joined = true;
-      return Reply(d, 200, a);
-    }
-    if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms && !(x && x->Unthrottled(*c.body))) {
-      // A distinct answer: the client keeps the score as unsent and sends it after the wait.
-      BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
-      a.throttled = true;
-      a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
-      return Reply(d, 200, a);
-    }
-    if (x)
-      if (auto refused = x->Check(*c.body, *row, req->stage, c.now_ms)) {
-        BoardAnswer a = Refusal(refused->code, refused->message);
-        a.rejected = true;
-        return Reply(d, 400, a);
-      }
-    // A report of the same score is taken for the mode's own members; the best stays as it is.
-    const bool unchanged = x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0;
-    // The account's standing before this window bounds a first score beside the join, where the
-    // mode's score follows progress kept between windows.
-    events::EventScore progress;
-    if (!unchanged && !row->best.HasScore() && rules.growth.from_progress)
-      if (const auto last = store_->LatestResult(d.name, c.uid)) progress = last->best;
-    // A report without points after a best lies below it: not higher, whatever else it carries.
-    const auto verdict =
-        unchanged ? events::ScoreVerdict::Ok
-        : !req->score.HasScore()
-            ? events::ScoreVerdict::NotHigher
-            : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms,
-                          progress);
-    if (verdict == events::ScoreVerdict::NotHigher)
-      return Reply(d, 409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
-    if (verdict == events::ScoreVerdict::Malformed) {
-      BoardAnswer a = Refusal("INVALID_SCORE", "The score is not a finite, well-formed number.");
-      a.rejected = true;
-      return Reply(d, 400, a);
-    }
-    if (verdict != events::ScoreVerdict::Ok) {
-      BoardAnswer a = Refusal("SCORE_TOO_HIGH", "The score rose faster than the event allows.");
-      a.rejected = true;
-      return Reply(d, 409, a);
-    }
-    const std::int32_t stage = std::max(0, req->stage);
-    if (unchanged && seats_->Touch(*row, stage, c.now_ms)) {
-      row->stage = stage;
-      row->last_submit_ms = c.now_ms;
-      same_best = true;
-      break;
-    }
-    if (!unchanged && store_->SetBest(*row, req->score, stage, c.now_ms)) {
-      row->best = req->score;
-      row->stage = stage;
-      row->best_ms = row->last_submit_ms = c.now_ms;
-      rank_known = attempt == 0;
-      break;
-    }
-    if (attempt >= 3) {
-      // Reports of one member racing (column claims, which the spacing does not hold back): this
-      // one is not taken, and the client sends it again after the wait, as after the throttle.
-      BoardAnswer a = Refusal("THROTTLED", "Other reports of this player are being taken; send it again shortly.");
-      a.throttled = true;
-      a.retry_after_ms = kBusyRowRetryMs;
-      return Reply(d, 200, a);
-    }
-    const std::string name = row->player_name, country = row->country_code;
-    row = store_->Member(d.name, row->key, c.uid);
-    if (row) {
-      row->player_name = name;
-      row->country_code = country;
-    }
-  }
-  Json extra = Json::object();
-  if (x) x->Apply(*c.body, *row, std::max(0, req->stage), c.now_ms, extra);
+  if (refusal) return Reply(d, refusal->first, refusal->second);
   BoardAnswer a;
   a.success = true;
   a.improved = !same_best;
-  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false,
-            rank_known ? std::optional<std::int32_t>(rank_as_best) : std::nullopt);
+  std::vector<std::optional<EventSeat>> seats;
+  FillBoard(d, c, w, row, row, req->include_board, req->content_version, a, false, rank, x ? &seats : nullptr);
   // An answer about the window that just ended names that window.
   if (row->key != w.Key) a.window = config_.ScheduleOf(d.id).WindowAt(row->ends_at - 1, {false, row->key, &lineup_});
-  return Reply(d, 200, a, c.uid, row, c.now_ms, extra);
+  return Reply(d, 200, a, c.uid, row, c.now_ms, extra, &seen, &seats);
 }
 
 FunctionReply EventEngine::Claim(const ModeDescriptor& d, const FunctionCall& c) {

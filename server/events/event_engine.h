@@ -60,12 +60,15 @@ class EventEngine {
   void FillBoard(const events::ModeDescriptor& d, const FunctionCall& c, const events::EventWindow& w,
                  const std::optional<EventMember>& member, const std::optional<EventMember>& latest, bool include_rows,
                  const std::string& content_version, events::BoardAnswer& a, bool results = true,
-                 std::optional<std::int32_t> rank = std::nullopt);
+                 std::optional<std::int32_t> rank = std::nullopt,
+                 std::vector<std::optional<EventSeat>>* row_seats = nullptr);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
   // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
-  // `extra`'s members beside them.
+  // `extra`'s members beside them; written as text where the mode can (`seen`: what a report
+  // stored, `row_seats`: the seats read with the rows).
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a, const std::string& uid,
-                      const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object());
+                      const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object(),
+                      const ExtrasSeen* seen = nullptr, const std::vector<std::optional<EventSeat>>* row_seats = nullptr);
   ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;

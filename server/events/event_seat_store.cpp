@@ -30,13 +30,31 @@ RingState ReadRing(const std::vector<SqlRow>& rows) {
   return r;
 }
 
-// The member's bucket's ring row, made when missing, locked until the transaction ends.
-RingState LockRing(SqlTx& tx, const EventMember& m) {
+void MakeRing(SqlTx& tx, const EventMember& m) {
   tx.Exec("INSERT INTO event_rings(bucket_id, planet, ends_at, advanced_ms) VALUES (?, 1, ?, 0) "
           "ON CONFLICT (bucket_id) DO NOTHING",
           {m.bucket_id, m.ends_at});
-  return ReadRing(tx.Query("SELECT planet, ends_at FROM event_rings WHERE bucket_id = ?{LOCK}", {m.bucket_id}));
 }
+
+// The member's bucket's ring row, made when missing, locked until the transaction ends.
+RingState LockRing(SqlTx& tx, const EventMember& m) {
+  const char* const select = "SELECT planet, ends_at FROM event_rings WHERE bucket_id = ?{LOCK}";
+  auto rows = tx.Query(select, {m.bucket_id});
+  if (rows.empty()) {
+    MakeRing(tx, m);
+    rows = tx.Query(select, {m.bucket_id});
+  }
+  return ReadRing(rows);
+}
+
+// The ring row locked with the bucket's drained total at the report's time (`now_s`, never past
+// the window's end), in one statement.
+#define ORV_RING_TIME "(CASE WHEN r.ends_at > 0 AND r.ends_at < ? THEN r.ends_at ELSE ? END)"
+const char* const kLockRingDrained =
+    "SELECT planet, ends_at, (SELECT COALESCE(SUM(s.drained + s.rate * (CASE WHEN " ORV_RING_TIME " > s.drained_at "
+    "THEN " ORV_RING_TIME " - s.drained_at ELSE 0 END)), 0) FROM event_seats s WHERE s.bucket_id = r.bucket_id) "
+    "FROM event_rings r WHERE r.bucket_id = ?{LOCK}";
+#undef ORV_RING_TIME
 
 const char* const kSelectOwn = "SELECT " ORV_SEAT_COLS " FROM event_seats WHERE mode = ? AND window_key = ? AND uid = ?";
 // Drained energy of every seat at a time, summed in the database (a bucket holds up to 1000).
@@ -143,40 +161,85 @@ double EventSeatStore::DrainedTotal(std::int64_t bucket_id, std::int64_t time) {
   return total;
 }
 
-void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
-                              const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms,
-                              Flush flush) {
-  db_.Write([&](SqlTx& tx) {
-    EventRing ring;
+namespace {
+
+std::vector<EventSeat> NeighboursIn(SqlTx& tx, const EventMember& m, const EventSeat& own, std::int32_t seats) {
+  std::vector<EventSeat> out;
+  for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? AND seat IN (?, ?) "
+                                  "AND uid <> ?",
+                                  {m.bucket_id, std::int64_t{(own.seat + 1) % seats},
+                                   std::int64_t{(own.seat + seats - 1) % seats}, m.uid}))
+    out.push_back(ReadSeat(r));
+  return out;
+}
+
+}  // namespace
+
+void EventSeatStore::LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms,
+                                EventRing& ring, int parts) {
+  ring = {};
+  const std::int64_t now_s = now_ms / 1000;
+  if (parts & kDrained) {
+    auto rows = tx.Query(kLockRingDrained, {now_s, now_s, now_s, now_s, m.bucket_id});
+    if (rows.empty()) {
+      MakeRing(tx, m);
+      rows = tx.Query(kLockRingDrained, {now_s, now_s, now_s, now_s, m.bucket_id});
+    }
+    const RingState state = ReadRing(rows);
+    ring.planet = state.planet;
+    ring.ends_at = state.ends_at;
+    ring.drained = rows.empty() ? 0 : rows.front().D(2);
+  } else {
     const RingState state = LockRing(tx, m);
     ring.planet = state.planet;
     ring.ends_at = state.ends_at;
-    const std::int64_t now_s = now_ms / 1000;
-    ring.time = ring.ends_at > 0 ? std::min(now_s, ring.ends_at) : now_s;
+  }
+  ring.time = ring.ends_at > 0 ? std::min(now_s, ring.ends_at) : now_s;
+  if (auto rows = tx.Query(kSelectOwn, {m.mode, m.key, m.uid}); !rows.empty()) {
+    ring.seats.push_back(ReadSeat(rows.front()));
+    if (parts & kNeighbours)
+      for (EventSeat& s : NeighboursIn(tx, m, ring.seats.front(), seats)) ring.seats.push_back(std::move(s));
+  }
+}
+
+bool EventSeatStore::ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, EventRing& ring,
+                                  const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms) {
+  if (!ring.Find(m.uid)) {
+    // A new seat drains nothing yet: the total read stays the bucket's.
     const EventSeat own = SeatLocked(tx, m, seats);
-    if (own.seat < 0) return;
+    if (own.seat < 0) return false;
+    ring.seats.clear();
     ring.seats.push_back(own);
-    for (const SqlRow& r : tx.Query("SELECT " ORV_SEAT_COLS " FROM event_seats WHERE bucket_id = ? AND seat IN (?, ?) "
-                                    "AND uid <> ?",
-                                    {m.bucket_id, std::int64_t{(own.seat + 1) % seats},
-                                     std::int64_t{(own.seat + seats - 1) % seats}, m.uid}))
-      ring.seats.push_back(ReadSeat(r));
-    ring.drained = DrainedIn(tx, m.bucket_id, ring.time);
-    const std::vector<EventSeat> before = ring.seats;
-    const std::int32_t planet_before = ring.planet;
-    f(ring, *ring.Find(m.uid));
-    for (std::size_t i = 0; i < before.size() && i < ring.seats.size(); ++i) {
-      const EventSeat& s = ring.seats[i];
-      if (s == before[i]) continue;
-      tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ? "
-              "WHERE bucket_id = ? AND seat = ?",
-              {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.bucket_id,
-               std::int64_t{s.seat}});
-    }
-    if (ring.planet > planet_before)
-      tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ?",
-              {std::int64_t{ring.planet}, now_ms, m.bucket_id});
-  }, flush);
+    for (EventSeat& s : NeighboursIn(tx, m, own, seats)) ring.seats.push_back(std::move(s));
+  }
+  const std::vector<EventSeat> before = ring.seats;
+  const std::int32_t planet_before = ring.planet;
+  f(ring, *ring.Find(m.uid));
+  for (std::size_t i = 0; i < before.size() && i < ring.seats.size(); ++i) {
+    const EventSeat& s = ring.seats[i];
+    if (s == before[i]) continue;
+    tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ? "
+            "WHERE bucket_id = ? AND seat = ?",
+            {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.bucket_id,
+             std::int64_t{s.seat}});
+  }
+  if (ring.planet > planet_before)
+    // Never back, also when the star was read before another report moved it on.
+    tx.Exec("UPDATE event_rings SET planet = ?, advanced_ms = ? WHERE bucket_id = ? AND planet < ?",
+            {std::int64_t{ring.planet}, now_ms, m.bucket_id, std::int64_t{ring.planet}});
+  return true;
+}
+
+void EventSeatStore::WithRing(const EventMember& m, std::int32_t seats,
+                              const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms,
+                              Flush flush) {
+  db_.Write(
+      [&](SqlTx& tx) {
+        EventRing ring;
+        LockRingIn(tx, m, seats, now_ms, ring);
+        ChangeRingIn(tx, m, seats, ring, f, now_ms);
+      },
+      flush);
 }
 
 bool EventSeatStore::Touch(const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {

@@ -16,17 +16,6 @@
 
 namespace orv::server {
 
-struct EventSeat {
-  std::string uid;
-  std::int64_t bucket_id = 0;
-  std::int32_t seat = -1;
-  double drained = 0, rate = 0;
-  std::int64_t drained_at = 0;  // Unix seconds
-  std::int64_t claim_l = 0, claim_r = 0;
-  std::int32_t orbits = 0;
-  friend bool operator==(const EventSeat&, const EventSeat&) = default;
-};
-
 // A bucket's star (and its window's end, Unix seconds, where its drain stops).
 struct RingState {
   std::int32_t planet = 1;
@@ -72,6 +61,18 @@ class EventSeatStore {
   // What the result of (mode, key, uid) kept of the mode's own members at settlement (its
   // extras_json); empty when there is no such result or it kept nothing.
   std::string KeptOf(const std::string& mode, const std::string& key, const std::string& uid);
+
+  // A report's ring inside its write (EventStore::Report), in two steps: the ring above read with
+  // its row locked (no seat made: `seats` empty when the member has none yet), then `f` run over
+  // it, the member's seat made first when it has none, and what `f` changed stored. False when the
+  // member has no seat to be given (every one taken, or the account gone): `f` did not run.
+  // What of the ring a step needs beside its star and the member's seat: the neighbours' seats
+  // (a claim) and the bucket's drained total (the drain).
+  enum RingParts { kNeighbours = 1, kDrained = 2, kWholeRing = kNeighbours | kDrained };
+  static void LockRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, std::int64_t now_ms, EventRing& ring,
+                         int parts = kWholeRing);
+  static bool ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t seats, EventRing& ring,
+                           const std::function<void(EventRing&, EventSeat& own)>& f, std::int64_t now_ms);
 
   SqlDb& db() { return db_; }
   // The readers above inside a transaction of the caller's.

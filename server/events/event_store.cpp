@@ -1,5 +1,7 @@
 #include "server/events/event_store.h"
 
+#include <utility>
+
 namespace orv::server {
 namespace {
 
@@ -65,13 +67,21 @@ const char* const kSelectBucket =
     "LEFT JOIN player_profiles p ON p.uid = m.uid WHERE m.bucket_id = ? "
     "ORDER BY CASE WHEN m.best_sm > 0 THEN 0 ELSE 1 END, m.best_se DESC, m.best_sm DESC, m.best_ms, m.joined_ms, m.uid";
 
+// kSelectBucket with each member's seat beside it (its columns after the profile's).
+const char* const kSelectBucketSeats =
+    "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), s.seat, s.drained, "
+    "s.rate, s.drained_at, s.claim_l, s.claim_r, s.orbits FROM event_members m "
+    "LEFT JOIN player_profiles p ON p.uid = m.uid "
+    "LEFT JOIN event_seats s ON s.mode = m.mode AND s.window_key = m.window_key AND s.uid = m.uid WHERE m.bucket_id = ? "
+    "ORDER BY CASE WHEN m.best_sm > 0 THEN 0 ELSE 1 END, m.best_se DESC, m.best_sm DESC, m.best_ms, m.joined_ms, m.uid";
+
 std::vector<EventMember> BucketIn(SqlTx& tx, std::int64_t bucket_id) {
   std::vector<EventMember> out;
   for (const SqlRow& r : tx.Query(kSelectBucket, {bucket_id})) out.push_back(ReadMember(r));
   return out;
 }
 
-std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+std::int32_t RankOfIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
   if (member_count) {
     auto rows = tx.Query("SELECT members FROM event_buckets WHERE id = ?", {m.bucket_id});
     *member_count = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().I(0));
@@ -82,6 +92,50 @@ std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count)
       "(best_sm > ? OR (best_sm = ? AND (best_ms < ? OR (best_ms = ? AND (joined_ms < ? OR (joined_ms = ? AND uid < ?))))))))",
       {m.bucket_id, m.best.se, m.best.se, m.best.sm, m.best.sm, m.best_ms, m.best_ms, m.joined_ms, m.joined_ms, m.uid});
   return static_cast<std::int32_t>(ahead.front().I(0)) + 1;
+}
+
+// A best stored only while the row holds the best and last submit it was judged on.
+const char* const kSetBest =
+    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+    "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
+const char* const kTouch =
+    "UPDATE event_members SET stage = ?, last_submit_ms = ? WHERE mode = ? AND window_key = ? AND "
+    "uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
+const char* const kLatestResult = "SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
+                                  "ORDER BY created_ms DESC, window_key DESC LIMIT 1";
+
+std::optional<EventMember> LatestIn(SqlTx& tx, const std::string& mode, const std::string& uid) {
+  auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
+                       "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+                       "JOIN event_buckets b ON b.id = m.bucket_id "
+                       "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+                       {mode, uid});
+  if (rows.empty()) return std::nullopt;
+  EventMember out = ReadMember(rows.front());
+  out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+  return out;
+}
+
+// One statement, so the count sees the same moment as the row on either store (a read runs its
+// statements each on its own). The member's own row is never ahead of a score that raises its
+// best, so it needs no test of its own; and every test but the last ties' reads only the board
+// index, whose range starts at the score's exponent.
+std::optional<EventMember> LatestWithRankIn(SqlTx& tx, const std::string& mode, const std::string& uid,
+                                            const EventScore& score, std::int64_t at_ms, std::int32_t* rank_as_best) {
+  auto rows = tx.Query(
+      "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
+      "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
+      "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
+      "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
+      "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+      "JOIN event_buckets b ON b.id = m.bucket_id "
+      "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
+      {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
+  if (rows.empty()) return std::nullopt;
+  EventMember out = ReadMember(rows.front());
+  out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+  if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
+  return out;
 }
 
 }  // namespace
@@ -143,17 +197,7 @@ std::optional<EventMember> EventStore::Member(const std::string& mode, const std
 
 std::optional<EventMember> EventStore::LatestMember(const std::string& mode, const std::string& uid) {
   std::optional<EventMember> out;
-  db_->Read([&](SqlTx& tx) {
-    auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
-                         "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
-                         "JOIN event_buckets b ON b.id = m.bucket_id "
-                         "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
-                         {mode, uid});
-    if (!rows.empty()) {
-      out = ReadMember(rows.front());
-      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
-    }
-  });
+  db_->Read([&](SqlTx& tx) { out = LatestIn(tx, mode, uid); });
   return out;
 }
 
@@ -161,33 +205,135 @@ std::optional<EventMember> EventStore::LatestMember(const std::string& mode, con
                                                     const EventScore& score, std::int64_t at_ms,
                                                     std::int32_t* rank_as_best) {
   std::optional<EventMember> out;
-  // One statement, so the count sees the same moment as the row on either store (a read runs its
-  // statements each on its own). The member's own row is never ahead of a score that raises its
-  // best, so it needs no test of its own; and every test but the last ties' reads only the board
-  // index, whose range starts at the score's exponent.
-  db_->Read([&](SqlTx& tx) {
-    auto rows = tx.Query(
-        "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
-        "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
-        "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
-        "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
-        "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
-        "JOIN event_buckets b ON b.id = m.bucket_id "
-        "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
-        {score.se, score.se, score.sm, score.sm, at_ms, at_ms, mode, uid});
-    if (!rows.empty()) {
-      out = ReadMember(rows.front());
-      out->bucket_members = static_cast<std::int32_t>(rows.front().I(15));
-      if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
-    }
-  });
+  db_->Read([&](SqlTx& tx) { out = LatestWithRankIn(tx, mode, uid, score, at_ms, rank_as_best); });
   return out;
 }
 
+namespace {
+
+// A judge's transaction over a reader: reads go to the reader, writes are kept to be stored later.
+// A read after a write would not see it: the judgement is then unsure.
+class KeptWrites final : public SqlTx {
+ public:
+  struct Write {
+    const char* sql;
+    std::vector<SqlValue> params;
+  };
+  explicit KeptWrites(SqlTx& reader) : reader_(reader) {}
+  std::vector<SqlRow> Query(const char* sql, std::initializer_list<SqlValue> params) override {
+    if (!writes_.empty()) unsure_ = true;
+    return reader_.Query(sql, params);
+  }
+  std::int64_t Exec(const char* sql, std::initializer_list<SqlValue> params) override {
+    writes_.push_back({sql, std::vector<SqlValue>(params)});
+    return 1;
+  }
+  void LockKey(const std::string&) override { unsure_ = true; }
+  bool unsure() const { return unsure_; }
+  std::vector<Write>& writes() { return writes_; }
+
+ private:
+  SqlTx& reader_;
+  std::vector<Write> writes_;
+  bool unsure_ = false;
+};
+
+template <class F, std::size_t... I>
+std::int64_t WithParams(const std::vector<SqlValue>& v, const F& f, std::index_sequence<I...>) {
+  return f({v[I]...});
+}
+
+// `f` called with `v` as the parameter list the executor takes.
+template <class F>
+std::int64_t WithParams(const std::vector<SqlValue>& v, const F& f) {
+  switch (v.size()) {
+    case 3: return WithParams(v, f, std::make_index_sequence<3>{});
+    case 8: return WithParams(v, f, std::make_index_sequence<8>{});
+    case 4: return WithParams(v, f, std::make_index_sequence<4>{});
+    case 11: return WithParams(v, f, std::make_index_sequence<11>{});
+    default: throw StorageError("a kept write of an unexpected form");
+  }
+}
+
+bool Replayable(const std::vector<SqlValue>& v) { return v.size() == 3 || v.size() == 4 || v.size() == 8 || v.size() == 11; }
+
+}  // namespace
+
+void EventStore::Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
+                        const Judge& judge, Flush flush, bool snapshot) {
+  if (snapshot) {
+    std::vector<KeptWrites::Write> writes;
+    bool unsure = false;
+    db_->Read([&](SqlTx& reader) {
+      KeptWrites tx(reader);
+      std::int32_t rank_as_best = 0;
+      const auto latest =
+          score ? LatestWithRankIn(tx, mode, uid, *score, at_ms, &rank_as_best) : LatestIn(tx, mode, uid);
+      judge(tx, latest, rank_as_best);
+      unsure = tx.unsure();
+      writes = std::move(tx.writes());
+    });
+    // A refusal wrote nothing; an accepted report's first write is its row's compare-and-set.
+    if (!unsure && writes.empty()) return;
+    for (const KeptWrites::Write& w : writes) unsure = unsure || !Replayable(w.params);
+    if (!unsure && (writes.front().sql == kSetBest || writes.front().sql == kTouch)) {
+      bool taken = false;
+      if (writes.size() == 1) {
+        taken = WithParams(writes.front().params, [&](std::initializer_list<SqlValue> p) {
+                  return db_->WriteOne(writes.front().sql, p, flush);
+                }) == 1;
+      } else {
+        db_->Write(
+            [&](SqlTx& tx) {
+              const auto exec = [&](const KeptWrites::Write& w) {
+                return WithParams(w.params, [&](std::initializer_list<SqlValue> p) { return tx.Exec(w.sql, p); });
+              };
+              taken = exec(writes.front()) == 1;
+              if (!taken) return;
+              for (std::size_t i = 1; i < writes.size(); ++i) exec(writes[i]);
+            },
+            flush);
+      }
+      if (taken) return;
+    }
+  }
+  db_->Write(
+      [&](SqlTx& tx) {
+        std::int32_t rank_as_best = 0;
+        const auto latest =
+            score ? LatestWithRankIn(tx, mode, uid, *score, at_ms, &rank_as_best) : LatestIn(tx, mode, uid);
+        judge(tx, latest, rank_as_best);
+      },
+      flush);
+}
+
+bool EventStore::SetBestIn(SqlTx& tx, const EventMember& seen, const EventScore& score, std::int32_t stage,
+                           std::int64_t now_ms) {
+  return tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
+                            seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
+}
+
+bool EventStore::TouchIn(SqlTx& tx, const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {
+  return tx.Exec(kTouch, {std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se,
+                          seen.last_submit_ms}) == 1;
+}
+
+std::optional<EventMember> EventStore::MemberIn(SqlTx& tx, const std::string& mode, const std::string& key,
+                                                const std::string& uid) {
+  if (auto rows = tx.Query(kSelectMember, {mode, key, uid}); !rows.empty()) return ReadMember(rows.front());
+  return std::nullopt;
+}
+
+std::optional<EventResult> EventStore::LatestResultIn(SqlTx& tx, const std::string& mode, const std::string& uid) {
+  return First(tx.Query(kLatestResult, {mode, uid}));
+}
+
+std::int32_t EventStore::RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count) {
+  return RankOfIn(tx, m, member_count);
+}
+
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
-  return db_->WriteOne("UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
-                       "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND "
-                       "last_submit_ms = ?",
+  return db_->WriteOne(kSetBest,
                        {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
                         seen.best.sm, seen.best.se, seen.last_submit_ms},
                        Flush::Unflushed) == 1;
@@ -199,9 +345,39 @@ std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id) {
   return out;
 }
 
+std::vector<EventMember> EventStore::Bucket(std::int64_t bucket_id, std::vector<std::optional<EventSeat>>& seats) {
+  std::vector<EventMember> out;
+  db_->Read([&](SqlTx& tx) {
+    const auto rows = tx.Query(kSelectBucketSeats, {bucket_id});
+    out.clear();
+    seats.clear();
+    out.reserve(rows.size());
+    seats.reserve(rows.size());
+    for (const SqlRow& r : rows) {
+      out.push_back(ReadMember(r));
+      if (std::holds_alternative<std::nullptr_t>(r.values[15])) {
+        seats.emplace_back();
+        continue;
+      }
+      EventSeat s;
+      s.uid = out.back().uid;
+      s.bucket_id = bucket_id;
+      s.seat = static_cast<std::int32_t>(r.I(15));
+      s.drained = r.D(16);
+      s.rate = r.D(17);
+      s.drained_at = r.I(18);
+      s.claim_l = r.I(19);
+      s.claim_r = r.I(20);
+      s.orbits = static_cast<std::int32_t>(r.I(21));
+      seats.push_back(std::move(s));
+    }
+  });
+  return out;
+}
+
 std::int32_t EventStore::RankOf(const EventMember& m, std::int32_t* member_count) {
   std::int32_t rank = 0;
-  db_->Read([&](SqlTx& tx) { rank = RankIn(tx, m, member_count); });
+  db_->Read([&](SqlTx& tx) { rank = RankOfIn(tx, m, member_count); });
   return rank;
 }
 
@@ -274,9 +450,7 @@ std::optional<EventResult> EventStore::OpenResult(const std::string& mode, const
 std::optional<EventResult> EventStore::LatestResult(const std::string& mode, const std::string& uid) {
   std::optional<EventResult> out;
   db_->Read([&](SqlTx& tx) {
-    out = First(tx.Query("SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
-                         "ORDER BY created_ms DESC, window_key DESC LIMIT 1",
-                         {mode, uid}));
+    out = First(tx.Query(kLatestResult, {mode, uid}));
   });
   return out;
 }

@@ -19,6 +19,19 @@ namespace orv::server {
 
 using events::EventScore;
 
+// A member's seat on its bucket's ring or galaxy (EventSeatStore): its drain anchor, column
+// claims and orbits.
+struct EventSeat {
+  std::string uid;
+  std::int64_t bucket_id = 0;
+  std::int32_t seat = -1;
+  double drained = 0, rate = 0;
+  std::int64_t drained_at = 0;  // Unix seconds
+  std::int64_t claim_l = 0, claim_r = 0;
+  std::int32_t orbits = 0;
+  friend bool operator==(const EventSeat&, const EventSeat&) = default;
+};
+
 struct EventMember {
   std::string mode, key, uid;
   std::int64_t bucket_id = 0;
@@ -84,8 +97,34 @@ class EventStore {
   // Flush): a crash of the machine may set it back to the one before, which the client's next
   // report raises again; everything else here is flushed.
   bool SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms);
+
+  // A report in one transaction: `judge` runs on the player's latest membership as read in it (as
+  // LatestMember reads it, with the rank `score` takes as its best; none without a score), and
+  // whatever it writes through `tx` (the best, the mode's own rows) is stored with it, `flush` as
+  // said; the compare-and-sets below keep two reports of one member apart. It may run more than
+  // once and starts afresh each time. `snapshot`: it is judged first on a reader's snapshot, its
+  // writes kept and then stored in one write led by the best's compare-and-set (so the one
+  // writer does no reads); when that set finds the row changed, or the judge read after writing,
+  // it is judged again inside the write. Only for a judge whose other writes are of rows that no
+  // report of another member changes.
+  using Judge = std::function<void(SqlTx& tx, const std::optional<EventMember>& latest, std::int32_t rank_as_best)>;
+  void Report(const std::string& mode, const std::string& uid, const EventScore* score, std::int64_t at_ms,
+              const Judge& judge, Flush flush, bool snapshot = false);
+  // The steps of a report inside its transaction: SetBest's and EventSeatStore::Touch's
+  // compare-and-sets, the member's row read again, the latest result, the rank (and the bucket's
+  // size unless null).
+  static bool SetBestIn(SqlTx& tx, const EventMember& seen, const EventScore& score, std::int32_t stage,
+                        std::int64_t now_ms);
+  static bool TouchIn(SqlTx& tx, const EventMember& seen, std::int32_t stage, std::int64_t now_ms);
+  static std::optional<EventMember> MemberIn(SqlTx& tx, const std::string& mode, const std::string& key,
+                                             const std::string& uid);
+  static std::optional<EventResult> LatestResultIn(SqlTx& tx, const std::string& mode, const std::string& uid);
+  static std::int32_t RankIn(SqlTx& tx, const EventMember& m, std::int32_t* member_count);
   // The bucket's members, best first (ties: the earlier best, then the earlier join).
   std::vector<EventMember> Bucket(std::int64_t bucket_id);
+  // The same with each member's seat read with it (none for a member without one), for the modes
+  // whose rows carry their seats.
+  std::vector<EventMember> Bucket(std::int64_t bucket_id, std::vector<std::optional<EventSeat>>& seats);
   // 1 + the members ahead of this one (0 without a score); and the bucket's size unless null.
   std::int32_t RankOf(const EventMember& m, std::int32_t* member_count);
   std::int32_t League(const std::string& mode, const std::string& uid);

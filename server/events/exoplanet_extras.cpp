@@ -20,8 +20,8 @@ void ExoplanetExtras::OnJoin(const EventMember& member) {
   seats_.EnsureSeat(member, config_.Of(events::EventModeId::Exoplanet).bucket_size);
 }
 
-std::optional<ExtrasRefusal> ExoplanetExtras::Check(const Json& body, const EventMember&, std::int32_t stage,
-                                                    std::int64_t) {
+std::optional<ExtrasRefusal> ExoplanetExtras::Check(SqlTx&, const Json& body, const EventMember&, std::int32_t stage,
+                                                    std::int64_t, ExtrasSeen&) {
   std::string bad;
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, &bad);
   if (!orbits) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
@@ -32,23 +32,61 @@ std::optional<ExtrasRefusal> ExoplanetExtras::Check(const Json& body, const Even
   return std::nullopt;
 }
 
-void ExoplanetExtras::Apply(const Json& body, const EventMember& member, std::int32_t, std::int64_t now_ms, Json&) {
+void ExoplanetExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t, std::int64_t now_ms,
+                            ExtrasSeen& seen, Json&) {
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, nullptr);
   if (!orbits) return;
-  seats_.WithRing(
-      member, config_.Of(events::EventModeId::Exoplanet).bucket_size,
-      [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); }, now_ms,
-      Flush::Unflushed);
+  const std::int32_t seats = config_.Of(events::EventModeId::Exoplanet).bucket_size;
+  EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring, 0);
+  seen.ring_read = true;
+  seen.applied = EventSeatStore::ChangeRingIn(
+      tx, member, seats, seen.ring, [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); },
+      now_ms);
+  if (seen.applied) seen.own = *seen.ring.Find(member.uid);
+}
+
+bool ExoplanetExtras::Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t,
+                              const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows,
+                              const Json& extra, events::BoardMembers& out) {
+  if (seen && !seen->applied) seen = nullptr;
+  if (!extra.empty()) return false;
+  const bool with_rows = member && !a.rows.empty();
+  if (!a.rows.empty() && (!rows || rows->size() != a.rows.size())) return false;
+  const auto put = [](std::string& text, const std::optional<EventSeat>& s) {
+    const events::ExoplanetSeatRecord r = s ? Record(*s) : events::ExoplanetSeatRecord{};
+    events::MemberText t(text);
+    t.Int("seat", r.seat);
+    t.Int("orbits", r.orbits);
+  };
+  if (a.player) {
+    std::optional<EventSeat> own;
+    if (with_rows) {
+      for (std::size_t i = 0; i < a.rows.size(); ++i)
+        if (a.rows[i].user_id == member->uid) own = (*rows)[i];
+    } else if (member && seen) {
+      own = seen->own;
+    } else if (member) {
+      own = seats_.SeatOf(kMode, member->key, member->uid);
+    }
+    put(out.player, own);
+  }
+  // The rows carry their seats only beside a member's own (as Decorate adds them).
+  out.rows.resize(a.rows.size());
+  for (std::size_t i = 0; i < a.rows.size(); ++i) put(out.rows[i], with_rows ? (*rows)[i] : std::nullopt);
+  return true;
 }
 
 void ExoplanetExtras::Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                               std::int64_t) {
+                               std::int64_t, const ExtrasSeen* seen) {
+  if (seen && !seen->applied) seen = nullptr;
   // Every seat only when the bucket's rows are in the answer; else the player's own.
   std::map<std::string, events::ExoplanetSeatRecord> by_uid;
   auto b = answer.find("bucket");
   const bool rows = b != answer.end() && b->is_array() && !b->empty();
   if (member && rows)
     for (const EventSeat& s : seats_.SeatsOf(member->bucket_id)) by_uid[s.uid] = Record(s);
+  else if (member && seen)
+    by_uid[seen->own.uid] = Record(seen->own);
   else if (member)
     if (auto own = seats_.SeatOf(kMode, member->key, member->uid)) by_uid[own->uid] = Record(*own);
   const auto put = [&](Json& row, const std::string& id) {

@@ -14,12 +14,15 @@ class ExoplanetExtras : public ModeExtras {
   ExoplanetExtras(EventSeatStore& seats, const events::EventsConfig& config);
 
   void OnJoin(const EventMember& member) override;
-  std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
-                                     std::int64_t now_ms) override;
-  void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
-             Json& answer) override;
-  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                std::int64_t now_ms) override;
+  std::optional<ExtrasRefusal> Check(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage,
+                                     std::int64_t now_ms, ExtrasSeen& seen) override;
+  void Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+             ExtrasSeen& seen, Json& answer) override;
+  void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid, std::int64_t now_ms,
+                const ExtrasSeen* seen = nullptr) override;
+  bool Members(const events::BoardAnswer& a, const std::optional<EventMember>& member, std::int64_t now_ms,
+               const ExtrasSeen* seen, const std::vector<std::optional<EventSeat>>* rows, const Json& extra,
+               events::BoardMembers& out) override;
   // Each result keeps its member's open orbits.
   void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) override;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "server/events/event_seat_store.h"
 #include "server/events/event_store.h"
@@ -19,6 +20,17 @@ namespace orv::server {
 
 struct ExtrasRefusal {
   std::string code, message;
+};
+
+// What a report's transaction read and stored of the mode's own rows, for its answer: the ring
+// (read once, its row locked, for the check and the change) and, once applied, the member's seat
+// and the bucket's star as stored.
+struct ExtrasSeen {
+  bool ring_read = false;
+  EventRing ring;
+  bool applied = false;
+  EventSeat own;
+  std::int32_t planet = 1;
 };
 
 class ModeExtras {
@@ -33,17 +45,32 @@ class ModeExtras {
   // A report the spacing between reports does not hold back (a column claim answers a tap).
   virtual bool Unthrottled(const Json& /*body*/) const { return false; }
 
+  // A report written unflushed (a best, a drain) unless it carries what must survive a crash.
+  virtual bool Durable(const Json& /*body*/) const { return false; }
+
   virtual void OnJoin(const EventMember& member) = 0;
-  // The report's own members against the member's stored row, before anything is stored.
-  virtual std::optional<ExtrasRefusal> Check(const Json& body, const EventMember& member, std::int32_t stage,
-                                             std::int64_t now_ms) = 0;
-  // After the report was taken: stores its own members; what the answer carries of it goes to `answer`.
-  virtual void Apply(const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
-                     Json& answer) = 0;
+  // In the report's transaction: the report's own members against the member's stored row, before
+  // anything is stored; what was read goes to `seen`.
+  virtual std::optional<ExtrasRefusal> Check(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage,
+                                             std::int64_t now_ms, ExtrasSeen& seen) = 0;
+  // In the same transaction, after the report was taken: stores its own members; what the answer
+  // carries of it goes to `answer`, what is stored to `seen`.
+  virtual void Apply(SqlTx& tx, const Json& body, const EventMember& member, std::int32_t stage, std::int64_t now_ms,
+                     ExtrasSeen& seen, Json& answer) = 0;
   // Adds the mode's members to an answer EventWire wrote: the player's row (of `member`, when
   // joined), the bucket's rows, "pendingResult", "lastResult" and a claim's "result" (of `uid`).
+  // `seen`: what a report's transaction stored, not read again.
   virtual void Decorate(Json& answer, const std::optional<EventMember>& member, const std::string& uid,
-                        std::int64_t now_ms) = 0;
+                        std::int64_t now_ms, const ExtrasSeen* seen = nullptr) = 0;
+  // Decorate's members as text (the same answer's text, byte for byte) for a board answer that
+  // carries no result; `rows` holds the seats of its rows, read with them, when they are in it.
+  // False: the mode adds them only through Decorate.
+  virtual bool Members(const events::BoardAnswer& /*a*/, const std::optional<EventMember>& /*member*/,
+                       std::int64_t /*now_ms*/, const ExtrasSeen* /*seen*/,
+                       const std::vector<std::optional<EventSeat>>* /*rows*/, const Json& /*extra*/,
+                       events::BoardMembers& /*out*/) {
+    return false;
+  }
   // At settlement, in its transaction: the members of its own each result keeps (`extras_json`),
   // read from rows that are pruned before the results are.
   virtual void KeepWithResults(SqlTx& tx, std::int64_t bucket_id, std::vector<EventResult>& results) = 0;

@@ -196,6 +196,39 @@ TEST_F(EventScoresApi, RelegationCountsOnlyTheMembersWhoScored) {
 
 // Column claims skip the spacing between reports, so one member's claims race on its row: each
 // is granted, told the gap is full, or told to come again (throttled with a wait), never a 5xx.
+// Plain reports of one member racing (judged on rows read at once): each is taken, throttled or
+// found not higher, never a failure; the best stored is the highest taken, its drain with it.
+TEST_F(EventScoresApi, RacingReportsOfOneMemberKeepTheHighestTaken) {
+  const auto a = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
+  constexpr int kThreads = 8, kEach = 10;
+  std::atomic<int> taken{0};
+  std::atomic<std::int64_t> highest{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        server_.Advance(6000);  // past the spacing: reports read at once pass the throttle together
+        const std::int64_t points = 1 + i * kThreads + t;
+        const Answer c = server_.Post("/functions/submitdysonscore",
+                                      Json{{"points", points}, {"drained", 0}, {"rate", 10}, {"cells", 10}}, a.id_token);
+        if (c.body.value("success", false)) {
+          ++taken;
+          for (std::int64_t h = highest.load(); points > h && !highest.compare_exchange_weak(h, points);) {
+          }
+        } else if (!c.body.value("throttled", false) && c.body.value("error", "") != "SCORE_NOT_HIGHER") {
+          ADD_FAILURE() << c.status << ": " << c.text;
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_GT(taken.load(), 0);
+  const Answer r = Call("opendysonevent", Json{{"includeBoard", true}}, a);
+  EXPECT_EQ(r.body["player"]["points"].get<double>(), static_cast<double>(highest.load())) << r.text;
+  EXPECT_EQ(r.body["player"]["rate"].get<double>(), 10.0) << r.text;
+  EXPECT_EQ(r.body["player"]["cells"].get<std::int64_t>(), 10) << r.text;
+}
+
 TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
   const auto a = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "game/events/shared/wire_reader.h"
 
@@ -93,6 +94,8 @@ class TextOut {
     out_ += '"';
   }
   void Value(const Json& v) { Scalar(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
+  // Members of the open object written already as text (",\"key\":value..."), after at least one.
+  void Raw(std::string_view members) { out_ += members; }
 
  private:
   void Separate() {
@@ -231,8 +234,15 @@ EventWindow ReadWindow(In& in, const Json& o) {
   return w;
 }
 
+// A mode's members at the end of an object, on the text writer only.
 template <class O>
-void PlayerTo(O& o, const ModeDescriptor& d, const PlayerRecord& p) {
+void MembersTo(O& o, const std::string* members) {
+  if constexpr (std::is_same_v<O, TextOut>)
+    if (members && !members->empty()) o.Raw(*members);
+}
+
+template <class O>
+void PlayerTo(O& o, const ModeDescriptor& d, const PlayerRecord& p, const std::string* members = nullptr) {
   o.Begin();
   o.Key("userId"), o.Value(p.user_id);
   o.Key("playerName"), o.Value(p.player_name);
@@ -245,6 +255,7 @@ void PlayerTo(O& o, const ModeDescriptor& d, const PlayerRecord& p) {
   if (HasStage(d)) o.Key(d.stage_member), o.Value(p.stage);
   o.Key("rank"), o.Value(p.rank);
   if (d.has_variant) o.Key("variant"), o.Value(p.variant);
+  MembersTo(o, members);
   o.End();
 }
 
@@ -263,7 +274,7 @@ PlayerRecord ReadPlayer(const ModeDescriptor& d, In& in, const Json& o) {
 }
 
 template <class O>
-void RowTo(O& o, const ModeDescriptor& d, const RowRecord& r) {
+void RowTo(O& o, const ModeDescriptor& d, const RowRecord& r, const std::string* members = nullptr) {
   o.Begin();
   o.Key("userId"), o.Value(r.user_id);
   o.Key("playerName"), o.Value(r.player_name);
@@ -273,6 +284,7 @@ void RowTo(O& o, const ModeDescriptor& d, const RowRecord& r) {
   o.Key("bestAt"), o.Value(r.best_at);
   o.Key("joinedAt"), o.Value(r.joined_at);
   o.Key("rank"), o.Value(r.rank);
+  MembersTo(o, members);
   o.End();
 }
 
@@ -338,7 +350,7 @@ void PutBase(Json& j, bool success, const std::string& message, bool disabled, c
 }
 
 template <class O>
-void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a) {
+void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a, const BoardMembers* m = nullptr) {
   o.Begin();
   o.Key("success"), o.Value(a.success);
   o.Key("message"), o.Value(a.message);
@@ -348,10 +360,10 @@ void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a) {
   const bool t = IsTournament(d);
   if (!t) o.Key("serverTime"), o.Value(a.server_time);
   if (a.window) o.Key(t ? "tournament" : "window"), WindowTo(o, d, *a.window);
-  if (a.player) o.Key("player"), PlayerTo(o, d, *a.player);
+  if (a.player) o.Key("player"), PlayerTo(o, d, *a.player, m ? &m->player : nullptr);
   o.Key(t ? "leaderboard" : "bucket");
   o.BeginList();
-  for (const RowRecord& r : a.rows) RowTo(o, d, r);
+  for (std::size_t i = 0; i < a.rows.size(); ++i) RowTo(o, d, a.rows[i], m && i < m->rows.size() ? &m->rows[i] : nullptr);
   o.EndList();
   o.Key(t ? "leaderboardIncluded" : "bucketIncluded"), o.Value(a.rows_included);
   if (t) {
@@ -377,6 +389,7 @@ void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a) {
   o.Key("throttled"), o.Value(a.throttled);
   if (d.score_model == ScoreModel::Level) o.Key("rejected"), o.Value(a.rejected);
   o.Key("pendingRewardBlocked"), o.Value(a.pending_reward_blocked);
+  MembersTo(o, m ? &m->answer : nullptr);
   o.End();
 }
 
@@ -429,6 +442,41 @@ std::string EventWire::WriteBoardText(const ModeDescriptor& d, const BoardAnswer
   TextOut o;
   BoardTo(o, d, a);
   return o.Take();
+}
+
+std::string EventWire::WriteBoardText(const ModeDescriptor& d, const BoardAnswer& a, const BoardMembers& members) {
+  TextOut o;
+  BoardTo(o, d, a, &members);
+  return o.Take();
+}
+
+void MemberText::Key(const char* key) {
+  out_ += ",\"";
+  out_ += key;
+  out_ += "\":";
+}
+
+void MemberText::Int(const char* key, std::int64_t v) {
+  Key(key);
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+void MemberText::Real(const char* key, double v) {
+  Key(key);
+  if (!std::isfinite(v)) {
+    out_ += "null";
+    return;
+  }
+  char buf[64];
+  const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+  out_.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+void MemberText::Raw(const char* key, std::string_view json) {
+  Key(key);
+  out_ += json;
 }
 
 Json EventWire::WriteClaim(const ModeDescriptor& d, const ClaimAnswer& a) {

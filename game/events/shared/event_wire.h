@@ -100,6 +100,29 @@ struct ClaimAnswer {
   std::optional<ResultRecord> result;  // the tournament writes its key, newLeagueIndex and rewards flat
 };
 
+// Members a mode adds to a board answer's text after those every mode writes, each as
+// `,"key":value` (MemberText writes them): the player's, each row's (by its index in the rows,
+// none beyond `rows`' size) and the answer's own.
+struct BoardMembers {
+  std::string player;
+  std::vector<std::string> rows;
+  std::string answer;
+};
+
+// Appends members to `out` as the board's text writes values (the library's dump of each).
+class MemberText {
+ public:
+  explicit MemberText(std::string& out) : out_(out) {}
+  void Int(const char* key, std::int64_t v);
+  void Real(const char* key, double v);
+  // `json` is a value's text as the library dumps it.
+  void Raw(const char* key, std::string_view json);
+
+ private:
+  void Key(const char* key);
+  std::string& out_;
+};
+
 class EventWire {
  public:
   static Json WriteOpen(const ModeDescriptor& d, const OpenRequest& r, bool join);
@@ -107,6 +130,8 @@ class EventWire {
   static Json WriteBoard(const ModeDescriptor& d, const BoardAnswer& a);
   // WriteBoard's text (as its dump with invalid UTF-8 replaced), written without building it.
   static std::string WriteBoardText(const ModeDescriptor& d, const BoardAnswer& a);
+  // The same with a mode's members: WriteBoard's text with them added to its objects.
+  static std::string WriteBoardText(const ModeDescriptor& d, const BoardAnswer& a, const BoardMembers& members);
   static Json WriteClaim(const ModeDescriptor& d, const ClaimAnswer& a);
 
   // Absent members keep their defaults; a member of the wrong type fails the read (the name of
