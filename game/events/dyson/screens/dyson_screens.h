@@ -1,0 +1,56 @@
+#pragma once
+// The Dyson event's screens on the framework's shared ones: its traits (entry button, entry popup
+// that joins and enters, board with the own row, reward table, result), and its own notice of a
+// drained star, which waits in the popup queue while another popup is open.
+#include <functional>
+
+#include "engine/core/hook.h"
+#include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/dyson_records.h"
+#include "game/events/framework/views/event_popup.h"
+#include "game/events/framework/views/event_screens.h"
+
+namespace orv::gameui {
+class GamePopupController;
+}
+
+namespace orv::events {
+
+class DysonPlanetCompletedPopup final : public EventPopup, public gameui::PopupInput<DysonPlanetCompletion> {
+ public:
+  static Template MakeTemplate();
+  Ref<ui::Label> NextText, ContinueButtonText;
+  Ref<ui::Button> ContinueButton;
+  Ref<ui::Image> StarIcon;
+  DysonPlanetCompletion Completion;
+
+  DysonPlanetCompletedPopup() { Mode = EventModeId::Dyson; }
+  using EventPopup::SetInput;
+  void SetInput(const DysonPlanetCompletion& c) override { Completion = c; }
+  void Init(Action on_complete) override;
+};
+
+class DysonScreens {
+ public:
+  static constexpr const char* kPlanetQueueKey = "dyson_planet";
+  static constexpr int kPlanetQueuePriority = 2;
+  static constexpr float kPlanetQueueDelay = 0.5f;
+  static const gameui::PopupKind& PlanetCompleted();
+
+  static EventScreens Of(DysonEvent& event);
+  // The event's popups' templates, held by the caller's handles.
+  [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
+  // Registers the traits and sets the templates the factory does not hold (scenarios, tests).
+  static void Install(DysonEvent& event, gameui::GamePopupController* popups);
+  // Whether the player is inside the scene (the feature installs it; absent: outside).
+  static inline Hook<bool()> InEvent{"DysonScreens::InEvent"};
+  // The entry popup's enter (the feature installs it; absent: the event system's entry).
+  static inline Hook<bool()> EnterScene{"DysonScreens::EnterScene"};
+  // The share of the current star's energy left, 0 to 1 (absent: 1).
+  static inline Hook<float()> EnergyLeft{"DysonScreens::EnergyLeft"};
+  // The star's notice: at once when no popup is open, else through the popup queue. False when
+  // there is no popup controller.
+  static bool OpenPlanetCompleted(const DysonPlanetCompletion& completion);
+};
+
+}  // namespace orv::events
