@@ -92,6 +92,7 @@ ClientMode DysonEventSystem::Mode() {
   m.analytics_value = [this](const std::string& name) -> std::int64_t {
     if (name == "seat") return seat_.seat;
     if (name == "cells") return Cells();
+    if (name == "planet") return Planet();
     return 0;
   };
   m.report_members = [this](Json& body) {
