@@ -1,0 +1,107 @@
+// The Dyson event's screens over a scripted server inside a running window: the HUD button, the
+// entry popup, the ring mid-run with its HUD and tab bar, the board of 40 (the player 9th), the
+// reward table, a drained star's notice and the result of a finished window.
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/safe_area_fitter.h"
+#include "game/core/scenario.h"
+#include "game/events/dyson/scene/dyson_minimap.h"
+#include "game/events/dyson/scene/dyson_session.h"
+#include "game/events/dyson/scene/dyson_system_ring.h"
+#include "game/events/dyson/screens/dyson_demo.h"
+#include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::events {
+namespace {
+
+namespace kit = ui::kit;
+
+// Kept past the process's static destruction on purpose, as the asteroid's: the demo's saved
+// record unregisters from the save scheduler, which is gone by then.
+std::unique_ptr<DysonDemo>& Demo() {
+  static auto* demo = new std::unique_ptr<DysonDemo>();
+  return *demo;
+}
+std::unique_ptr<DysonSystemRing>& Ring() {
+  static auto* ring = new std::unique_ptr<DysonSystemRing>();
+  return *ring;
+}
+
+void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::function<void()> then) {
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
+  Ring().reset();
+  Demo().reset();
+  Demo() = std::make_unique<DysonDemo>(options);
+  EventModeRegistry::Main().Register(Demo()->system());
+  SceneManager::Register(name, [ring](Scene&) {
+    Camera* cam = kit::MakeMainCamera();
+    if (ring) {
+      // The ring a moment after entering, with its screen, HUD and minimap, and the tab bar.
+      DysonEvent& e = Demo()->event();
+      const DysonSceneLook look = DysonSceneLookOf(e.config().data());
+      DysonEconomy* eco = &e.economy();
+      Ring() = std::make_unique<DysonSystemRing>(
+          e.events(), DysonSystemRing::Economy{.cells = [eco] { return std::int64_t{eco->Cells()}; },
+                                               .rate = [eco] { return eco->DrainRate(); }},
+          e.system().config().bucket_size, look);
+      auto* s = GameObject::Create("DysonEvent")->AddComponent<DysonSession>();
+      s->Init(Ring().get(), look, cam);
+      const int w = cam->PixelWidth(), h = cam->PixelHeight();
+      for (int i = 0; i < 150; ++i)
+        s->StepWith(DysonInputFrame{.screen_width = w, .screen_height = h}, 1.0f / 60, 0.3f + i / 60.0f);
+      DysonScreenUI* screen = DysonScreenUI::Build(nullptr, e, s);
+      GameObject* map = kit::Rect(screen->SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(232, 232).Pos(-16, -16).object();
+      map->AddComponent<DysonMinimapUI>()->Bind(s);
+      ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud, "GameplayHud");
+      GameObject* safe = kit::Rect(hud, "Safe").Fill().object();
+      safe->AddComponent<ui::SafeAreaFitter>();
+      DysonEventTabBar::Build(safe->transform());
+      return;
+    }
+    ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    auto column = kit::Column(hud, 16).Anchor({1, 1}).Size(88, 400).Pos(-24, -180);
+    column.ControlSize(false, false).Expand(false, false);
+    BuildEventButton(column, EventModeId::Dyson);
+  });
+  SceneManager::LoadScene(name);
+  gameui::GamePopupController* popups = gameui::GamePopupController::Create();
+  DysonScreens::Install(Demo()->event(), popups);
+  if (then) then();
+}
+
+}  // namespace
+
+#define ORV_DYSON_SCENARIO(id, name, text, options, ring, body) \
+  ORV_SCENARIO(id, name, text) {                                \
+    ctx.prefs.SetString("loc_language", "en");                  \
+    OpenScene("Scenario." #id, options, ring, [] { body; });    \
+  }
+
+ORV_DYSON_SCENARIO(DysonButton, "dyson-button", "the Dyson event's HUD button: the running window's timer and the badge of a window not seen yet",
+                   (DysonDemo::Options{.own_rank = 0}), false, {})
+ORV_DYSON_SCENARIO(DysonEntry, "dyson-entry", "the Dyson event's entry popup while a window runs, before joining: the route of its stars",
+                   (DysonDemo::Options{.own_rank = 0}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Join, {}))
+ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's energy, rank, a running x2 booster, the minimap and the tab bar",
+                   (DysonDemo::Options{}), true, {
+                     Demo()->event().state().AddBoostSeconds(false, 1799.5f);
+                     Demo()->event().state().MarkPrestigeBadgeSeen();
+                   })
+ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40: the player 9th, the own row pinned, the star's progress",
+                   (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Board, {}))
+ORV_DYSON_SCENARIO(DysonRewards, "dyson-rewards", "the Dyson event's reward table by rank band",
+                   (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Rewards, {}))
+ORV_DYSON_SCENARIO(DysonPlanetCompleted, "dyson-planet-completed", "a drained star: the bucket's ring moves on to the next one",
+                   (DysonDemo::Options{}), false, DysonScreens::OpenPlanetCompleted(DysonPlanetCompletion{3, 4, 9}))
+ORV_DYSON_SCENARIO(DysonResult, "dyson-result", "the result of a finished Dyson window: 4th, 300 gems and a large chest",
+                   (DysonDemo::Options{.own_rank = 0, .result_owed = true}), false,
+                   EventPopups::OpenClaim(EventModeId::Dyson, Demo()->Result(), false, {}))
+
+}  // namespace orv::events
