@@ -17,6 +17,8 @@ EventsConfig Schedule() {
   return c ? *c : EventsConfig{};
 }
 
+double RowPoints(std::int32_t rank) { return std::floor(48000 * std::pow(0.88, rank - 1)); }
+
 }  // namespace
 
 DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
@@ -38,7 +40,7 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
   ScriptedEventServer::Bucket bucket;
   bucket.members = options_.members;
   bucket.own_rank = options_.own_rank;
-  bucket.score = [](std::int32_t rank) { return EventScore::FromValue(std::floor(48000 * std::pow(0.88, rank - 1))); };
+  bucket.score = [](std::int32_t rank) { return EventScore::FromValue(RowPoints(rank)); };
   bucket.stage = [](std::int32_t rank) { return std::max(2, 60 - rank); };  // the rows' cells
   server_.SetBucket(system().Window(), bucket);
   // The ring's members beside the rows: a seat each, draining from the window's start.
@@ -66,8 +68,11 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
       DysonEconomy& eco = event_->economy();
       event_->state().EnsureRunFor(system().Window().Key);
       eco.ResetToStart();
-      // Lifetime credits whose prestige would pay about the points of the own rank's row.
-      eco.EarnCredits(BigDouble(6e10));
+      // Lifetime credits whose prestige would pay the points of the own rank's row, so the live
+      // score and the server's row agree.
+      const PrestigeCurve curve = event_->config().Prestige();
+      const double points = RowPoints(options_.own_rank) + 0.5;
+      eco.EarnCredits(BigDouble(curve.Scaler * std::pow(points, 1 / curve.Exponent)));
       eco.AddPoints(BigDouble(1800));
       for (std::int32_t g = 0; g < std::min(4, eco.GeneratorCount()); ++g) eco.TryBuy(g, 1);
       event_->state().Save();

@@ -74,6 +74,9 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
   SceneManager::LoadScene(name);
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   DysonScreens::Install(Demo()->event(), popups);
+  // The board's star panel reads the ring's energy as the feature's hook does.
+  static HookHandle energy;
+  if (!energy.connected()) energy = DysonScreens::EnergyLeft.Install([] { return Ring() ? Ring()->EnergyLeft01() : 0.62f; });
   if (then) then();
 }
 
@@ -94,8 +97,8 @@ ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's en
                      Demo()->event().state().AddBoostSeconds(false, 1799.5f);
                      Demo()->event().state().MarkPrestigeBadgeSeen();
                    })
-ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40: the player 9th, the own row pinned, the star's progress",
-                   (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Board, {}))
+ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40: the player 30th, its row pinned to the list's foot, the star's progress",
+                   (DysonDemo::Options{.own_rank = 30}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Board, {}))
 ORV_DYSON_SCENARIO(DysonRewards, "dyson-rewards", "the Dyson event's reward table by rank band",
                    (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Rewards, {}))
 ORV_DYSON_SCENARIO(DysonPlanetCompleted, "dyson-planet-completed", "a drained star: the bucket's ring moves on to the next one",

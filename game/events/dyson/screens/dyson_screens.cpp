@@ -1,12 +1,12 @@
 #include "game/events/dyson/screens/dyson_screens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/dyson/dyson_rewards.h"
 #include "game/events/dyson/dyson_window.h"
-#include "game/events/dyson/scene/dyson_scene_look.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -20,11 +20,12 @@ namespace {
 
 gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
 
-// The star's colour on the route: the scene's look of that star.
-Color StarColor(std::int32_t star) {
-  static const DysonSceneLook look;
-  if (const auto s = look.Star(star)) return s->body;
-  return Color::white();
+// A star's glow as configured (white for a star the configuration does not list).
+Color StarColor(const DysonEvent& e, std::int32_t star) {
+  const DysonStarDef* def = e.config().Star(star);
+  if (!def) return Color::white();
+  const auto c = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+  return Color{c(def->Glow[0]), c(def->Glow[1]), c(def->Glow[2]), 1};
 }
 
 bool SameRun(DysonEvent& e) { return e.state().RunKey() == e.system().Window().Key; }
@@ -45,6 +46,11 @@ Template DysonPlanetCompletedPopup::MakeTemplate() {
     auto* popup = root->AddComponent<DysonPlanetCompletedPopup>();
     kit::ImageElement panel = popup->BuildFrame(root, {620, 560}, false);
     popup->TimerText = Ref<ui::Label>();
+    // A long star name shrinks rather than running under the corner close button.
+    if (ui::Label* t = popup->TitleText.get()) {
+      kit::LabelElement(t->gameObject()).AutoSize();
+      if (auto* r = t->rectTransform()) r->setSizeDelta({-2 * (sp.l + 88), r->sizeDelta().y});
+    }
     kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 160).Name("StarIcon");
     icon.Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -(72 + sp.l + 24)).Raycast(false);
     popup->StarIcon = icon.image();
@@ -72,7 +78,7 @@ void DysonPlanetCompletedPopup::Init(Action on_complete) {
   if (ui::Label* l = TitleText.get()) Loc::Set(*l, "Events.Dyson.Completed.Title", e->config().StarName(Completion.CompletedPlanet));
   if (ui::Label* l = NextText.get()) Loc::Set(*l, "Events.Dyson.Completed.Next", e->config().StarName(Completion.NextPlanet));
   // The star the ring moves to, in its own colour.
-  if (ui::Image* icon = StarIcon.get()) icon->setColor(StarColor(Completion.NextPlanet));
+  if (ui::Image* icon = StarIcon.get()) icon->setColor(StarColor(*e, Completion.NextPlanet));
 }
 
 EventScreens DysonScreens::Of(DysonEvent& event) {
@@ -119,7 +125,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     for (std::int32_t i = 1; i <= std::min(count, 12); ++i) {
       RouteStop stop;
       stop.glyph = kIconPlanet;
-      stop.color = StarColor(i);
+      stop.color = StarColor(*e, i);
       stops.push_back(stop);
     }
     return stops;
