@@ -14,6 +14,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/dyson/screens/dyson_demo.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/purchase_controller.h"
@@ -525,7 +526,18 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     std::function<std::int64_t()> seen;  // the effect the player sees
     std::int64_t once;                   // what one grant adds to it
     bool asteroid = false;               // sold by the asteroid event's shop
+    bool dyson = false;                  // sold by the Dyson event's shop
   };
+  // The Dyson event not joined: a bundle pays its gems at once, and both kinds are kept for the
+  // next entry.
+  std::unique_ptr<events::DysonDemo> dyson;
+  std::int64_t dyson_gems[2] = {};
+  {
+    events::DysonDemo probe({.own_rank = 0});
+    dyson_gems[0] = probe.event().config()->BundleA.Gems;
+    dyson_gems[1] = probe.event().config()->BundleB.Gems;
+  }
+  auto carried = [&] { return dyson->event().state().CarriedGrantCount(); };
   const Case cases[] = {
       {"brasko.lifetimeboost", flag(&PlayerData::HasLifetimeCreditBoost), 1},
       {"brasko.noads", flag(&PlayerData::HasNoAds), 1},
@@ -564,6 +576,11 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
       {events::AsteroidShop::kPackSmall, asteroid_gems, pack[0], true},
       {events::AsteroidShop::kPackMedium, asteroid_gems, pack[1], true},
       {events::AsteroidShop::kPackLarge, asteroid_gems, pack[2], true},
+      {events::DysonShop::kBundleA, gems, dyson_gems[0], false, true},
+      {events::DysonShop::kBundleB, gems, dyson_gems[1], false, true},
+      {events::DysonShop::kWarpSmall, carried, 1, false, true},
+      {events::DysonShop::kWarpMedium, carried, 1, false, true},
+      {events::DysonShop::kWarpLarge, carried, 1, false, true},
   };
 
   // The table is the catalogue: a product added to it without its case fails here.
@@ -582,6 +599,11 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     if (c.asteroid) {
       demo = std::make_unique<events::AsteroidDemo>(events::AsteroidDemo::Options{});
       asteroid = events::AsteroidScreens::InstallProductGrants(demo->event());
+    }
+    HookHandles dyson_grants;
+    if (c.dyson) {
+      dyson = std::make_unique<events::DysonDemo>(events::DysonDemo::Options{.own_rank = 0, .player_wallet = true});
+      dyson_grants = events::DysonEvent::InstallProductGrants(dyson->event());
     }
     completed.clear();
     ledger = std::make_shared<StandInLedger>();  // an account of its own: a restore brings only this one
@@ -611,6 +633,8 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     i.reset();
     asteroid.Clear();
     demo.reset();
+    dyson_grants.Clear();
+    dyson.reset();
   }
   Unconfigure();
 }

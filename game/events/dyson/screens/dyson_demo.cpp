@@ -6,6 +6,7 @@
 #include "game/events/shared/dyson_wire.h"
 #include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
+#include "game/state/player_data.h"
 
 namespace orv::events {
 namespace {
@@ -28,9 +29,15 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
   s.system.identity = {[] { return std::string("me"); }, [] { return std::string("You"); },
                        [] { return std::string("DE"); }};
   s.system.planets_completed = [] { return 100; };
-  s.gems = [] { return std::int64_t{2400}; };
-  s.spend_gems = [](std::int64_t, const std::string&) { return false; };
-  s.award_gems = [](std::int64_t, const std::string&) {};
+  if (options_.player_wallet) {
+    s.gems = [] { return PlayerData::Gems(); };
+    s.spend_gems = [](std::int64_t n, const std::string& sink) { return PlayerData::TrySpendGems(n, sink); };
+    s.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
+  } else {
+    s.gems = [] { return std::int64_t{2400}; };
+    s.spend_gems = [](std::int64_t, const std::string&) { return false; };
+    s.award_gems = [](std::int64_t, const std::string&) {};
+  }
   event_ = std::make_unique<DysonEvent>(Schedule(), LoadDysonConfig(Loc::AssetDir()), s, options_.host);
   now_ = 1800316800 + 5 * 3600 + 1234;  // a weekday slot, five hours in
   for (int i = 0; i < 60 && !system().Window().IsActive; ++i) {

@@ -19,6 +19,7 @@ class DysonDemo {
     bool result_owed = false;
     std::int32_t planet = 3;
     DysonHost host;  // the run's switch (none: the scene never opens)
+    bool player_wallet = false;  // gems from and to the player's own wallet, as in the game
   };
   explicit DysonDemo(Options options);
   ~DysonDemo();
