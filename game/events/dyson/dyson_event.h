@@ -15,6 +15,7 @@
 #include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_economy.h"
 #include "game/events/dyson/dyson_event_system.h"
+#include "game/events/dyson/dyson_expand.h"
 #include "game/events/dyson/dyson_shop.h"
 #include "game/events/dyson/dyson_state.h"
 
@@ -51,6 +52,8 @@ class DysonEvent {
   DysonEventState& state() { return state_; }
   DysonEconomy& economy() { return *economy_; }
   DysonShop& shop() { return *shop_; }
+  // The expand upgrade's buy: past the seat's columns it claims ring cells through the server.
+  DysonExpander& expander() { return *expander_; }
   const DysonEventConfig& config() const { return config_; }
 
   // The host of the run's mode switch (the scene's entry and exit), set when the switch exists.
@@ -73,6 +76,7 @@ class DysonEvent {
 
  private:
   DysonEconomyPort Port();
+  DysonExpandPorts ExpandPorts();
   DysonEconomyHost EconomyHost();
   void Enter(const std::string& key);
   void Away(bool away);
@@ -86,6 +90,7 @@ class DysonEvent {
   std::unique_ptr<DysonEconomy> economy_;
   std::unique_ptr<DysonShop> shop_;
   std::unique_ptr<DysonEventSystem> system_;
+  std::unique_ptr<DysonExpander> expander_;
   StoragePopup storage_popup_;
   bool entering_ = false, entry_popup_ = false;
   static inline DysonEvent* instance_ = nullptr;
