@@ -11,10 +11,12 @@
 namespace orv::events {
 namespace {
 
-// Every slot of the line-up runs the Dyson event, so a window is always near.
-EventsConfig Schedule() {
+// The weekday slot runs the Dyson event, and the weekend's too unless told otherwise.
+EventsConfig Schedule(bool weekends) {
   std::string error;
-  auto c = ParseEventsConfig(R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})", &error);
+  auto c = ParseEventsConfig(weekends ? R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})"
+                                      : R"({"lineup": {"weekend": "solar", "weekday": "dyson"}})",
+                             &error);
   return c ? *c : EventsConfig{};
 }
 
@@ -38,7 +40,7 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
     s.spend_gems = [](std::int64_t, const std::string&) { return false; };
     s.award_gems = [](std::int64_t, const std::string&) {};
   }
-  event_ = std::make_unique<DysonEvent>(Schedule(), LoadDysonConfig(Loc::AssetDir()), s, options_.host);
+  event_ = std::make_unique<DysonEvent>(Schedule(options_.weekends), LoadDysonConfig(Loc::AssetDir()), s, options_.host);
   now_ = 1800316800 + 5 * 3600 + 1234;  // a weekday slot, five hours in
   for (int i = 0; i < 60 && !system().Window().IsActive; ++i) {
     const EventWindow w = system().Window();
