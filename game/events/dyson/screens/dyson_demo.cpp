@@ -56,6 +56,7 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
   server_.decorate = [this](const std::string&, Json& answer) {
     const std::int64_t start = system().Window().StartsAt;
     DysonWire::PutBoard(answer, DysonBoardFields{.planet = options_.planet});
+    if (auto r = answer.find("pendingResult"); r != answer.end() && r->is_object()) DysonWire::PutResultPlanet(*r, 5);
     if (auto b = answer.find("bucket"); b != answer.end() && b->is_array()) {
       std::int32_t seat = 0;
       for (Json& row : *b) {

@@ -103,8 +103,11 @@ ORV_DYSON_SCENARIO(DysonRewards, "dyson-rewards", "the Dyson event's reward tabl
                    (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Rewards, {}))
 ORV_DYSON_SCENARIO(DysonPlanetCompleted, "dyson-planet-completed", "a drained star: the bucket's ring moves on to the next one",
                    (DysonDemo::Options{}), false, DysonScreens::OpenPlanetCompleted(DysonPlanetCompletion{3, 4, 9}))
-ORV_DYSON_SCENARIO(DysonResult, "dyson-result", "the result of a finished Dyson window: 4th, 300 gems and a large chest",
-                   (DysonDemo::Options{.own_rank = 0, .result_owed = true}), false,
-                   EventPopups::OpenClaim(EventModeId::Dyson, Demo()->Result(), false, {}))
+ORV_DYSON_SCENARIO(DysonResult, "dyson-result", "the result of a finished Dyson window: 4th at the fifth star, 300 gems and a large chest",
+                   (DysonDemo::Options{.own_rank = 0, .result_owed = true}), false, {
+                     // The owed result's answer names the star its bucket reached.
+                     Demo()->system().OpenBoard(nullptr, false);
+                     EventPopups::OpenClaim(EventModeId::Dyson, Demo()->Result(), false, {});
+                   })
 
 }  // namespace orv::events

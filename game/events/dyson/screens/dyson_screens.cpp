@@ -140,6 +140,9 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.stage_text = [e](std::int32_t star) {
     return Loc::Get("Events.Dyson.Result.Reached", e->config().StarName(std::max(1, star)));
   };
+  // The cells are the reported stage; the result names the star.
+  s.live_stage = [e] { return e->events().Planet(); };
+  s.result_stage = [e](const ResultRecord& r) { return e->events().ResultPlanet(r.key); };
   s.board_stage = [e] {
     BoardStage stage;
     const std::int32_t star = e->events().Planet();
