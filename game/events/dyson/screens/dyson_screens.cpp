@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/prefs.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/dyson/dyson_rewards.h"
@@ -133,6 +134,18 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.route_reached = [e] {
     const bool on_route = e->system().IsJoined() && SameRun(*e);
     return on_route ? std::max(1, e->events().Planet()) : 1;
+  };
+  auto storage_full = [e] {
+    const bool inside = InEvent ? InEvent() : e->events().InEvent();
+    return DysonStorageBadge::Full(inside, e->system().IsJoined(), SameRun(*e), e->economy().StorageFull());
+  };
+  auto fill_key = [e] { return DysonStorageBadge::FillKey(e->state().RunKey(), e->state().Storage().Anchor); };
+  s.badge = [storage_full, fill_key] {
+    return DysonStorageBadge::Unseen(storage_full(), fill_key(), Prefs().GetString(DysonStorageBadge::kSeenKey));
+  };
+  s.badge_seen = [storage_full, fill_key] {
+    // A plain write: losing it only lights the badge once more.
+    if (storage_full()) Prefs().SetString(DysonStorageBadge::kSeenKey, fill_key());
   };
   s.result_title_key = "Events.Dyson.Result.Title";
   s.no_reward_key = "Events.Dyson.Result.NoReward";

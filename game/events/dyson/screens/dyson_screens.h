@@ -2,7 +2,9 @@
 // The Dyson event's screens on the framework's shared ones: its traits (entry button, entry popup
 // that joins and enters, board with the own row, reward table, result), and its own notice of a
 // drained star, which waits in the popup queue while another popup is open.
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/core/hook.h"
 #include "game/events/dyson/dyson_event.h"
@@ -28,6 +30,20 @@ class DysonPlanetCompletedPopup final : public EventPopup, public gameui::PopupI
   using EventPopup::SetInput;
   void SetInput(const DysonPlanetCompletion& c) override { Completion = c; }
   void Init(Action on_complete) override;
+};
+
+// The entry button's badge for a full away storage: it lights outside the event for the joined
+// run of the running window while the storage is full, until that fill is seen; a later away
+// period (a new anchor) is a new fill.
+struct DysonStorageBadge {
+  static constexpr const char* kSeenKey = "orvantis.dysonevent.storageseen";
+  static bool Full(bool in_event, bool joined, bool same_run, bool storage_full) {
+    return !in_event && joined && same_run && storage_full;
+  }
+  static std::string FillKey(const std::string& run_key, std::int64_t anchor) {
+    return run_key + ":" + std::to_string(anchor);
+  }
+  static bool Unseen(bool full, const std::string& fill_key, const std::string& seen) { return full && seen != fill_key; }
 };
 
 class DysonScreens {

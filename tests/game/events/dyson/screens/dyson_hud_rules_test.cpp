@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
 
 namespace orv::events {
 namespace {
@@ -78,6 +79,28 @@ TEST(DysonHudRules, TheBadgeIsGoneForTheRunOnceSeenAndTheBarOpensOverNoPopup) {
   EXPECT_TRUE(R::CanOpen(true, false));
   EXPECT_FALSE(R::CanOpen(true, true)) << "another popup is open";
   EXPECT_FALSE(R::CanOpen(false, false)) << "no popup controller";
+}
+
+TEST(DysonStorageBadge, LightsForAnUnseenFullStorageOfTheJoinedRunOutside) {
+  using B = DysonStorageBadge;
+  struct Case {
+    bool in_event, joined, same_run, full, lit;
+  };
+  const Case cases[] = {
+      {false, true, true, true, true},
+      {true, true, true, true, false},   // inside the event a full storage never lights it
+      {false, false, true, true, false},
+      {false, true, false, true, false}, // a run of an older window
+      {false, true, true, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(B::Unseen(B::Full(c.in_event, c.joined, c.same_run, c.full), B::FillKey("w1", 100), ""), c.lit)
+        << c.in_event << c.joined << c.same_run << c.full;
+  // Seen, then collected and filled again in a later away period: a new anchor lights it again.
+  const std::string seen = B::FillKey("w1", 100);
+  EXPECT_FALSE(B::Unseen(true, B::FillKey("w1", 100), seen));
+  EXPECT_TRUE(B::Unseen(true, B::FillKey("w1", 7300), seen));
+  EXPECT_TRUE(B::Unseen(true, B::FillKey("w2", 100), seen)) << "the next window's run";
 }
 
 }  // namespace

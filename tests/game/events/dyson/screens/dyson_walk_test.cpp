@@ -125,6 +125,23 @@ TEST_F(DysonWalk, FromTheButtonIntoTheRingAndBackToTheMainRun) {
   popups->CloseAllPopups({});
   Frames(3);
 
+  // The prestige badge comes on once a prestige would at least double the points, and opening the
+  // prestige tab while it is due puts it out for the rest of the run.
+  tabs->RefreshBadge();
+  EXPECT_FALSE(tabs->BadgeShown()) << "a fresh run has nothing to prestige";
+  DysonEconomy& eco = demo->event().economy();
+  eco.EarnCredits(BigDouble(1e12));
+  tabs->RefreshBadge();
+  EXPECT_TRUE(tabs->BadgeShown());
+  ASSERT_EQ(popups->ActivePopup(), nullptr);
+  tabs->OpenPrestige();
+  popups->CloseAllPopups({});
+  Frames(3);
+  eco.EarnCredits(BigDouble(1e15));
+  tabs->RefreshBadge();
+  EXPECT_FALSE(tabs->BadgeShown()) << "seen for this run";
+  EXPECT_TRUE(demo->event().state().Run().PrestigeBadgeSeen);
+
   // The exit tab leaves: the main run comes back as it was, with its own tab bar.
   ASSERT_TRUE(tabs->ExitButton);
   tabs->ExitButton->onClick.Emit();
