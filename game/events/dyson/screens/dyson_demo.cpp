@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/json_record.h"
 #include "game/events/shared/dyson_wire.h"
 #include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
@@ -11,12 +12,15 @@
 namespace orv::events {
 namespace {
 
-// The weekday slot runs the Dyson event, and the weekend's too unless told otherwise.
+// The shipped schedule file (its reward bands and spacing) with the weekday slot running the
+// Dyson event, and the weekend's too unless told otherwise.
 EventsConfig Schedule(bool weekends) {
+  Json file = Json::object();
+  if (auto text = ReadTextFile(Loc::AssetDir() + "/server/events.json"))
+    if (auto j = ParseJson(*text); j && j->is_object()) file = *j;
+  file["lineup"] = {{"weekend", weekends ? "dyson" : "solar"}, {"weekday", "dyson"}};
   std::string error;
-  auto c = ParseEventsConfig(weekends ? R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})"
-                                      : R"({"lineup": {"weekend": "solar", "weekday": "dyson"}})",
-                             &error);
+  auto c = ParseEventsConfig(file.dump(), &error);
   return c ? *c : EventsConfig{};
 }
 
@@ -24,7 +28,7 @@ double RowPoints(std::int32_t rank) { return std::floor(48000 * std::pow(0.88, r
 
 }  // namespace
 
-DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
+DysonDemo::DysonDemo(Options options) : options_(std::move(options)), schedule_(Schedule(options_.weekends)) {
   DysonEvent::Sources s;
   s.system.functions = &server_.functions();
   s.system.clock = {[this] { return now_; }, [this] { return real_; }};
@@ -40,7 +44,7 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
     s.spend_gems = [](std::int64_t, const std::string&) { return false; };
     s.award_gems = [](std::int64_t, const std::string&) {};
   }
-  event_ = std::make_unique<DysonEvent>(Schedule(options_.weekends), LoadDysonConfig(Loc::AssetDir()), s, options_.host);
+  event_ = std::make_unique<DysonEvent>(schedule_, LoadDysonConfig(Loc::AssetDir()), s, options_.host);
   now_ = 1800316800 + 5 * 3600 + 1234;  // a weekday slot, five hours in
   for (int i = 0; i < 60 && !system().Window().IsActive; ++i) {
     const EventWindow w = system().Window();
@@ -85,6 +89,8 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)) {
       eco.EarnCredits(BigDouble(curve.Scaler * std::pow(points, 1 / curve.Exponent)));
       eco.AddPoints(BigDouble(1800));
       for (std::int32_t g = 0; g < std::min(4, eco.GeneratorCount()); ++g) eco.TryBuy(g, 1);
+      // Most of the seat's home block owned, as the server's row says.
+      event_->state().SetUpgradeLevel(static_cast<std::int32_t>(DysonUpgradeKind::Expand), 23);
       event_->state().Save();
     });
   }
