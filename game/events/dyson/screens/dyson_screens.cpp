@@ -82,6 +82,13 @@ void DysonPlanetCompletedPopup::Init(Action on_complete) {
   if (ui::Image* icon = StarIcon.get()) icon->setColor(StarColor(*e, Completion.NextPlanet));
 }
 
+std::string DysonJoinRefusal::ToastKey(const BoardAnswer& a) {
+  if (a.join_closed) return {};
+  if (a.error == kUpdateRequired) return "Messages.Dyson.UpdateRequired";
+  if (a.disabled) return {};
+  return "Messages.Dyson.CouldNotJoin";
+}
+
 EventScreens DysonScreens::Of(DysonEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Dyson;
@@ -115,6 +122,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   };
   s.enter = [e] { return EnterScene ? EnterScene() : e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
+  s.join_refusal = [](const BoardReply& r) { return DysonJoinRefusal::ToastKey(r.answer); };
   // The star reached shows only to a joined player of this window's run.
   s.entry_note = [e]() -> std::string {
     if (!e->system().IsJoined() || !SameRun(*e)) return {};

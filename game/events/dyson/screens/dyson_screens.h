@@ -46,6 +46,13 @@ struct DysonStorageBadge {
   static bool Unseen(bool full, const std::string& fill_key, const std::string& seen) { return full && seen != fill_key; }
 };
 
+// The toast of a refused join: a closed join or a disabled event only redraws the popup, an
+// outdated app is told to update, anything else could not join.
+struct DysonJoinRefusal {
+  static constexpr const char* kUpdateRequired = "UPDATE_REQUIRED";
+  static std::string ToastKey(const BoardAnswer& answer);
+};
+
 class DysonScreens {
  public:
   static constexpr const char* kPlanetQueueKey = "dyson_planet";

@@ -73,6 +73,9 @@ struct EventScreens {
   std::function<bool()> enter_wait;
   // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
   std::function<void(EventSystem::BoardDone done)> join;
+  // The toast of a refused join (after the popup redraws), by the answer; empty: none, only the
+  // redraw; absent: the framework's (unavailable, not running, connection, could not join).
+  std::function<std::string(const BoardReply&)> join_refusal;
   // A line under the join popup's description (the player's progress); absent or empty: none.
   std::function<std::string()> entry_note;
   // The join popup's route of the mode's stages in order, and how many of them the player has

@@ -103,5 +103,28 @@ TEST(DysonStorageBadge, LightsForAnUnseenFullStorageOfTheJoinedRunOutside) {
   EXPECT_TRUE(B::Unseen(true, B::FillKey("w2", 100), seen)) << "the next window's run";
 }
 
+TEST(DysonJoinRefusal, AClosedJoinOrADisabledEventOnlyRedrawsAndAnOutdatedAppIsTold) {
+  struct Case {
+    bool join_closed, disabled;
+    const char* error;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {true, false, "", ""},
+      {false, true, "", ""},
+      {false, false, "UPDATE_REQUIRED", "Messages.Dyson.UpdateRequired"},
+      {false, true, "UPDATE_REQUIRED", "Messages.Dyson.UpdateRequired"},  // the update wins over disabled
+      {false, false, "BUCKET_FULL", "Messages.Dyson.CouldNotJoin"},
+      {false, false, "", "Messages.Dyson.CouldNotJoin"},
+  };
+  for (const Case& c : cases) {
+    BoardAnswer a;
+    a.join_closed = c.join_closed;
+    a.disabled = c.disabled;
+    a.error = c.error;
+    EXPECT_EQ(DysonJoinRefusal::ToastKey(a), c.toast) << c.error << c.join_closed << c.disabled;
+  }
+}
+
 }  // namespace
 }  // namespace orv::events
