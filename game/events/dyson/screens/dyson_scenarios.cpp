@@ -15,9 +15,12 @@
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/ui/game_popup_controller.h"
+#include "engine/ui/scroll_view.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 
 namespace orv::events {
 namespace {
@@ -34,6 +37,27 @@ std::unique_ptr<DysonSystemRing>& Ring() {
   static auto* ring = new std::unique_ptr<DysonSystemRing>();
   return *ring;
 }
+
+// Scrolls the open board to its top once it has centred on the own row, as a player looking at
+// the leaders would: the own row leaves the view and its pinned copy sticks to the list's foot.
+class DysonBoardScroll final : public Component {
+ public:
+  void Update() override {
+    if (++frames_ != 30) return;
+    auto* p = gameui::GamePopupController::Instance();
+    auto* board = p ? dynamic_cast<EventBoardPopup*>(p->ActivePopup()) : nullptr;
+    widgets::VirtualScrollList* list = board ? board->List.get() : nullptr;
+    ui::ScrollView* view = list ? (list->scrollRect ? list->scrollRect : list->GetComponent<ui::ScrollView>()) : nullptr;
+    if (view) {
+      view->StopMovement();
+      view->setVerticalNormalizedPosition(1);
+    }
+    Destroy(gameObject());
+  }
+
+ private:
+  int frames_ = 0;
+};
 
 void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::function<void()> then) {
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
@@ -97,8 +121,14 @@ ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's en
                      Demo()->event().state().AddBoostSeconds(false, 1799.5f);
                      Demo()->event().state().MarkPrestigeBadgeSeen();
                    })
-ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40: the player 30th, its row pinned to the list's foot, the star's progress",
-                   (DysonDemo::Options{.own_rank = 30}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Board, {}))
+ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40 scrolled to the leaders: the player 30th, its row pinned to the list's foot, the star's progress",
+                   (DysonDemo::Options{.own_rank = 30}), false, {
+                     EventPopups::Open(EventModeId::Dyson, EventPopupRole::Board, {});
+                     // Made before the scene's load and kept through it; it goes once it has scrolled.
+                     GameObject* scroll = GameObject::Create("DysonBoardScroll");
+                     DontDestroyOnLoad(scroll);
+                     scroll->AddComponent<DysonBoardScroll>();
+                   })
 ORV_DYSON_SCENARIO(DysonRewards, "dyson-rewards", "the Dyson event's reward table by rank band",
                    (DysonDemo::Options{}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Rewards, {}))
 ORV_DYSON_SCENARIO(DysonPlanetCompleted, "dyson-planet-completed", "a drained star: the bucket's ring moves on to the next one",
