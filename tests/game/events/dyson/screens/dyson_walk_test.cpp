@@ -13,6 +13,7 @@
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -109,6 +110,38 @@ TEST_F(DysonWalk, FromTheButtonIntoTheRingAndBackToTheMainRun) {
   EXPECT_TRUE(bar->activeSelf()) << "the event's tab bar takes the main one's place";
   EXPECT_FALSE(Hud()->TabBar->gameObject()->activeSelf());
   EXPECT_TRUE(button->activeSelf()) << "the button stays while the player is inside";
+
+  // The HUD on the scene's screen: the rank, no booster running, and no home button while the
+  // camera rests at the seat after the entry.
+  auto* hud = root->GetComponentInChildren<DysonEventHudUI>();
+  ASSERT_NE(hud, nullptr);
+  Frames(30);
+  ASSERT_TRUE(hud->RankText && hud->HomeButton && hud->BoostX2Text && hud->EnergyText);
+  const std::int32_t rank = sys.CurrentRank();
+  EXPECT_EQ(hud->RankText->text(), Loc::Get("Common.RankLabel", rank > 0 ? std::to_string(rank) : std::string("-")));
+  EXPECT_FALSE(hud->HomeButton->gameObject()->activeSelf());
+  EXPECT_FALSE(hud->BoostX2Text->gameObject()->activeSelf());
+  demo->event().state().AddBoostSeconds(false, 0.4f);
+  hud->Refresh();
+  EXPECT_TRUE(hud->BoostX2Text->gameObject()->activeSelf());
+  EXPECT_EQ(hud->BoostX2Text->text(), "x2  0:01");
+  EXPECT_EQ(hud->EnergyText->text().back(), '%');
+
+  // A drained star's notice waits while another popup is open and shows once it has closed.
+  ui->Open();
+  Frames(2);
+  gameui::Popup* covering = popups->ActivePopup();
+  ASSERT_NE(covering, nullptr);
+  ASSERT_TRUE(DysonScreens::OpenPlanetCompleted(DysonPlanetCompletion{1, 2, 5}));
+  Frames(2);
+  EXPECT_EQ(popups->ActivePopup(), covering);
+  popups->CloseAllPopups({});
+  for (int i = 0; i < 120 && !Open<DysonPlanetCompletedPopup>(); ++i) Frames(1);
+  auto* notice = Open<DysonPlanetCompletedPopup>();
+  ASSERT_NE(notice, nullptr) << "the queued notice never showed";
+  EXPECT_EQ(notice->Completion.NextPlanet, 2);
+  popups->CloseAllPopups({});
+  Frames(3);
 
   // The bar's tabs open nothing while another popup is open.
   auto* tabs = bar->GetComponent<DysonEventTabBar>();
