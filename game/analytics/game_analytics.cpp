@@ -435,7 +435,11 @@ void GameAnalytics::Install() {
       }));
   listening_.push_back(events::EventLifecycle::Left.Connect(
       [this, stage_of](const events::EventSystem& s, std::string key, std::string reason) {
-        if (ModeAnalytics::Of(s.id())) ModeEvent(ModeAnalytics::EventName(s.id(), "left"), key, {stage_of(s), reason});
+        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
+        if (!m) return;
+        const std::int32_t stage = stage_of(s);
+        ModeEvent(ModeAnalytics::EventName(s.id(), "left"), key,
+                  m->left ? m->left(s, stage, reason) : std::vector<AnalyticsValue>{stage, reason});
       }));
   listening_.push_back(
       events::EventLifecycle::Claimed.Connect([this](const events::EventSystem& s, events::ResultRecord r) {

@@ -46,6 +46,9 @@ struct ModeAnalyticsSchema {
   std::function<std::vector<AnalyticsValue>(const events::EventSystem&, const events::ResultRecord&,
                                             std::int32_t stage)>
       claimed;
+  // The values after "event_key" of the mode's leave, the reason last; unset: {stage, reason}.
+  std::function<std::vector<AnalyticsValue>(const events::EventSystem&, std::int32_t stage, const std::string& reason)>
+      left;
 };
 
 class ModeAnalytics {

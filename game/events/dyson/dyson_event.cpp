@@ -20,6 +20,7 @@ DysonEvent::DysonEvent(const EventsConfig& events, DysonEventConfig config, Sour
   system_ = std::make_unique<DysonEventSystem>(events, state_, std::move(s), Port(), std::move(host));
   // A new drain rate is news for the bucket's star: the report goes on its spacing rules.
   economy_->DrainRateChanged.Connect([this] { system().TrySubmitLive(false); });
+  expander_ = std::make_unique<DysonExpander>(ExpandPorts());
   instance_ = this;
 }
 
@@ -47,6 +48,61 @@ DysonEconomyHost DysonEvent::EconomyHost() {
   h.prestige_multiplier = [this] { return shop_ ? shop_->PrestigeMultiplier() : 1.0; };
   h.track = sources_.track;
   return h;
+}
+
+DysonExpandPorts DysonEvent::ExpandPorts() {
+  DysonExpandPorts p;
+  p.in_event = [this] { return system_->InEvent() && system().ScoringActive(); };
+  p.can_afford = [this] {
+    return !economy_->IsMaxed(DysonUpgradeKind::Expand) && economy_->CanAffordUpgrade(DysonUpgradeKind::Expand);
+  };
+  p.cells = [this] { return std::int64_t{economy_->Cells()}; };
+  p.height = [this] { return RingHeight(); };
+  p.capacity = [this] { return ExpandCapacity(); };
+  p.buy_expand = [this] { return economy_->BuyExpand(); };
+  p.report_in_flight = [this] { return system().SubmitInFlight() || system_->IsExpandInFlight(); };
+  // A gap is shared with the neighbour on that side: the left seat fills it from its start, the
+  // right seat from its end.
+  p.gap_free = [this](bool right) -> std::int64_t {
+    const DysonSeatRecord& own = system_->Seat();
+    const DysonRingLayout l = Layout();
+    if (own.seat < 0) return 0;
+    const std::int32_t n = std::max(1, l.bucket_size);
+    const std::int32_t neighbour = right ? (own.seat + 1) % n : (own.seat + n - 1) % n;
+    std::int64_t theirs = 0;
+    if (neighbour != own.seat)
+      for (const DysonMember& m : system_->Others())
+        if (m.seat.seat == neighbour) theirs = right ? m.seat.claim_l : m.seat.claim_r;
+    const std::int32_t h = RingHeight();
+    return right ? l.GapFree(own.claim_r, theirs, h) : l.GapFree(theirs, own.claim_l, h);
+  };
+  p.claim_l = [this] { return system_->Seat().claim_l; };
+  p.claim_r = [this] { return system_->Seat().claim_r; };
+  p.send_claim = [this](bool right, DysonExpandPorts::ClaimAnswer answer) {
+    const bool sent = system_->ClaimColumn(right ? "right" : "left", [answer](const DysonClaimOutcome& o) { answer(o); });
+    if (!sent) answer(std::nullopt);
+  };
+  p.planet_seen = [this] { return state_.Run().PlanetKnown ? state_.PlanetSeen() : 0; };
+  // The system's own claim handling has looked at the answer's star and the claims already.
+  p.check_planet = [](std::int32_t) {};
+  p.granted = [](const DysonClaimOutcome&) {};
+  p.state_changed = [this] { system_->StateChanged.Emit(); };
+  return p;
+}
+
+DysonRingLayout DysonEvent::Layout() const {
+  return DysonRingLayout::At(system_->Ring(), std::max(1, system_->system().config().bucket_size), system_->Planet());
+}
+
+std::int32_t DysonEvent::RingHeight() const { return DysonRing::HeightOf(system_->Planets(), system_->Planet()); }
+
+std::int64_t DysonEvent::ExpandCapacity() const {
+  const DysonSeatRecord& s = system_->Seat();
+  return Layout().Capacity(s.claim_l, s.claim_r, RingHeight());
+}
+
+bool DysonEvent::ExpandBusy() const {
+  return expander_->ClaimInFlight() || system_->IsExpandInFlight() || system_->system().IsWriteInFlight();
 }
 
 DysonEconomyPort DysonEvent::Port() {

@@ -15,6 +15,7 @@
 #include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_economy.h"
 #include "game/events/dyson/dyson_event_system.h"
+#include "game/events/dyson/dyson_expand.h"
 #include "game/events/dyson/dyson_shop.h"
 #include "game/events/dyson/dyson_state.h"
 
@@ -51,6 +52,12 @@ class DysonEvent {
   DysonEventState& state() { return state_; }
   DysonEconomy& economy() { return *economy_; }
   DysonShop& shop() { return *shop_; }
+  // The expand upgrade's buy: past the seat's columns it claims ring cells through the server.
+  DysonExpander& expander() { return *expander_; }
+  // The cells the seat may own at the current star (its home block and its claims).
+  std::int64_t ExpandCapacity() const;
+  // A cell claim, a report or a join is out: the expand row waits.
+  bool ExpandBusy() const;
   const DysonEventConfig& config() const { return config_; }
 
   // The host of the run's mode switch (the scene's entry and exit), set when the switch exists.
@@ -73,12 +80,15 @@ class DysonEvent {
 
  private:
   DysonEconomyPort Port();
+  DysonExpandPorts ExpandPorts();
   DysonEconomyHost EconomyHost();
   void Enter(const std::string& key);
   void Away(bool away);
   // Back in the scene: the store is paid, through its popup when allowed and away long enough.
   void CollectStorageOnReturn(bool allow_popup);
   std::string RunningKey() const;
+  DysonRingLayout Layout() const;
+  std::int32_t RingHeight() const;
 
   DysonEventConfig config_;
   Sources sources_;
@@ -86,6 +96,7 @@ class DysonEvent {
   std::unique_ptr<DysonEconomy> economy_;
   std::unique_ptr<DysonShop> shop_;
   std::unique_ptr<DysonEventSystem> system_;
+  std::unique_ptr<DysonExpander> expander_;
   StoragePopup storage_popup_;
   bool entering_ = false, entry_popup_ = false;
   static inline DysonEvent* instance_ = nullptr;

@@ -92,6 +92,7 @@ ClientMode DysonEventSystem::Mode() {
   m.analytics_value = [this](const std::string& name) -> std::int64_t {
     if (name == "seat") return seat_.seat;
     if (name == "cells") return Cells();
+    if (name == "planet") return Planet();
     return 0;
   };
   m.report_members = [this](Json& body) {
@@ -248,6 +249,14 @@ void DysonEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_
 // --- answers ---
 
 void DysonEventSystem::ReadAnswer(const Json& answer) {
+  // An owed result names the star its bucket reached beside the framework's members.
+  if (auto r = answer.find("pendingResult"); r != answer.end() && r->is_object()) {
+    const auto key = r->find("key");
+    if (const auto star = DysonWire::ReadResultPlanet(*r, nullptr); star && key != r->end() && key->is_string()) {
+      if (result_planets_.size() >= 8) result_planets_.clear();
+      result_planets_[key->get<std::string>()] = std::clamp(*star, 1, DysonRing::kMaxPlanet);
+    }
+  }
   std::string error;
   const auto x = DysonClient::Read(answer, &error);
   if (!x) {
@@ -365,6 +374,12 @@ void DysonEventSystem::CheckPlanet() {
     return;
   }
   StateChanged.Emit();
+}
+
+std::int32_t DysonEventSystem::ResultPlanet(const std::string& key) const {
+  if (auto it = result_planets_.find(key); it != result_planets_.end()) return it->second;
+  // Not told: the star this client last knew for the window it played, else the first.
+  return !key.empty() && key == system_->state().LastJoinedKey() ? Planet() : 1;
 }
 
 std::vector<DysonMember> DysonEventSystem::Others() const {

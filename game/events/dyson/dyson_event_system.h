@@ -132,6 +132,8 @@ class DysonEventSystem {
   std::int32_t Planet() const;  // the bucket's star from the drained total
   const DysonRingParams& Ring() const { return ring_; }
   const DysonPlanetsParams& Planets() const { return planets_; }
+  // The star a window's result reached: the server's figure when an answer carried it.
+  std::int32_t ResultPlanet(const std::string& key) const;
   // The other members, by points, then join time, then id.
   std::vector<DysonMember> Others() const;
   // The reward bands: the server configuration's, else the schedule file's.
@@ -175,6 +177,7 @@ class DysonEventSystem {
   DysonPlanetsParams planets_;
   std::int32_t server_planet_ = 1;
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
+  std::map<std::string, std::int32_t> result_planets_;  // by result key, from owed results
   bool expand_in_flight_ = false;
   double next_board_refresh_ = 0, next_exit_attempt_ = 0;
   std::string end_handled_key_;

@@ -1,6 +1,7 @@
 #include "game/events/dyson/dyson_mode_session.h"
 
 #include "game/events/dyson/dyson_event.h"
+#include "game/run/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/seams/event_mode_hooks.h"
 
@@ -33,6 +34,8 @@ DysonHost HostOver(DysonEvent& event) {
     const EventWindow w = event.system().Window();
     d->ExitEventMode(EventModeId::Dyson, !w.IsActive || w.Key != event.state().RunKey());
   };
+  // The game's pause holds the economy still; the app's pause is the scene's to pass on.
+  h.paused = [] { return run::PlayerShip::GamePaused && run::PlayerShip::GamePaused(); };
   return h;
 }
 

@@ -49,15 +49,19 @@ ModeAnalyticsSchema Analytics() {
       {"dyson_result_claimed",
        {{"event_key", K::Text}, {"final_rank", K::Int}, {"planet", K::Int}, {"final_score", K::Number}}},
   };
-  // It joins with its seat, enters at a planet with its cells, and its result carries the score.
+  // It joins with its seat, enters and leaves at the bucket's star (its cells are the framework's
+  // stage, not the star), and its result carries the star reached and the score.
   s.joined = [](const EventSystem& sys, const std::string&) -> std::vector<AnalyticsValue> {
     return {ModeAnalytics::Figure(sys, "seat")};
   };
-  s.entered = [](const EventSystem& sys, std::int32_t stage) -> std::vector<AnalyticsValue> {
-    return {stage, ModeAnalytics::Figure(sys, "cells")};
+  s.entered = [](const EventSystem& sys, std::int32_t) -> std::vector<AnalyticsValue> {
+    return {ModeAnalytics::Figure(sys, "planet"), ModeAnalytics::Figure(sys, "cells")};
   };
-  s.claimed = [](const EventSystem&, const ResultRecord& r, std::int32_t stage) -> std::vector<AnalyticsValue> {
-    return {r.final_rank, stage, r.best.Value()};
+  s.left = [](const EventSystem& sys, std::int32_t, const std::string& reason) -> std::vector<AnalyticsValue> {
+    return {ModeAnalytics::Figure(sys, "planet"), reason};
+  };
+  s.claimed = [](const EventSystem& sys, const ResultRecord& r, std::int32_t) -> std::vector<AnalyticsValue> {
+    return {r.final_rank, ModeAnalytics::Figure(sys, "planet"), r.best.Value()};
   };
   return s;
 }

@@ -121,9 +121,9 @@ const std::vector<ModeCase>& Modes() {
        {
            {"dyson_joined", {"event_key=s:k", "seat=i:7"}},
            {"dyson_joined", {"event_key=s:k", "seat=i:7"}},
-           {"dyson_entered", {"event_key=s:k", "planet=i:4", "cells=i:12"}},
-           {"dyson_left", {"event_key=s:k", "planet=i:4", "reason=s:time_up"}},
-           {"dyson_result_claimed", {"event_key=s:k", "final_rank=i:3", "planet=i:5", "final_score=d:9"}},
+           {"dyson_entered", {"event_key=s:k", "planet=i:99", "cells=i:12"}},
+           {"dyson_left", {"event_key=s:k", "planet=i:99", "reason=s:time_up"}},
+           {"dyson_result_claimed", {"event_key=s:k", "final_rank=i:3", "planet=i:99", "final_score=d:9"}},
        }},
       {EventModeId::Exoplanet,
        {

@@ -1,6 +1,5 @@
 #include "game/events/dyson/popups/dyson_popups.h"
 
-#include "game/events/dyson/popups/dyson_cells.h"
 #include "game/events/dyson/popups/dyson_popup_views.h"
 
 namespace orv::events {
@@ -10,7 +9,6 @@ constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
 
 struct Current {
   DysonEvent* event = nullptr;
-  std::unique_ptr<DysonCells> cells;
 };
 
 Current& Now() {
@@ -63,23 +61,17 @@ HookHandles DysonPopups::InstallTemplates(gameui::GamePopupController& popups) {
 
 void DysonPopups::Install(DysonEvent& event, gameui::GamePopupController* popups) {
   Current& c = Now();
-  if (c.event != &event) {
-    c.cells.reset();
-    c.event = &event;
-    c.cells = std::make_unique<DysonCells>(event);
-  }
+  c.event = &event;
   if (!popups) return;
   EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }
 
 void DysonPopups::Uninstall() {
   Current& c = Now();
-  c.cells.reset();
   c.event = nullptr;
 }
 
 DysonEvent* DysonPopups::Event() { return Now().event; }
-DysonCells* DysonPopups::Cells() { return Now().cells.get(); }
 
 DysonStorageGreeting DysonPopups::Greeting() {
   DysonStorageGreeting g;

@@ -12,7 +12,6 @@
 
 namespace orv::events {
 
-class DysonCells;
 
 // How the return flow greets the player: at once when no popup shows, else queued behind the
 // others; none while one is open or waits in the queue (that one shows the whole store).
@@ -35,12 +34,11 @@ struct DysonPopups {
 
   // The popups' templates, held by the caller's handles (its feature entry).
   [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
-  // Remembers the event (and makes its cell claims), and sets the templates the factory does not
+  // Remembers the event, and sets the templates the factory does not
   // hold, kept by the canvas for its life: screens built without the feature list.
   static void Install(DysonEvent& event, gameui::GamePopupController* popups);
   static void Uninstall();
   static DysonEvent* Event();
-  static DysonCells* Cells();
   // The greeting over the game's popup factory.
   static DysonStorageGreeting Greeting();
 

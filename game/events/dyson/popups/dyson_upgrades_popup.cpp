@@ -1,6 +1,6 @@
 #include "game/events/dyson/popups/dyson_popup_views.h"
 
-#include "game/events/dyson/popups/dyson_cells.h"
+#include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/popups/dyson_popups.h"
 #include "game/localization/localization.h"
 #include "game/ui/cost_text_tint.h"
@@ -32,9 +32,8 @@ void DysonUpgradesPopup::Render() {
   DysonEvent* e = Event();
   if (!e) return;
   if (ui::Label* l = BalanceText.get()) Loc::SetText(*l, DysonEconomy::FormatPoints(e->economy().Points()));
-  DysonCells* cells = DysonPopups::Cells();
-  busy_shown_ = cells && cells->Busy();
-  const std::int64_t capacity = cells ? cells->Capacity() : 0;
+  busy_shown_ = e->ExpandBusy();
+  const std::int64_t capacity = e->ExpandCapacity();
   shown_.clear();
   for (DysonUpgradeKind kind : DysonPopupModels::UpgradeKinds(*e))
     shown_.push_back(DysonPopupModels::Upgrade(*e, kind, busy_shown_, capacity));
@@ -53,8 +52,8 @@ void DysonUpgradesPopup::Render() {
 void DysonUpgradesPopup::Update() {
   DysonPopup::Update();
   // The expand row leaves its loading state the frame the request ends.
-  DysonCells* cells = DysonPopups::Cells();
-  if (cells && cells->Busy() != busy_shown_) Render();
+  DysonEvent* e = Event();
+  if (e && e->ExpandBusy() != busy_shown_) Render();
 }
 
 void DysonUpgradesPopup::OnUpgradeClicked(std::size_t row) {
@@ -62,12 +61,10 @@ void DysonUpgradesPopup::OnUpgradeClicked(std::size_t row) {
   if (!e || row >= shown_.size()) return;
   const DysonUpgradeKind kind = shown_[row].kind;
   if (kind == DysonUpgradeKind::Expand) {
-    if (DysonCells* cells = DysonPopups::Cells()) {
-      cells->TryExpand([](DysonExpandOutcome o) {
-        const std::string key = DysonPopupModels::ExpandWarning(o);
-        if (!key.empty()) Toast(key);
-      });
-    }
+    e->expander().TryExpand([](DysonExpandOutcome o) {
+      const std::string key = DysonPopupModels::ExpandWarning(o);
+      if (!key.empty()) Toast(key);
+    });
     Render();
     return;
   }

@@ -83,7 +83,8 @@ void EventClaimPopup::Init(Action on_complete) {
   // The live values until the final result arrives.
   EventScore live = sys->LiveScore().HasScore() ? sys->LiveScore() : sys->state().Best();
   if (!live.HasScore() && screens && screens->run_score) live = screens->run_score();
-  RenderSummary(sys->mode().stage ? sys->mode().stage() : 0, live, live.HasScore() ? sys->RankFor(live) : 0);
+  const std::int32_t stage = screens && screens->live_stage ? screens->live_stage() : sys->mode().stage ? sys->mode().stage() : 0;
+  RenderSummary(stage, live, live.HasScore() ? sys->RankFor(live) : 0);
   SetState(State::Loading);
   fetch_ = std::make_unique<ResultFetch>(
       *sys, Clock ? Clock.function() : std::function<double()>([] { return Time::unscaledTimeAsDouble(); }),
@@ -139,7 +140,9 @@ void EventClaimPopup::SetLoading(bool on) {
 
 void EventClaimPopup::ShowFinal(const ResultRecord& result) {
   Result = result;
-  RenderSummary(result.stage, result.best, result.final_rank);
+  const EventScreens* screens = Screens();
+  RenderSummary(screens && screens->result_stage ? screens->result_stage(result) : result.stage, result.best,
+                result.final_rank);
   RenderRewards(result);
   SetState(State::Rewards);
 }

@@ -218,6 +218,10 @@ void EventJoinPopup::SendJoin() {
     }
     if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);
     self->Refresh();
+    if (const EventScreens* screens = self->Screens(); screens && screens->join_refusal) {
+      if (const std::string key = screens->join_refusal(reply); !key.empty()) Warn(key);
+      return;
+    }
     if (a.disabled) Warn("Events.Unavailable");
     else if (a.not_active) Warn("Events.NotRunning");
     else if (reply.connection_failed || reply.unreadable) Warn(a.message.empty() ? kConnectionFailed : a.message);

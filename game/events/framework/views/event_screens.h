@@ -73,6 +73,9 @@ struct EventScreens {
   std::function<bool()> enter_wait;
   // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
   std::function<void(EventSystem::BoardDone done)> join;
+  // The toast of a refused join (after the popup redraws), by the answer; empty: none, only the
+  // redraw; absent: the framework's (unavailable, not running, connection, could not join).
+  std::function<std::string(const BoardReply&)> join_refusal;
   // A line under the join popup's description (the player's progress); absent or empty: none.
   std::function<std::string()> entry_note;
   // The join popup's route of the mode's stages in order, and how many of them the player has
@@ -103,6 +106,11 @@ struct EventScreens {
   std::string no_reward_key = "Events.Result.NoReward";
   std::string results_failed_key = "Messages.Events.ResultsLoadFailed";
   std::function<std::string(std::int32_t stage)> stage_text;
+  // The stage that line names, for a mode whose reported stage is not the one it shows (the Dyson
+  // event reports its cells and shows the star): live while the result is awaited, and of a
+  // result; absent: the mode's reported stage and the result's.
+  std::function<std::int32_t()> live_stage;
+  std::function<std::int32_t(const ResultRecord&)> result_stage;
   // The stage's picture over that line (absent or none for the stage: no picture).
   std::function<SpritePtr(std::int32_t stage)> stage_icon;
   // One reward of a result as the result popup writes it (the asteroid's counts read "x450");

@@ -369,6 +369,33 @@ TEST_F(DysonLifecycle, ResultFetchedAndClaimedOnce) {
   EXPECT_EQ(gems, 800);
 }
 
+// An owed result names the star its bucket reached: the server's figure when an answer carried it
+// (a result's stage is the cells reported), else the star this client knew for the window it
+// played; an unreadable figure is not taken.
+TEST_F(DysonLifecycle, AnOwedResultNamesTheStarItsBucketReached) {
+  JoinAndEnter();
+  const std::string played = dyson->system().state().LastJoinedKey();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(dyson->ResultPlanet(played), dyson->Planet()) << "nothing heard yet: the star known now";
+  EXPECT_EQ(dyson->ResultPlanet("2026-01-01"), 1) << "a window this client did not play";
+  ResultRecord r;
+  r.key = played;
+  r.final_rank = 1;
+  r.stage = 41;  // the cells
+  server.EditBoard().pending_result = r;
+  Json planet = 6;
+  const auto plain = server.decorate;
+  server.decorate = [&, plain](const std::string& f, Json& answer) {
+    plain(f, answer);
+    if (auto p = answer.find("pendingResult"); p != answer.end() && p->is_object()) (*p)["planet"] = planet;
+  };
+  dyson->system().OpenBoard(nullptr, false);
+  EXPECT_EQ(dyson->ResultPlanet(played), 6);
+  planet = "six";
+  dyson->system().OpenBoard(nullptr, false);
+  EXPECT_EQ(dyson->ResultPlanet(played), 6) << "an unreadable figure keeps the one heard";
+}
+
 TEST_F(DysonLifecycle, ColumnClaimAsksTheServerAndGrowsOnlyClaims) {
   JoinAndEnter();
   server.decorate = [this, inner = server.decorate](const std::string& f, Json& answer) {

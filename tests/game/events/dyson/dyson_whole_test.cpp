@@ -9,6 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "game/events/shared/dyson_wire.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
 
@@ -262,6 +263,55 @@ TEST_F(DysonWhole, PurchasesWithNoRunAreCarriedToTheNextEntry) {
   EXPECT_EQ(changed, 2);
   EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "time_warp_granted"), 1);
   EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "bundle_granted"), 1);
+}
+
+// Buying a ring cell past the seat's columns asks the server for a gap cell with a report; the
+// cell is bought once the claim is granted, and a full ring answers no room without spending.
+TEST_F(DysonWhole, BuyingPastTheSeatsColumnsClaimsACellThroughTheServer) {
+  std::int64_t claim_r = 0;
+  bool grant = true;
+  server.decorate = [&](const std::string& function, Json& answer) {
+    DysonBoardFields f;
+    std::string side;
+    if (function == "submitdysonscore")
+      if (const auto body = ParseJson(server.Bodies().back()); body && body->is_object()) side = body->value("claim", "");
+    if (!side.empty()) {
+      f.claim = DysonClaimOutcome{.side = side, .granted = grant, .full = !grant};
+      if (grant) ++claim_r;
+    }
+    DysonWire::PutBoard(answer, f);
+    if (auto p = answer.find("player"); p != answer.end() && p->is_object())
+      DysonWire::PutSeat(*p, {.seat = 0, .drained = 0, .rate = 0, .at = now, .claim_l = 0, .claim_r = claim_r});
+  };
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  Frames(1);
+  ASSERT_EQ(event->events().Seat().seat, 0) << "the join's answer seats the player";
+  event->economy().AddPoints(BigDouble(1e12));
+  DysonExpander& expander = event->expander();
+  // Fill the seat's home block through the expander itself: no claim is needed for those.
+  std::vector<DysonExpandOutcome> seen;
+  const int calls_before = static_cast<int>(server.Calls().size());
+  for (int i = 0; i < 500 && static_cast<int>(server.Calls().size()) == calls_before; ++i)
+    expander.TryExpand([&](DysonExpandOutcome o) { seen.push_back(o); });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), DysonExpandOutcome::Done);
+  EXPECT_EQ(server.Calls().back(), "submitdysonscore") << "the cell past the home block asked the server";
+  EXPECT_EQ(claim_r, 1);
+  EXPECT_EQ(event->events().Seat().claim_r, 1);
+  const std::int32_t cells = event->economy().Cells();
+
+  // The next claim finds the gap full: nothing is bought.
+  grant = false;
+  DysonExpandOutcome last = DysonExpandOutcome::Done;
+  while (event->economy().Cells() < cells + 64 && last == DysonExpandOutcome::Done) {
+    const std::int32_t before = event->economy().Cells();
+    expander.TryExpand([&](DysonExpandOutcome o) { last = o; });
+    if (last == DysonExpandOutcome::Done) EXPECT_EQ(event->economy().Cells(), before + 1);
+  }
+  EXPECT_EQ(last, DysonExpandOutcome::NoRoom);
+  EXPECT_EQ(event->economy().Cells(), cells) << "both sides full: nothing spent, nothing bought";
+  EXPECT_FALSE(expander.ClaimInFlight());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/platform/prefs.h"
-#include "game/events/dyson/popups/dyson_cells.h"
+#include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/popups/dyson_popup_models.h"
 #include "game/events/dyson/popups/dyson_popups.h"
 #include "game/events/dyson/popups/dyson_popups_demo.h"
@@ -393,10 +393,9 @@ TEST_F(DysonPopupModelsTest, TheExpandUpgradeBuysWithinTheSeatAndReportsNoRoomPa
   };
   for (const Case& c : cases) {
     Make({.points = c.points, .cells = c.cells});
-    DysonCells cells(E());
-    EXPECT_EQ(cells.Capacity(), 24);
+    EXPECT_EQ(E().ExpandCapacity(), 24);
     std::optional<DysonExpandOutcome> got;
-    cells.TryExpand([&](DysonExpandOutcome o) { got = o; });
+    E().expander().TryExpand([&](DysonExpandOutcome o) { got = o; });
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, c.outcome);
     EXPECT_EQ(Eco().Cells(), c.cells_after);

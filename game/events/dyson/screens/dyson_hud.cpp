@@ -1,0 +1,246 @@
+#include "game/events/dyson/screens/dyson_hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/safe_area_fitter.h"
+#include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/dyson_window.h"
+#include "game/events/dyson/scene/dyson_session.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_hud_parts.h"
+#include "game/localization/localization.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/widgets/pointers.h"
+
+namespace orv::events {
+
+namespace kit = ui::kit;
+
+namespace {
+
+double Unscaled() { return Time::realtimeSinceStartup(); }
+
+gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
+
+}  // namespace
+
+// --- rules ---
+
+std::string DysonHudRules::EnergyText(double energy01) {
+  const double e = std::clamp(std::isfinite(energy01) ? energy01 : 0.0, 0.0, 1.0);
+  // Whole tenths of a percent, rounded down; the small nudge keeps 0.5 from reading 49.9.
+  const auto tenths = static_cast<long long>(std::floor(e * 1000 + 1e-9));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld.%lld%%", tenths / 10, tenths % 10);
+  return buf;
+}
+
+std::string DysonHudRules::BoostText(double multiplier, double seconds_left) {
+  const double m = std::isfinite(multiplier) ? multiplier : 1.0;
+  const double tenths = std::round(m * 10);
+  char buf[32];
+  if (std::fmod(tenths, 10) == 0) std::snprintf(buf, sizeof buf, "x%.0f", tenths / 10);
+  else std::snprintf(buf, sizeof buf, "x%.1f", tenths / 10);
+  return std::string(buf) + "  " + DysonWindow::FormatClock(seconds_left);
+}
+
+bool DysonHudRules::PrestigeWorthIt(bool can_prestige, const BigDouble& gain, const BigDouble& balance) {
+  if (!can_prestige) return false;
+  const BigDouble floor = balance > BigDouble(1) ? balance : BigDouble(1);
+  return gain >= floor;
+}
+
+// --- screen ---
+
+DysonScreenUI* DysonScreenUI::Build(Transform* parent, DysonEvent& event, DysonSession* scene) {
+  ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud, "DysonScreen");
+  if (parent) canvas->transform()->SetParent(parent);
+  auto* screen = canvas->gameObject()->AddComponent<DysonScreenUI>();
+  screen->canvas_ = canvas;
+  GameObject* safe = kit::Rect(canvas, "SafeArea").Fill().object();
+  // The fitter re-applies the device's safe area whenever it changes (a rotation, a notch).
+  safe->AddComponent<ui::SafeAreaFitter>();
+  screen->safe_ = safe;
+  auto* hud = GameObject::Create("DysonHud", safe->transform())->AddComponent<DysonEventHudUI>();
+  // The weapon page's room above the tab bar: the mode's rows (its generators) fill it.
+  kit::ImageElement page = kit::Panel(safe, "DysonWeaponPage");
+  page.Fill(ui::Padding{.left = 16, .right = 16, .top = 0, .bottom = DysonEventTabBar::kHeight + 8})
+      .Anchors({0, 0}, {1, kWeaponPageShare});
+  GameObject* rows = kit::Rect(page, "Rows").Fill(12).object();
+  if (!EventHudParts::WeaponPage(EventModeId::Dyson, rows->transform())) page.object()->SetActive(false);
+  hud->Build(safe, event, scene);
+  screen->hud_ = hud;
+  if (gameui::GamePopupController* p = Popups()) screen->PlaceUnder(p->popupCanvas.get());
+  return screen;
+}
+
+void DysonScreenUI::PlaceUnder(const ui::Canvas* popup_canvas) {
+  if (!popup_canvas || !canvas_) return;
+  canvas_->setSortingOrder(popup_canvas->sortingOrder() - 1);
+}
+
+// --- HUD ---
+
+void DysonEventHudUI::Build(GameObject* parent, DysonEvent& event, DysonSession* scene) {
+  event_ = &event;
+  scene_ = scene;
+  const kit::Theme& th = kit::Theme::Current();
+  auto* r = gameObject()->GetComponent<ui::RectTransform>();
+  if (!r) r = gameObject()->AddComponent<ui::RectTransform>();
+  r->setAnchors({0, 0}, {1, 1});
+  r->setSizeDelta({0, 0});
+  (void)parent;
+  // The star panel at the top left: its name, the energy bar with its percentage, the rank.
+  kit::ImageElement panel = kit::Panel(gameObject()).Name("DysonStarPanel");
+  panel.Anchor({0, 1}).Pivot({0, 1}).Pos(12, -12).Size(420, 150);
+  PlanetText = kit::Label(panel, "", kit::TextStyle::Title).Name("PlanetText").Anchors({0, 1}, {1, 1}).Pivot({0, 1})
+                   .Pos(18, -10).Size(-36, 44).AutoSize().label();
+  kit::ImageElement track = kit::Box(panel, th.palette.raised, "EnergyTrack");
+  track.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -60).Size(-36, 32);
+  kit::ImageElement fill = kit::Box(track, Color{1.0f, 0.78f, 0.30f, 1}, "EnergyFill");
+  fill.Anchors({0, 0}, {1, 1}).Size(0, 0);
+  EnergyFill = fill.rect();
+  EnergyText = kit::Label(track, "", kit::TextStyle::Small).Name("EnergyText").Fill().Align(ui::HAlign::Center)
+                   .Color(th.palette.text).label();
+  RankText = kit::Label(panel, "", kit::TextStyle::Body).Name("RankText").Anchors({0, 1}, {1, 1}).Pivot({0, 1})
+                 .Pos(18, -100).Size(-36, 40).Color(th.palette.text).label();
+  // The boosters under the panel, each shown while it runs.
+  BoostX2Text = kit::Label(gameObject(), "", kit::TextStyle::Body).Name("BoostX2Text").Anchor({0, 1}).Pivot({0, 1})
+                    .Pos(24, -170).Size(200, 40).Color(th.palette.success).label();
+  BoostX5Text = kit::Label(gameObject(), "", kit::TextStyle::Body).Name("BoostX5Text").Anchor({0, 1}).Pivot({0, 1})
+                    .Pos(230, -170).Size(200, 40).Color(th.palette.success).label();
+  // The home button over the weapon page, in the middle.
+  kit::ButtonElement home = kit::Button(gameObject(), Loc::Get("Events.Dyson.Home"), kit::Accent::Action,
+                                        kit::ButtonKind::Secondary)
+                                .Name("HomeButton");
+  home.Anchors({0.5f, DysonScreenUI::kWeaponPageShare}, {0.5f, DysonScreenUI::kWeaponPageShare}).Pivot({0.5f, 0}).Pos(0, 24).Size(220, 80);
+  home.OnClick([this] { GoHome(); });
+  HomeButton = home.button();
+  HomeButton->gameObject()->SetActive(false);
+  Refresh();
+}
+
+double DysonEventHudUI::Now() const { return clock ? clock() : Unscaled(); }
+
+void DysonEventHudUI::GoHome() {
+  if (DysonSession* s = scene_.get()) s->GoHome();
+}
+
+void DysonEventHudUI::Update() {
+  DysonSession* s = scene_.get();
+  const int shown = DysonHudRules::HomeShown(s != nullptr, s && s->IsHome()) ? 1 : 0;
+  if (shown != home_shown_ && HomeButton) {
+    home_shown_ = shown;
+    HomeButton->gameObject()->SetActive(shown == 1);
+  }
+  const double now = Now();
+  if (now < next_refresh_) return;
+  next_refresh_ = now + kRefreshSeconds;
+  Refresh();
+}
+
+void DysonEventHudUI::Refresh() {
+  if (!event_) return;
+  DysonEventSystem& sys = event_->events();
+  const std::int32_t planet = sys.Planet();
+  if (PlanetText) Loc::SetText(*PlanetText, event_->config().StarName(planet));
+  // The star's energy left: the configured energies against the bucket's drained total.
+  DysonSession* s = scene_.get();
+  const double e = std::clamp(s ? static_cast<double>(s->EnergyLeft01()) : 1.0, 0.0, 1.0);
+  if (EnergyFill) EnergyFill->setAnchors({0, 0}, {static_cast<float>(e), 1});
+  if (EnergyText) Loc::SetText(*EnergyText, DysonHudRules::EnergyText(e));
+  const std::int32_t rank = sys.system().CurrentRank();
+  if (RankText) Loc::SetText(*RankText, Loc::Get("Common.RankLabel", rank > 0 ? std::to_string(rank) : std::string("-")));
+  SetBoost(BoostX2Text.get(), false);
+  SetBoost(BoostX5Text.get(), true);
+}
+
+void DysonEventHudUI::SetBoost(ui::Label* label, bool x5) {
+  if (!label || !event_) return;
+  const DysonEconomy& eco = event_->economy();
+  const bool on = eco.BoostActive(x5);
+  if (label->gameObject()->activeSelf() != on) label->gameObject()->SetActive(on);
+  if (!on) return;
+  const auto& c = event_->config();
+  Loc::SetText(*label, DysonHudRules::BoostText(x5 ? c->BoostX5Multiplier : c->BoostX2Multiplier, eco.BoostSecondsLeft(x5)));
+}
+
+// --- tab bar ---
+
+DysonEventTabBar* DysonEventTabBar::Build(Transform* parent) {
+  kit::ImageElement bar = kit::Panel(parent).Name("DysonTabBar");
+  bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
+  auto* tabs = bar.object()->AddComponent<DysonEventTabBar>();
+  kit::GroupElement row = kit::Row(bar, 8).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
+  auto button = [&](const char* key, kit::Accent accent, const char* name, auto action) {
+    kit::ButtonElement b = kit::Button(row, Loc::Get(key), accent).Name(name);
+    b.OnClick(action);
+    return b;
+  };
+  tabs->ShopButton = button("Events.Dyson.Tab.Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); }).button();
+  tabs->UpgradesButton = button("Events.Dyson.Tab.Upgrades", kit::Accent::Gems, "UpgradesButton", [tabs] { tabs->OpenUpgrades(); }).button();
+  kit::ButtonElement prestige = button("Events.Dyson.Tab.Prestige", kit::Accent::Success, "PrestigeButton", [tabs] { tabs->OpenPrestige(); });
+  tabs->PrestigeButton = prestige.button();
+  if (widgets::NotificationUI* n = BuildButtonBadge(prestige)) {
+    tabs->PrestigeNotification = n->gameObject();
+    n->EnableNotification(false);
+  }
+  tabs->ExitButton = button("Events.Dyson.Tab.Exit", kit::Accent::Warning, "ExitButton", [] {
+                       if (DysonEvent* e = DysonEvent::Instance()) e->events().Leave();
+                     }).button();
+  return tabs;
+}
+
+double DysonEventTabBar::Now() const { return clock ? clock() : Unscaled(); }
+
+bool DysonEventTabBar::Open(const char* id) {
+  gameui::GamePopupController* p = Popups();
+  if (!DysonHudRules::CanOpen(p != nullptr, p && p->ActivePopup() != nullptr)) return false;
+  return p->Open(id);
+}
+
+void DysonEventTabBar::OpenShop() { Open(DysonTabPopups::kShop); }
+
+void DysonEventTabBar::OpenUpgrades() { Open(DysonTabPopups::kUpgrades); }
+
+void DysonEventTabBar::OpenPrestige() {
+  gameui::GamePopupController* p = Popups();
+  if (!DysonHudRules::CanOpen(p != nullptr, p && p->ActivePopup() != nullptr)) return;
+  // Opening it while it is due acknowledges the badge for the rest of the run.
+  if (PrestigeWorthIt())
+    if (DysonEvent* e = DysonEvent::Instance()) {
+      e->state().MarkPrestigeBadgeSeen();
+      next_refresh_ = 0;
+    }
+  p->Open(DysonTabPopups::kPrestige);
+}
+
+bool DysonEventTabBar::PrestigeWorthIt() {
+  DysonEvent* e = DysonEvent::Instance();
+  if (!e) return false;
+  const DysonEconomy& eco = e->economy();
+  return DysonHudRules::PrestigeWorthIt(eco.CanPrestige(), eco.PrestigeGain(), eco.Points());
+}
+
+void DysonEventTabBar::Update() {
+  if (!PrestigeNotification) return;
+  const double now = Now();
+  if (now < next_refresh_) return;
+  next_refresh_ = now + kBadgeSeconds;
+  RefreshBadge();
+}
+
+void DysonEventTabBar::RefreshBadge() {
+  DysonEvent* e = DysonEvent::Instance();
+  const bool on = e && DysonHudRules::PrestigeBadge(e->state().Run().PrestigeBadgeSeen, PrestigeWorthIt());
+  badge_on_ = on;
+  if (GameObject* go = PrestigeNotification.get())
+    if (auto* n = go->GetComponent<widgets::NotificationUI>()) n->EnableNotification(on);
+}
+
+}  // namespace orv::events

@@ -1,0 +1,117 @@
+#pragma once
+// The three pieces around the Dyson scene. The screen is the scene's own canvas, kept just below
+// the popups, its content inside the device's safe area (re-applied when it changes). The HUD on
+// it shows the star being drained (name and energy bar), the player's rank, the running boosters
+// and a home button while the camera is away from the seat. The tab bar takes the main tab bar's
+// place in the mode's layout: shop, upgrades, prestige (with a badge while a prestige would at
+// least double the points) and exit. The rules are plain functions beside the components.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/bignum.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+
+namespace orv::ui {
+class Canvas;
+}
+
+namespace orv::events {
+
+class DysonEvent;
+class DysonSession;
+
+struct DysonHudRules {
+  // The energy left as a percentage with one decimal, rounded down: 0.9999 reads "99.9%".
+  static std::string EnergyText(double energy01);
+  // "x2  29:59": the multiplier ("0.#") and the time left on the event's clock.
+  static std::string BoostText(double multiplier, double seconds_left);
+  // The home button shows while a scene exists and its camera is away from the seat.
+  static bool HomeShown(bool has_scene, bool is_home) { return has_scene && !is_home; }
+  // A prestige now would at least double the points: the gain reaches the balance, or 1.
+  static bool PrestigeWorthIt(bool can_prestige, const BigDouble& gain, const BigDouble& balance);
+  // The badge stays off for the rest of the run once acknowledged.
+  static bool PrestigeBadge(bool seen, bool worth_it) { return !seen && worth_it; }
+  // The tab bar's buttons open nothing without a popup controller or over another popup.
+  static bool CanOpen(bool has_controller, bool popup_open) { return has_controller && !popup_open; }
+};
+
+// The popups the tab bar opens, by id (their owner declares the kinds).
+struct DysonTabPopups {
+  static constexpr const char* kShop = "DysonShopPopup";
+  static constexpr const char* kUpgrades = "DysonUpgradesPopup";
+  static constexpr const char* kPrestige = "DysonPrestigePopup";
+};
+
+class DysonEventHudUI;
+
+class DysonScreenUI final : public Component {
+ public:
+  // A canvas under `parent` (none: the root) holding the safe area and the HUD in it.
+  static DysonScreenUI* Build(Transform* parent, DysonEvent& event, DysonSession* scene);
+  // The share of the screen's height the mode's weapon page (its generator rows) reaches up to,
+  // from above the tab bar: the ring keeps the rest in every shape.
+  static constexpr float kWeaponPageShare = 0.42f;
+  // This canvas draws one order below the popups' canvas, so every popup covers it.
+  void PlaceUnder(const ui::Canvas* popup_canvas);
+  ui::Canvas* Canvas() const { return canvas_.get(); }
+  GameObject* SafeArea() const { return safe_.get(); }
+  DysonEventHudUI* Hud() const { return hud_.get(); }
+
+ private:
+  Ref<ui::Canvas> canvas_;
+  Ref<GameObject> safe_;
+  Ref<DysonEventHudUI> hud_;
+};
+
+class DysonEventHudUI final : public Component {
+ public:
+  static constexpr float kRefreshSeconds = 0.25f;
+  Ref<ui::Label> PlanetText, EnergyText, RankText, BoostX2Text, BoostX5Text;
+  Ref<ui::RectTransform> EnergyFill;
+  Ref<ui::Button> HomeButton;
+  // The unscaled clock (tests set it); absent: the engine's.
+  std::function<double()> clock;
+
+  void Build(GameObject* parent, DysonEvent& event, DysonSession* scene);
+  void GoHome();
+  void Update() override;
+  // Writes the texts now.
+  void Refresh();
+
+ private:
+  void SetBoost(ui::Label* label, bool x5);
+  double Now() const;
+  DysonEvent* event_ = nullptr;
+  Ref<DysonSession> scene_;
+  double next_refresh_ = 0;
+  int home_shown_ = -1;
+};
+
+class DysonEventTabBar final : public Component {
+ public:
+  static constexpr float kBadgeSeconds = 0.5f, kHeight = 112;
+  Ref<ui::Button> ShopButton, UpgradesButton, PrestigeButton, ExitButton;
+  Ref<GameObject> PrestigeNotification;
+  std::function<double()> clock;
+
+  // The bar under `parent`, anchored to its foot.
+  static DysonEventTabBar* Build(Transform* parent);
+  void OpenShop();
+  void OpenUpgrades();
+  void OpenPrestige();
+  static bool PrestigeWorthIt();
+  bool BadgeShown() const { return badge_on_; }
+  void Update() override;
+  void RefreshBadge();
+
+ private:
+  static bool Open(const char* id);
+  double Now() const;
+  double next_refresh_ = 0;
+  bool badge_on_ = false;
+};
+
+}  // namespace orv::events

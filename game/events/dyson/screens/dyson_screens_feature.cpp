@@ -1,0 +1,130 @@
+// The Dyson event's entry of the gameplay scene's feature list: its screens and popups, its button
+// in the HUD's icon column (shown while its window runs), its tab bar in the HUD's Dyson layout in
+// place of the main one, and the scene made and destroyed by the run's switch: the ring over the
+// live event system, its screen with the HUD and minimap, the drained star's notice and the app's
+// pause passed to the event.
+#include <memory>
+
+#include "engine/render/camera.h"
+#include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/dyson_mode_session.h"
+#include "game/events/dyson/scene/dyson_minimap.h"
+#include "game/events/dyson/scene/dyson_session.h"
+#include "game/events/dyson/scene/dyson_system_ring.h"
+#include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/features/gameplay_features.h"
+#include "game/features/gameplay_parts.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::events {
+namespace {
+
+// The app's pause reaches the event while its scene lives.
+class DysonPauseRelay final : public Component {
+ public:
+  void OnApplicationPause(bool paused) override {
+    if (DysonEvent* e = DysonEvent::Instance()) e->events().OnAppPause(paused);
+  }
+};
+
+struct DysonSceneParts {
+  std::unique_ptr<DysonSystemRing> ring;
+  Ref<DysonSession> session;
+  Ref<DysonScreenUI> screen;
+  Connection planet;
+
+  void Create(DysonEvent& e) {
+    if (session) return;
+    DysonSceneLook look = DysonSceneLookOf(e.config().data());
+    DysonEventSystem& sys = e.events();
+    DysonEconomy* eco = &e.economy();
+    ring = std::make_unique<DysonSystemRing>(
+        sys, DysonSystemRing::Economy{.cells = [eco] { return std::int64_t{eco->Cells()}; },
+                                      .rate = [eco] { return eco->DrainRate(); }},
+        e.system().config().bucket_size, look);
+    GameObject* root = GameObject::Create("DysonEvent");
+    root->AddComponent<DysonPauseRelay>();
+    auto* s = root->AddComponent<DysonSession>();
+    s->popup_open = [] {
+      gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+      return p && p->ActivePopup() != nullptr;
+    };
+    s->Init(ring.get(), look, Camera::Main());
+    session = s;
+    DysonScreenUI* sc = DysonScreenUI::Build(root->transform(), e, s);
+    GameObject* map = ui::kit::Rect(sc->SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(232, 232).Pos(-16, -16).object();
+    map->AddComponent<DysonMinimapUI>()->Bind(s);
+    screen = sc;
+    planet = sys.PlanetCompleted.Connect([](const DysonPlanetCompletion& c) { DysonScreens::OpenPlanetCompleted(c); });
+  }
+
+  void DestroyAll() {
+    planet.Disconnect();
+    if (DysonSession* s = session.get()) {
+      // Released now, so the driver's rebuild in the same frame draws alone.
+      s->gameObject()->SetActive(false);
+      Destroy(s->gameObject());
+    }
+    session.reset();
+    screen.reset();
+    ring.reset();
+  }
+};
+
+ORV_GAMEPLAY_FEATURE(DysonScreensFeature) {
+  auto held = std::make_shared<HookHandles>();
+  auto changed = std::make_shared<Connection>();
+  auto scene = std::make_shared<DysonSceneParts>();
+  auto bar = std::make_shared<Ref<GameObject>>();
+  return {.name = "dyson-screens",
+          .after = {"event-modes", "dyson-mode"},
+          .install =
+              [held, changed, scene, bar](features::GameplayParts& parts) {
+                if (parts.popups) *held += DysonScreens::InstallTemplates(*parts.popups);
+                DysonEvent* event = DysonEvent::Instance();
+                if (!event) return;
+                DysonScreens::Install(*event, nullptr);
+                *held += DysonScreens::InEvent.Install([] {
+                  DysonEvent* e = DysonEvent::Instance();
+                  return e && e->events().InEvent();
+                });
+                *held += DysonScreens::EnergyLeft.Install([scene] {
+                  return scene->ring ? scene->ring->EnergyLeft01() : 1.0f;
+                });
+                *held += DysonSceneHooks::Create.Install([scene](DysonEvent& e) { scene->Create(e); });
+                *held += DysonSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Dyson, [] {
+                  DysonEvent* e = DysonEvent::Instance();
+                  return e && e->events().IsButtonVisible();
+                });
+                *changed = event->events().StateChanged.Connect(
+                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventModeId::Dyson); });
+                if (!parts.hud) return;
+                if (parts.hud->Icons) {
+                  gameui::IconsUI* column = parts.hud->Icons.get();
+                  if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Dyson))
+                    column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Dyson), b->gameObject());
+                }
+                // The mode's layout shows its tab bar where the main one stands.
+                Transform* under = parts.hud->TabBar ? parts.hud->TabBar->transform()->parent() : parts.hud->transform();
+                DysonEventTabBar* tabs = DysonEventTabBar::Build(under);
+                tabs->gameObject()->SetActive(false);
+                parts.hud->Layout(EventModeId::Dyson).TabBar = tabs->gameObject();
+                *bar = tabs->gameObject();
+              },
+          .teardown =
+              [held, changed, scene, bar] {
+                changed->Disconnect();
+                scene->DestroyAll();
+                held->Clear();
+                if (GameObject* b = bar->get()) Destroy(b);
+                bar->reset();
+              }};
+}
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,130 @@
+// The Dyson HUD's and tab bar's rules: the texts it writes, when the home button and the prestige
+// badge show, and when the bar opens nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
+
+namespace orv::events {
+namespace {
+
+using R = DysonHudRules;
+
+TEST(DysonHudRules, EnergyTextKeepsOneDecimalRoundedDown) {
+  struct Case {
+    double energy;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.9999, "99.9%"},  // never rounds up to a full star
+      {0.0005, "0.0%"},   // any amount below 0.1 % reads as nothing left
+      {1.0, "100.0%"},
+      {0.5, "50.0%"},
+      {0.123, "12.3%"},
+      {0.0, "0.0%"},
+      {1.7, "100.0%"},   // out of range is held to the bar
+      {-0.2, "0.0%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(R::EnergyText(c.energy), c.text) << c.energy;
+}
+
+TEST(DysonHudRules, BoostTextShowsTheMultiplierAndTheClockRoundedUp) {
+  struct Case {
+    double multiplier, seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, 0.4, "x2  0:01"},  // a fraction of a second left still shows a second
+      {2, 1799, "x2  29:59"},
+      {5, 1800, "x5  30:00"},
+      {2.5, 65, "x2.5  1:05"},
+      {5, 3725, "x5  1:02:05"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(R::BoostText(c.multiplier, c.seconds), c.text) << c.seconds;
+}
+
+TEST(DysonHudRules, HomeButtonShowsOnlyWithASceneAwayFromTheSeat) {
+  EXPECT_TRUE(R::HomeShown(true, false));
+  EXPECT_FALSE(R::HomeShown(true, true)) << "the entry zoom and the resting view report home";
+  EXPECT_FALSE(R::HomeShown(false, false)) << "no scene: nothing to go home to";
+}
+
+TEST(DysonHudRules, PrestigeIsWorthItWhenTheGainReachesTheBalanceOrOne) {
+  struct Case {
+    bool can;
+    double gain, balance;
+    bool worth;
+  };
+  const Case cases[] = {
+      {true, 100, 100, true},   // doubles the points exactly
+      {true, 99, 100, false},
+      {true, 1, 0, true},       // no points yet: a gain of one is enough
+      {true, 0.5, 0, false},
+      {false, 500, 10, false},  // the prestige cannot run
+      {true, 2e300, 1e300, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(R::PrestigeWorthIt(c.can, BigDouble(c.gain), BigDouble(c.balance)), c.worth) << c.gain << " vs " << c.balance;
+  // Past a double's range the big numbers still compare.
+  EXPECT_TRUE(R::PrestigeWorthIt(true, BigDouble::FromParts(1, 400), BigDouble::FromParts(9, 399)));
+  EXPECT_FALSE(R::PrestigeWorthIt(true, BigDouble::FromParts(9, 399), BigDouble::FromParts(1, 400)));
+}
+
+TEST(DysonHudRules, TheBadgeIsGoneForTheRunOnceSeenAndTheBarOpensOverNoPopup) {
+  EXPECT_TRUE(R::PrestigeBadge(false, true));
+  EXPECT_FALSE(R::PrestigeBadge(true, true)) << "opened while due: off for the rest of the run";
+  EXPECT_FALSE(R::PrestigeBadge(false, false));
+  EXPECT_TRUE(R::CanOpen(true, false));
+  EXPECT_FALSE(R::CanOpen(true, true)) << "another popup is open";
+  EXPECT_FALSE(R::CanOpen(false, false)) << "no popup controller";
+}
+
+TEST(DysonStorageBadge, LightsForAnUnseenFullStorageOfTheJoinedRunOutside) {
+  using B = DysonStorageBadge;
+  struct Case {
+    bool in_event, joined, same_run, full, lit;
+  };
+  const Case cases[] = {
+      {false, true, true, true, true},
+      {true, true, true, true, false},   // inside the event a full storage never lights it
+      {false, false, true, true, false},
+      {false, true, false, true, false}, // a run of an older window
+      {false, true, true, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(B::Unseen(B::Full(c.in_event, c.joined, c.same_run, c.full), B::FillKey("w1", 100), ""), c.lit)
+        << c.in_event << c.joined << c.same_run << c.full;
+  // Seen, then collected and filled again in a later away period: a new anchor lights it again.
+  const std::string seen = B::FillKey("w1", 100);
+  EXPECT_FALSE(B::Unseen(true, B::FillKey("w1", 100), seen));
+  EXPECT_TRUE(B::Unseen(true, B::FillKey("w1", 7300), seen));
+  EXPECT_TRUE(B::Unseen(true, B::FillKey("w2", 100), seen)) << "the next window's run";
+}
+
+TEST(DysonJoinRefusal, AClosedJoinOrADisabledEventOnlyRedrawsAndAnOutdatedAppIsTold) {
+  struct Case {
+    bool join_closed, disabled;
+    const char* error;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {true, false, "", ""},
+      {false, true, "", ""},
+      {false, false, "UPDATE_REQUIRED", "Messages.Dyson.UpdateRequired"},
+      {false, true, "UPDATE_REQUIRED", "Messages.Dyson.UpdateRequired"},  // the update wins over disabled
+      {false, false, "BUCKET_FULL", "Messages.Dyson.CouldNotJoin"},
+      {false, false, "", "Messages.Dyson.CouldNotJoin"},
+  };
+  for (const Case& c : cases) {
+    BoardAnswer a;
+    a.join_closed = c.join_closed;
+    a.disabled = c.disabled;
+    a.error = c.error;
+    EXPECT_EQ(DysonJoinRefusal::ToastKey(a), c.toast) << c.error << c.join_closed << c.disabled;
+  }
+}
+
+}  // namespace
+}  // namespace orv::events
