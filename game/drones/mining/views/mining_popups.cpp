@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/format.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
 #include "game/drones/drone_mining_save.h"
@@ -147,7 +148,7 @@ void AutoMinePopup::Refresh() {
 
 // ---- rarity -------------------------------------------------------------------------------------
 
-std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType ore) {
+double MiningRarityPopup::Chance(std::int32_t mine_level, SpaceOreType ore) {
   const DroneMiningConfig* c = DroneOmnium::Config();
   const MineRarityLevel* r = c ? c->GetRarityLevelForMineLevel(mine_level) : nullptr;
   double total = 0, w = 0;
@@ -161,10 +162,27 @@ std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType or
         found = true;
       }
     }
-  const double pct = total > 0 ? 100.0 * w / total : 0.0;
+  return total > 0 ? 100.0 * w / total : 0.0;
+}
+
+std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType ore) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%%%.1f", pct);
+  std::snprintf(buf, sizeof buf, "%%%.1f", Chance(mine_level, ore));
   return buf;
+}
+
+std::string MiningRarityPopup::ChanceText(std::int32_t mine_level, SpaceOreType ore) {
+  return fmt::Format(Chance(mine_level, ore), "0.0") + "%";
+}
+
+std::optional<std::int32_t> MiningRarityPopup::NextRarityLevel(std::int32_t mine_level) {
+  const DroneMiningConfig* c = DroneOmnium::Config();
+  if (!c) return std::nullopt;
+  const MineRarityLevel* now = c->GetRarityLevelForMineLevel(mine_level);
+  std::optional<std::int32_t> next;
+  for (const MineRarityLevel& r : c->RarityLevels)
+    if (r.MinMineLevel > mine_level && &r != now && (!next || r.MinMineLevel < *next)) next = r.MinMineLevel;
+  return next;
 }
 
 std::function<GameObject*()> MiningRarityPopup::MakeTemplate() {
@@ -218,12 +236,15 @@ void MiningRarityPopup::Init(Action on_complete) {
 void MiningRarityPopup::Refresh() {
   if (!DroneOmnium::Config()) return;
   const std::int32_t level = std::max(1, DroneMiningSave::Get().MineLevel);
+  // The second column is the next level that changes the chances: the level after this one often
+  // shares its band and would repeat the first column. In the last band it says so.
+  const std::optional<std::int32_t> next = NextRarityLevel(level);
   SetText(CurrentLvlText, Loc::Level(level));
-  SetText(NextLvlText, Loc::Level(static_cast<std::int64_t>(level) + 1));
+  SetText(NextLvlText, next ? Loc::Level(*next) : Loc::Get("Common.Max"));
   for (std::size_t i = 0; i < OreCurrentRateTexts.size(); ++i) {
     const auto ore = static_cast<SpaceOreType>(i + 1);
-    SetText(OreCurrentRateTexts[i], RateText(level, ore));
-    if (i < OreNextRateTexts.size()) SetText(OreNextRateTexts[i], RateText(level + 1, ore));
+    SetText(OreCurrentRateTexts[i], ChanceText(level, ore));
+    if (i < OreNextRateTexts.size()) SetText(OreNextRateTexts[i], next ? ChanceText(*next, ore) : std::string("-"));
   }
 }
 

@@ -376,6 +376,40 @@ TEST_F(MiningViewTest, TheRarityPopupShowsEachOresChance) {
   for (auto [level, ore, text] : cases) EXPECT_EQ(drones::MiningRarityPopup::RateText(level, ore), text) << level;
 }
 
+// The popup writes "12.5%" and sets the mine level beside the next level that changes the chances:
+// the levels of one band would show the same two columns.
+TEST_F(MiningViewTest, TheRarityPopupComparesWithTheNextBandInEnglishPercent) {
+  mining->RarityLevels = {{1, {{drones::SpaceOreType::Basalt, 7}, {drones::SpaceOreType::Carbonite, 1}}},
+                          {5, {{drones::SpaceOreType::Basalt, 1}, {drones::SpaceOreType::Carbonite, 1}}}};
+  gameui::GamePopupController::Create();
+  struct Case {
+    int level;
+    const char* next_header;
+    const char* carbonite_now;
+    const char* carbonite_next;
+  } cases[] = {
+      {1, "Level 5", "12.5%", "50.0%"},
+      {3, "Level 5", "12.5%", "50.0%"},
+      {4, "Level 5", "12.5%", "50.0%"},
+      {5, "Max", "50.0%", "-"},
+      {9, "Max", "50.0%", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Data().MineLevel = c.level;
+    GameObject* go = drones::MiningRarityPopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* popup = go->GetComponent<drones::MiningRarityPopup>();
+    popup->Init({});
+    EXPECT_EQ(popup->CurrentLvlText->text(), Loc::Level(c.level));
+    EXPECT_EQ(popup->NextLvlText->text(), c.next_header);
+    const std::size_t carbonite = static_cast<std::size_t>(drones::SpaceOreType::Carbonite) - 1;
+    EXPECT_EQ(popup->OreCurrentRateTexts[carbonite]->text(), c.carbonite_now);
+    EXPECT_EQ(popup->OreNextRateTexts[carbonite]->text(), c.carbonite_next);
+    Destroy(go);
+  }
+}
+
 TEST_F(MiningViewTest, TheAutoMinePopupKeepsTheOreChoiceAndStartsWithIt) {
   gameui::GamePopupController::Create();
   std::int32_t started = -1;
