@@ -289,6 +289,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     // lines of small print, then the sources' grid, the amounts and the exchange's sides.
     const float desc_top = sp.m + 64 + sp.xs, desc_height = 60;
     const float grid_top = desc_top + desc_height + sp.s;
+    constexpr float kCaptionHeight = 24;  // the give / rate / get captions over the exchange's sides
     Frame f = BuildFrame(root, "Popups.Exchange.Title", 704);
     kit::LabelElement desc = kit::Label(f.panel, "", kit::TextStyle::Small).Name("Description").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
     desc.Size(-2 * sp.l, desc_height).Pos(0, -desc_top).Align(ui::HAlign::Center).Wrap().AutoSize().Color(pal.text_muted);
@@ -308,7 +309,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     for (int i = 1; i <= 7; ++i) tile(static_cast<SpaceOreType>(i), false);
     tile(SpaceOreType::Omnium, true);
     kit::GroupElement chips = kit::Row(f.panel, sp.s).Name("Amounts");
-    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(grid_top + 2 * 110 + sp.s + sp.m));
+    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(grid_top + 2 * 110 + sp.s + sp.s));
     chips.ControlSize(true, true).Expand(true, true);
     for (std::int32_t steps : {1, 10, 0}) {
       kit::ButtonElement b = kit::Button(chips, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Amount");
@@ -318,10 +319,20 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
       mark.Size(0, 6).Pos(0, 6);
       popup->Amounts.push_back({steps, b.button(), b.object()->GetComponent<ui::Image>(), label, mark.object()});
     }
-    const float row_y = grid_top + 2 * 110 + sp.s + sp.m + 64 + sp.s;
+    const float caption_y = grid_top + 2 * 110 + sp.s + sp.s + 64 + sp.xs, row_y = caption_y + kCaptionHeight;
+    // Each side says what it is: the amount given, the rate, the omnium got.
+    auto caption = [&](float anchor_x, const char* key) {
+      kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Small).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
+      l.Size(180, kCaptionHeight).Pos(0, -caption_y).Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text_muted);
+      if (ui::Label* label = l.label()) Loc::Set(*label, key);
+      return l.label();
+    };
+    popup->GiveCaption = caption(0.2f, "Popups.Exchange.Give");
+    popup->RateCaption = caption(0.5f, "Popups.Exchange.Rate");
+    popup->GetCaption = caption(0.8f, "Popups.Exchange.Get");
     auto side = [&](float anchor_x, ui::HAlign align, Color colour) {
       kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Number).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
-      l.Size(180, 48).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);
+      l.Size(180, 44).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);
       return l.label();
     };
     popup->FromAmountText = side(0.2f, ui::HAlign::Center, pal.text);

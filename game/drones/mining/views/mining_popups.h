@@ -88,6 +88,7 @@ class OmniumExchangePopup final : public gameui::Popup {
   std::vector<SourceTile> Sources;
   std::vector<AmountChip> Amounts;
   Ref<ui::Label> FromAmountText, RateText, ToAmountText, OmniumCountText;
+  Ref<ui::Label> GiveCaption, RateCaption, GetCaption;  // over the three amounts
   Ref<ui::Button> ExchangeButton, CloseButton;
   float DimAlpha = 0.35f;
 

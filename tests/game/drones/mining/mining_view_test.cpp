@@ -467,6 +467,34 @@ TEST_F(MiningViewTest, TheExchangeTurnsOreStepsIntoOmnium) {
   EXPECT_EQ(popup->PickedSteps(popup->Sources[0]), 1);
 }
 
+// The three amounts under the chips say what they are, each caption over its own figure and
+// clear of the exchange button.
+TEST_F(MiningViewTest, TheExchangesAmountsAreLabelled) {
+  gameui::GamePopupController::Create();
+  Data().OreCounts = {0, 9, 0, 0, 0, 0, 0, 0, 0};
+  GameObject* go = drones::OmniumExchangePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::OmniumExchangePopup>();
+  popup->Init({});
+  ui::Canvas::ForceUpdateCanvases();
+  const struct {
+    ui::Label* caption;
+    ui::Label* figure;
+    const char* text;
+  } sides[] = {{popup->GiveCaption.get(), popup->FromAmountText.get(), "You give"},
+               {popup->RateCaption.get(), popup->RateText.get(), "Rate"},
+               {popup->GetCaption.get(), popup->ToAmountText.get(), "You get"}};
+  const Rect button = test_support::WorldBox(popup->ExchangeButton.get());
+  for (const auto& s : sides) {
+    ASSERT_TRUE(s.caption && s.figure) << s.text;
+    EXPECT_EQ(s.caption->text(), s.text);
+    const Rect cap = test_support::WorldBox(s.caption), fig = test_support::WorldBox(s.figure);
+    EXPECT_GE(cap.y, fig.y + fig.height) << s.text << ": the caption over its figure";
+    EXPECT_NEAR(cap.x + cap.width / 2, fig.x + fig.width / 2, 1) << s.text;
+    EXPECT_GE(fig.y, button.y + button.height) << s.text << ": clear of the button";
+  }
+}
+
 // The exchange's parts stand one under another with a gap, the description under the title
 // included, and the panel stays inside a landscape screen's height.
 TEST_F(MiningViewTest, TheExchangesPartsDoNotMeet) {
