@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -17,6 +19,15 @@ struct PerfProbe {
   static inline float LastPageOpenMs = 0;
   static inline float LastPopupMs = 0;
   static inline std::string LastPopupName = "-";
+
+  // What the frame under way carried (a prestige, a travel, a planet built, a save), kept only
+  // while the --frame-stats writer collects them; it takes them after every frame. Main thread.
+  static inline bool CollectFrameMarks = false;
+  static inline std::vector<std::string> FrameMarks;
+  static void MarkFrame(const char* what) {
+    if (CollectFrameMarks && FrameMarks.size() < 16) FrameMarks.emplace_back(what);
+  }
+  static std::vector<std::string> TakeFrameMarks() { return std::exchange(FrameMarks, {}); }
 
   using Stamp = std::chrono::steady_clock::time_point;
   static Stamp Now() { return std::chrono::steady_clock::now(); }

@@ -276,7 +276,12 @@ void AdvertisementController::Frame(bool touch_began) {
   for (auto& fn : due) fn();
   const double now = now_();
   if (showing_ && showing_slot_) {
-    if (stray_touch_at_ < 0) {
+    // A touch on an ad still on screen is the ad's: only one that reaches the game says the ad
+    // went without its close.
+    const bool ad_on_screen = network_.ShowOnScreen();
+    if (ad_on_screen) {
+      stray_touch_at_ = -1;
+    } else if (stray_touch_at_ < 0) {
       if (now - show_started_at_ > 3.0 && frame_ > show_start_frame_ + 2 && touch_began) stray_touch_at_ = now;
     } else if (now - stray_touch_at_ >= 2.0) {
       log::Warn(kOwner, "show of " + showing_slot_->Def().Code + " ended without a close callback; taken as lost");
@@ -336,7 +341,9 @@ void AdvertisementController::OnLoadFailed(const std::string& unit, int) {
   if (slot->Def().Tier == AdSlotTier::PostBid) (slot->IsRewarded() ? rewarded_post_bid_ : inter_post_bid_)->OnLoadFailed();
 }
 
-bool AdvertisementController::Showable() const { return !showing_ && mediation_ready_ && network_.IsInitialized(); }
+bool AdvertisementController::Showable() const {
+  return !showing_ && !network_.ShowOnScreen() && mediation_ready_ && network_.IsInitialized();
+}
 
 AdSlot* AdvertisementController::BestShowable(AdFormatKind kind, int& ready_count) const {
   AdSlot* best = nullptr;

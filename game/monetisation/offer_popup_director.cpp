@@ -83,11 +83,18 @@ void OfferPopupDirector::TryShowSessionOffer() {
         " (retries when it advances).");
     return;
   }
-  session_offer_handled_ = true;
   if (EventShown()) {
+    session_offer_handled_ = true;
     Log("Session started inside an event — no session offer this session.");
     return;
   }
+  // Nothing the store prices yet: held, and tried again when its catalogue arrives.
+  std::string line;
+  if (!TryGetSessionOffer(&line, services_.priced)) {
+    Log("Session offer held — " + line);
+    return;
+  }
+  session_offer_handled_ = true;
   Log("Session offer enqueued — the pick lands at show time.");
   Enqueue([this] { ShowSessionOffer(); }, settings_.SessionStartDelaySeconds, "offer_session");
 }
@@ -103,12 +110,12 @@ void OfferPopupDirector::ShowSessionOffer() {
     return;
   }
   std::string line;
-  const auto kind = TryGetSessionOffer(&line);
+  const auto kind = TryGetSessionOffer(&line, services_.priced);
   Log(line);
   if (kind) Show(*kind, TriggerSessionStart);
 }
 
-std::optional<OfferPopupKind> OfferPopupDirector::TryGetSessionOffer(std::string* log_line) {
+std::optional<OfferPopupKind> OfferPopupDirector::TryGetSessionOffer(std::string* log_line, const PriceCheck& priced) {
   std::vector<std::string> notes;
   auto joined = [&notes] {
     std::string s;
@@ -123,6 +130,10 @@ std::optional<OfferPopupKind> OfferPopupDirector::TryGetSessionOffer(std::string
     }
     if (std::any_of(row.Kinds.begin(), row.Kinds.end(), WasShownToday)) {
       notes.push_back(std::string(row.Name) + ": shown today");
+      continue;
+    }
+    if (priced && !priced(*kind)) {
+      notes.push_back(std::string(row.Name) + ": no store price");
       continue;
     }
     if (log_line)
@@ -143,7 +154,7 @@ void OfferPopupDirector::OnOfferPresented(OfferPopupKind kind, const std::string
 void OfferPopupDirector::OnPurchaseSuccessful(const std::string& product) {
   if (settings_.NextOfferAfterPurchaseMinutes <= 0) return;
   if (product != "brasko.starterpack" && product != "brasko.epicpack") return;
-  if (!TryGetSequentialOffer()) return;
+  if (const auto next = TryGetSequentialOffer(); !next || !IsPriced(*next)) return;
   // A second pack bought during the wait starts it again.
   chain_left_ = static_cast<double>(settings_.NextOfferAfterPurchaseMinutes) * 60.0;
 }
@@ -156,21 +167,25 @@ void OfferPopupDirector::Tick(float dt) {
   if (PlayerData::OnboardingStage() < OffersUnlockStage) return;
   Enqueue(
       [this] {
-        if (const auto kind = TryGetSequentialOffer()) Show(*kind, TriggerPurchaseChain);
+        const auto kind = TryGetSequentialOffer();
+        if (kind && IsPriced(*kind)) Show(*kind, TriggerPurchaseChain);
+        else if (kind) Log("Purchase-chain offer declined — the store has no price for it.");
         else Log("Purchase-chain offer declined — Starter, Epic AND Lifetime CR are all owned.");
       },
       0, "offer_purchase_chain");
 }
 
 void OfferPopupDirector::OfferNoAdsAfterAd(const std::string& trigger) {
-  if (!ready_ || PlayerData::HasNoAds() || PlayerData::OnboardingStage() < OffersUnlockStage || EventShown()) return;
+  if (!ready_ || PlayerData::HasNoAds() || PlayerData::OnboardingStage() < OffersUnlockStage || EventShown() ||
+      !IsPriced(OfferPopupKind::NoAds))
+    return;
   const double now = services_.realtime ? services_.realtime() : 0;
   if (now - last_no_ads_offer_ < settings_.NoAdsOfferCooldownSeconds) return;
   // Stamped even when the queue ignores the entry as already pending.
   last_no_ads_offer_ = now;
   Enqueue(
       [this, trigger] {
-        if (!PlayerData::HasNoAds() && !EventShown()) Show(OfferPopupKind::NoAds, trigger);
+        if (!PlayerData::HasNoAds() && !EventShown() && IsPriced(OfferPopupKind::NoAds)) Show(OfferPopupKind::NoAds, trigger);
       },
       settings_.NoAdsOfferDelaySeconds, "offer_noads");
 }

@@ -3,7 +3,9 @@
 // queue, the popup factory and the clocks): once per offer session the first pickable offer not
 // shown today, the next pack a while after a pack was bought, and no-ads after an ad, at most once
 // per cooldown. Every occasion goes through the popup queue, and the pick is made again when the
-// queue runs it, so an offer bought meanwhile is never shown.
+// queue runs it, so an offer bought meanwhile is never shown. An offer the store gives no price
+// (not open yet, or not selling that product) is neither queued nor shown: its popup could only
+// say it is not available.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -41,7 +43,10 @@ class OfferPopupDirector {
     std::function<double()> realtime;         // seconds since start-up
     std::function<std::int64_t()> utc_ticks;  // the device clock's UTC, 100 ns ticks
     std::function<void(const std::string&)> log;
+    // The store prices the kind's product now; unset, every offer counts as priced.
+    std::function<bool(OfferPopupKind)> priced;
   };
+  using PriceCheck = std::function<bool(OfferPopupKind)>;
 
   struct SessionRow {
     const char* Name;
@@ -66,7 +71,8 @@ class OfferPopupDirector {
   void BeginSession();
   void ShowSessionOffer();
   // The session pick: the kind of the first row that passes, and the log line saying why.
-  static std::optional<OfferPopupKind> TryGetSessionOffer(std::string* log_line = nullptr);
+  // Rows whose kind `priced` refuses are passed over (no filter when unset).
+  static std::optional<OfferPopupKind> TryGetSessionOffer(std::string* log_line = nullptr, const PriceCheck& priced = {});
   // Every presented offer popup: the director's own triggers mark the kind shown today.
   static void OnOfferPresented(OfferPopupKind kind, const std::string& trigger);
 
@@ -93,6 +99,7 @@ class OfferPopupDirector {
 
  private:
   bool EventShown() const { return services_.event_shown && services_.event_shown(); }
+  bool IsPriced(OfferPopupKind kind) const { return !services_.priced || services_.priced(kind); }
   void Log(const std::string& line) const;
   void Enqueue(std::function<void()> show, float delay, const std::string& key);
   void Show(OfferPopupKind kind, const std::string& trigger);

@@ -1,6 +1,7 @@
 #include "game/progression/prestige_system.h"
 
 #include "engine/platform/log.h"
+#include "game/core/perf_probe.h"
 #include "game/seams/product_grants.h"
 #include "game/progression/prestige_gain.h"
 #include "game/run/run_state.h"
@@ -37,16 +38,19 @@ std::int64_t PrestigeSystem::PrestigeGainPreview(float extra_multiplier) {
 }
 
 void PrestigeSystem::PerformPrestige(float extra_multiplier) {
+  PerfProbe::MarkFrame("prestige");
   PerformPrestigeInto(run::SectorProgress::Galaxy(), extra_multiplier, true, false);
 }
 
 void PrestigeSystem::PerformSupernovaReset() {
+  PerfProbe::MarkFrame("supernova");
   PerformPrestigeInto(run::SectorProgress::Galaxy(), 1.0f, CanPrestige(), true);
 }
 
 bool PrestigeSystem::TravelToGalaxy(std::int32_t galaxy, float extra_multiplier) {
   if (!CanTravelTo(galaxy)) return false;
   const bool paid = CanPrestige();
+  PerfProbe::MarkFrame("travel");
   if (Installed.track_travel) Installed.track_travel(run::SectorProgress::Galaxy(), galaxy, paid);
   PerformPrestigeInto(galaxy, paid ? extra_multiplier : 1.0f, paid, false);
   return true;

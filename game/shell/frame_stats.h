@@ -1,7 +1,10 @@
 #pragma once
 // The client's --frame-stats FILE: one CSV row per frame with the main thread's CPU time by part
 // (simulation, each camera's submission, the rest of drawing and presenting, which is GL) and the
-// frame's wall time, and a summary of medians and 99th percentiles when it closes.
+// frame's wall time, and a summary of medians and 99th percentiles when it closes. Frames that
+// carried a prestige, a travel, a planet build or a save (PerfProbe's marks) are also written to
+// FILE.marks.csv, one row per mark with that frame's figures, and the summary gives each mark's
+// costliest frame.
 #include <cstdio>
 #include <span>
 #include <string>
@@ -23,7 +26,9 @@ class FrameStatsWriter {
   // its GL calls), each camera's submission, presenting and the wall time. GL is what the render
   // phase spent beyond submitting, plus presenting.
   void RecordFrame(double simulation, double render, std::span<const Renderer::CameraCpu> cameras, double present,
-                   double wall);
+                   double wall, std::span<const std::string> marks = {});
+  // The marks file's path for a stats file.
+  static std::string MarksPath(const std::string& path) { return path + ".marks.csv"; }
   // Closes the file and answers the summary line (empty when nothing was recorded).
   std::string Close();
 
@@ -31,7 +36,17 @@ class FrameStatsWriter {
 
  private:
   std::FILE* file_ = nullptr;
+  std::FILE* marks_file_ = nullptr;  // opened at the first mark
+  std::string path_;
   long frame_ = 0;
+  // Per mark name: how many frames carried it, and the costliest one's main-thread CPU and number.
+  struct MarkSummary {
+    std::string name;
+    int count = 0;
+    double worst_cpu = 0;
+    long worst_frame = 0;
+  };
+  std::vector<MarkSummary> marks_;
   std::vector<double> simulation_, submission_, gl_, wall_;
   std::vector<std::string> camera_names_;
   std::vector<std::vector<double>> camera_submission_;

@@ -83,7 +83,10 @@ void SaveScheduler::Flush() {
   // A writer may register or unregister writers; iterate over a copy.
   const auto writers = s.writers;
   for (const auto& [slot, writer] : writers) wrote = writer() || wrote;
-  if (wrote) Prefs().Save();
+  if (wrote) {
+    Prefs().Save();
+    PerfProbe::MarkFrame("save");
+  }
   PerfProbe::LastFlushMs = static_cast<float>((clock::MonotonicSeconds() - start) * 1000.0);
   ++PerfProbe::FlushCount;
 }

@@ -60,6 +60,8 @@ class Attack : public run::ShipWeapon {
   virtual void ApplyStarSpec() {}
   virtual float CooldownProgress01() const;
   virtual const std::vector<AttackOrigin>& SpawnPoints() const { return spawn_points_; }
+  // Damage() is a rate per second on each cell the weapon grinds, not an amount per hit.
+  virtual bool DamagesPerSecond() const { return false; }
   bool HasLiveAction() const override { return false; }
   float DesiredFramingRadius() const override { return 0; }
   void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;

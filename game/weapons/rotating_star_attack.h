@@ -71,6 +71,7 @@ class RotatingAoeAttack : public TunedAttack<AttackKind::RotatingStar, RotatingS
   void ApplyStarSpec() override;
   float CooldownProgress01() const override { return star_ ? 1.0f : Attack::CooldownProgress01(); }
   const std::vector<AttackOrigin>& SpawnPoints() const override { return arm_tips_; }
+  bool DamagesPerSecond() const override { return true; }
   bool HasLiveAction() const override { return star_.has_value(); }
   void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
   void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,

@@ -46,6 +46,9 @@ class AdNetwork {
   // The unit holds an ad that can be shown now (false once it expired).
   virtual bool IsReady(const std::string& unit, AdFormat format) const = 0;
   virtual void Show(const std::string& unit, AdFormat format, const std::string& placement) = 0;
+  // One of its ads is on screen now, so a touch is the ad's and no other show may start; a
+  // network that cannot tell answers false.
+  virtual bool ShowOnScreen() const { return false; }
 };
 
 }  // namespace orv::ads

@@ -55,6 +55,7 @@ class HouseAdNetwork final : public AdNetwork {
   void Load(const std::string& unit, AdFormat format) override;
   bool IsReady(const std::string& unit, AdFormat format) const override;
   void Show(const std::string& unit, AdFormat format, const std::string& placement) override;
+  bool ShowOnScreen() const override { return show_.has_value(); }
 
   // Steps pending loads, expiries and the running show's countdown.
   void Tick(double now);

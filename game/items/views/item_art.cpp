@@ -44,6 +44,16 @@ SpritePtr ItemArt::ItemIcon(std::string_view shape) {
   return SpriteFactory::Diamond(96);
 }
 
+std::vector<std::function<void()>> ItemArt::WarmSteps() {
+  std::vector<std::function<void()>> steps;
+  // The hull's silhouette is the costly one: four bands of rows.
+  steps = run::RunLook::ShipSilhouetteSteps(4);
+  for (const char* shape : {"reactor", "thruster", ""}) steps.push_back([shape] { (void)ItemIcon(shape); });
+  for (ItemRarity r : {ItemRarity::Common, ItemRarity::Rare, ItemRarity::Epic, ItemRarity::Legendary, ItemRarity::Ultimate})
+    steps.push_back([r] { (void)RarityBackground(r); });
+  return steps;
+}
+
 void ItemArt::Picture(kit::Parent parent, float size, Vec2 pos, Ref<ui::Image>& bg, Ref<ui::Image>& icon) {
   auto card = kit::Image(parent, RarityBackground(ItemRarity::Common), Color::white(), "Picture")
                   .Anchor({0.5f, 1}).Size(size, size).Pos(pos.x, pos.y);

@@ -11,6 +11,7 @@
 #include "game/items/views/chest_hud_button.h"
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
+#include "game/items/views/item_art.h"
 #include "game/items/views/item_popups.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/localization/localization.h"
@@ -34,7 +35,8 @@ ORV_GAMEPLAY_FEATURE(ItemsScreens) {
   return {.name = "items-screens",
           .install =
               [held](features::GameplayParts& parts) {
-                if (parts.tabs) gameui::SetTabPage(*parts.tabs, gameui::TabIds::Inventory, [] { return InventoryPage::Build(); });
+                if (parts.tabs) gameui::SetTabPage(*parts.tabs, gameui::TabIds::Inventory, [] { return InventoryPage::Build(); },
+                                                      ItemArt::WarmSteps());
                 if (parts.popups) *held += InstallItemPopups(*parts.popups);
               },
           .teardown = [held] { held->Clear(); }};

@@ -176,8 +176,18 @@ void OfferPopup::Init(Action on_complete) {
                        fmt::Format(Kind == OfferPopupKind::StarterPack ? amounts.prestige2_bonus_gems
                                                                        : amounts.prestige3_bonus_gems,
                                    "N0"));
-  if (Kind == OfferPopupKind::TournamentOffer2 || Kind == OfferPopupKind::TournamentOffer3)
-    contents.insert(contents.begin(), "x" + std::to_string(OfferKinds::TournamentChestCount(Kind)));
+  // Every tier says what it grants: its tournament chests, the Large chests and the gems (the first
+  // tier has no description of its own, so without these it opened empty).
+  if (const int tier = Kind == OfferPopupKind::TournamentOffer    ? 0
+                       : Kind == OfferPopupKind::TournamentOffer2 ? 1
+                       : Kind == OfferPopupKind::TournamentOffer3 ? 2
+                                                                  : -1;
+      tier >= 0) {
+    const auto& grant = amounts.tournament[tier];
+    contents.insert(contents.begin(), {Loc::Get("Events.Reward.ChestTournament", OfferKinds::TournamentChestCount(Kind)),
+                                       Loc::Get("Events.Reward.ChestLarge", grant.large),
+                                       kit::SpriteTag(kIconGem) + " " + fmt::Format(std::int64_t{grant.gems}, "N0")});
+  }
   for (std::size_t i = 0; i < ContentLines.size(); ++i)
     SetLine(ContentLines[i].get(), i < contents.size() ? contents[i] : std::string());
   const int lines = static_cast<int>(std::count_if(contents.begin(), contents.end(), [](const std::string& c) { return !c.empty(); }));

@@ -24,6 +24,7 @@
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/satellites/satellite_system.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -62,6 +63,7 @@ OfferPopupDirector::Services DirectorServices() {
     if (auto* p = gameui::GamePopupController::Instance()) OpenOfferPopup(*p, kind, trigger, {}, false);
   };
   s.event_shown = [] { return gameui::GameplayUI::IsAwayFromOwnPlanet(); };
+  s.priced = [](OfferPopupKind kind) { return StoreFront::Price(OfferKinds::ProductIdFor(kind)).has_value(); };
   s.realtime = [] { return static_cast<double>(Time::realtimeSinceStartup()); };
   // 100 ns ticks from the device's UTC clock.
   s.utc_ticks = [] { return clock::UnixMillis() * 10'000; };
@@ -101,6 +103,8 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                   RaiseOffersChanged();
                 }));
                 state->subs.emplace_back(OfferKinds::Presented.Connect(&OfferPopupDirector::OnOfferPresented));
+                // A session offer held for want of a price is tried again once the store has one.
+                state->subs.emplace_back(StoreFront::ProductsReady.Connect([d] { d->TryShowSessionOffer(); }));
                 if (AdsHost* host = AdsHost::Instance(); host && host->Controller()) {
                   AdvertisementController* ads = host->Controller();
                   state->subs.emplace_back(ads->OnRewardedAdClosed.Connect([d] { d->OnRewardedAdClosed(); }));

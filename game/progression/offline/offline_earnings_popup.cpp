@@ -43,11 +43,13 @@ Template OfflineEarningsPopup::MakeTemplate() {
     kit::LabelElement rate = kit::Label(rate_card, "", kit::TextStyle::Number).Name("RateText");
     rate.Fill(ui::Padding{sp.m, sp.m, 0, 0}).Align(ui::HAlign::Center).Color(pal.credits);
 
+    // The ad's button on the left: on a phone held upright the weapon rows' buy buttons lie under
+    // the right half, and a tap meant for one as the popup opens must not start an ad.
     kit::ButtonElement plain = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Claim");
-    plain.Anchor({0.5f, 0}).Size(236, button_h).Pos(-150, sp.l);
+    plain.Anchor({0.5f, 0}).Size(236, button_h).Pos(150, sp.l);
     if (ui::Label* c = plain.caption()) Loc::Set(*c, "Common.Claim");
     kit::ButtonElement collect = kit::Button(panel, "", kit::Accent::Success).Name("Collect");
-    collect.Anchor({0.5f, 0}).Size(300, button_h).Pos(130, sp.l);
+    collect.Anchor({0.5f, 0}).Size(300, button_h).Pos(-130, sp.l);
     // The ad mark in the button's text colour: the icon sheet's own cyan would vanish on green.
     kit::ImageElement ad = kit::Icon(collect, kIconPlay, 36).Name("AdIcon").Anchor({0, 0.5f}).Pos(sp.m, 0);
     if (ui::Label* c = collect.caption()) {

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
+#include "game/core/perf_probe.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "game/features/gameplay_features.h"
@@ -359,6 +360,7 @@ bool PlanetMiningSetup::BuildAll() {
   progression::QuestTracker::OnPlanetBuilt(grid);
   // The scene's features first, in the list's order, then everyone else who listens.
   features::GameplayFeatures::List().Build(planet);
+  PerfProbe::MarkFrame("planet");
   LivePlanetHooks::Built.Emit(LivePlanet{grid, planet});
   PlanetBuilt.Emit(planet);
   return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,13 @@ PixelImage RunLook::Render(int w, int h, const std::function<Color(float, float)
   img.width = w;
   img.height = h;
   img.pixels.resize(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
+  RenderRows(img, 0, h, colour_at);
+  return img;
+}
+
+void RunLook::RenderRows(PixelImage& img, int y0, int y1, const std::function<Color(float, float)>& colour_at) {
+  const int w = img.width;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y) {
     for (int x = 0; x < w; ++x) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < 4; ++sy) {
@@ -130,7 +137,6 @@ PixelImage RunLook::Render(int w, int h, const std::function<Color(float, float)
       img.pixels[static_cast<std::size_t>(y) * w + x] = Color32::FromColor(out);
     }
   }
-  return img;
 }
 
 SpritePtr RunLook::ShipHull() {
@@ -157,24 +163,56 @@ SpritePtr RunLook::ShipHull() {
   return SpriteAtlas::Shared().Add("run.ship.hull", img, {0.5f, 0.5f}, 128.0f);
 }
 
+namespace {
+constexpr int kSilhouetteSize = 96;
+constexpr const char* kSilhouetteName = "run.ship.silhouette";
+
+Color SilhouetteAt(PolygonInside& inside, float px, float py) {
+  constexpr float kScale = kSilhouetteSize * 0.9f / 64;  // the body's height fills nine tenths of the square
+  const float x = (px - kSilhouetteSize / 2.0f) / kScale + 24, y = (py - kSilhouetteSize / 2.0f) / kScale + 33;
+  if (!inside(x, y)) return Color{1, 1, 1, 0};
+  bool near_edge = false;
+  for (const Vec2 o : {Vec2{1.6f, 0}, Vec2{-1.6f, 0}, Vec2{0, 1.6f}, Vec2{0, -1.6f}})
+    near_edge = near_edge || !inside(x + o.x, y + o.y);
+  if (near_edge) return Color{0.72f, 0.72f, 0.72f, 1};
+  const float cx = (x - 24) / 4.0f, cy = (y - 38) / 9.0f;
+  if (cx * cx + cy * cy < 1) return Color{0.45f, 0.45f, 0.45f, 1};  // the canopy
+  if (y > 12 && y < 16 && std::fabs(x - 24) > 9) return Color{0.6f, 0.6f, 0.6f, 1};
+  return Color{1, 1, 1, 1};
+}
+}  // namespace
+
 SpritePtr RunLook::ShipSilhouette() {
-  if (SpritePtr s = SpriteAtlas::Shared().Find("run.ship.silhouette")) return s;
-  constexpr int kS = 96;
-  constexpr float kScale = kS * 0.9f / 64;  // the body's height fills nine tenths of the square
+  if (SpritePtr s = SpriteAtlas::Shared().Find(kSilhouetteName)) return s;
   PolygonInside inside(HullBody());
-  auto img = Render(kS, kS, [&](float px, float py) {
-    const float x = (px - kS / 2.0f) / kScale + 24, y = (py - kS / 2.0f) / kScale + 33;
-    if (!inside(x, y)) return Color{1, 1, 1, 0};
-    bool near_edge = false;
-    for (const Vec2 o : {Vec2{1.6f, 0}, Vec2{-1.6f, 0}, Vec2{0, 1.6f}, Vec2{0, -1.6f}})
-      near_edge = near_edge || !inside(x + o.x, y + o.y);
-    if (near_edge) return Color{0.72f, 0.72f, 0.72f, 1};
-    const float cx = (x - 24) / 4.0f, cy = (y - 38) / 9.0f;
-    if (cx * cx + cy * cy < 1) return Color{0.45f, 0.45f, 0.45f, 1};  // the canopy
-    if (y > 12 && y < 16 && std::fabs(x - 24) > 9) return Color{0.6f, 0.6f, 0.6f, 1};
-    return Color{1, 1, 1, 1};
-  });
-  return SpriteAtlas::Shared().Add("run.ship.silhouette", img, {0.5f, 0.5f}, 128.0f);
+  auto img = Render(kSilhouetteSize, kSilhouetteSize, [&](float px, float py) { return SilhouetteAt(inside, px, py); });
+  return SpriteAtlas::Shared().Add(kSilhouetteName, img, {0.5f, 0.5f}, 128.0f);
+}
+
+std::vector<std::function<void()>> RunLook::ShipSilhouetteSteps(int bands) {
+  struct Work {
+    PolygonInside inside{HullBody()};
+    PixelImage img;
+    int next_row = 0;
+  };
+  bands = std::clamp(bands, 1, kSilhouetteSize);
+  auto work = std::make_shared<Work>();
+  work->img.width = work->img.height = kSilhouetteSize;
+  work->img.pixels.resize(static_cast<std::size_t>(kSilhouetteSize) * kSilhouetteSize);
+  std::vector<std::function<void()>> steps;
+  for (int b = 0; b < bands; ++b) {
+    const int y1 = kSilhouetteSize * (b + 1) / bands;
+    const bool last = b == bands - 1;
+    steps.push_back([work, y1, last] {
+      // Made meanwhile (the page opened early): nothing left to do.
+      if (SpriteAtlas::Shared().Find(kSilhouetteName) || work->next_row >= kSilhouetteSize) return;
+      RenderRows(work->img, work->next_row, y1,
+                 [&w = *work](float px, float py) { return SilhouetteAt(w.inside, px, py); });
+      work->next_row = y1;
+      if (last) SpriteAtlas::Shared().Add(kSilhouetteName, work->img, {0.5f, 0.5f}, 128.0f);
+    });
+  }
+  return steps;
 }
 
 SpritePtr RunLook::ShipMarker() {

@@ -22,11 +22,16 @@ struct RunLook {
   static SpritePtr ShipHull();
   // The same hull's outline in greys on a square, nose up, to be tinted (the hull gear's icon).
   static SpritePtr ShipSilhouette();
+  // The same sprite made in `bands` steps of rows, the last adding it to the atlas (a step does
+  // nothing once the sprite is there): a page warms it without one frame carrying it all.
+  static std::vector<std::function<void()>> ShipSilhouetteSteps(int bands);
   // A soft cyan glow under the ship so it reads against the planet.
   static SpritePtr ShipMarker();
   // Renders `colour_at` (straight alpha) over a w x h image with 4 x 4 samples per pixel, in pixel
   // coordinates with y up: the drawing step of every generated look of the game's world objects.
   static PixelImage Render(int w, int h, const std::function<Color(float, float)>& colour_at);
+  // Render's rows [y0, y1) into an image already sized.
+  static void RenderRows(PixelImage& img, int y0, int y1, const std::function<Color(float, float)>& colour_at);
   // Whether (x, y) lies inside the polygon (even-odd rule), for outlines drawn through Render.
   static bool InPolygon(const std::vector<Vec2>& poly, float x, float y);
 };

@@ -28,11 +28,10 @@ constexpr float kRowHeight = 52;  // the breakdown rows' height
 constexpr float kNoteHeight = 48;
 constexpr float kPackCardHeight = 132;
 
-// Lifetime points as a whole number: plain below 10^15, the big-number notation above.
+// Lifetime points in the game's notation, as the prestige screens write them ("2.40M").
 std::string LifetimeText(double v) {
   if (!(v > 0) || !std::isfinite(v)) return "0";
-  if (v < 1e15) return std::to_string(static_cast<std::int64_t>(std::floor(v)));
-  return Methods::Notate(BigDouble(v), 2);
+  return Methods::NotateInt(BigDouble(std::floor(v)), 2);
 }
 
 }  // namespace

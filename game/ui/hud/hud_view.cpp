@@ -134,10 +134,11 @@ std::vector<TabData> DefaultTabs() {
   return tabs;
 }
 
-void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page) {
+void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page, PageWarmSteps warm) {
   for (TabData& t : tabs) {
     if (t.TabId != id) continue;
     t.Page = std::move(page);
+    t.Warm = std::move(warm);
     t.IsComingSoon = !t.Page;
   }
 }

@@ -21,7 +21,7 @@ struct HudViewOptions {
 std::vector<TabData> DefaultTabs();
 
 // Gives a tab its page (an empty template locks it as coming soon again).
-void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page);
+void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page, PageWarmSteps warm = {});
 
 // A feature button in the icon column's look: the glyph on a square raised button, with an
 // optional short caption (a countdown, a count) on a tag along its foot. Hand it to

@@ -285,6 +285,14 @@ void TabBarUI::PrebuildOnePage() {
     const TabIds id = e->Data.TabId;
     if (CachedPage(id) || std::find(prebuild_tried_.begin(), prebuild_tried_.end(), id) != prebuild_tried_.end())
       continue;
+    if (warm_id_ != id) {
+      warm_id_ = id;
+      warm_done_ = 0;
+    }
+    if (warm_done_ < e->Data.Warm.size()) {
+      if (const auto& step = e->Data.Warm[warm_done_++]) step();
+      return;
+    }
     // Tried once: a page that cannot be built is left to its first open, which reports it again.
     prebuild_tried_.push_back(id);
     bool built = false;

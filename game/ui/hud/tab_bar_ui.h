@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,16 @@ class TabPageBase : public Component {
 
 // Builds a tab's page: a new object carrying a TabPageBase, or null when it cannot be built.
 using PageTemplate = std::function<GameObject*()>;
+// Bounded pieces of a page's build that can run ahead of it (a sprite rasterised into its cache),
+// so that no single frame carries the whole build.
+using PageWarmSteps = std::vector<std::function<void()>>;
 
 struct TabData {
   TabIds TabId = TabIds::Mine;
   std::string TabName;
   int IconGlyph = 0;  // the tab's icon on the icon sheet
   PageTemplate Page;  // empty for the main tab
+  PageWarmSteps Warm;  // run one an idle frame before the page is built ahead of its open
   bool IsMainButton = false;
   bool IsComingSoon = false;
 };
@@ -124,8 +129,8 @@ class TabBarUI final : public Component {
   TabBarElementUI* ElementFor(TabIds id) const;
 
   // Idle frames after this many frames from Init build the pages not built yet, one a frame, into
-  // the cache, hidden: a tab's first open then only shows its page. 0 leaves pages to their first
-  // open.
+  // the cache, hidden: a tab's first open then only shows its page. A page's warm steps go first,
+  // one an idle frame. 0 leaves pages to their first open.
   static inline int PrebuildAfterFrames = 30;
   // Pages built ahead of their first open so far.
   int PrebuiltPages() const { return prebuilt_; }
@@ -161,6 +166,9 @@ class TabBarUI final : public Component {
   bool prebuild_done_ = false;
   int prebuilt_ = 0;
   std::vector<TabIds> prebuild_tried_;
+  // The page being warmed and how many of its steps ran.
+  std::optional<TabIds> warm_id_;
+  std::size_t warm_done_ = 0;
 };
 
 }  // namespace orv::gameui

@@ -61,6 +61,7 @@ Template WeaponInfoPopup::MakeTemplate() {
       value.Fill(ui::Padding{320, sp.m, 0, 0}).Align(ui::HAlign::Right);
       popup->*field = value.label();
       if (field == &WeaponInfoPopup::LifetimeDamageText) popup->LifetimeDamageHeaderText = head.label();
+      if (field == &WeaponInfoPopup::DamageText) popup->DamageHeaderText = head.label();
     }
     kit::ButtonElement close = kit::Button(panel, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Close");
     close.Anchor({0.5f, 0}).Size(280, sp.button_height).Pos(0, sp.l);
@@ -112,6 +113,7 @@ void WeaponInfoPopup::Refresh() {
   plain(BlocksDestroyedText, t.BlocksDestroyed);
   plain(FleetDamageText, t.FleetDamage);
   if (LifetimeDamageHeaderText) Loc::Set(*LifetimeDamageHeaderText, t.LifetimeHeaderKey);
+  if (DamageHeaderText) Loc::Set(*DamageHeaderText, t.DamageHeaderKey);
 }
 
 void WeaponInfoPopup::Update() {

@@ -21,7 +21,7 @@ class WeaponInfoPopup final : public gameui::Popup, public gameui::PopupInput<At
 
   AttackKind Weapon = AttackKind::Basic;
   Ref<ui::Label> TitleText, DescriptionText, LevelText, StarsText, MilestoneMultText, NextMilestoneText, DamageText,
-      AttackSpeedText, DpsShareText, LifetimeDamageText, BestHitText, BlocksDestroyedText, LifetimeDamageHeaderText,
+      AttackSpeedText, DpsShareText, LifetimeDamageText, BestHitText, BlocksDestroyedText, LifetimeDamageHeaderText, DamageHeaderText,
       FleetDamageText;
   Ref<ui::Button> CloseButton;
 

@@ -49,6 +49,10 @@ WeaponInfoTexts WeaponInfoTexts::For(AttackKind kind, const run::PlayerShip* shi
   const std::int32_t next = Balance::NextMilestoneLevel(level);
   t.NextMilestone = next < 1 ? Loc::Get("Common.Max") : fmt::Format(next, "0");
   t.Damage = attack ? Methods::NotateInt(BigDouble(attack->Damage()), 2) : kDash;
+  if (attack && attack->DamagesPerSecond()) {
+    t.DamageHeaderKey = "Popups.WeaponInfo.DamagePerSecondPerCell";
+    t.Damage += "/s";
+  }
   t.AttackSpeed = attack && ship ? fmt::Format(attack->LiveFireRate(ship), "0.00") + "/s" : kDash;
   t.DpsShare = FormatDpsShare(attack, ship);
   t.LifetimeDamage = Methods::NotateInt(WeaponDamageAttribution::Damage(kind), 2);

@@ -26,6 +26,9 @@ struct WeaponInfoTexts {
   std::string FleetDamage;
   // The statistics header's key: the event's totals inside its economy.
   const char* LifetimeHeaderKey = "Popups.WeaponInfo.LifetimeDamage";
+  // The damage row's key: per hit, or per second on each cell for a weapon that grinds (whose best
+  // hit, one frame's grinding, is far below its damage figure).
+  const char* DamageHeaderKey = "Popups.WeaponInfo.DamagePerHit";
 
   // Without a ship (outside a run) or a weapon of the kind on it, the live values read "—".
   static WeaponInfoTexts For(AttackKind kind, const run::PlayerShip* ship);

@@ -241,6 +241,28 @@ TEST_F(ControllerTest, AShowWithoutACloseIsTakenAsLostAfterAStrayTouch) {
   EXPECT_TRUE(Logged("ended without a close callback"));
 }
 
+// Touches on an ad that is still on screen (its creative, its close button during the countdown)
+// are the ad's: the show is not taken as lost, and no second show starts over it.
+TEST_F(ControllerTest, TouchesOnAnAdStillOnScreenAreTheAdsAndNoSecondShowStartsOverIt) {
+  Script("in_default", 0.004);
+  Start();
+  ads->SetAdDemand(false, true);
+  Run(1);
+  Record();
+  int rewarded = 0, gave_up = 0;
+  ASSERT_TRUE(ads->ShowRewarded(ads::RewardedType::OfflineEarning, [&](bool r) { ++(r ? rewarded : gave_up); }));
+  for (int i = 0; i < 40; ++i) Run(0.2, true);  // eight seconds of tapping the ad
+  EXPECT_TRUE(ads->IsShowingAd());
+  EXPECT_FALSE(Logged("ended without a close callback"));
+  EXPECT_FALSE(ads->ShowInterstitial("level_end")) << "one show at a time";
+  EXPECT_FALSE(ads->ShowRewarded(ads::RewardedType::Prestige2x, [](bool) {}));
+  ASSERT_TRUE(net.Close());
+  Run(0.2);
+  EXPECT_EQ(rewarded, 1);
+  EXPECT_EQ(gave_up, 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "started"), 1);
+}
+
 TEST_F(ControllerTest, FocusRetriesAFloorSlotWaitingOutItsBackOff) {
   monetisation::AdsRemoteConfig config;
   config.MultiUnitEnabled = true;

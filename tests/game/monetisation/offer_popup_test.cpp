@@ -22,6 +22,7 @@
 namespace orv::test {
 namespace {
 
+using monetisation::OfferHooks;
 using monetisation::OfferKinds;
 using monetisation::OfferPopup;
 using K = OfferPopupKind;
@@ -86,6 +87,29 @@ TEST_F(OfferPopupTest, PresentedPopupShowsThePriceAndBuysThroughTheStore) {
   EXPECT_EQ(bought, std::vector<std::string>{"brasko.starterpack"});
   EXPECT_TRUE(popups->IsPopupActive()) << "nothing granted yet: the popup waits";
   EXPECT_FALSE(popup->Outcome().purchased());
+}
+
+// Each tournament tier lists what it grants, the first (which has no description) included.
+TEST_F(OfferPopupTest, EveryTournamentTierListsItsChestsAndGems) {
+  OfferHooks::ShowEverything = [] { return true; };
+  const struct {
+    K kind;
+    int tournament_chests;
+  } tiers[] = {{K::TournamentOffer, 2}, {K::TournamentOffer2, 12}, {K::TournamentOffer3, 30}};
+  for (const auto& t : tiers) {
+    SCOPED_TRACE(static_cast<int>(t.kind));
+    OfferPopup* popup = Open(t.kind);
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> lines;
+    for (const auto& l : popup->ContentLines)
+      if (l && l->gameObject()->activeInHierarchy() && !l->text().empty()) lines.push_back(l->text());
+    EXPECT_EQ(lines, (std::vector<std::string>{Loc::Get("Events.Reward.ChestTournament", t.tournament_chests),
+                                                Loc::Get("Events.Reward.ChestLarge", 5),
+                                                ui::kit::SpriteTag(kIconGem) + " 2,400"}));
+    popups->CloseAllPopups({});
+    Frames(3);
+  }
+  OfferHooks::ShowEverything = nullptr;
 }
 
 TEST_F(OfferPopupTest, WithoutAStorePriceTheBuyDoesNothing) {

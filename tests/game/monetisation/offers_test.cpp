@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,7 @@ class DirectorTest : public OffersTest {
     s.realtime = [this] { return realtime; };
     s.utc_ticks = [this] { return utc_ticks; };
     s.log = [this](const std::string& l) { logs.push_back(l); };
+    s.priced = [this](K kind) { return !sold || sold->count(kind) > 0; };
     director = std::make_unique<OfferPopupDirector>(s);
     presented = OfferKinds::Presented.Connect(&OfferPopupDirector::OnOfferPresented);
   }
@@ -206,10 +209,22 @@ class DirectorTest : public OffersTest {
     director->OnForeground();
   }
 
+  // A fresh director and state, the offers unlocked.
+  void Restart() {
+    TearDown();
+    queue.clear();
+    shown.clear();
+    logs.clear();
+    SetUp();
+    Complete();
+  }
+
   std::vector<Entry> queue;
   std::vector<std::pair<K, std::string>> shown;
   std::vector<std::string> logs;
   bool in_event = false;
+  // The kinds the store prices; unset, every kind.
+  std::optional<std::set<K>> sold;
   double realtime = 100;
   std::int64_t utc_ticks = 638'000'000'000'000'000;
   std::unique_ptr<OfferPopupDirector> director;
@@ -405,6 +420,68 @@ TEST_F(DirectorTest, PlayerOpenedPopupsLeaveNoShownTodayMark) {
   EXPECT_EQ(OfferPopupDirector::TryGetSessionOffer(), K::StarterPack);
   OfferPopupDirector::OnOfferPresented(K::EpicPack, "interstitial_return");
   EXPECT_TRUE(PlayerData::WasOfferShownToday(static_cast<int>(K::EpicPack)));
+}
+
+// An offer the store gives no price would open on a grey "not available" button: the session
+// passes it over for the next priced row, holds while nothing is priced, and queues once the
+// store prices one; the chain and no-ads are not queued without a price, nor shown when the
+// price went between queueing and showing.
+TEST_F(DirectorTest, OffersWithoutAStorePriceAreNeverQueued) {
+  const std::set<K> every = {K::StarterPack, K::EpicPack, K::LifetimeCr, K::NoAds};
+  struct Case {
+    const char* store;
+    std::set<K> sold;
+    std::optional<K> session;
+  };
+  const Case cases[] = {
+      {"closed", {}, std::nullopt},
+      {"no starter pack", {K::EpicPack, K::LifetimeCr, K::NoAds}, K::LifetimeCr},
+      {"only no-ads", {K::NoAds}, K::NoAds},
+      {"everything", every, K::StarterPack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    Restart();
+    sold = c.sold;
+    director->Start();
+    EXPECT_EQ(queue.size(), c.session ? 1u : 0u);
+    RunQueue();
+    if (c.session) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].first, *c.session);
+    } else {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_FALSE(director->session_offer_handled()) << "held for the store";
+    }
+  }
+
+  // The store opens after the start: the held session offer queues then.
+  Restart();
+  sold = std::set<K>{};
+  director->Start();
+  EXPECT_TRUE(queue.empty());
+  sold = every;
+  director->TryShowSessionOffer();
+  ASSERT_EQ(queue.size(), 1u);
+  // The price gone again before the queue runs: nothing shown.
+  sold = std::set<K>{};
+  RunQueue();
+  EXPECT_TRUE(shown.empty());
+
+  // The purchase chain and no-ads after an ad, their products unpriced.
+  PlayerData::GrantPrestigeBoost2();
+  director->OnPurchaseSuccessful("brasko.starterpack");
+  EXPECT_FALSE(director->PurchaseChainWaiting()) << "the Epic Pack has no price";
+  director->OnRewardedAdClosed();
+  EXPECT_TRUE(queue.empty());
+  sold = every;
+  director->OnPurchaseSuccessful("brasko.starterpack");
+  director->OnRewardedAdClosed();
+  director->Tick(300);
+  ASSERT_EQ(queue.size(), 2u);
+  sold = std::set<K>{};
+  RunQueue();
+  EXPECT_TRUE(shown.empty()) << "priced when queued, unpriced when shown";
 }
 
 TEST_F(DirectorTest, QueuedEntryOutlivingTheDirectorDoesNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/core/perf_probe.h"
 #include "game/shell/frame_stats.h"
 
 namespace orv {
@@ -80,6 +81,50 @@ TEST_F(FrameStatsTest, AFileThatCannotBeWrittenRecordsNothingAndAnEmptyRunHasNoS
   ASSERT_TRUE(empty.Open(dir_ + "/empty.csv"));
   EXPECT_EQ(empty.Close(), "");
   EXPECT_EQ(Lines(dir_ + "/empty.csv").size(), 1u) << "the header alone";
+}
+
+// A frame that carried a prestige, a travel, a planet build or a save can be read alone: its row in
+// the marks file has that frame's figures, and the summary names each mark's costliest frame.
+// The frame rows themselves keep their columns; marks are kept only while a writer is open.
+TEST_F(FrameStatsTest, MarkedFramesAreWrittenAsideAndSummarisedByMark) {
+  PerfProbe::MarkFrame("prestige");
+  EXPECT_TRUE(PerfProbe::FrameMarks.empty()) << "no writer, nothing kept";
+
+  const std::string path = dir_ + "/f.csv";
+  FrameStatsWriter w;
+  ASSERT_TRUE(w.Open(path));
+  using C = Renderer::CameraCpu;
+  const std::vector<C> one = {{"Main", 0.0005}};
+  const std::vector<std::string> prestige_and_save = {"prestige", "save"}, save = {"save"}, odd = {"a,b"};
+  w.RecordFrame(0.001, 0.001, one, 0, 0.016);
+  w.RecordFrame(0.004, 0.001, one, 0, 0.030, prestige_and_save);
+  w.RecordFrame(0.002, 0.001, one, 0, 0.016, save);
+  w.RecordFrame(0.001, 0.001, one, 0, 0.016, odd);
+  PerfProbe::MarkFrame("travel");
+  EXPECT_EQ(PerfProbe::TakeFrameMarks(), std::vector<std::string>{"travel"}) << "kept while a writer is open";
+  EXPECT_TRUE(PerfProbe::FrameMarks.empty()) << "taken once";
+  const std::string summary = w.Close();
+  EXPECT_FALSE(PerfProbe::CollectFrameMarks);
+
+  EXPECT_EQ(Lines(path).size(), 5u);
+  EXPECT_EQ(Lines(path)[2], "2,30.0000,4.0000,0.5000,0.5000,Main=0.5000");
+  EXPECT_EQ(Lines(FrameStatsWriter::MarksPath(path)), (std::vector<std::string>{
+                                                          "frame,mark,wall_ms,simulation_cpu_ms,submission_cpu_ms,gl_cpu_ms",
+                                                          "2,prestige,30.0000,4.0000,0.5000,0.5000",
+                                                          "2,save,30.0000,4.0000,0.5000,0.5000",
+                                                          "3,save,16.0000,2.0000,0.5000,0.5000",
+                                                          "4,a_b,16.0000,1.0000,0.5000,0.5000",
+                                                      }));
+  EXPECT_NE(summary.find("; prestige x1 max 4.5000 (frame 2); save x2 max 4.5000 (frame 2); a_b x1 max 1.5000 (frame 4)"),
+            std::string::npos)
+      << summary;
+
+  // A run without marks writes no marks file.
+  FrameStatsWriter quiet;
+  ASSERT_TRUE(quiet.Open(dir_ + "/q.csv"));
+  quiet.RecordFrame(0.001, 0.001, one, 0, 0.016);
+  EXPECT_EQ(quiet.Close().find(" x1 "), std::string::npos);
+  EXPECT_FALSE(fs::exists(FrameStatsWriter::MarksPath(dir_ + "/q.csv")));
 }
 
 TEST(FrameStatsPercentile, NearestRank) {

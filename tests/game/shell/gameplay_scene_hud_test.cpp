@@ -10,6 +10,8 @@
 #include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
+#include "game/progression/offline/offline_earnings_controller.h"
+#include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/quests/daily_quest_popup.h"
 #include "game/run/screens/block_kind_reveal.h"
 #include "game/run/screens/galaxy_popup.h"
@@ -22,6 +24,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/settings_popup.h"
+#include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/driver_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -106,6 +109,37 @@ TEST_F(GameplaySceneHud, TheSkillBarLeavesEveryPageItsTapsAndHidesUnderPopups) {
   Frames(2);
   ASSERT_TRUE(popups->IsPopupShowing());
   EXPECT_FALSE(bar->Content->activeSelf()) << "a popup's shade covers the run, the bar with it";
+}
+
+// The welcome-back popup opens while the player may be tapping a weapon row's buy button: its ad
+// button must not lie over one, or that tap starts an ad.
+TEST_F(GameplaySceneHud, TheWelcomeBacksAdButtonLiesOverNoWeaponBuyButton) {
+  // Two weapon rows, as after the first minutes.
+  PlayerData::GrantStartingCredits(BigDouble(1e7));
+  ASSERT_TRUE(PlayerData::TryUnlock(AttackKind::DrillLance));
+  Frames(5);
+  ASSERT_NE(progression::OfflineEarningsController::Instance, nullptr);
+  progression::OfflineEarningsController::Instance->DebugSimulate(10);
+  progression::OfflineEarningsPopup* popup = nullptr;
+  for (int i = 0; i < 30 && !popup; ++i) {
+    Frames(1);
+    popup = FindObjectOfType<progression::OfflineEarningsPopup>();
+  }
+  ASSERT_NE(popup, nullptr);
+  Frames(30);  // its opening settled
+  ASSERT_TRUE(popup->CollectButton);
+  const Rect collect = test_support::WorldBox(popup->CollectButton.get());
+  int rows = 0;
+  for (weapons::WeaponRowView* row : FindObjectsOfType<weapons::WeaponRowView>()) {
+    if (!row->UpgradeButton || !row->UpgradeButton->gameObject()->activeInHierarchy()) continue;
+    ++rows;
+    const Rect buy = test_support::WorldBox(row->UpgradeButton.get());
+    const bool overlap = collect.x < buy.x + buy.width && buy.x < collect.x + collect.width &&
+                         collect.y < buy.y + buy.height && buy.y < collect.y + collect.height;
+    EXPECT_FALSE(overlap) << "collect " << collect.x << "," << collect.y << " " << collect.width << "x" << collect.height
+                          << " over buy " << buy.x << "," << buy.y << " " << buy.width << "x" << buy.height;
+  }
+  EXPECT_GT(rows, 0) << "the weapon rows are on screen";
 }
 
 TEST_F(GameplaySceneHud, ThePrestigeAndFreeChestBadgesShowInPlay) {

@@ -155,6 +155,27 @@ TEST_F(SupernovaViewsTest, ThePopupShowsTheRewardAndPerformsTheSupernova) {
   EXPECT_EQ(closed, 1);
 }
 
+// Lifetime points in the notation the prestige screens use, not a run of seven digits.
+TEST_F(SupernovaViewsTest, ThePopupWritesLifetimePointsInTheGamesNotation) {
+  Open();
+  const double run = SupernovaSystem::LifetimePrestigePointsAfterRun();
+  struct Case {
+    double lifetime;
+    std::string text;
+  } cases[] = {{2400124 - run, "2.40M"}, {950 - run, "950"}, {1e18 - run, Methods::NotateInt(BigDouble(1e18), 2)}};
+  for (const Case& c : cases) {
+    Metrics::SetValue("lifetime_prestige_points", c.lifetime);
+    popups->Open(supernova::SupernovaInfoPopup::Kind, nullptr, false);
+    Frames(1);
+    auto* popup = Find<supernova::SupernovaInfoPopup>();
+    ASSERT_NE(popup, nullptr);
+    const std::string text = popup->LifetimePrestigeText->text();
+    EXPECT_EQ(text.substr(text.find('>') + 1), c.text) << c.lifetime;
+    popups->ClosePopup(popup, nullptr);
+    Frames(30);
+  }
+}
+
 TEST_F(SupernovaViewsTest, WeaponCardsUnlockAndOpenTheirLadder) {
   Open();
   popups->Open(supernova::SupernovaWeaponsPopup::Kind, nullptr, false);

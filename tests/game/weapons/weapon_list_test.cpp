@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../state/state_fixture.h"
+#include "game/weapons/rotating_star_attack.h"
 #include "game/localization/localization.h"
 #include "game/run/player_ship.h"
 #include "game/weapons/line_attacks.h"
@@ -422,6 +423,32 @@ TEST_F(WeaponListTest, InfoShareAndSpeedOnTheShip) {
   EXPECT_FALSE(t.Description.empty());
   EXPECT_EQ(WeaponInfoTexts::FormatDpsShare(nullptr, &ship), "\xE2\x80\x94");
   EXPECT_EQ(fmt::Format(2.5f, "0.00") + "/s", "2.50/s");
+}
+
+// A weapon that grinds cells every frame states its damage as a rate, so it reads beside its best
+// hit (one frame's grinding) instead of dwarfing it as "per hit"; a weapon that fires keeps per hit.
+TEST_F(WeaponListTest, InfoStatesAGrindingWeaponsDamageAsARate) {
+  StoreBasicAt(10);
+  run::PlayerShip ship;
+  auto laser = std::make_shared<BasicLineAttack>();
+  laser->SetLevel(10);
+  ship.AddAttack(laser);
+  auto star = std::make_shared<RotatingAoeAttack>();
+  star->SetLevel(10);
+  ship.AddAttack(star);
+  const struct {
+    AttackKind kind;
+    const Attack* attack;
+    const char* key;
+    const char* suffix;
+  } cases[] = {{AttackKind::Basic, laser.get(), "Popups.WeaponInfo.DamagePerHit", ""},
+               {AttackKind::RotatingStar, star.get(), "Popups.WeaponInfo.DamagePerSecondPerCell", "/s"}};
+  for (const auto& c : cases) {
+    const WeaponInfoTexts t = WeaponInfoTexts::For(c.kind, &ship);
+    EXPECT_STREQ(t.DamageHeaderKey, c.key);
+    EXPECT_EQ(t.Damage, Methods::NotateInt(BigDouble(c.attack->Damage()), 2) + c.suffix);
+  }
+  EXPECT_NE(Loc::Get("Popups.WeaponInfo.DamagePerSecondPerCell"), "Popups.WeaponInfo.DamagePerSecondPerCell");
 }
 
 }  // namespace

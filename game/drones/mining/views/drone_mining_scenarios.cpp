@@ -152,7 +152,7 @@ ORV_SCENARIO(AutoMinePopupScenario, "auto-mine-popup",
 }
 
 ORV_SCENARIO(MiningRarityPopupScenario, "mining-rarity-popup",
-             "the ore chances of mine level 3 beside level 4, over the shaft") {
+             "the ore chances of mine level 3 beside the next band's level, over the shaft") {
   ctx.prefs.SetString("loc_language", "en");
   SeedShaft();
   SceneManager::Register("Scenario.MiningRarity", [](Scene&) {

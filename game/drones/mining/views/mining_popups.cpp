@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/format.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
 #include "game/drones/drone_mining_save.h"
@@ -147,7 +148,7 @@ void AutoMinePopup::Refresh() {
 
 // ---- rarity -------------------------------------------------------------------------------------
 
-std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType ore) {
+double MiningRarityPopup::Chance(std::int32_t mine_level, SpaceOreType ore) {
   const DroneMiningConfig* c = DroneOmnium::Config();
   const MineRarityLevel* r = c ? c->GetRarityLevelForMineLevel(mine_level) : nullptr;
   double total = 0, w = 0;
@@ -161,10 +162,27 @@ std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType or
         found = true;
       }
     }
-  const double pct = total > 0 ? 100.0 * w / total : 0.0;
+  return total > 0 ? 100.0 * w / total : 0.0;
+}
+
+std::string MiningRarityPopup::RateText(std::int32_t mine_level, SpaceOreType ore) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%%%.1f", pct);
+  std::snprintf(buf, sizeof buf, "%%%.1f", Chance(mine_level, ore));
   return buf;
+}
+
+std::string MiningRarityPopup::ChanceText(std::int32_t mine_level, SpaceOreType ore) {
+  return fmt::Format(Chance(mine_level, ore), "0.0") + "%";
+}
+
+std::optional<std::int32_t> MiningRarityPopup::NextRarityLevel(std::int32_t mine_level) {
+  const DroneMiningConfig* c = DroneOmnium::Config();
+  if (!c) return std::nullopt;
+  const MineRarityLevel* now = c->GetRarityLevelForMineLevel(mine_level);
+  std::optional<std::int32_t> next;
+  for (const MineRarityLevel& r : c->RarityLevels)
+    if (r.MinMineLevel > mine_level && &r != now && (!next || r.MinMineLevel < *next)) next = r.MinMineLevel;
+  return next;
 }
 
 std::function<GameObject*()> MiningRarityPopup::MakeTemplate() {
@@ -218,12 +236,15 @@ void MiningRarityPopup::Init(Action on_complete) {
 void MiningRarityPopup::Refresh() {
   if (!DroneOmnium::Config()) return;
   const std::int32_t level = std::max(1, DroneMiningSave::Get().MineLevel);
+  // The second column is the next level that changes the chances: the level after this one often
+  // shares its band and would repeat the first column. In the last band it says so.
+  const std::optional<std::int32_t> next = NextRarityLevel(level);
   SetText(CurrentLvlText, Loc::Level(level));
-  SetText(NextLvlText, Loc::Level(static_cast<std::int64_t>(level) + 1));
+  SetText(NextLvlText, next ? Loc::Level(*next) : Loc::Get("Common.Max"));
   for (std::size_t i = 0; i < OreCurrentRateTexts.size(); ++i) {
     const auto ore = static_cast<SpaceOreType>(i + 1);
-    SetText(OreCurrentRateTexts[i], RateText(level, ore));
-    if (i < OreNextRateTexts.size()) SetText(OreNextRateTexts[i], RateText(level + 1, ore));
+    SetText(OreCurrentRateTexts[i], ChanceText(level, ore));
+    if (i < OreNextRateTexts.size()) SetText(OreNextRateTexts[i], next ? ChanceText(*next, ore) : std::string("-"));
   }
 }
 
@@ -268,6 +289,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     // lines of small print, then the sources' grid, the amounts and the exchange's sides.
     const float desc_top = sp.m + 64 + sp.xs, desc_height = 60;
     const float grid_top = desc_top + desc_height + sp.s;
+    constexpr float kCaptionHeight = 24;  // the give / rate / get captions over the exchange's sides
     Frame f = BuildFrame(root, "Popups.Exchange.Title", 704);
     kit::LabelElement desc = kit::Label(f.panel, "", kit::TextStyle::Small).Name("Description").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
     desc.Size(-2 * sp.l, desc_height).Pos(0, -desc_top).Align(ui::HAlign::Center).Wrap().AutoSize().Color(pal.text_muted);
@@ -287,7 +309,7 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
     for (int i = 1; i <= 7; ++i) tile(static_cast<SpaceOreType>(i), false);
     tile(SpaceOreType::Omnium, true);
     kit::GroupElement chips = kit::Row(f.panel, sp.s).Name("Amounts");
-    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(grid_top + 2 * 110 + sp.s + sp.m));
+    chips.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(3 * 150 + 2 * sp.s, 64).Pos(0, -(grid_top + 2 * 110 + sp.s + sp.s));
     chips.ControlSize(true, true).Expand(true, true);
     for (std::int32_t steps : {1, 10, 0}) {
       kit::ButtonElement b = kit::Button(chips, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("Amount");
@@ -297,10 +319,20 @@ std::function<GameObject*()> OmniumExchangePopup::MakeTemplate() {
       mark.Size(0, 6).Pos(0, 6);
       popup->Amounts.push_back({steps, b.button(), b.object()->GetComponent<ui::Image>(), label, mark.object()});
     }
-    const float row_y = grid_top + 2 * 110 + sp.s + sp.m + 64 + sp.s;
+    const float caption_y = grid_top + 2 * 110 + sp.s + sp.s + 64 + sp.xs, row_y = caption_y + kCaptionHeight;
+    // Each side says what it is: the amount given, the rate, the omnium got.
+    auto caption = [&](float anchor_x, const char* key) {
+      kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Small).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
+      l.Size(180, kCaptionHeight).Pos(0, -caption_y).Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text_muted);
+      if (ui::Label* label = l.label()) Loc::Set(*label, key);
+      return l.label();
+    };
+    popup->GiveCaption = caption(0.2f, "Popups.Exchange.Give");
+    popup->RateCaption = caption(0.5f, "Popups.Exchange.Rate");
+    popup->GetCaption = caption(0.8f, "Popups.Exchange.Get");
     auto side = [&](float anchor_x, ui::HAlign align, Color colour) {
       kit::LabelElement l = kit::Label(f.panel, "", kit::TextStyle::Number).Anchor({anchor_x, 1}).Pivot({0.5f, 1});
-      l.Size(180, 48).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);
+      l.Size(180, 44).Pos(0, -row_y).Align(align).Wrap(false).AutoSize().Color(colour);
       return l.label();
     };
     popup->FromAmountText = side(0.2f, ui::HAlign::Center, pal.text);

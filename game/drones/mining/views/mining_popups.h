@@ -3,6 +3,7 @@
 // ore choice is kept in the drone-mining record as an off-mask) and the ore chances of the current
 // mine level beside the next one.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/controls.h"
@@ -50,8 +51,15 @@ class MiningRarityPopup final : public gameui::Popup {
 
   static std::function<GameObject*()> MakeTemplate();
   static bool Show();
-  // "%12.5": the chance of `ore` among the weights of the mine level's rarity.
+  // The chance of `ore` in percent among the weights of the mine level's rarity (0 without one).
+  static double Chance(std::int32_t mine_level, SpaceOreType ore);
+  // "%12.5": the chance in the invariant form the configuration tools read.
   static std::string RateText(std::int32_t mine_level, SpaceOreType ore);
+  // "12.5%": the chance as the popup writes it.
+  static std::string ChanceText(std::int32_t mine_level, SpaceOreType ore);
+  // The first mine level above `mine_level` whose chances differ (the next rarity band), or none
+  // when the level is in the last band.
+  static std::optional<std::int32_t> NextRarityLevel(std::int32_t mine_level);
 
   void Init(Action on_complete) override;
 
@@ -80,6 +88,7 @@ class OmniumExchangePopup final : public gameui::Popup {
   std::vector<SourceTile> Sources;
   std::vector<AmountChip> Amounts;
   Ref<ui::Label> FromAmountText, RateText, ToAmountText, OmniumCountText;
+  Ref<ui::Label> GiveCaption, RateCaption, GetCaption;  // over the three amounts
   Ref<ui::Button> ExchangeButton, CloseButton;
   float DimAlpha = 0.35f;
 

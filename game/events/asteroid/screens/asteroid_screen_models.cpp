@@ -124,7 +124,8 @@ std::vector<UpgradeRowView> AsteroidScreenModels::Upgrades(AsteroidRun& run, boo
     r.maxed = e.IsShipMaxed(s);
     const std::int64_t cost = e.ShipNextCost(s);
     r.description = owned ? Loc::Get("Events.Asteroid.Upgrades.ShipSlotDesc")
-                          : Loc::Get("Events.Asteroid.Upgrades.ShipUnlockDesc", start);
+                          : start == 1 ? Loc::Get("Events.Asteroid.Upgrades.ShipUnlockDescOne")
+                                       : Loc::Get("Events.Asteroid.Upgrades.ShipUnlockDesc", start);
     r.level = owned ? Loc::Get("Events.Asteroid.Upgrades.ShipSlots", slots, def ? def->MaxSlots : slots)
                     : Loc::Get("Events.Asteroid.Upgrades.ShipLocked");
     if (owned && r.maxed) r.effect = Loc::Get("Events.Asteroid.Upgrades.EffectMaxed", std::to_string(slots));

@@ -376,6 +376,40 @@ TEST_F(MiningViewTest, TheRarityPopupShowsEachOresChance) {
   for (auto [level, ore, text] : cases) EXPECT_EQ(drones::MiningRarityPopup::RateText(level, ore), text) << level;
 }
 
+// The popup writes "12.5%" and sets the mine level beside the next level that changes the chances:
+// the levels of one band would show the same two columns.
+TEST_F(MiningViewTest, TheRarityPopupComparesWithTheNextBandInEnglishPercent) {
+  mining->RarityLevels = {{1, {{drones::SpaceOreType::Basalt, 7}, {drones::SpaceOreType::Carbonite, 1}}},
+                          {5, {{drones::SpaceOreType::Basalt, 1}, {drones::SpaceOreType::Carbonite, 1}}}};
+  gameui::GamePopupController::Create();
+  struct Case {
+    int level;
+    const char* next_header;
+    const char* carbonite_now;
+    const char* carbonite_next;
+  } cases[] = {
+      {1, "Level 5", "12.5%", "50.0%"},
+      {3, "Level 5", "12.5%", "50.0%"},
+      {4, "Level 5", "12.5%", "50.0%"},
+      {5, "Max", "50.0%", "-"},
+      {9, "Max", "50.0%", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Data().MineLevel = c.level;
+    GameObject* go = drones::MiningRarityPopup::MakeTemplate()();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* popup = go->GetComponent<drones::MiningRarityPopup>();
+    popup->Init({});
+    EXPECT_EQ(popup->CurrentLvlText->text(), Loc::Level(c.level));
+    EXPECT_EQ(popup->NextLvlText->text(), c.next_header);
+    const std::size_t carbonite = static_cast<std::size_t>(drones::SpaceOreType::Carbonite) - 1;
+    EXPECT_EQ(popup->OreCurrentRateTexts[carbonite]->text(), c.carbonite_now);
+    EXPECT_EQ(popup->OreNextRateTexts[carbonite]->text(), c.carbonite_next);
+    Destroy(go);
+  }
+}
+
 TEST_F(MiningViewTest, TheAutoMinePopupKeepsTheOreChoiceAndStartsWithIt) {
   gameui::GamePopupController::Create();
   std::int32_t started = -1;
@@ -431,6 +465,34 @@ TEST_F(MiningViewTest, TheExchangeTurnsOreStepsIntoOmnium) {
   EXPECT_EQ(Data().GetOreCount(drones::SpaceOreType::Omnium), 2);
   popup->SelectAmount(7);  // outside the chips: ignored
   EXPECT_EQ(popup->PickedSteps(popup->Sources[0]), 1);
+}
+
+// The three amounts under the chips say what they are, each caption over its own figure and
+// clear of the exchange button.
+TEST_F(MiningViewTest, TheExchangesAmountsAreLabelled) {
+  gameui::GamePopupController::Create();
+  Data().OreCounts = {0, 9, 0, 0, 0, 0, 0, 0, 0};
+  GameObject* go = drones::OmniumExchangePopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<drones::OmniumExchangePopup>();
+  popup->Init({});
+  ui::Canvas::ForceUpdateCanvases();
+  const struct {
+    ui::Label* caption;
+    ui::Label* figure;
+    const char* text;
+  } sides[] = {{popup->GiveCaption.get(), popup->FromAmountText.get(), "You give"},
+               {popup->RateCaption.get(), popup->RateText.get(), "Rate"},
+               {popup->GetCaption.get(), popup->ToAmountText.get(), "You get"}};
+  const Rect button = test_support::WorldBox(popup->ExchangeButton.get());
+  for (const auto& s : sides) {
+    ASSERT_TRUE(s.caption && s.figure) << s.text;
+    EXPECT_EQ(s.caption->text(), s.text);
+    const Rect cap = test_support::WorldBox(s.caption), fig = test_support::WorldBox(s.figure);
+    EXPECT_GE(cap.y, fig.y + fig.height) << s.text << ": the caption over its figure";
+    EXPECT_NEAR(cap.x + cap.width / 2, fig.x + fig.width / 2, 1) << s.text;
+    EXPECT_GE(fig.y, button.y + button.height) << s.text << ": clear of the button";
+  }
 }
 
 // The exchange's parts stand one under another with a gap, the description under the title

@@ -136,6 +136,25 @@ TEST_F(ScreenModels, UpgradeRowsForShipsAndUpgrades) {
   EXPECT_EQ(AsteroidScreenModels::Upgrades(*run, true)[0].name, Loc::Get("Content.Solar.Upgrade.WeaponSlots.Name"));
 }
 
+// A locked ship's line counts its start slots in English: one slot, two slots.
+TEST_F(ScreenModels, ALockedShipsLineCountsItsSlotsInEnglish) {
+  const std::int32_t ships = run->economy.ShipCount();
+  std::int32_t locked = -1;
+  for (std::int32_t i = 0; i < ships; ++i)
+    if (!run->economy.IsShipOwned(i)) locked = i;
+  ASSERT_GE(locked, 0);
+  const struct {
+    std::int32_t start;
+    const char* text;
+  } cases[] = {{0, "Joins the fleet with 1 slot."}, {1, "Joins the fleet with 1 slot."}, {2, "Joins the fleet with 2 slots."}};
+  for (const auto& c : cases) {
+    AsteroidEventConfigData d = config.data();
+    d.Ships[static_cast<std::size_t>(locked)].StartSlots = c.start;
+    config = AsteroidEventConfig(d);
+    EXPECT_EQ(AsteroidScreenModels::Upgrades(*run, false)[static_cast<std::size_t>(locked)].description, c.text) << c.start;
+  }
+}
+
 TEST_F(ScreenModels, AMaxedUpgradeShowsMaxAndCannotBeBought) {
   AsteroidEventConfigData d;
   d.Upgrades = {{AsteroidUpgradeKind::AttackSpeed, AsteroidUpgradeCurve::Geometric, 1.1, 1.1, 1, 10, 1.5}};

@@ -105,6 +105,8 @@ class HudTest : public test::StateTest {
         return go;
       };
       d.IsComingSoon = id == TabIds::Prestige && prestige_locked;
+      for (int k = 0; k < warm_steps[static_cast<int>(id)]; ++k)
+        d.Warm.push_back([this, id, k] { warmed.push_back("warm" + std::to_string(static_cast<int>(id)) + "." + std::to_string(k)); });
     }
     return tabs;
   }
@@ -135,6 +137,8 @@ class HudTest : public test::StateTest {
   std::vector<std::string> log_lines, journal;
   std::vector<ScopedConnection> connections;
   int built[6] = {};
+  int warm_steps[6] = {};  // warm steps of each tab's page
+  std::vector<std::string> warmed;
   bool upgrades_builds = true, drones_throw = false, prestige_locked = false;
 };
 

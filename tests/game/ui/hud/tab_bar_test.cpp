@@ -128,6 +128,39 @@ TEST_F(HudTest, RemainingPagesArePrebuiltOnePerIdleFrame) {
   EXPECT_EQ(journal, (J{"page2 shown", "mute", "changed 2"}));
 }
 
+// A page's warm steps run ahead of its build, one an idle frame, so no frame carries the whole
+// build; a page opened first is built there and its steps left, and the next page's steps start
+// from its first.
+TEST_F(HudTest, WarmStepsRunOneAnIdleFrameBeforeTheirPagesBuild) {
+  warm_steps[static_cast<int>(TabIds::Shop)] = 3;
+  warm_steps[static_cast<int>(TabIds::Drones)] = 2;
+  warm_steps[static_cast<int>(TabIds::Inventory)] = 1;
+  Build();
+  for (int i = 0; i < TabBarUI::PrebuildAfterFrames; ++i) Frame();
+  EXPECT_TRUE(warmed.empty()) << "nothing during boot";
+  Frame();
+  EXPECT_EQ(built[static_cast<int>(TabIds::Upgrades)], 1) << "the first page has no steps";
+  EXPECT_TRUE(warmed.empty());
+  for (int frame = 1; frame <= 3; ++frame) {
+    Frame();
+    EXPECT_EQ(warmed.size(), static_cast<std::size_t>(frame));
+    EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 0) << "the page waits for its steps";
+  }
+  Frame();
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 1);
+  EXPECT_EQ(warmed.size(), 3u) << "a build and a step never share a frame";
+  Frame();
+  EXPECT_EQ(warmed.back(), "warm3.0");
+
+  // Opened after one of its steps: built at the open; the remaining step never runs.
+  Tap(TabIds::Drones);
+  EXPECT_EQ(built[static_cast<int>(TabIds::Drones)], 1);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(warmed, (std::vector<std::string>{"warm2.0", "warm2.1", "warm2.2", "warm3.0", "warm4.0"}));
+  EXPECT_EQ(built[static_cast<int>(TabIds::Drones)], 1);
+  EXPECT_EQ(built[static_cast<int>(TabIds::Inventory)], 1) << "the pages after it still come";
+}
+
 TEST_F(HudTest, LockedTabsAndTheSolarLayoutOpenNothing) {
   prestige_locked = true;
   Build();
