@@ -230,8 +230,10 @@ FunctionReply CloudSaveFunctions::StoreJudged(const CloudSaveRecord& rec, bool f
     if (current) {
       if (current->schema_version > rec.schema_version) return SaveError(409, "SCHEMA_TOO_OLD");
       if (rec.save_version <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
+      if (!WithinSaveVersionStep(current->save_version, rec.save_version)) return SaveError(409, "VERSION_TOO_FAR");
       if (fresh && !IsFreshSummary(StoredSummary(current->summary_json))) return SaveError(409, "FRESH_OVER_RICH");
     }
+    if (!current && !WithinSaveVersionStep(0, rec.save_version)) return SaveError(409, "VERSION_TOO_FAR");
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
     if (storage_.PutCloudSave(rec, expected, flush)) return Stored(rec);
     if (!current && !storage_.GetUser(rec.uid)) return SaveError(410, "ACCOUNT_DELETED");

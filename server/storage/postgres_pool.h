@@ -131,6 +131,12 @@ auto PgPool::WithSlot(F&& f, PgDeadlines deadlines) -> decltype(f(std::declval<P
       lease.Drop();
       if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
       if (attempt > 0) throw StorageUnavailable("the PostgreSQL connection broke");
+    } catch (const pqxx::deadlock_detected& e) {
+      // The database rolled the transaction back to break a deadlock (or a conflict at a stricter
+      // isolation): the call may be made again shortly, not a failure of the store.
+      throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
+    } catch (const pqxx::serialization_failure& e) {
+      throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
     } catch (const pqxx::sql_error& e) {
       if (fired) {
         lease.Drop();

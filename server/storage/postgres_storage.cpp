@@ -8,6 +8,8 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -236,10 +238,8 @@ PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<P
     : pool_(std::move(pool)), writers_(std::move(writers)), vacuum_(std::move(vacuum)) {
   saves_ = std::make_unique<SaveBatcher>(
       [this](const std::vector<SaveBatcher::Job*>& arrived) {
-        // In uid order, so that batches written side by side take their row locks in one order
-        // (the batch's statement probes its list in order); saves of one user keep the order they
-        // came in. A deadlock the database still finds fails the statement, and the batch then goes
-        // again save by save.
+        // In uid order (saves of one user keep the order they came in); the row locks are taken in
+        // that order before any write (LockInOrder).
         std::vector<SaveBatcher::Job*> batch = arrived;
         std::stable_sort(batch.begin(), batch.end(), [](const SaveBatcher::Job* a, const SaveBatcher::Job* b) {
           return a->save->uid < b->save->uid;
@@ -619,8 +619,10 @@ bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
   if (job.if_newer) {
     r = w.exec_params(
         "UPDATE cloud_saves SET save_version = $2, schema_version = $3, payload = $4, summary = $5, device_id = $6, "
-        "updated_ms = $7 WHERE uid = $1 AND save_version < $2 AND schema_version <= $3",
-        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms);
+        "updated_ms = $7 WHERE uid = $1 AND save_version < $2 AND save_version >= $2::BIGINT - $8::BIGINT "
+        "AND schema_version <= $3",
+        s.uid, s.save_version, s.schema_version, s.payload, s.summary_json, s.device_id, s.updated_ms,
+        std::int64_t{kMaxSaveVersionStep});
   } else if (!job.expected) {
     // The share lock waits out a deletion of the user running now, which then leaves no
     // user to save for: a save racing the deletion cannot outlive it.
@@ -641,7 +643,7 @@ bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
 }
 
 // The updates of `n` saves of distinct users as one statement: each stored over a row whose
-// version lies in [lo, hi] (the expected one, or any below its own) and whose schema is at most
+// version lies in [lo, hi] (the expected one, or one below its own within kMaxSaveVersionStep) and whose schema is at most
 // `top` (its own for a newer save; any for a compare-and-set); the users stored come back.
 std::string UpdatesSql(std::size_t n) {
   std::string sql =
@@ -667,7 +669,8 @@ void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job
   values.reserve(round.size() * 10);
   for (const Job* job : round) {
     const CloudSaveRecord& s = *job->save;
-    const std::int64_t lo = job->if_newer ? std::numeric_limits<std::int32_t>::min() : *job->expected;
+    const std::int64_t lo =
+        job->if_newer ? std::int64_t{s.save_version} - kMaxSaveVersionStep : std::int64_t{*job->expected};
     const std::int64_t hi = job->if_newer ? std::int64_t{s.save_version} - 1 : *job->expected;
     values.push_back(s.uid);
     values.push_back(std::to_string(s.save_version));
@@ -686,11 +689,41 @@ void WriteUpdates(pqxx::transaction_base& w, PgSlot& slot, const std::vector<Job
   for (Job* job : round) job->stored = stored.count(job->save->uid) > 0;
 }
 
-// A batch in as few round trips as it allows: its first saves (inserts, rare) one by one, then its
-// updates as one statement per round of distinct users (a user saving twice in one batch takes
-// two rounds, in order). Updates alone in one round are a statement outside a transaction block:
-// one round trip for the batch. A statement that fails sends the batch again with each save in a
-// savepoint of its own, so only that save fails.
+// Takes the row locks of every stored save the batch updates, in uid order, before any write:
+// the UPDATE ... FROM (VALUES ...) below locks rows in the order its plan reaches them (a hash join
+// over a scan: table order), so batches written side by side that overlap would each hold rows
+// the other waits for.
+void LockInOrder(pqxx::transaction_base& w, const std::vector<Job*>& batch) {
+  std::vector<std::string> uids;
+  uids.reserve(batch.size());
+  for (const Job* job : batch)
+    if (job->expected || job->if_newer) uids.push_back(job->save->uid);
+  if (uids.empty()) return;
+  std::sort(uids.begin(), uids.end());
+  uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+  std::string array = "{";
+  for (const std::string& uid : uids) {
+    if (array.size() > 1) array += ',';
+    array += '"';
+    for (char c : uid) {
+      if (c == '"' || c == '\\') array += '\\';
+      array += c;
+    }
+    array += '"';
+  }
+  array += '}';
+  w.exec_params("SELECT uid FROM cloud_saves WHERE uid = ANY($1::TEXT[]) ORDER BY uid FOR UPDATE", array);
+}
+
+// A batch in as few round trips as it allows: the rows it updates locked in one order, its first
+// saves (inserts, rare) one by one, then its updates as one statement per round of distinct users
+// (a user saving twice in one batch takes two rounds, in order). A statement that fails sends the
+// batch again with each save in a savepoint of its own, so only that save fails. A deadlock or a
+// serialization failure (the locks above leave only those with other writers, a deletion say)
+// runs the batch again; when they go on, the saves fail as the database being unavailable for
+// now (answered 503), never as a failure of the store.
+constexpr int kRetryableAttempts = 5;
+
 void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
   auto fresh = [&] {
     for (Job* job : batch) {
@@ -701,7 +734,6 @@ void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
   // A batch of unflushed saves commits without waiting for the WAL's flush: it is on the database
   // server when answered (lost only with that server's own crash). Set on the writers' own sessions.
   slot.SynchronousCommit(SaveBatcher::FlushOf(batch) == Flush::Flushed);
-  fresh();
   std::vector<Job*> inserts;
   std::vector<std::vector<Job*>> rounds;
   std::unordered_map<std::string, std::size_t> next_round;
@@ -714,34 +746,70 @@ void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
     if (rounds.size() <= r) rounds.emplace_back();
     rounds[r++].push_back(job);
   }
-  try {
-    if (inserts.empty() && rounds.size() == 1) {
-      pqxx::nontransaction w(*slot.conn);
-      WriteUpdates(w, slot, rounds.front());
-      return;
-    }
-    pqxx::work w(*slot.conn);
-    for (Job* job : inserts) job->stored = WriteCloudSave(w, *job);
-    for (const auto& round : rounds) WriteUpdates(w, slot, round);
-    w.commit();
-    return;
-  } catch (const pqxx::sql_error&) {
-  }
-  fresh();
-  pqxx::work w(*slot.conn);
-  for (Job* job : batch) {
-    // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
-    // transaction aborted, failing every save after it.
-    w.exec0("SAVEPOINT save");
+  auto backoff = [](int attempt) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200 << std::min(attempt, 5)));
+  };
+  bool one_by_one = false;
+  for (int attempt = 0; attempt < kRetryableAttempts && !one_by_one; ++attempt) {
+    fresh();
     try {
-      job->stored = WriteCloudSave(w, *job);
-      w.exec0("RELEASE SAVEPOINT save");
-    } catch (const pqxx::sql_error& e) {
-      job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
-      w.exec0("ROLLBACK TO SAVEPOINT save");
+      pqxx::work w(*slot.conn);
+      LockInOrder(w, batch);
+      for (Job* job : inserts) job->stored = WriteCloudSave(w, *job);
+      for (const auto& round : rounds) WriteUpdates(w, slot, round);
+      w.commit();
+      return;
+    } catch (const pqxx::deadlock_detected&) {
+      backoff(attempt);
+    } catch (const pqxx::serialization_failure&) {
+      backoff(attempt);
+    } catch (const pqxx::sql_error&) {
+      one_by_one = true;
     }
   }
-  w.commit();
+  if (!one_by_one) {
+    fresh();
+    for (Job* job : batch)
+      job->error = std::make_exception_ptr(StorageUnavailable("PostgreSQL: the saves kept meeting other writers"));
+    return;
+  }
+  for (int attempt = 0;; ++attempt) {
+    fresh();
+    try {
+      pqxx::work w(*slot.conn);
+      LockInOrder(w, batch);
+      for (Job* job : batch) {
+        // Plain savepoints: a failed statement inside libpqxx's subtransaction left the whole
+        // transaction aborted, failing every save after it.
+        w.exec0("SAVEPOINT save");
+        try {
+          job->stored = WriteCloudSave(w, *job);
+          w.exec0("RELEASE SAVEPOINT save");
+        } catch (const pqxx::deadlock_detected&) {
+          throw;
+        } catch (const pqxx::serialization_failure&) {
+          throw;
+        } catch (const pqxx::sql_error& e) {
+          job->error = std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+          w.exec0("ROLLBACK TO SAVEPOINT save");
+        }
+      }
+      w.commit();
+      return;
+    } catch (const pqxx::transaction_rollback& e) {
+      // Only a deadlock or a serialization failure is run again; a commit whose outcome is
+      // unknown is not.
+      if (!dynamic_cast<const pqxx::deadlock_detected*>(&e) && !dynamic_cast<const pqxx::serialization_failure*>(&e))
+        throw;
+      if (attempt + 1 >= kRetryableAttempts) {
+        fresh();
+        for (Job* job : batch)
+          job->error = std::make_exception_ptr(StorageUnavailable("PostgreSQL: the saves kept meeting other writers"));
+        return;
+      }
+      backoff(attempt);
+    }
+  }
 }
 
 }  // namespace

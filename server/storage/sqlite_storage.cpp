@@ -613,8 +613,10 @@ class SqliteStorage::SaveWriter {
   static bool WriteIfNewer(Connection& c, const CloudSaveRecord& s) {
     Stmt q(c,
            "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
-           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND schema_version <= ?3");
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND save_version >= ?2 - ?8 "
+           "AND schema_version <= ?3");
     BindSave(q, s);
+    q.Bind(8, std::int64_t{kMaxSaveVersionStep});
     q.Step();
     return q.Changes() == 1;
   }

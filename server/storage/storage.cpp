@@ -13,7 +13,9 @@ bool Storage::PutNewerCloudSave(const CloudSaveRecord& save, Flush flush) {
   // A writer that came between the read and the write is judged again, as the one-step form would.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const auto head = GetCloudSaveHead(save.uid);
-    if (!head || head->save_version >= save.save_version || head->schema_version > save.schema_version) return false;
+    if (!head || head->save_version >= save.save_version || head->schema_version > save.schema_version ||
+        !WithinSaveVersionStep(head->save_version, save.save_version))
+      return false;
     if (PutCloudSave(save, head->save_version, flush)) return true;
   }
   return false;
@@ -40,7 +42,8 @@ void Storage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
   } catch (...) {
     return done(false, std::current_exception());
   }
-  if (!head || head->save_version >= save->save_version || head->schema_version > save->schema_version)
+  if (!head || head->save_version >= save->save_version || head->schema_version > save->schema_version ||
+      !WithinSaveVersionStep(head->save_version, save->save_version))
     return done(false, nullptr);
   const std::int32_t expected = head->save_version;
   PutCloudSaveThen(std::move(save), expected, flush, std::move(done));

@@ -81,6 +81,16 @@ struct CloudSaveRecord {
   std::int64_t updated_ms = 0;
 };
 
+// A new save version lies at most this far above the stored one (above 0 for a first save): every
+// save of an account counts one up from the last, and a version far above would leave no room for
+// the account's later saves (the version is a 32-bit integer).
+inline constexpr std::int32_t kMaxSaveVersionStep = 1000;
+
+// Whether `next` may follow the stored version (none: 0).
+inline bool WithinSaveVersionStep(std::int32_t stored, std::int32_t next) {
+  return std::int64_t{next} - std::int64_t{stored} <= kMaxSaveVersionStep;
+}
+
 // The name and country a player shows on leaderboards.
 struct PlayerProfileRecord {
   std::string uid;
@@ -157,8 +167,9 @@ class Storage {
   // condition failed (another writer came first).
   virtual bool PutCloudSave(const CloudSaveRecord& save, std::optional<std::int32_t> expected_version,
                             Flush flush = Flush::Flushed) = 0;
-  // Stores `save` over the stored one only while that one is older: a lower save version and a
-  // schema version not above `save`'s, judged in the same step as the write. False when it is not,
+  // Stores `save` over the stored one only while that one is older: a lower save version (at most
+  // kMaxSaveVersionStep below `save`'s) and a schema version not above `save`'s, judged in the
+  // same step as the write. False when it is not,
   // or none is stored (the caller reads the head to say which). A store without a one-step form
   // reads the head and compares-and-sets.
   virtual bool PutNewerCloudSave(const CloudSaveRecord& save, Flush flush);

@@ -1394,6 +1394,118 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
 // save's payload until a vacuum (autovacuum visits about once a minute). The store vacuums after
 // a set volume of its own writes, so the next payloads reuse the pages freed and the table stays
 // near its live size; without that, the same saves grow it by all they wrote.
+// Saves of overlapping accounts written side by side, by the save writers of one store and of
+// two stores on one database (two server processes): batches that take their row locks in
+// different orders deadlock, and a deadlock answered as a failure loses acknowledged work from the
+// client's view. No save may fail, and each account ends on the highest save acknowledged.
+TEST(PostgresStore, OverlappingSavesNeverFailAndKeepEveryAcknowledgedSave) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  struct Case {
+    int stores, accounts, in_flight, saves_each;
+  };
+  const Case cases[] = {{1, 16, 4, 40}, {2, 16, 4, 40}, {2, 4, 8, 30}, {2, 64, 1, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stores) + " stores, " + std::to_string(c.accounts) + " accounts, " +
+                 std::to_string(c.in_flight) + " saves in flight each");
+    PostgresBackend backend(url);
+    std::vector<std::unique_ptr<PostgresStorage>> stores;
+    for (int i = 0; i < c.stores; ++i) stores.push_back(backend.OpenPostgres());
+    const auto saved = [](const std::string& uid, std::int32_t version) {
+      CloudSaveRecord s;
+      s.uid = uid;
+      s.save_version = version;
+      s.schema_version = 3;
+      s.payload = "p" + std::to_string(version) + std::string(200, 'x');
+      s.summary_json = "{}";
+      s.device_id = "d";
+      s.updated_ms = version;
+      return s;
+    };
+    const auto uid_of = [](int a) { return "a" + std::to_string(a); };
+    for (int a = 0; a < c.accounts; ++a) {
+      UserRecord u;
+      u.uid = uid_of(a);
+      u.created_ms = 1;
+      ASSERT_TRUE(stores[0]->CreateUser(u));
+      ASSERT_TRUE(stores[0]->PutCloudSave(saved(u.uid, 1), std::nullopt));
+    }
+    std::vector<std::atomic<std::int32_t>> next(static_cast<std::size_t>(c.accounts));
+    std::vector<std::atomic<std::int32_t>> acknowledged(static_cast<std::size_t>(c.accounts));
+    for (auto& n : next) n = 2;
+    for (auto& k : acknowledged) k = 1;
+    std::atomic<int> failures{0};
+    std::mutex first_mu;
+    std::string first_failure;
+    std::vector<std::thread> writers;
+    for (int a = 0; a < c.accounts; ++a)
+      for (int f = 0; f < c.in_flight; ++f)
+        writers.emplace_back([&, a, f] {
+          Storage& store = *stores[static_cast<std::size_t>((a + f) % c.stores)];
+          for (int i = 0; i < c.saves_each; ++i) {
+            const std::int32_t v = next[static_cast<std::size_t>(a)].fetch_add(1);
+            try {
+              if (!store.PutNewerCloudSave(saved(uid_of(a), v), Flush::Unflushed)) continue;
+              auto& k = acknowledged[static_cast<std::size_t>(a)];
+              for (std::int32_t seen = k.load(); seen < v && !k.compare_exchange_weak(seen, v);) {
+              }
+            } catch (const std::exception& e) {
+              ++failures;
+              std::lock_guard lock(first_mu);
+              if (first_failure.empty()) first_failure = e.what();
+            }
+          }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0) << first_failure;
+    for (int a = 0; a < c.accounts; ++a) {
+      const auto s = stores[0]->GetCloudSave(uid_of(a));
+      ASSERT_TRUE(s);
+      const std::int32_t highest = next[static_cast<std::size_t>(a)].load() - 1;
+      EXPECT_EQ(s->save_version, acknowledged[static_cast<std::size_t>(a)].load()) << uid_of(a);
+      EXPECT_EQ(s->save_version, highest) << uid_of(a) << ": the highest save is refused only by a failure";
+      EXPECT_EQ(s->payload, saved(uid_of(a), s->save_version).payload) << uid_of(a);
+    }
+  }
+}
+
+// A deadlock the database breaks rolls one transaction back: that write is told to come again
+// (503 with Retry-After), not answered as a failure of the store.
+TEST(PostgresStore, ADeadlockIsToldAsUnavailableNotAsAFailure) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  PostgresBackend backend(url);
+  auto store = backend.OpenPostgres();
+  for (const char* uid : {"a", "b"}) {
+    UserRecord u;
+    u.uid = uid;
+    u.created_ms = 1;
+    ASSERT_TRUE(store->CreateUser(u));
+  }
+  auto db = OpenSqlDb(backend.Url(), 2);
+  std::atomic<int> holding{0};
+  auto cross = [&](const char* first, const char* second) -> std::string {
+    try {
+      db->Write([&](SqlTx& tx) {
+        tx.Exec("UPDATE users SET created_ms = created_ms + 1 WHERE uid = ?", {std::string(first)});
+        ++holding;
+        while (holding.load() < 2) std::this_thread::yield();
+        tx.Exec("UPDATE users SET created_ms = created_ms + 1 WHERE uid = ?", {std::string(second)});
+      });
+      return "stored";
+    } catch (const StorageUnavailable&) {
+      return "unavailable";
+    } catch (const std::exception& e) {
+      return std::string("failed: ") + e.what();
+    }
+  };
+  auto one = std::async(std::launch::async, cross, "a", "b");
+  auto other = std::async(std::launch::async, cross, "b", "a");
+  std::vector<std::string> outcomes = {one.get(), other.get()};
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"stored", "unavailable"}));
+}
+
 TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
   if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
