@@ -140,21 +140,6 @@ events::EventsConfig LoadEventSchedule(const std::string& path) {
   return *c;
 }
 
-// One database handle for the events, the purchases and (where the store keeps no database of
-// their own for them) the analytics, each store owning a view.
-class SharedSqlDb final : public SqlDb {
- public:
-  explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
-  void Read(const std::function<void(SqlTx&)>& f) override { db_->Read(f); }
-  void Write(const std::function<void(SqlTx&)>& f, Flush flush) override { db_->Write(f, flush); }
-  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
-    return db_->WriteOne(sql, params, flush);
-  }
-
- private:
-  std::shared_ptr<SqlDb> db_;
-};
-
 std::optional<store::ProductCatalogue> LoadProducts(const std::string& path) {
   if (path.empty()) return std::nullopt;
   std::string error;
@@ -165,32 +150,39 @@ std::optional<store::ProductCatalogue> LoadProducts(const std::string& path) {
 
 }  // namespace
 
-GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Storage> storage,
+GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Database> database,
                        std::unique_ptr<SqlDb> events_db)
     : settings_(std::move(settings)),
       now_(std::move(now)),
-      storage_(storage ? std::move(storage) : OpenStorage(settings_.database)),
+      database_(database ? std::move(database) : OpenDatabase(settings_.database)),
       config_(settings_.config_file),
       http_(std::make_unique<http::Front>(FrontLimits(settings_))) {
-  mailer_ = std::make_unique<Mailer>(*storage_, settings_.mail, now_);
-  auth_ = std::make_unique<AuthService>(*storage_, settings_, limiter_, *mailer_, now_);
-  cloud_save_ = std::make_unique<CloudSaveFunctions>(*storage_, settings_, limiter_,
+  // The accounts', the outbox's, the saves' and the profiles' stores share one handle: their
+  // statements are short, and each handle holds connections of its own.
+  std::shared_ptr<SqlDb> features = database_->OpenSqlDb(8);
+  accounts_ = std::make_unique<AccountStore>(std::make_unique<SharedSqlDb>(features), database_->OpenAnalyticsDbs(1));
+  outbox_ = std::make_unique<MailStore>(std::make_unique<SharedSqlDb>(features));
+  saves_ = std::make_unique<CloudSaveStore>(std::make_unique<SharedSqlDb>(features), database_->SaveWriter());
+  profile_store_ = std::make_unique<ProfileStore>(std::make_unique<SharedSqlDb>(features));
+  mailer_ = std::make_unique<Mailer>(*outbox_, settings_.mail, now_);
+  auth_ = std::make_unique<AuthService>(*accounts_, settings_, limiter_, *mailer_, now_);
+  cloud_save_ = std::make_unique<CloudSaveFunctions>(*saves_, *accounts_, settings_, limiter_,
                                                      [this](const std::string& uid) { auth_->ForgetUser(uid); });
   cloud_save_->RegisterWith(functions_);
-  profiles_ = std::make_unique<ProfileFunctions>(*storage_);
+  profiles_ = std::make_unique<ProfileFunctions>(*profile_store_);
   profiles_->RegisterWith(functions_);
   auto schedule = LoadEventSchedule(settings_.events_file);
   if (!events_db) {
     try {
       // 16: on PostgreSQL a submit makes several reads, each a round trip holding a connection.
-      events_db = storage_->OpenSqlDb(16);
+      events_db = database_->OpenSqlDb(16);
     } catch (const StorageError& e) {
       log::Warn(kOwner, std::string("no event functions: ") + e.what());
     }
   }
   if (events_db) {
     std::shared_ptr<SqlDb> db = std::move(events_db);
-    events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::make_unique<SharedSqlDb>(db)), *storage_,
+    events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::make_unique<SharedSqlDb>(db)), *profile_store_,
                                             std::move(schedule), now_);
     events_->RegisterWith(functions_);
     purchase_store_ = std::make_unique<PurchaseStore>(std::make_unique<SharedSqlDb>(db));
@@ -199,7 +191,7 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Stora
     purchase_functions_->RegisterWith(functions_);
     // SQLite: files of their own, whose logs' restarts hold no write of the main file, and whose
     // writers take batches side by side.
-    if (auto analytics_dbs = storage_->OpenAnalyticsDbs(2); !analytics_dbs.empty())
+    if (auto analytics_dbs = database_->OpenAnalyticsDbs(2); !analytics_dbs.empty())
       analytics_ = std::make_unique<AnalyticsStore>(std::move(analytics_dbs), AnalyticsStore::Stored::Deflated);
     else
       analytics_ = std::make_unique<AnalyticsStore>(std::make_unique<SharedSqlDb>(db));
@@ -265,7 +257,7 @@ bool GameServer::StoreAvailable() const {
 int GameServer::Start() {
   if (started_) return port_;
   // Judged once before the first request.
-  last_ping_failed_ = !storage_->Ping();
+  last_ping_failed_ = !database_->Ping();
   store_ok_at_ms_ = SteadyMs();
   port_ = http_->Start(settings_.listen_host, settings_.listen_port);
   if (port_ == 0) {
@@ -282,7 +274,7 @@ int GameServer::Start() {
     while (!stopping_) {
       lock.unlock();
       try {
-        const auto removed = storage_->PruneExpired(now_());
+        const auto removed = accounts_->PruneExpired(now_()) + outbox_->PruneSent(now_());
         if (removed > 0) log::Info(kOwner, "pruned " + std::to_string(removed) + " expired records");
       } catch (const StorageError& e) {
         log::Warn(kOwner, std::string("pruning failed: ") + e.what());
@@ -296,7 +288,7 @@ int GameServer::Start() {
     while (!maintenance_cv_.wait_for(lock, std::chrono::milliseconds(kPingEveryMs), [this] { return stopping_; })) {
       lock.unlock();
       ping_started_at_ms_ = SteadyMs();
-      const bool ok = storage_->Ping();
+      const bool ok = database_->Ping();
       const bool was_failed = last_ping_failed_.exchange(!ok);
       if (ok) store_ok_at_ms_ = SteadyMs();
       ping_started_at_ms_ = 0;

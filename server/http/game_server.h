@@ -38,7 +38,7 @@ class GameServer {
  public:
   // Opens settings.database unless a store is given, and the events store on the same database
   // unless one is given; throws StorageError (also for an unreadable event schedule).
-  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Storage> storage = nullptr,
+  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Database> database = nullptr,
                       std::unique_ptr<SqlDb> events_db = nullptr);
   ~GameServer();
   GameServer(const GameServer&) = delete;
@@ -54,7 +54,11 @@ class GameServer {
   const ServerSettings& settings() const { return settings_; }
   FunctionRegistry& functions() { return functions_; }
   AuthService& auth() { return *auth_; }
-  Storage& storage() { return *storage_; }
+  Database& database() { return *database_; }
+  AccountStore& accounts() { return *accounts_; }
+  MailStore& outbox() { return *outbox_; }
+  CloudSaveStore& saves() { return *saves_; }
+  ProfileStore& profile_store() { return *profile_store_; }
   Mailer& mailer() { return *mailer_; }
   RateLimiter& limiter() { return limiter_; }
   // The tournament's and the event modes' engine; none when the database cannot hold it.
@@ -82,7 +86,11 @@ class GameServer {
 
   ServerSettings settings_;
   NowMs now_;
-  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<Database> database_;
+  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<MailStore> outbox_;
+  std::unique_ptr<CloudSaveStore> saves_;
+  std::unique_ptr<ProfileStore> profile_store_;
   RateLimiter limiter_;
   std::unique_ptr<Mailer> mailer_;
   std::unique_ptr<AuthService> auth_;

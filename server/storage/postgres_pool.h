@@ -1,5 +1,5 @@
 #pragma once
-// Pooled PostgreSQL connections with deadlines, shared by the store (postgres_storage.cpp) and the
+// Pooled PostgreSQL connections with deadlines, shared by the store (postgres_database.cpp) and the
 // SQL executor (postgres_sql_db.cpp). A database that stops answering (paused, cut off) would
 // otherwise hold every worker forever: a lease waits at most its deadline for a free connection,
 // and a statement past its deadline has its connection's socket shut down by a watcher thread, so

@@ -186,7 +186,7 @@ TEST_F(CloudSaveApi, TheUidComesOnlyFromTheToken) {
   body["uid"] = other.uid;
   ASSERT_EQ(Save(body).status, 200);
   EXPECT_EQ(Call("loadCloudSave", Json{{"uid", user.uid}}, other.id_token).body["exists"], false);
-  EXPECT_TRUE(t.server().storage().GetCloudSave(user.uid));
+  EXPECT_TRUE(t.server().saves().GetCloudSave(user.uid));
 }
 
 TEST_F(CloudSaveApi, TwoUploadsRacingOnOneVersionHaveExactlyOneWinner) {
@@ -366,9 +366,9 @@ TEST_F(CloudSaveApi, DeletionRemovesEverythingAndOldTokensHearAccountDeleted) {
   EXPECT_EQ(del.status, 200);
   EXPECT_EQ(del.text, R"({"success":true})");
 
-  EXPECT_FALSE(t.server().storage().GetCloudSave(user.uid));
-  EXPECT_FALSE(t.server().storage().GetUser(user.uid));
-  EXPECT_TRUE(t.server().storage().TombstoneOf(user.uid));
+  EXPECT_FALSE(t.server().saves().GetCloudSave(user.uid));
+  EXPECT_FALSE(t.server().accounts().GetUser(user.uid));
+  EXPECT_TRUE(t.server().accounts().TombstoneOf(user.uid));
   for (const char* fn : {"loadCloudSave", "saveCloudSave", "deleteAccount"}) {
     const Answer a = Call(fn, fn == std::string("saveCloudSave") ? Upload(2, ValidPayload()) : Json::object(), user.id_token);
     EXPECT_EQ(a.status, 410) << fn;

@@ -242,7 +242,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   ASSERT_TRUE(std::regex_search(address, m, std::regex(R"(@([0-9.]+):(\d+)/)"))) << "expected ...@IP:PORT/...";
   Relay relay(m[1], std::stoi(m[2]));
   testing::PostgresSchema schema;
-  TestServer t({}, {}, PostgresStorage::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
+  TestServer t({}, {}, PostgresDatabase::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
   const auto guest = t.Anonymous();
   ASSERT_FALSE(guest.id_token.empty());
   Load load(t, guest.id_token);

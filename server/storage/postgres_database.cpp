@@ -1,4 +1,4 @@
-#include "server/storage/postgres_storage.h"
+#include "server/storage/postgres_database.h"
 
 #include "server/storage/postgres_pool.h"
 #include "server/storage/postgres_vacuum.h"
@@ -151,48 +151,8 @@ ALTER TABLE cloud_saves SET (vacuum_truncate = false, autovacuum_vacuum_cost_del
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
-constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
 // Any number, the same in every process: the key of the migration lock.
 constexpr std::int64_t kMigrationLockKey = 0x4f56435353525652LL;
-
-std::int64_t I64(const pqxx::field& f) { return f.as<std::int64_t>(); }
-std::string Str(const pqxx::field& f) { return f.is_null() ? std::string() : f.as<std::string>(); }
-
-UserRecord ReadUser(const pqxx::row& r) {
-  UserRecord u;
-  u.uid = Str(r[0]);
-  u.created_ms = I64(r[1]);
-  u.disabled = r[2].as<bool>();
-  u.email = Str(r[3]);
-  u.password_hash = Str(r[4]);
-  return u;
-}
-
-RefreshTokenRecord ReadRefresh(const pqxx::row& r) {
-  RefreshTokenRecord t;
-  t.token_hash = Str(r[0]);
-  t.uid = Str(r[1]);
-  t.family = Str(r[2]);
-  t.created_ms = I64(r[3]);
-  t.expires_ms = I64(r[4]);
-  if (!r[5].is_null()) t.used_ms = I64(r[5]);
-  t.revoked = r[6].as<bool>();
-  return t;
-}
-
-MailRecord ReadMail(const pqxx::row& r) {
-  MailRecord m;
-  m.id = I64(r[0]);
-  m.uid = Str(r[1]);
-  m.recipient = Str(r[2]);
-  m.subject = Str(r[3]);
-  m.body = Str(r[4]);
-  m.created_ms = I64(r[5]);
-  if (!r[6].is_null()) m.sent_ms = I64(r[6]);
-  m.attempts = r[7].as<int>();
-  m.last_error = Str(r[8]);
-  return m;
-}
 
 // Batches written side by side: a save's statements wait on round trips to the server, which
 // one writer would do one after another. They have connections of their own (beside the pool's),
@@ -201,7 +161,7 @@ constexpr int kSaveWriters = 4;
 
 }  // namespace
 
-std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& address, int connections,
+std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& address, int connections,
                                                        const PgVacuumPolicy& vacuum) {
   auto pool = std::make_unique<PgPool>(address, std::max(1, connections));
   // The save writers' connections come beside the pool: a batch holds one for all its round trips,
@@ -224,7 +184,7 @@ std::unique_ptr<PostgresStorage> PostgresStorage::Open(const std::string& addres
     w.commit();
   });
   auto vacuum_connection = std::make_unique<PgPool>(address, 1);
-  return std::unique_ptr<PostgresStorage>(new PostgresStorage(
+  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(
       std::move(pool), std::move(writers),
       std::make_unique<PgTableVacuum>(std::move(vacuum_connection), "cloud_saves", vacuum)));
 }
@@ -233,7 +193,7 @@ namespace {
 void CommitSaves(PgSlot& slot, std::vector<SaveBatcher::Job*>& batch);
 }  // namespace
 
-PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers,
+PostgresDatabase::PostgresDatabase(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers,
                                  std::unique_ptr<PgTableVacuum> vacuum)
     : pool_(std::move(pool)), writers_(std::move(writers)), vacuum_(std::move(vacuum)) {
   saves_ = std::make_unique<SaveBatcher>(
@@ -252,11 +212,11 @@ PostgresStorage::PostgresStorage(std::unique_ptr<PgPool> pool, std::unique_ptr<P
       },
       std::function<void()>(), kSaveWriters);
 }
-PostgresStorage::~PostgresStorage() = default;
+PostgresDatabase::~PostgresDatabase() = default;
 
-int PostgresStorage::LatestSchemaVersion() { return kMigrationCount; }
+int PostgresDatabase::LatestSchemaVersion() { return kMigrationCount; }
 
-int PostgresStorage::SchemaVersion() {
+int PostgresDatabase::SchemaVersion() {
   return pool_->With([](pqxx::connection& c) {
     // Reads of one statement run outside a transaction: no BEGIN and COMMIT round trips around them.
     pqxx::nontransaction w(c);
@@ -264,7 +224,7 @@ int PostgresStorage::SchemaVersion() {
   });
 }
 
-bool PostgresStorage::Ping() {
+bool PostgresDatabase::Ping() {
   try {
     return pool_->With(
         [](pqxx::connection& c) {
@@ -275,337 +235,6 @@ bool PostgresStorage::Ping() {
   } catch (const StorageError&) {
     return false;
   }
-}
-
-bool PostgresStorage::CreateUser(const UserRecord& u) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    auto r = w.exec_params("INSERT INTO users(uid, created_ms, disabled) VALUES ($1, $2, $3) ON CONFLICT (uid) DO NOTHING",
-                           u.uid, u.created_ms, u.disabled);
-    w.commit();
-    return r.affected_rows() == 1;
-  });
-}
-
-CredentialResult PostgresStorage::CreateUserWithEmail(const UserRecord& u) {
-  return pool_->With([&](pqxx::connection& c) {
-    try {
-      pqxx::work w(c);
-      w.exec_params0("INSERT INTO users(uid, created_ms, disabled) VALUES ($1, $2, $3)", u.uid, u.created_ms, u.disabled);
-      w.exec_params0(
-          "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) VALUES ($1, 'password', $2, $3, $4)",
-          u.uid, u.email, u.password_hash, u.created_ms);
-      w.commit();
-      return CredentialResult::Ok;
-    } catch (const pqxx::unique_violation&) {
-      return CredentialResult::EmailTaken;  // the whole transaction, user included, rolled back
-    }
-  });
-}
-
-static const char* const kSelectUser =
-    "SELECT u.uid, u.created_ms, u.disabled, COALESCE(c.email, ''), COALESCE(c.secret_hash, '') "
-    "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = $1";
-
-std::optional<UserRecord> PostgresStorage::GetUser(const std::string& uid) {
-  // Every call's caller: prepared once per connection.
-  return pool_->WithSlot([&](PgSlot& s) -> std::optional<UserRecord> {
-    s.Prepare("orv_get_user", kSelectUser);
-    pqxx::nontransaction w(*s.conn);
-    auto r = w.exec_prepared("orv_get_user", uid);
-    if (r.empty()) return std::nullopt;
-    return ReadUser(r[0]);
-  });
-}
-
-std::optional<UserRecord> PostgresStorage::FindUserByEmail(const std::string& email) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<UserRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(
-        "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash FROM credentials c JOIN users u ON u.uid = c.uid "
-        "WHERE c.email = $1 AND c.provider = 'password'",
-        email);
-    if (r.empty()) return std::nullopt;
-    return ReadUser(r[0]);
-  });
-}
-
-CredentialResult PostgresStorage::LinkEmail(const std::string& uid, const std::string& email,
-                                            const std::string& password_hash) {
-  return pool_->With([&](pqxx::connection& c) {
-    try {
-      pqxx::work w(c);
-      // The user's row lock keeps two links of one user in order.
-      if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return CredentialResult::NoSuchUser;
-      if (!w.exec_params("SELECT 1 FROM credentials WHERE uid = $1 AND provider = 'password'", uid).empty())
-        return CredentialResult::AlreadyLinked;
-      w.exec_params0(
-          "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) "
-          "VALUES ($1, 'password', $2, $3, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)",
-          uid, email, password_hash);
-      w.commit();
-      return CredentialResult::Ok;
-    } catch (const pqxx::unique_violation&) {
-      return CredentialResult::EmailTaken;
-    }
-  });
-}
-
-bool PostgresStorage::SetPasswordHash(const std::string& uid, const std::string& hash) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    auto r = w.exec_params("UPDATE credentials SET secret_hash = $2 WHERE uid = $1 AND provider = 'password'", uid, hash);
-    w.commit();
-    return r.affected_rows() == 1;
-  });
-}
-
-bool PostgresStorage::SetDisabled(const std::string& uid, bool disabled) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    auto r = w.exec_params("UPDATE users SET disabled = $2 WHERE uid = $1", uid, disabled);
-    w.commit();
-    return r.affected_rows() == 1;
-  });
-}
-
-void PostgresStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("UPDATE users SET last_sign_in_ms = $2 WHERE uid = $1", uid, now_ms);
-    w.commit();
-  });
-}
-
-bool PostgresStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", uid).empty()) return false;
-    for (const char* sql : {"DELETE FROM credentials WHERE uid = $1", "DELETE FROM refresh_tokens WHERE uid = $1",
-                            "DELETE FROM reset_tokens WHERE uid = $1", "DELETE FROM mail_outbox WHERE uid = $1",
-                            "DELETE FROM cloud_saves WHERE uid = $1", "DELETE FROM player_profiles WHERE uid = $1", "DELETE FROM users WHERE uid = $1",
-                            // The member leaves its buckets' counts with its rows (a full count refuses a joiner).
-                            "UPDATE event_buckets SET members = members - 1 WHERE id IN "
-                            "(SELECT bucket_id FROM event_members WHERE uid = $1)",
-                            "DELETE FROM event_members WHERE uid = $1", "DELETE FROM event_results WHERE uid = $1",
-                            "DELETE FROM event_players WHERE uid = $1", "DELETE FROM analytics_batches WHERE uid = $1",
-                            "DELETE FROM event_seats WHERE uid = $1"})
-      w.exec_params0(sql, uid);
-    w.exec_params0(
-        "INSERT INTO tombstones(uid, deleted_ms) VALUES ($1, $2) ON CONFLICT (uid) DO UPDATE SET deleted_ms = $2", uid,
-        now_ms);
-    w.commit();
-    return true;
-  });
-}
-
-std::optional<std::int64_t> PostgresStorage::TombstoneOf(const std::string& uid) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<std::int64_t> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params("SELECT deleted_ms FROM tombstones WHERE uid = $1", uid);
-    if (r.empty()) return std::nullopt;
-    return I64(r[0][0]);
-  });
-}
-
-void PostgresStorage::InsertRefreshToken(const RefreshTokenRecord& t) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0(
-        "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
-        "VALUES ($1, $2, $3, $4, $5, NULL, $6) ON CONFLICT (token_hash) DO NOTHING",
-        t.token_hash, t.uid, t.family, t.created_ms, t.expires_ms, t.revoked);
-    w.commit();
-  });
-}
-
-std::optional<RefreshTokenRecord> PostgresStorage::ConsumeRefreshToken(const std::string& token_hash,
-                                                                       std::int64_t now_ms) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
-    pqxx::work w(c);
-    auto r = w.exec_params(
-        "UPDATE refresh_tokens SET used_ms = $2 "
-        "WHERE token_hash = $1 AND used_ms IS NULL AND NOT revoked AND expires_ms > $2 "
-        "RETURNING token_hash, uid, family, created_ms, expires_ms, NULL::BIGINT, revoked",
-        token_hash, now_ms);
-    w.commit();
-    if (r.empty()) return std::nullopt;
-    return ReadRefresh(r[0]);
-  });
-}
-
-std::optional<RefreshTokenRecord> PostgresStorage::ClaimRefreshReplay(const std::string& token_hash,
-                                                                      std::int64_t now_ms, std::int64_t grace_ms) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
-    pqxx::work w(c);
-    auto r = w.exec_params(
-        "UPDATE refresh_tokens SET replayed_ms = $2 "
-        "WHERE token_hash = $1 AND used_ms IS NOT NULL AND used_ms >= $2::BIGINT - $3::BIGINT AND replayed_ms IS NULL "
-        "AND NOT revoked AND expires_ms > $2 "
-        "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
-        "AND later.token_hash <> $1 AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
-        "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked",
-        token_hash, now_ms, grace_ms);
-    w.commit();
-    if (r.empty()) return std::nullopt;
-    return ReadRefresh(r[0]);
-  });
-}
-
-std::optional<RefreshTokenRecord> PostgresStorage::GetRefreshToken(const std::string& token_hash) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<RefreshTokenRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(
-        "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens WHERE token_hash = $1",
-        token_hash);
-    if (r.empty()) return std::nullopt;
-    return ReadRefresh(r[0]);
-  });
-}
-
-void PostgresStorage::RevokeRefreshFamily(const std::string& family) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("UPDATE refresh_tokens SET revoked = TRUE WHERE family = $1", family);
-    w.commit();
-  });
-}
-
-void PostgresStorage::RevokeUserRefreshTokens(const std::string& uid) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("UPDATE refresh_tokens SET revoked = TRUE WHERE uid = $1", uid);
-    w.commit();
-  });
-}
-
-void PostgresStorage::InsertResetToken(const std::string& token_hash, const std::string& uid, std::int64_t created_ms,
-                                       std::int64_t expires_ms) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("DELETE FROM reset_tokens WHERE uid = $1", uid);
-    w.exec_params0("INSERT INTO reset_tokens(token_hash, uid, created_ms, expires_ms) VALUES ($1, $2, $3, $4)",
-                   token_hash, uid, created_ms, expires_ms);
-    w.commit();
-  });
-}
-
-std::optional<std::string> PostgresStorage::ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<std::string> {
-    pqxx::work w(c);
-    auto r = w.exec_params(
-        "UPDATE reset_tokens SET used_ms = $2 WHERE token_hash = $1 AND used_ms IS NULL AND expires_ms > $2 RETURNING uid",
-        token_hash, now_ms);
-    w.commit();
-    if (r.empty()) return std::nullopt;
-    return Str(r[0][0]);
-  });
-}
-
-std::int64_t PostgresStorage::EnqueueMail(const MailRecord& m) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    auto r = w.exec_params1(
-        "INSERT INTO mail_outbox(uid, recipient, subject, body, created_ms) VALUES ($1, $2, $3, $4, $5) RETURNING id",
-        m.uid, m.recipient, m.subject, m.body, m.created_ms);
-    w.commit();
-    return I64(r[0]);
-  });
-}
-
-static const char* const kMailColumns =
-    "SELECT id, uid, recipient, subject, body, created_ms, sent_ms, attempts, last_error FROM mail_outbox ";
-
-std::vector<MailRecord> PostgresStorage::PendingMail(int limit, int max_attempts) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < $2 ORDER BY id LIMIT $1",
-                           limit, max_attempts);
-    std::vector<MailRecord> out;
-    for (const auto& row : r) out.push_back(ReadMail(row));
-    return out;
-  });
-}
-
-std::vector<MailRecord> PostgresStorage::RecentMail(int limit) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(std::string(kMailColumns) + "ORDER BY id DESC LIMIT $1", limit);
-    std::vector<MailRecord> out;
-    for (const auto& row : r) out.push_back(ReadMail(row));
-    return out;
-  });
-}
-
-void PostgresStorage::MarkMailSent(std::int64_t id, std::int64_t now_ms) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("UPDATE mail_outbox SET sent_ms = $2, attempts = attempts + 1, last_error = '' WHERE id = $1", id,
-                   now_ms);
-    w.commit();
-  });
-}
-
-void PostgresStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
-  pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    w.exec_params0("UPDATE mail_outbox SET attempts = attempts + 1, last_error = $2 WHERE id = $1", id, error);
-    w.commit();
-  });
-}
-
-std::optional<CloudSaveRecord> PostgresStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
-std::optional<CloudSaveRecord> PostgresStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
-
-std::optional<CloudSaveRecord> PostgresStorage::ReadSave(const std::string& uid, bool payload) {
-  return pool_->With([&](pqxx::connection& c) -> std::optional<CloudSaveRecord> {
-    pqxx::nontransaction w(c);
-    auto r = w.exec_params(payload ? "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms "
-                                     "FROM cloud_saves WHERE uid = $1"
-                                   : "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms "
-                                     "FROM cloud_saves WHERE uid = $1",
-                           uid);
-    if (r.empty()) return std::nullopt;
-    CloudSaveRecord s;
-    s.uid = Str(r[0][0]);
-    s.save_version = r[0][1].as<std::int32_t>();
-    s.schema_version = r[0][2].as<std::int32_t>();
-    s.payload = Str(r[0][3]);
-    s.summary_json = Str(r[0][4]);
-    s.device_id = Str(r[0][5]);
-    s.updated_ms = I64(r[0][6]);
-    return s;
-  });
-}
-
-std::optional<PlayerProfileRecord> PostgresStorage::GetPlayerProfile(const std::string& uid) {
-  return pool_->WithSlot([&](PgSlot& s) -> std::optional<PlayerProfileRecord> {
-    s.Prepare("orv_get_profile", "SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = $1");
-    pqxx::nontransaction w(*s.conn);
-    auto r = w.exec_prepared("orv_get_profile", uid);
-    if (r.empty()) return std::nullopt;
-    PlayerProfileRecord p;
-    p.uid = Str(r[0][0]);
-    p.player_name = Str(r[0][1]);
-    p.country_code = Str(r[0][2]);
-    p.updated_ms = I64(r[0][3]);
-    return p;
-  });
-}
-
-bool PostgresStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    // The share lock waits for a deletion in flight, which then leaves no user to write for.
-    if (w.exec_params("SELECT 1 FROM users WHERE uid = $1 FOR SHARE", p.uid).empty()) return false;
-    w.exec_params0(
-        "INSERT INTO player_profiles(uid, player_name, country_code, updated_ms) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (uid) DO UPDATE SET player_name = EXCLUDED.player_name, "
-        "country_code = EXCLUDED.country_code, updated_ms = EXCLUDED.updated_ms",
-        p.uid, p.player_name, p.country_code, p.updated_ms);
-    w.commit();
-    return true;
-  });
 }
 
 namespace {
@@ -814,47 +443,15 @@ void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
 
 }  // namespace
 
-// Saves are group-committed as on SQLite: every save waiting when a transaction starts goes
-// into it, each in a savepoint, and one commit makes the batch durable.
-bool PostgresStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version,
-                                   Flush flush) {
-  return saves_->Put(s, expected_version, flush);
-}
+SaveBatcher& PostgresDatabase::SaveWriter() { return *saves_; }
 
-bool PostgresStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return saves_->PutIfNewer(s, flush); }
-
-void PostgresStorage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
-                                       std::optional<std::int32_t> expected_version, Flush flush, WriteDone done) {
-  saves_->PutThen(std::move(save), expected_version, false, flush, std::move(done));
-}
-
-void PostgresStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) {
-  saves_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
-}
-
-SaveBatcher::Counts PostgresStorage::WriterCounts() const { return saves_->counts(); }
-PgTableVacuum::Counts PostgresStorage::VacuumCounts() const { return vacuum_->counts(); }
+SaveBatcher::Counts PostgresDatabase::WriterCounts() const { return saves_->counts(); }
+PgTableVacuum::Counts PostgresDatabase::VacuumCounts() const { return vacuum_->counts(); }
 
 std::unique_ptr<SqlDb> OpenPostgresSqlDb(const std::string& address, int connections);
 
-std::unique_ptr<SqlDb> PostgresStorage::OpenSqlDb(int connections) {
+std::unique_ptr<SqlDb> PostgresDatabase::OpenSqlDb(int connections) {
   return OpenPostgresSqlDb(pool_->address(), connections);
-}
-
-std::int64_t PostgresStorage::PruneExpired(std::int64_t now_ms) {
-  return pool_->With([&](pqxx::connection& c) {
-    pqxx::work w(c);
-    std::int64_t removed = 0;
-    removed += static_cast<std::int64_t>(
-        w.exec_params("DELETE FROM refresh_tokens WHERE expires_ms <= $1 OR revoked", now_ms).affected_rows());
-    removed += static_cast<std::int64_t>(
-        w.exec_params("DELETE FROM reset_tokens WHERE expires_ms <= $1 OR used_ms IS NOT NULL", now_ms).affected_rows());
-    removed += static_cast<std::int64_t>(
-        w.exec_params("DELETE FROM mail_outbox WHERE sent_ms IS NOT NULL AND sent_ms <= $1", now_ms - kSentMailKeepMs)
-            .affected_rows());
-    w.commit();
-    return removed;
-  });
 }
 
 }  // namespace orv::server
