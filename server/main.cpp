@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "engine/platform/log.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #include "server/settings/settings.h"
 #include "server/auth/account_store.h"
 #include "server/mail/mail_store.h"

@@ -35,7 +35,7 @@
 #include "server/auth/password.h"
 #include "server/auth/verified_tokens.h"
 #include "server/core/thread_name.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #include "server/storage/postgres_database.h"
 #include "server/storage/sqlite_database.h"
 #include "game/events/shared/event_wire.h"

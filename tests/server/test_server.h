@@ -24,7 +24,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 

@@ -17,6 +17,7 @@
 #include "server/events/event_engine.h"
 #include "server/http/functions.h"
 #include "server/http/http_front.h"
+#include "server/http/routes.h"
 #include "server/mail/mailer.h"
 #include "server/profile/player_profile.h"
 #include "server/purchases/purchase_functions.h"
@@ -34,7 +35,7 @@ std::string ClientAddressOf(const ServerSettings& settings, const http::Request&
 // Two capital letters from a trusted proxy's country header, else the default country.
 std::string CountryOf(const ServerSettings& settings, const http::Request& req);
 
-class GameServer {
+class GameServer final : public RouteHost {
  public:
   // Opens settings.database unless a store is given, and the events store on the same database
   // unless one is given; throws StorageError (also for an unreadable event schedule).
@@ -70,19 +71,22 @@ class GameServer {
   std::size_t analytics_in_flight() const { return analytics_in_flight_.load(); }
   // The front itself, for benchmarks and tests that add routes of their own before Start.
   http::Front& http() { return *http_; }
+  http::Front& front() override { return *http_; }
+
+  std::function<void(const http::Request&, http::Response&)> Wrap(Handler h, bool uses_store = true) override;
+  void Guarded(const http::Request& req, http::Response& res, bool uses_store, const std::function<void()>& h) override;
+  void LogAnswer(const http::Request& req, const http::Response& res,
+                 std::chrono::steady_clock::time_point started) const override;
+  BearerCaller Caller(const http::Request& req) override;
 
   // The address a request counts as coming from: the peer, or the forwarded client address
   // when the peer is a trusted proxy.
-  std::string ClientAddress(const http::Request& req) const;
+  std::string ClientAddress(const http::Request& req) const override;
   // The country of a request for GET /time.
   std::string CountryOf(const http::Request& req) const;
 
  private:
   void InstallRoutes();
-  // Runs `h`, answering a store that is away (503) or failed (500) as every route does.
-  void Guarded(const http::Request& req, http::Response& res, bool uses_store, const std::function<void()>& h);
-  void LogAnswer(const http::Request& req, const http::Response& res, std::chrono::steady_clock::time_point started) const;
-  class FunctionAnswer;
 
   ServerSettings settings_;
   NowMs now_;
