@@ -92,14 +92,16 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Datab
   profiles_->RegisterWith(functions_);
   auto schedule = LoadEventSchedule(settings_.events_file);
   if (!events_db) {
+    // A server that started without its events, purchases and analytics would answer their
+    // functions as unknown while saying it is healthy: their store not opening stops the start.
     try {
       // 16: on PostgreSQL a submit makes several reads, each a round trip holding a connection.
       events_db = database_->OpenSqlDb(16);
     } catch (const StorageError& e) {
-      log::Warn(kOwner, std::string("no event functions: ") + e.what());
+      throw StorageError(std::string("the events, purchases and analytics store cannot open: ") + e.what());
     }
   }
-  if (events_db) {
+  {
     std::shared_ptr<SqlDb> db = std::move(events_db);
     events_ = std::make_unique<EventEngine>(std::make_unique<EventStore>(std::make_unique<SharedSqlDb>(db)), *profile_store_,
                                             std::move(schedule), now_);
@@ -208,6 +210,9 @@ int GameServer::Start() {
       lock.unlock();
       ping_started_at_ms_ = SteadyMs();
       const bool ok = database_->Ping();
+      const bool writable = database_->Writable();
+      if (store_writable_.exchange(writable) != writable)
+        log::Warn(kOwner, writable ? "the store takes writes again" : "the store cannot write (no space)");
       const bool was_failed = last_ping_failed_.exchange(!ok);
       if (ok) store_ok_at_ms_ = SteadyMs();
       ping_started_at_ms_ = 0;
@@ -304,9 +309,12 @@ void GameServer::InstallRoutes() {
   });
 
   // From the health monitor's judgement: answered at once, also while the store hangs.
+  // A store that answers but cannot write (its disk is full) is unhealthy too: a balancer then
+  // sends the writes elsewhere, while this server still serves reads.
   http_->Get("/healthz", route([this](const Request&, Response& res, const std::string&) {
-               if (StoreAvailable()) return SendJson(res, 200, R"({"success":true,"status":"ok"})");
-               SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
+               if (!StoreAvailable()) SendJson(res, 503, ErrorBody("STORAGE_UNAVAILABLE"));
+               else if (!store_writable_.load()) SendJson(res, 503, ErrorBody("STORAGE_CANNOT_WRITE"));
+               else return SendJson(res, 200, R"({"success":true,"status":"ok"})");
                res.SetHeader("Retry-After", "1");
              }, false), http::Lane::Io);
 

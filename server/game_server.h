@@ -115,6 +115,7 @@ class GameServer final : public RouteHost {
   std::atomic<std::int64_t> store_ok_at_ms_{0};       // steady clock, of the last good ping
   std::atomic<std::int64_t> ping_started_at_ms_{0};   // of the ping in flight, 0 when none
   std::atomic<bool> last_ping_failed_{false};
+  std::atomic<bool> store_writable_{true};  // as the last ping found it
   std::thread maintenance_;
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

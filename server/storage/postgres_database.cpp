@@ -163,7 +163,10 @@ constexpr int kSaveWriters = 4;
 
 std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& address, int connections,
                                                        const PgVacuumPolicy& vacuum) {
-  auto pool = std::make_unique<PgPool>(address, std::max(1, connections));
+  // The pool serves the migrations, the health check and the schema's version: the features'
+  // stores have their SQL handles' pools (OpenSqlDb), `connections` each.
+  (void)connections;
+  auto pool = std::make_unique<PgPool>(address, 1);
   // The save writers' connections come beside the pool: a batch holds one for all its round trips,
   // and the reads each save makes first (its caller) must not queue behind them.
   auto writers = std::make_unique<PgPool>(address, kSaveWriters);

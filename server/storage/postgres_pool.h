@@ -137,6 +137,8 @@ auto PgPool::WithSlot(F&& f, PgDeadlines deadlines) -> decltype(f(std::declval<P
       throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
     } catch (const pqxx::serialization_failure& e) {
       throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
+    } catch (const pqxx::disk_full& e) {
+      throw StorageCannotWrite(std::string("PostgreSQL: ") + e.what());
     } catch (const pqxx::sql_error& e) {
       if (fired) {
         lease.Drop();

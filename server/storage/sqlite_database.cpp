@@ -158,8 +158,11 @@ CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
 constexpr int kAnalyticsMigrationCount = static_cast<int>(sizeof(kAnalyticsMigrations) / sizeof(kAnalyticsMigrations[0]));
 constexpr int kBusyTimeoutMs = 10000;
 
+// A disk without space fails writes as the database not taking them now (503), not as a fault.
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  const std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite(message);
+  throw StorageError(message);
 }
 
 // Every connection waits on a lock by polling finely instead of SQLite's busy back-off, whose
@@ -204,6 +207,7 @@ struct Connection {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string msg = err ? err : "unknown error";
       sqlite3_free(err);
+      if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite("sqlite: " + msg);
       throw StorageError(std::string("sqlite: ") + msg);
     }
   }
@@ -483,9 +487,26 @@ class SqliteDatabase::FileWriter {
   }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
+  // Whether the last batch failed for want of space (until one commits again).
+  bool full() const { return full_.load(std::memory_order_relaxed); }
+
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
-    With([&](Connection& c) { Commit(c, batch); });
+    try {
+      With([&](Connection& c) { Commit(c, batch); });
+    } catch (const StorageCannotWrite&) {
+      full_ = true;
+      throw;
+    }
+    bool full = false;
+    for (const SaveBatcher::Job* job : batch)
+      if (job->error) try {
+          std::rethrow_exception(job->error);
+        } catch (const StorageCannotWrite&) {
+          full = true;
+        } catch (...) {
+        }
+    full_ = full;
   }
 
   template <class F>
@@ -597,6 +618,7 @@ class SqliteDatabase::FileWriter {
 
   Pool& pool_;
   std::unique_ptr<Connection> own_;
+  std::atomic<bool> full_{false};
   SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
@@ -635,8 +657,10 @@ int LimitFrames(Connection& c, std::int64_t wal_limit_bytes) {
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, int connections,
                                                    std::int64_t wal_limit_bytes) {
   // A private in-memory database exists once per connection, so it gets exactly one.
-  if (path == ":memory:") connections = 1;
-  if (connections < 1) connections = 1;
+  // The pool serves the health check and the schema's version (and a private in-memory file's
+  // writer): the features read through their SQL handles' connections.
+  (void)connections;
+  connections = 1;
   auto pool = std::make_unique<Pool>();
   MakeOwnerOnly(path);
   auto first = OpenConnection(path, &pool->wal, wal_limit_bytes);
@@ -824,13 +848,31 @@ int SqliteDatabase::SchemaVersion() {
 
 bool SqliteDatabase::Ping() {
   try {
-    Lease c(*pool_);
-    Stmt q(*c, "SELECT 1");
-    return q.Step();
+    {
+      Lease c(*pool_);
+      Stmt q(*c, "SELECT 1");
+      if (!q.Step()) return false;
+    }
+    // While writes fail for want of space, a write of one page tells when space is back: with
+    // nothing else writing (a balancer that drained the server) no other write would.
+    if (writer_->full()) {
+      try {
+        writer_->batcher().Write(
+            [](SqlTx& tx) {
+              const auto rows = tx.Query("PRAGMA user_version", {});
+              if (!rows.empty() && rows[0].I(0) == 0) tx.Exec("PRAGMA user_version = 0", {});
+            },
+            Flush::Flushed);
+      } catch (const StorageError&) {
+      }
+    }
+    return true;
   } catch (const StorageError&) {
     return false;
   }
 }
+
+bool SqliteDatabase::Writable() { return !writer_->full(); }
 
 std::unique_ptr<SqlDb> OpenSqliteSqlDb(
     const std::string& path, int readers, std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer,

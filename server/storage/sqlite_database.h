@@ -28,7 +28,9 @@ class SqliteDatabase : public Database {
   // the analytics store's choice).
   static constexpr int kAnalyticsFiles = 4;
 
-  // Opens or creates the file and brings its schema up to date; throws StorageError.
+  // Opens or creates the file and brings its schema up to date; throws StorageError. The features
+  // read through their SQL handles' own connections (OpenSqlDb); `connections` is kept for callers
+  // from before, the file's pool holding one.
   static std::unique_ptr<SqliteDatabase> Open(const std::string& path, int connections = 8,
                                              std::int64_t wal_limit_bytes = kDefaultWalLimitBytes);
   ~SqliteDatabase() override;
@@ -38,6 +40,7 @@ class SqliteDatabase : public Database {
   int SchemaVersion();
 
   bool Ping() override;
+  bool Writable() override;
   SaveBatcher& SaveWriter() override;
   std::unique_ptr<SqlDb> OpenSqlDb(int connections) override;
   // One per analytics file, in file order (none for an in-memory store).

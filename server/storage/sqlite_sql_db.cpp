@@ -15,7 +15,9 @@ namespace orv::server {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw StorageError("sqlite " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  const std::string message = "sqlite " + what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite(message);
+  throw StorageError(message);
 }
 
 // The dialect's tokens (sql_db.h): no row lock (the writer is single), booleans as integers.
@@ -52,6 +54,7 @@ void SqliteSqlTx::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     const std::string msg = err ? err : "unknown error";
     sqlite3_free(err);
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL) throw StorageCannotWrite("sqlite: " + msg);
     throw StorageError("sqlite: " + msg);
   }
 }

@@ -25,6 +25,13 @@ class StorageUnavailable : public StorageError {
   using StorageError::StorageError;
 };
 
+// The database cannot take writes now (its disk is full): reads go on, and writes are answered 503
+// with Retry-After until space is back.
+class StorageCannotWrite : public StorageUnavailable {
+ public:
+  using StorageUnavailable::StorageUnavailable;
+};
+
 // How a write reaches the disk. Flushed: answered once its commit is on disk (a crash of the
 // machine keeps it). Unflushed: committed and answered without waiting for the flush: it survives
 // a crash of the server process, and after a power loss the database holds it or the state before
@@ -90,6 +97,8 @@ class Database {
 
   // Answers whether the database is reachable (for /healthz).
   virtual bool Ping() = 0;
+  // False while writes fail for want of space (the last one did, and no later one got through).
+  virtual bool Writable() { return true; }
   // The SQL executor on this database for the features' stores (sql_db.h); on SQLite its writes
   // share the file's one writer. Throws StorageError.
   virtual std::unique_ptr<SqlDb> OpenSqlDb(int connections) = 0;
