@@ -277,10 +277,14 @@ bool WriteCloudSave(pqxx::transaction_base& w, const Job& job) {
 // The updates of `n` saves of distinct users as one statement: each stored over a row whose
 // version lies in [lo, hi] (the expected one, or one below its own within kMaxSaveVersionStep) and whose schema is at most
 // `top` (its own for a newer save; any for a compare-and-set); the users stored come back.
+//
+// The rows are locked in uid order before any is written: the join of the UPDATE locks rows in the
+// order its plan reaches them (a hash join over a scan: table order), so statements of batches
+// written side by side would each hold rows the other waits for. `locked` takes them with ORDER BY
+// uid FOR UPDATE, and the UPDATE joins only rows it has handed on, so every lock a statement holds
+// is a prefix of its rows in uid order, whatever plan each part gets.
 std::string UpdatesSql(std::size_t n) {
-  std::string sql =
-      "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
-      "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms FROM (VALUES ";
+  std::string sql = "WITH v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi, top) AS (VALUES ";
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t p = i * 10;
     auto at = [&](std::size_t k, const char* type) { return "$" + std::to_string(p + k) + "::" + type; };
@@ -289,7 +293,10 @@ std::string UpdatesSql(std::size_t n) {
            at(9, "BIGINT") + ", " + at(10, "INTEGER") + ")";
   }
   return sql +
-         ") AS v(uid, save_version, schema_version, payload, summary, device_id, updated_ms, lo, hi, top) "
+         "), locked AS (SELECT c.uid FROM cloud_saves AS c JOIN v ON v.uid = c.uid ORDER BY c.uid FOR UPDATE OF c) "
+         "UPDATE cloud_saves AS c SET save_version = v.save_version, schema_version = v.schema_version, "
+         "payload = v.payload, summary = v.summary, device_id = v.device_id, updated_ms = v.updated_ms "
+         "FROM v JOIN locked AS l ON l.uid = v.uid "
          "WHERE c.uid = v.uid AND c.save_version BETWEEN v.lo AND v.hi AND c.schema_version <= v.top "
          "RETURNING c.uid";
 }
@@ -349,7 +356,8 @@ void LockInOrder(pqxx::transaction_base& w, const std::vector<Job*>& batch) {
 
 // A batch in as few round trips as it allows: the rows it updates locked in one order, its first
 // saves (inserts, rare) one by one, then its updates as one statement per round of distinct users
-// (a user saving twice in one batch takes two rounds, in order). A statement that fails sends the
+// (a user saving twice in one batch takes two rounds, in order); updates alone in one round are
+// one statement outside a transaction block. A statement that fails sends the
 // batch again with each save in a savepoint of its own, so only that save fails. A deadlock or a
 // serialization failure (the locks above leave only those with other writers, a deletion say)
 // runs the batch again; when they go on, the saves fail as the database being unavailable for
@@ -385,6 +393,13 @@ void CommitSaves(PgSlot& slot, std::vector<Job*>& batch) {
   for (int attempt = 0; attempt < kRetryableAttempts && !one_by_one; ++attempt) {
     fresh();
     try {
+      // Updates alone in one round: one statement outside a transaction block, one round trip.
+      if (inserts.empty() && rounds.size() == 1) {
+        pqxx::nontransaction w(*slot.conn);
+        WriteUpdates(w, slot, rounds.front());
+        return;
+      }
+      // Rounds after the first would lock after the first's rows: all of them first, in order.
       pqxx::work w(*slot.conn);
       LockInOrder(w, batch);
       for (Job* job : inserts) job->stored = WriteCloudSave(w, *job);

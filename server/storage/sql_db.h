@@ -1,13 +1,13 @@
 #pragma once
-// A small SQL executor over either store, for features whose logic is written once for both
-// (every feature's store): statements with `?` parameters and rows of plain values. Where the two
-// dialects differ a statement says so with a token: `{LOCK}` where PostgreSQL takes a row lock
-// and `{SHARE}` a shared one (SQLite's single writer already serialises), `{TRUE}` and `{FALSE}` for a boolean column's
+// A small SQL executor over either database, for the features' stores, each written once for
+// both: statements with `?` parameters and rows of plain values. Where the dialects differ a
+// statement says so with a token: `{LOCK}` where PostgreSQL takes a row lock and `{SHARE}` a shared
+// one (SQLite's single writer already serialises), `{TRUE}` and `{FALSE}` for a boolean column's
 // values (SQLite's are integers; read one back as CAST(column AS INTEGER)), `{NOW_MS}` for the
 // database's clock in milliseconds. A parameter in arithmetic is cast (CAST(? AS BIGINT)): on
-// PostgreSQL its type is not known otherwise. Writes run as one
-// transaction each; on SQLite they go through the store's one writer (`SaveBatcher`), grouped into
-// one commit with the cloud saves and writes waiting beside them (each in a savepoint of its own).
+// PostgreSQL its type is not known otherwise. Writes run as one transaction each; on SQLite they
+// go through the file's one writer (`SaveBatcher`), grouped into one commit with the cloud saves
+// and writes waiting beside them (each in a savepoint of its own).
 #include <cstdint>
 #include <exception>
 #include <functional>
