@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_quiet_log.h"
 #include "server/auth/auth_service.h"
 #include "server/mail/mailer.h"
-#include "server/storage/storage.h"
+#include "fuzz/fuzz_server_stores.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto body = text.empty() ? std::optional<orv::Json>(orv::Json::object()) : orv::ParseJson(text);
   if (!body || !body->is_object()) return 0;  // the front answers 400 before any operation runs
 
-  auto storage = OpenStorage("sqlite::memory:");
+  FuzzStores stores;
   ServerSettings settings;
   settings.token_key = orv::Bytes(32, 0x5A);
   settings.password_cost = PasswordCost::Minimum();
   RateLimiter limiter;
   std::int64_t now = 1'800'000'000'000;
-  Mailer mailer(*storage, settings.mail, [&now] { return now; });
-  AuthService auth(*storage, settings, limiter, mailer, [&now] { return now; });
+  Mailer mailer(*stores.outbox, settings.mail, [&now] { return now; });
+  AuthService auth(*stores.accounts, settings, limiter, mailer, [&now] { return now; });
 
   const auto pilot = auth.SignUpWithEmail("pilot@example.com", "secret-pass");
   const auto guest = auth.SignUpAnonymous();

@@ -17,7 +17,7 @@
 #include "game/state/save_payload.h"
 #include "server/cloudsave/cloud_save.h"
 #include "server/cloudsave/payload_check.h"
-#include "server/storage/storage.h"
+#include "fuzz/fuzz_server_stores.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto body = text.empty() ? std::optional<orv::Json>(orv::Json::object()) : orv::ParseJson(text);
   if (!body || !body->is_object()) return 0;  // the front answers 400 before any function runs
 
-  auto storage = OpenStorage("sqlite::memory:");
+  FuzzStores stores;
   ServerSettings settings;
   RateLimiter limiter;
-  CloudSaveFunctions functions(*storage, settings, limiter);
+  CloudSaveFunctions functions(*stores.saves, *stores.accounts, settings, limiter);
   UserRecord pilot{"pilot-uid", kNowMs, false, "pilot@example.com", "hash"};
   UserRecord guest{"guest-uid", kNowMs, false, "", ""};
-  ORV_FUZZ_CHECK(storage->CreateUserWithEmail(pilot) == CredentialResult::Ok);
-  ORV_FUZZ_CHECK(storage->CreateUser(guest));
+  ORV_FUZZ_CHECK(stores.accounts->CreateUserWithEmail(pilot) == CredentialResult::Ok);
+  ORV_FUZZ_CHECK(stores.accounts->CreateUser(guest));
   // A handler may move members out of its body, so every call reads a copy of its own.
   std::deque<orv::Json> bodies;
   auto call = [&](const UserRecord& user, std::int64_t at) {
@@ -90,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const FunctionReply deleted = functions.DeleteAccount(call(pilot, kNowMs + 3));
   (void)Answer(deleted);
-  ORV_FUZZ_CHECK(deleted.status == 200 && !storage->GetUser(pilot.uid) && !storage->GetCloudSave(pilot.uid));
+  ORV_FUZZ_CHECK(deleted.status == 200 && !stores.accounts->GetUser(pilot.uid) && !stores.saves->GetCloudSave(pilot.uid));
   return 0;
 }

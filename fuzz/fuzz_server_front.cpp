@@ -21,7 +21,7 @@
 #include "services/store/product_catalogue.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "server/core/address_group.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #include "server/http/http_front.h"
 #include "server/settings/settings.h"
 

@@ -11,8 +11,11 @@
 #include <iostream>
 
 #include "engine/platform/log.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #include "server/settings/settings.h"
+#include "server/auth/account_store.h"
+#include "server/mail/mail_store.h"
+#include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 
 namespace {
@@ -48,18 +51,20 @@ int Admin(const std::string& command, const std::vector<std::string>& rest) {
     return 2;
   }
   try {
-    auto storage = orv::server::OpenStorage(loaded.settings.database);
+    auto database = orv::server::OpenDatabase(loaded.settings.database);
     if (command == "outbox") {
-      for (const auto& m : storage->RecentMail(100)) {
+      orv::server::MailStore outbox(database->OpenSqlDb(1));
+      for (const auto& m : outbox.RecentMail(100)) {
         std::cout << "----- mail #" << m.id << (m.sent_ms ? " (sent)" : " (pending)") << "\nTo: " << m.recipient
                   << "\nSubject: " << m.subject << "\n\n"
                   << m.body << (m.last_error.empty() ? "" : "\n[last error: " + m.last_error + "]") << "\n";
       }
       return 0;
     }
+    orv::server::AccountStore accounts(database->OpenSqlDb(1), database->OpenAnalyticsDbs(1));
     bool ok = false;
-    if (command == "disable" || command == "enable") ok = storage->SetDisabled(uid, command == "disable");
-    else if (command == "delete") ok = storage->DeleteUser(uid, orv::clock::UnixMillis());
+    if (command == "disable" || command == "enable") ok = accounts.SetDisabled(uid, command == "disable");
+    else if (command == "delete") ok = accounts.DeleteUser(uid, orv::clock::UnixMillis());
     std::cout << (ok ? "done" : "no such user") << "\n";
     return ok ? 0 : 1;
   } catch (const orv::server::StorageError& e) {

@@ -35,9 +35,9 @@
 #include "server/auth/password.h"
 #include "server/auth/verified_tokens.h"
 #include "server/core/thread_name.h"
-#include "server/http/game_server.h"
-#include "server/storage/postgres_storage.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/game_server.h"
+#include "server/storage/postgres_database.h"
+#include "server/storage/sqlite_database.h"
 #include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 
@@ -213,9 +213,9 @@ struct Bench {
     const std::int64_t now_s = clock::UnixMillis() / 1000;
     for (int i = 0; i < kMaxUsers; ++i) {
       UserRecord u{"benchuser" + std::to_string(i), now_s * 1000, false, "bench" + std::to_string(i) + "@example.com", hash};
-      server->storage().CreateUserWithEmail(u);
-      server->storage().DeleteUser(u.uid, 0);  // a rerun on the same PostgreSQL database starts afresh
-      server->storage().CreateUserWithEmail(u);
+      server->accounts().CreateUserWithEmail(u);
+      server->accounts().DeleteUser(u.uid, 0);  // a rerun on the same PostgreSQL database starts afresh
+      server->accounts().CreateUserWithEmail(u);
       tokens.push_back(signer.Sign({u.uid, "password", now_s, now_s + 3600, {}}));
     }
     // About 8 KB of Base64: records of some kilobytes, half of them compressible.
@@ -257,7 +257,7 @@ struct Bench {
     rec.payload = payload;
     rec.summary_json = R"({"planetsCleared":5,"highestGalaxy":2})";
     rec.device_id = "bench";
-    server->storage().PutCloudSave(rec, std::nullopt);
+    server->saves().PutCloudSave(rec, std::nullopt);
   }
 };
 
@@ -295,14 +295,14 @@ std::map<std::string, ThreadTime> ThreadTimes() {
 }
 
 SaveBatcher::Counts WriterCounts() {
-  auto& storage = TheBench().server->storage();
-  if (auto* sqlite = dynamic_cast<SqliteStorage*>(&storage)) return sqlite->WriterCounts();
-  if (auto* postgres = dynamic_cast<PostgresStorage*>(&storage)) return postgres->WriterCounts();
+  auto& storage = TheBench().server->database();
+  if (auto* sqlite = dynamic_cast<SqliteDatabase*>(&storage)) return sqlite->WriterCounts();
+  if (auto* postgres = dynamic_cast<PostgresDatabase*>(&storage)) return postgres->WriterCounts();
   return {};
 }
 // The analytics file's writer on SQLite (its batches are no writes of the main file's).
 SaveBatcher::Counts AnalyticsWriterCounts() {
-  auto* sqlite = dynamic_cast<SqliteStorage*>(&TheBench().server->storage());
+  auto* sqlite = dynamic_cast<SqliteDatabase*>(&TheBench().server->database());
   return sqlite ? sqlite->AnalyticsWriterCounts() : SaveBatcher::Counts{};
 }
 

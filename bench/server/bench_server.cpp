@@ -12,7 +12,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
 #include "game/state/save_payload.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 
 namespace orv::server {
 namespace {

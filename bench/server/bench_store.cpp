@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "server/auth/account_store.h"
+#include "server/cloudsave/cloud_save_store.h"
 #include "server/events/event_store.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sql_db.h"
+#include "server/storage/sqlite_database.h"
 
 namespace orv::server {
 namespace {
@@ -22,41 +25,50 @@ class SavedStore {
   SavedStore() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "orv-bench-store-XXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-    store_ = SqliteStorage::Open(dir_ + "/store.db", 1);
+    store_ = SqliteDatabase::Open(dir_ + "/store.db", 1);
+    std::shared_ptr<SqlDb> handle = store_->OpenSqlDb(1);
+    accounts_ = std::make_unique<AccountStore>(std::make_unique<SharedSqlDb>(handle));
+    saves_ = std::make_unique<CloudSaveStore>(std::make_unique<SharedSqlDb>(handle), store_->SaveWriter());
     for (int i = 0; i < kUsers; ++i) {
       const std::string uid = "u" + std::to_string(i);
-      store_->CreateUser(UserRecord{uid, 1, false, "", ""});
+      accounts_->CreateUser(UserRecord{uid, 1, false, "", ""});
       CloudSaveRecord s{uid, 1, 3, std::string(8192, static_cast<char>('A' + i % 26)),
                         R"({"level":12,"nick":"pilot"})", "device-" + std::to_string(i), 1700000000000};
-      store_->PutCloudSave(s, std::nullopt, Flush::Unflushed);
+      saves_->PutCloudSave(s, std::nullopt, Flush::Unflushed);
       uids_.push_back(uid);
     }
   }
   ~SavedStore() {
+    saves_.reset();
+    accounts_.reset();
     store_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  SqliteStorage& store() { return *store_; }
+  SqliteDatabase& store() { return *store_; }
+  AccountStore& accounts() { return *accounts_; }
+  CloudSaveStore& saves() { return *saves_; }
   const std::string& uid(std::size_t i) const { return uids_[i % uids_.size()]; }
 
  private:
   std::string dir_;
-  std::unique_ptr<SqliteStorage> store_;
+  std::unique_ptr<SqliteDatabase> store_;
+  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<CloudSaveStore> saves_;
   std::vector<std::string> uids_;
 };
 
 void BM_SqliteSaveHead(benchmark::State& state) {
   SavedStore s;
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(s.store().GetCloudSaveHead(s.uid(i++)));
+  for (auto _ : state) benchmark::DoNotOptimize(s.saves().GetCloudSaveHead(s.uid(i++)));
 }
 BENCHMARK(BM_SqliteSaveHead);
 
 void BM_SqliteSaveWhole(benchmark::State& state) {
   SavedStore s;
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(s.store().GetCloudSave(s.uid(i++)));
+  for (auto _ : state) benchmark::DoNotOptimize(s.saves().GetCloudSave(s.uid(i++)));
 }
 BENCHMARK(BM_SqliteSaveWhole);
 
@@ -65,7 +77,7 @@ std::vector<EventMember> BucketOf100(SavedStore& s, EventStore& events) {
   std::vector<EventMember> members;
   for (int i = 0; i < 100; ++i) {
     const std::string uid = "r" + std::to_string(i);
-    s.store().CreateUser(UserRecord{uid, 1, false, "", ""});
+    s.accounts().CreateUser(UserRecord{uid, 1, false, "", ""});
     bool joined = false;
     EventMember m = events.Join("tournament", "bench", uid, 1, 100, 1900000000, "", i, &joined).value();
     m.best = events::EventScore{1.0 + (i * 37 % 90) / 10.0, i % 4};

@@ -100,9 +100,9 @@ std::optional<std::string> NormaliseEmail(const std::string& email) {
   return out;
 }
 
-AuthService::AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer,
+AuthService::AuthService(AccountStore& accounts, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer,
                          NowMs now)
-    : storage_(storage),
+    : accounts_(accounts),
       settings_(settings),
       limiter_(limiter),
       mailer_(mailer),
@@ -172,7 +172,7 @@ Outcome<AuthSession> AuthService::IssueSession(const UserRecord& user, const std
   r.family = session_family;
   r.created_ms = now;
   r.expires_ms = now + settings_.refresh_token_ttl_seconds * 1000;
-  storage_.InsertRefreshToken(r);
+  accounts_.InsertRefreshToken(r);
   return Outcome<AuthSession>::Ok(std::move(s));
 }
 
@@ -181,8 +181,8 @@ Outcome<AuthSession> AuthService::SignUpAnonymous() {
   u.created_ms = now_();
   for (int attempt = 0; attempt < 4; ++attempt) {
     u.uid = RandomHex(16);
-    if (storage_.TombstoneOf(u.uid)) continue;
-    if (storage_.CreateUser(u)) {
+    if (accounts_.TombstoneOf(u.uid)) continue;
+    if (accounts_.CreateUser(u)) {
       log::Info(kOwner, "anonymous user " + u.uid + " created");
       return IssueSession(u, {});
     }
@@ -194,7 +194,7 @@ Outcome<AuthSession> AuthService::SignUpWithEmail(const std::string& email, cons
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   if (auto f = CheckPassword(password)) return Outcome<AuthSession>::Fail(f->kind, f->message);
-  if (storage_.FindUserByEmail(*normalised))
+  if (accounts_.FindUserByEmail(*normalised))
     return Outcome<AuthSession>::Fail(AuthErrorKind::EmailAlreadyInUse, "The e-mail address is already in use");
   UserRecord u;
   u.uid = RandomHex(16);
@@ -202,7 +202,7 @@ Outcome<AuthSession> AuthService::SignUpWithEmail(const std::string& email, cons
   u.email = *normalised;
   u.password_hash = hasher_.Hash(password);
   if (u.password_hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
-  switch (storage_.CreateUserWithEmail(u)) {
+  switch (accounts_.CreateUserWithEmail(u)) {
     case CredentialResult::Ok:
       log::Info(kOwner, "e-mail user " + u.uid + " created");
       return IssueSession(u, {});
@@ -234,7 +234,7 @@ Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, cons
   if (const auto d = limiter_.Peek(bucket, settings_.rates.signin_per_account, now); !d.allowed)
     return Outcome<AuthSession>::Fail(AuthErrorKind::TooManyRequests, "Too many attempts; try again later",
                                       d.retry_after_ms);
-  auto user = storage_.FindUserByEmail(*normalised);
+  auto user = accounts_.FindUserByEmail(*normalised);
   bool good = false;
   if (user) {
     good = hasher_.Verify(user->password_hash, password);
@@ -249,9 +249,9 @@ Outcome<AuthSession> AuthService::SignInWithEmail(const std::string& email, cons
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   if (hasher_.NeedsRehash(user->password_hash)) {
     const std::string rehashed = hasher_.Hash(password);
-    if (!rehashed.empty() && storage_.SetPasswordHash(user->uid, rehashed)) user->password_hash = rehashed;
+    if (!rehashed.empty() && accounts_.SetPasswordHash(user->uid, rehashed)) user->password_hash = rehashed;
   }
-  storage_.TouchSignIn(user->uid, now);
+  accounts_.TouchSignIn(user->uid, now);
   {
     std::lock_guard lock(lately_mu_);
     if (lately_.size() >= kMaxLately) {
@@ -270,7 +270,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   const auto normalised = NormaliseEmail(email);
   if (!normalised) return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidEmail, "The e-mail address is not valid");
   if (auto f = CheckPassword(password)) return Outcome<AuthSession>::Fail(f->kind, f->message);
-  auto user = storage_.GetUser(uid);
+  auto user = accounts_.GetUser(uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   if (!user->anonymous())
@@ -279,7 +279,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   const std::string hash = hasher_.Hash(password);
   if (hash.empty()) return Outcome<AuthSession>::Fail(AuthErrorKind::Failure, "Could not hash the password");
   const ForgetOnExit forget{users_, uid};  // no longer a guest
-  switch (storage_.LinkEmail(uid, *normalised, hash)) {
+  switch (accounts_.LinkEmail(uid, *normalised, hash)) {
     case CredentialResult::Ok:
       break;
     case CredentialResult::EmailTaken:
@@ -293,7 +293,7 @@ Outcome<AuthSession> AuthService::LinkEmail(const std::string& uid, const std::s
   user->email = *normalised;
   user->password_hash = hash;
   // The guest's sessions end with the guest: the linked account starts a session of its own.
-  storage_.RevokeUserRefreshTokens(uid);
+  accounts_.RevokeUserRefreshTokens(uid);
   log::Info(kOwner, "user " + uid + " linked an e-mail credential");
   return IssueSession(*user, {});
 }
@@ -303,14 +303,14 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
   const std::string hash = HashToken(refresh_token);
   const std::int64_t now = now_();
-  auto record = storage_.ConsumeRefreshToken(hash, now);
+  auto record = accounts_.ConsumeRefreshToken(hash, now);
   bool replayed = false;
   if (!record) {
-    auto seen = storage_.GetRefreshToken(hash);
+    auto seen = accounts_.GetRefreshToken(hash);
     if (!seen) {
       // Deletion removed the user's tokens with the user; the client must hear that the
       // account is gone, as a reload would tell it.
-      if (const auto uid = UidOfRefreshToken(refresh_token); !uid.empty() && storage_.TombstoneOf(uid))
+      if (const auto uid = UidOfRefreshToken(refresh_token); !uid.empty() && accounts_.TombstoneOf(uid))
         return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
@@ -318,17 +318,17 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     // Within the grace window the reply to the first use may have been lost: one replay is
     // honoured, and recorded so that it cannot mint a second session.
-    record = storage_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
+    record = accounts_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
     if (!record) {
       // Any other reuse of a rotated token means someone besides its owner holds this family's
       // tokens. End the family; the owner signs in again.
-      storage_.RevokeRefreshFamily(seen->family);
+      accounts_.RevokeRefreshFamily(seen->family);
       log::Warn(kOwner, "refresh token reuse for user " + seen->uid + "; its session was revoked");
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
     replayed = true;
   }
-  auto user = storage_.GetUser(record->uid);
+  auto user = accounts_.GetUser(record->uid);
   if (!user) return Outcome<AuthSession>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<AuthSession>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   // The first use stores the successor and a replay finds it there (or, racing the first use,
@@ -338,9 +338,9 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     // A further replay may have revoked the family before the new token was stored, which the
     // revocation then missed. Looking after the insert closes that gap: either the revocation
     // saw the new token, or this sees the revocation.
-    const auto again = storage_.GetRefreshToken(hash);
+    const auto again = accounts_.GetRefreshToken(hash);
     if (!again || again->revoked) {
-      storage_.RevokeRefreshFamily(record->family);
+      accounts_.RevokeRefreshFamily(record->family);
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
     }
   }
@@ -348,7 +348,7 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
 }
 
 Outcome<UserRecord> AuthService::Lookup(const std::string& uid) {
-  auto user = storage_.GetUser(uid);
+  auto user = accounts_.GetUser(uid);
   if (!user) return Outcome<UserRecord>::Fail(AuthErrorKind::UserNotFound, "No such user");
   if (user->disabled) return Outcome<UserRecord>::Fail(AuthErrorKind::UserDisabled, "The account is disabled");
   return Outcome<UserRecord>::Ok(*user);
@@ -379,10 +379,10 @@ Outcome<Done> AuthService::SendPasswordReset(const std::string& email, const std
 
 void AuthService::SendResetMail(const std::string& email) {
   const std::int64_t now = now_();
-  auto user = storage_.FindUserByEmail(email);
+  auto user = accounts_.FindUserByEmail(email);
   if (!user || user->disabled) return;
   const std::string token = NewSecretToken();
-  storage_.InsertResetToken(HashToken(token), user->uid, now, now + settings_.reset_token_ttl_seconds * 1000);
+  accounts_.InsertResetToken(HashToken(token), user->uid, now, now + settings_.reset_token_ttl_seconds * 1000);
   const std::string link = settings_.public_url + "/auth/v1/resetPassword?token=" + token;
   const std::string body =
       "Someone asked to reset the password of your Orvantis account.\n\n"
@@ -396,26 +396,26 @@ Outcome<Done> AuthService::ResetPassword(const std::string& reset_token, const s
   if (auto f = CheckPassword(new_password)) return Outcome<Done>::Fail(f->kind, f->message);
   if (reset_token.empty() || reset_token.size() > 512)
     return Outcome<Done>::Fail(AuthErrorKind::InvalidToken, "The reset link is not valid");
-  auto uid = storage_.ConsumeResetToken(HashToken(reset_token), now_());
+  auto uid = accounts_.ConsumeResetToken(HashToken(reset_token), now_());
   if (!uid) return Outcome<Done>::Fail(AuthErrorKind::InvalidToken, "The reset link is not valid or was used");
   const std::string hash = hasher_.Hash(new_password);
-  if (hash.empty() || !storage_.SetPasswordHash(*uid, hash))
+  if (hash.empty() || !accounts_.SetPasswordHash(*uid, hash))
     return Outcome<Done>::Fail(AuthErrorKind::Failure, "Could not set the password");
   // Whoever knew the old password is signed out everywhere.
-  storage_.RevokeUserRefreshTokens(*uid);
+  accounts_.RevokeUserRefreshTokens(*uid);
   log::Info(kOwner, "user " + *uid + " reset the password");
   return Outcome<Done>::Ok({});
 }
 
 Outcome<Done> AuthService::SignOut(const std::string& refresh_token) {
   if (!refresh_token.empty() && refresh_token.size() <= 512)
-    if (auto r = storage_.GetRefreshToken(HashToken(refresh_token))) storage_.RevokeRefreshFamily(r->family);
+    if (auto r = accounts_.GetRefreshToken(HashToken(refresh_token))) accounts_.RevokeRefreshFamily(r->family);
   return Outcome<Done>::Ok({});
 }
 
 Outcome<Done> AuthService::DeleteAccount(const std::string& uid) {
   const ForgetOnExit forget{users_, uid};
-  if (storage_.DeleteUser(uid, now_())) {
+  if (accounts_.DeleteUser(uid, now_())) {
     log::Info(kOwner, "user " + uid + " deleted");
     return Outcome<Done>::Ok({});
   }
@@ -426,7 +426,7 @@ Outcome<Done> AuthService::SetDisabled(const std::string& uid, bool disabled) {
   // Sessions are kept: every refresh and every call checks the flag, so enabling the account
   // again gives a guest its sessions back (a guest has no other way in).
   const ForgetOnExit forget{users_, uid};
-  if (!storage_.SetDisabled(uid, disabled)) return Outcome<Done>::Fail(AuthErrorKind::UserNotFound, "No such user");
+  if (!accounts_.SetDisabled(uid, disabled)) return Outcome<Done>::Fail(AuthErrorKind::UserNotFound, "No such user");
   log::Info(kOwner, "user " + uid + (disabled ? " disabled" : " enabled"));
   return Outcome<Done>::Ok({});
 }
@@ -439,9 +439,9 @@ VerifiedCaller AuthService::Verify(const std::string& id_token) {
     v.user = std::move(*cached);
   } else {
     const auto ticket = users_.Ticket();
-    auto user = storage_.GetUser(v.claims.uid);
+    auto user = accounts_.GetUser(v.claims.uid);
     if (!user) {
-      v.status = storage_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted
+      v.status = accounts_.TombstoneOf(v.claims.uid) ? VerifiedCaller::Status::Deleted
                                                      : VerifiedCaller::Status::UnknownUser;
       return v;
     }

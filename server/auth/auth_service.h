@@ -20,7 +20,7 @@
 #include "server/core/rate_limiter.h"
 #include "server/core/server_clock.h"
 #include "server/settings/settings.h"
-#include "server/storage/storage.h"
+#include "server/auth/account_store.h"
 
 namespace orv::server {
 
@@ -67,7 +67,7 @@ class AuthService {
   static constexpr std::size_t kMinPasswordChars = 6;
   static constexpr std::size_t kMaxPasswordBytes = 1024;
 
-  AuthService(Storage& storage, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer, NowMs now);
+  AuthService(AccountStore& accounts, const ServerSettings& settings, RateLimiter& limiter, Mailer& mailer, NowMs now);
   ~AuthService();
   AuthService(const AuthService&) = delete;
   AuthService& operator=(const AuthService&) = delete;
@@ -120,7 +120,7 @@ class AuthService {
   mutable std::mutex lately_mu_;
   std::unordered_map<std::string, std::int64_t> lately_;  // "email|group" -> last sign-in
 
-  Storage& storage_;
+  AccountStore& accounts_;
   const ServerSettings& settings_;
   RateLimiter& limiter_;
   Mailer& mailer_;

@@ -6,13 +6,10 @@
 
 namespace orv::server {
 
-PasswordCost PasswordCost::Interactive() {
-  return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
-}
-
-PasswordCost PasswordCost::Minimum() {
-  return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
-}
+static_assert(PasswordCost::Interactive().ops_limit == crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE &&
+              PasswordCost::Interactive().mem_limit == crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE);
+static_assert(PasswordCost::Minimum().ops_limit == crypto_pwhash_argon2id_OPSLIMIT_MIN &&
+              PasswordCost::Minimum().mem_limit == crypto_pwhash_argon2id_MEMLIMIT_MIN);
 
 PasswordHasher::PasswordHasher(PasswordCost cost) : cost_(cost) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");

@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "server/core/password_cost.h"
+
 namespace orv::server {
-
-struct PasswordCost {
-  std::uint64_t ops_limit;
-  std::size_t mem_limit;  // bytes
-
-  static PasswordCost Interactive();  // libsodium's interactive limits (2 passes, 64 MiB)
-  static PasswordCost Minimum();      // libsodium's minimum: for tests and benchmarks only
-};
 
 class PasswordHasher {
  public:

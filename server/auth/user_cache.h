@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "server/storage/storage.h"
+#include "server/auth/account_store.h"
 
 namespace orv::server {
 

@@ -153,9 +153,9 @@ std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out) {
   return {};
 }
 
-CloudSaveFunctions::CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter,
+CloudSaveFunctions::CloudSaveFunctions(CloudSaveStore& saves, AccountStore& accounts, const ServerSettings& settings, RateLimiter& limiter,
                                        std::function<void(const std::string& uid)> deleted)
-    : storage_(storage), settings_(settings), limiter_(limiter), deleted_(std::move(deleted)) {}
+    : saves_(saves), accounts_(accounts), settings_(settings), limiter_(limiter), deleted_(std::move(deleted)) {}
 
 void CloudSaveFunctions::RegisterWith(FunctionRegistry& registry) {
   registry.Register("loadCloudSave", [this](const FunctionCall& c) { return Load(c); });
@@ -170,7 +170,7 @@ FunctionReply CloudSaveFunctions::Load(const FunctionCall& call) {
   if (call.user->anonymous()) return LoadError(403, "ANONYMOUS_NOT_ALLOWED");
   LoadCloudSaveResponse r;
   r.success = true;
-  if (auto s = storage_.GetCloudSave(call.uid)) {
+  if (auto s = saves_.GetCloudSave(call.uid)) {
     r.exists = true;
     r.payload = std::move(s->payload);
     r.saveVersion = s->save_version;
@@ -226,15 +226,17 @@ FunctionReply CloudSaveFunctions::Stored(const CloudSaveRecord& rec) {
 // while that version is still the stored one. A writer that lost the race judges again.
 FunctionReply CloudSaveFunctions::StoreJudged(const CloudSaveRecord& rec, bool fresh, Flush flush) {
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
-    const auto current = storage_.GetCloudSaveHead(rec.uid);  // the payload is not judged
+    const auto current = saves_.GetCloudSaveHead(rec.uid);  // the payload is not judged
     if (current) {
       if (current->schema_version > rec.schema_version) return SaveError(409, "SCHEMA_TOO_OLD");
       if (rec.save_version <= current->save_version) return SaveError(409, "VERSION_NOT_ADVANCING");
+      if (!WithinSaveVersionStep(current->save_version, rec.save_version)) return SaveError(409, "VERSION_TOO_FAR");
       if (fresh && !IsFreshSummary(StoredSummary(current->summary_json))) return SaveError(409, "FRESH_OVER_RICH");
     }
+    if (!current && !WithinSaveVersionStep(0, rec.save_version)) return SaveError(409, "VERSION_TOO_FAR");
     const auto expected = current ? std::optional<std::int32_t>(current->save_version) : std::nullopt;
-    if (storage_.PutCloudSave(rec, expected, flush)) return Stored(rec);
-    if (!current && !storage_.GetUser(rec.uid)) return SaveError(410, "ACCOUNT_DELETED");
+    if (saves_.PutCloudSave(rec, expected, flush)) return Stored(rec);
+    if (!current && !accounts_.GetUser(rec.uid)) return SaveError(410, "ACCOUNT_DELETED");
   }
   return SaveError(409, "VERSION_NOT_ADVANCING");
 }
@@ -283,7 +285,7 @@ void CloudSaveFunctions::Save(const FunctionCall& call, std::shared_ptr<Function
   // thread waiting meanwhile. When that finds none or a newer one, lost a race or failed, the
   // rest runs on the save's lane: the head read and compare-and-set say why, or the failure is
   // answered as any handler's.
-  storage_.PutNewerCloudSaveThen(rec, flush, [this, done, rec, flush](bool stored, std::exception_ptr error) {
+  saves_.PutNewerCloudSaveThen(rec, flush, [this, done, rec, flush](bool stored, std::exception_ptr error) {
     if (stored && !error) return done->Send(Stored(*rec));
     done->Resume([this, rec, flush, error] {
       if (error) std::rethrow_exception(error);
@@ -302,7 +304,7 @@ FunctionReply CloudSaveFunctions::DeleteAccount(const FunctionCall& call) {
       if (deleted) deleted(uid);
     }
   } tell{deleted_, call.uid};
-  if (storage_.DeleteUser(call.uid, call.now_ms) || storage_.TombstoneOf(call.uid)) {
+  if (accounts_.DeleteUser(call.uid, call.now_ms) || accounts_.TombstoneOf(call.uid)) {
     log::Info(kOwner, "account " + call.uid + " deleted with its cloud save");
     return {200, R"({"success":true})"};
   }

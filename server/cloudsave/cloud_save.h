@@ -15,7 +15,8 @@
 #include "server/http/functions.h"
 #include "server/core/rate_limiter.h"
 #include "server/settings/settings.h"
-#include "server/storage/storage.h"
+#include "server/auth/account_store.h"
+#include "server/cloudsave/cloud_save_store.h"
 
 namespace orv::server {
 
@@ -40,7 +41,7 @@ class CloudSaveFunctions {
 
   // `deleted`, when set, is told of an account deleted here before the deletion is answered (the
   // caller check's cache forgets it).
-  CloudSaveFunctions(Storage& storage, const ServerSettings& settings, RateLimiter& limiter,
+  CloudSaveFunctions(CloudSaveStore& saves, AccountStore& accounts, const ServerSettings& settings, RateLimiter& limiter,
                      std::function<void(const std::string& uid)> deleted = {});
   void RegisterWith(FunctionRegistry& registry);
 
@@ -57,7 +58,8 @@ class CloudSaveFunctions {
   FunctionReply StoreJudged(const CloudSaveRecord& rec, bool fresh, Flush flush);
   static FunctionReply Stored(const CloudSaveRecord& rec);
 
-  Storage& storage_;
+  CloudSaveStore& saves_;
+  AccountStore& accounts_;
   const ServerSettings& settings_;
   RateLimiter& limiter_;
   std::function<void(const std::string&)> deleted_;

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "engine/platform/json_record.h"
+#include "server/core/rate_limiter.h"
+#include "server/core/server_clock.h"
 #include "server/http/http_front.h"
 #include "server/storage/storage.h"
 
@@ -85,5 +87,12 @@ std::string LowerAscii(std::string s);
 
 // {"success":false,"error":code} with extra members appended in order.
 std::string ErrorBody(const std::string& code, const std::string& message = {});
+
+class RouteHost;
+
+// POST /functions/NAME: the bearer's function from the registry, on the lane it was registered
+// with, each account's calls bounded by `rule`.
+void RegisterFunctionRoute(RouteHost& host, FunctionRegistry& functions, RateLimiter& limiter, BucketRule rule,
+                           NowMs now);
 
 }  // namespace orv::server

@@ -72,8 +72,11 @@ std::string FindParam(std::string_view text, std::string_view name) {
   return {};
 }
 
+// Written before any request is read (no route is known): the body every other 503 BUSY carries.
 const char* const kBusyAnswer =
-    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: 32\r\n"
+    "Retry-After: 1\r\nConnection: close\r\n\r\n{\"success\":false,\"error\":\"BUSY\"}";
+static_assert(std::char_traits<char>::length("{\"success\":false,\"error\":\"BUSY\"}") == 32);
 
 // True on a lane's thread while it runs a request's handler or sends answers handed to it. An
 // answer made there goes out on the socket from that thread: the I/O thread then only starts the
@@ -942,7 +945,9 @@ int Front::Start(const std::string& host, int port) {
     im.limits.max_connections = fit;
   }
   log::Info(kOwner, "up to " + std::to_string(im.limits.max_connections) + " connections (open-file limit " +
-                        std::to_string(fds.limit) + (fds.raised ? ", raised to the hard limit)" : ")"));
+                        std::to_string(fds.limit) + (fds.raised ? ", raised to the hard limit" : "") + "; " +
+                        std::to_string(fds.in_use) + " open at start for the stores and the rest, " +
+                        std::to_string(kReservedDescriptors) + " held back)");
   im.acceptor.emplace(asio::make_strand(im.ioc));
   const tcp::endpoint ep(address, static_cast<unsigned short>(port));
   im.acceptor->open(ep.protocol(), ec);

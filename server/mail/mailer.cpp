@@ -86,8 +86,8 @@ std::string MaskEmail(const std::string& email) {
   return email.substr(0, 1) + "***" + email.substr(at);
 }
 
-Mailer::Mailer(Storage& storage, MailSettings settings, NowMs now)
-    : storage_(storage), settings_(std::move(settings)), now_(std::move(now)) {}
+Mailer::Mailer(MailStore& outbox, MailSettings settings, NowMs now)
+    : outbox_(outbox), settings_(std::move(settings)), now_(std::move(now)) {}
 
 Mailer::~Mailer() { Stop(); }
 
@@ -99,7 +99,7 @@ std::int64_t Mailer::Send(const std::string& uid, const std::string& to, const s
   m.subject = subject;
   m.body = body;
   m.created_ms = now_();
-  m.id = storage_.EnqueueMail(m);
+  m.id = outbox_.EnqueueMail(m);
   log::Info(kOwner, "queued mail #" + std::to_string(m.id) + " to " + MaskEmail(to) + ": " + subject +
                         (smtp_enabled() ? "" : " (no SMTP configured: the outbox holds it)"));
   if (!settings_.outbox_file.empty()) AppendToOutboxFile(m);
@@ -163,14 +163,14 @@ bool Mailer::DeliverOne(const MailRecord& m, std::string& error) {
 int Mailer::DeliverPending() {
   if (!smtp_enabled()) return 0;
   int sent = 0;
-  for (const auto& m : storage_.PendingMail(50, kMaxAttempts)) {
+  for (const auto& m : outbox_.PendingMail(50, kMaxAttempts)) {
     std::string error;
     if (DeliverOne(m, error)) {
-      storage_.MarkMailSent(m.id, now_());
+      outbox_.MarkMailSent(m.id, now_());
       log::Info(kOwner, "sent mail #" + std::to_string(m.id) + " to " + MaskEmail(m.recipient));
       ++sent;
     } else {
-      storage_.MarkMailFailed(m.id, error);
+      outbox_.MarkMailFailed(m.id, error);
       log::Warn(kOwner, "mail #" + std::to_string(m.id) + " not sent: " + error);
     }
   }

@@ -11,7 +11,7 @@
 
 #include "server/core/server_clock.h"
 #include "server/settings/settings.h"
-#include "server/storage/storage.h"
+#include "server/mail/mail_store.h"
 
 namespace orv::server {
 
@@ -20,7 +20,7 @@ std::string MaskEmail(const std::string& email);
 
 class Mailer {
  public:
-  Mailer(Storage& storage, MailSettings settings, NowMs now);
+  Mailer(MailStore& outbox, MailSettings settings, NowMs now);
   ~Mailer();
 
   // Queues a mail; returns its outbox id (0 when it could not be stored).
@@ -39,7 +39,7 @@ class Mailer {
   bool DeliverOne(const MailRecord& m, std::string& error);
   void AppendToOutboxFile(const MailRecord& m);
 
-  Storage& storage_;
+  MailStore& outbox_;
   MailSettings settings_;
   NowMs now_;
   std::mutex mu_;

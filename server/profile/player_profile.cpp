@@ -69,7 +69,7 @@ FunctionReply ProfileFunctions::UpdateProfile(const FunctionCall& call) {
   rec.player_name = NicknameRules::Normalize(raw);
   rec.country_code = std::move(country);
   rec.updated_ms = call.now_ms;
-  if (!storage_.PutPlayerProfile(rec)) return Refusal(410, "ACCOUNT_DELETED", "This account was deleted.");
+  if (!profiles_.PutPlayerProfile(rec)) return Refusal(410, "ACCOUNT_DELETED", "This account was deleted.");
   log::Info(kOwner, "user " + call.uid + " changed the leaderboard name");
 
   Json j = {{"success", true}, {"message", ""}, {"disabled", false}, {"playerName", rec.player_name}};

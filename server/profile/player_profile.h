@@ -5,19 +5,19 @@
 #include <string>
 
 #include "server/http/functions.h"
-#include "server/storage/storage.h"
+#include "server/profile/profile_store.h"
 
 namespace orv::server {
 
 class ProfileFunctions {
  public:
-  explicit ProfileFunctions(Storage& storage) : storage_(storage) {}
+  explicit ProfileFunctions(ProfileStore& profiles) : profiles_(profiles) {}
   void RegisterWith(FunctionRegistry& registry);
 
   FunctionReply UpdateProfile(const FunctionCall& call);
 
  private:
-  Storage& storage_;
+  ProfileStore& profiles_;
 };
 
 }  // namespace orv::server

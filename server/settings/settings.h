@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/platform/codec.h"
-#include "server/auth/password.h"
+#include "server/core/password_cost.h"
 #include "server/core/rate_limiter.h"
 
 namespace orv::server {

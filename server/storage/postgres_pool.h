@@ -1,5 +1,5 @@
 #pragma once
-// Pooled PostgreSQL connections with deadlines, shared by the store (postgres_storage.cpp) and the
+// Pooled PostgreSQL connections with deadlines, shared by the store (postgres_database.cpp) and the
 // SQL executor (postgres_sql_db.cpp). A database that stops answering (paused, cut off) would
 // otherwise hold every worker forever: a lease waits at most its deadline for a free connection,
 // and a statement past its deadline has its connection's socket shut down by a watcher thread, so
@@ -131,6 +131,14 @@ auto PgPool::WithSlot(F&& f, PgDeadlines deadlines) -> decltype(f(std::declval<P
       lease.Drop();
       if (fired) throw StorageUnavailable("PostgreSQL did not answer in time");
       if (attempt > 0) throw StorageUnavailable("the PostgreSQL connection broke");
+    } catch (const pqxx::deadlock_detected& e) {
+      // The database rolled the transaction back to break a deadlock (or a conflict at a stricter
+      // isolation): the call may be made again shortly, not a failure of the store.
+      throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
+    } catch (const pqxx::serialization_failure& e) {
+      throw StorageUnavailable(std::string("PostgreSQL: ") + e.what());
+    } catch (const pqxx::disk_full& e) {
+      throw StorageCannotWrite(std::string("PostgreSQL: ") + e.what());
     } catch (const pqxx::sql_error& e) {
       if (fired) {
         lease.Drop();

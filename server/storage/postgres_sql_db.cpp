@@ -1,7 +1,7 @@
 // The SQL executor on PostgreSQL: the store's pooled connections with their deadlines
 // (postgres_pool.h: a lease and a statement that take too long fail as StorageUnavailable, a stale
 // connection is replaced and the call runs once more), one transaction per write (a read runs its
-// statements alone), `{LOCK}` as FOR UPDATE, `?` numbered as $1, $2, ..., every statement prepared
+// statements alone), `{LOCK}` as FOR UPDATE (and the other tokens of sql_db.h), `?` numbered as $1, $2, ..., every statement prepared
 // once per connection, values read back as text.
 #include <pqxx/pqxx>
 
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/platform/codec.h"
 #include "server/storage/postgres_pool.h"
@@ -19,6 +20,15 @@
 namespace orv::server {
 namespace {
 
+// The dialect's tokens (sql_db.h).
+const std::pair<const char*, const char*> kPostgresSpellings[] = {
+    {"{LOCK}", " FOR UPDATE"},
+    {"{SHARE}", " FOR SHARE"},
+    {"{TRUE}", "TRUE"},
+    {"{FALSE}", "FALSE"},
+    {"{NOW_MS}", "(EXTRACT(EPOCH FROM now()) * 1000)::BIGINT"},
+};
+
 std::string Translate(const char* sql) {
   std::string out;
   int n = 0;
@@ -26,9 +36,16 @@ std::string Translate(const char* sql) {
     if (*p == '?') {
       out += '$';
       out += std::to_string(++n);
-    } else if (std::strncmp(p, "{LOCK}", 6) == 0) {
-      out += " FOR UPDATE";
-      p += 5;
+    } else if (*p == '{') {
+      bool spelled = false;
+      for (const auto& [token, spelling] : kPostgresSpellings)
+        if (std::strncmp(p, token, std::strlen(token)) == 0) {
+          out += spelling;
+          p += std::strlen(token) - 1;
+          spelled = true;
+          break;
+        }
+      if (!spelled) out.push_back(*p);
     } else out.push_back(*p);
   }
   return out;

@@ -37,7 +37,7 @@ class SaveBatcher {
     const CloudSaveRecord* save = nullptr;
     const std::function<void(SqlTx&)>* write = nullptr;
     std::optional<std::int32_t> expected;
-    bool if_newer = false;  // a save stored over any older one (Storage::PutNewerCloudSave); no `expected`
+    bool if_newer = false;  // a save stored over any older one (CloudSaveStore::PutNewerCloudSave); no `expected`
     Flush flush = Flush::Flushed;
     bool stored = false;
     std::exception_ptr error;  // of this write alone

@@ -1,9 +1,13 @@
 #pragma once
-// A small SQL executor over either store, for features whose logic is written once for both
-// (the events store): statements with `?` parameters, `{LOCK}` where PostgreSQL takes a row lock
-// (SQLite's single writer already serialises), rows of plain values. Writes run as one
-// transaction each; on SQLite they go through the store's one writer (`SaveBatcher`), grouped into
-// one commit with the cloud saves and writes waiting beside them (each in a savepoint of its own).
+// A small SQL executor over either database, for the features' stores, each written once for
+// both: statements with `?` parameters and rows of plain values. Where the dialects differ a
+// statement says so with a token: `{LOCK}` where PostgreSQL takes a row lock and `{SHARE}` a shared
+// one (SQLite's single writer already serialises), `{TRUE}` and `{FALSE}` for a boolean column's
+// values (SQLite's are integers; read one back as CAST(column AS INTEGER)), `{NOW_MS}` for the
+// database's clock in milliseconds. A parameter in arithmetic is cast (CAST(? AS BIGINT)): on
+// PostgreSQL its type is not known otherwise. Writes run as one transaction each; on SQLite they
+// go through the file's one writer (`SaveBatcher`), grouped into one commit with the cloud saves
+// and writes waiting beside them (each in a savepoint of its own).
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -59,9 +63,26 @@ class SqlDb {
   virtual void WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done);
 };
 
+// One handle shared by several stores (each owns its SqlDb): the calls go to the one held.
+class SharedSqlDb final : public SqlDb {
+ public:
+  explicit SharedSqlDb(std::shared_ptr<SqlDb> db) : db_(std::move(db)) {}
+  void Read(const std::function<void(SqlTx&)>& f) override { db_->Read(f); }
+  void Write(const std::function<void(SqlTx&)>& f, Flush flush = Flush::Flushed) override { db_->Write(f, flush); }
+  std::int64_t WriteOne(const char* sql, std::initializer_list<SqlValue> params, Flush flush) override {
+    return db_->WriteOne(sql, params, flush);
+  }
+  void WriteThen(std::function<void(SqlTx&)> f, Flush flush, WriteDone done) override {
+    db_->WriteThen(std::move(f), flush, std::move(done));
+  }
+
+ private:
+  std::shared_ptr<SqlDb> db_;
+};
+
 // The database of a PostgreSQL address, opened beside the store that owns its schema (the store's
 // migrations create the tables). A SQLite file's is opened through its store
-// (`Storage::OpenSqlDb`), whose writer it shares. Throws StorageError.
+// (`Database::OpenSqlDb`), whose writer it shares. Throws StorageError.
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, int connections);
 
 }  // namespace orv::server

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "server/storage/sqlite_sql_tx.h"
 
@@ -13,8 +15,19 @@ namespace orv::server {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw StorageError("sqlite " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  const std::string message = "sqlite " + what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite(message);
+  throw StorageError(message);
 }
+
+// The dialect's tokens (sql_db.h): no row lock (the writer is single), booleans as integers.
+const std::pair<std::string_view, std::string_view> kSqliteSpellings[] = {
+    {"{LOCK}", ""},
+    {"{SHARE}", ""},
+    {"{TRUE}", "1"},
+    {"{FALSE}", "0"},
+    {"{NOW_MS}", "(CAST(strftime('%s','now') AS INTEGER) * 1000)"},
+};
 
 void Done(sqlite3_stmt* s) {
   sqlite3_reset(s);
@@ -41,6 +54,7 @@ void SqliteSqlTx::Exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     const std::string msg = err ? err : "unknown error";
     sqlite3_free(err);
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL) throw StorageCannotWrite("sqlite: " + msg);
     throw StorageError("sqlite: " + msg);
   }
 }
@@ -90,7 +104,9 @@ sqlite3_stmt* SqliteSqlTx::Prepare(const char* sql, std::initializer_list<SqlVal
   auto it = cache_.find(sql);
   if (it == cache_.end()) {
     std::string text(sql);
-    for (auto p = text.find("{LOCK}"); p != std::string::npos; p = text.find("{LOCK}")) text.erase(p, 6);
+    for (const auto& [token, spelled] : kSqliteSpellings)
+      for (auto p = text.find(token); p != std::string::npos; p = text.find(token, p + spelled.size()))
+        text.replace(p, token.size(), spelled);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
       Fail(db_, "prepare");

@@ -13,7 +13,7 @@
 
 #include "game/state/save_payload.h"
 #include "server/analytics/analytics_store.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -161,24 +161,24 @@ TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
   TempDir dir;
   const std::string main = dir.File("old.db");
   {
-    auto store = SqliteStorage::Open(main, 1);
+    auto store = SqliteDatabase::Open(main, 1);
   }
-  for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i)
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteStorage::AnalyticsPathOf(main, i) + suffix);
-  ASSERT_FALSE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main)));
+  for (int i = 0; i < SqliteDatabase::kAnalyticsFiles; ++i)
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteDatabase::AnalyticsPathOf(main, i) + suffix);
+  ASSERT_FALSE(std::filesystem::exists(SqliteDatabase::AnalyticsPathOf(main)));
 
-  TestServer t({}, {}, SqliteStorage::Open(main, 4));
+  TestServer t({}, {}, SqliteDatabase::Open(main, 4));
   const auto player = t.Anonymous();
   ASSERT_EQ(t.Post("/analytics", Batch(2), player.id_token).status, 200);
   EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);
-  for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i)
-    EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(main, i))) << i;
+  for (int i = 0; i < SqliteDatabase::kAnalyticsFiles; ++i)
+    EXPECT_TRUE(std::filesystem::exists(SqliteDatabase::AnalyticsPathOf(main, i))) << i;
 }
 
 // The analytics file an account's batches go to.
 std::string AnalyticsFileOf(TestServer& t, const std::string& uid) {
-  return SqliteStorage::AnalyticsPathOf(
-      t.dir().File("server.db"), static_cast<int>(AnalyticsStore::FileOf(uid, SqliteStorage::kAnalyticsFiles)));
+  return SqliteDatabase::AnalyticsPathOf(
+      t.dir().File("server.db"), static_cast<int>(AnalyticsStore::FileOf(uid, SqliteDatabase::kAnalyticsFiles)));
 }
 
 // The batches have a lane of their own and a bound on those handed to the store: while the

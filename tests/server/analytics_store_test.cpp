@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/codec.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -89,7 +89,7 @@ CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
 INSERT INTO analytics_batches(uid, event_count, events, received_ms)
   VALUES ('u', 2, '[{"name":"old_a","ts":1,"params":{"x":1}},{"name":"old_b","ts":2,"params":{}}]', 10);
 )sql");
-    store_ = SqliteStorage::Open(dir_.File("store.db"), 2);
+    store_ = SqliteDatabase::Open(dir_.File("store.db"), 2);
     analytics_ = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   }
   void TearDown() override { sqlite3_close(raw_); }
@@ -112,7 +112,7 @@ INSERT INTO analytics_batches(uid, event_count, events, received_ms)
   TempDir dir_;
   const std::string side_ = dir_.File("store-analytics.db");
   sqlite3* raw_ = nullptr;
-  std::unique_ptr<SqliteStorage> store_;
+  std::unique_ptr<SqliteDatabase> store_;
   std::unique_ptr<AnalyticsStore> analytics_;
 };
 

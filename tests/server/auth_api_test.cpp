@@ -32,7 +32,7 @@ void ExpectAuthError(const Answer& a, int status, const char* code, int kind, co
 // The reset token of the newest mail in the outbox.
 std::string ResetTokenFromOutbox(GameServer& s) {
   s.auth().FlushResets();
-  auto mails = s.storage().RecentMail(1);
+  auto mails = s.outbox().RecentMail(1);
   if (mails.empty()) return {};
   std::smatch m;
   static const std::regex kLink(R"(resetPassword\?token=([A-Za-z0-9_-]+))");
@@ -367,7 +367,7 @@ TEST_F(AuthApi, EveryChangeOfACachedAccountIsSeenByTheNextCall) {
   // Another process (the admin command) writes the store only: seen once the lifetime passed.
   const Session s = t.EmailUser("elsewhere@example.com");
   ASSERT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200);
-  ASSERT_TRUE(t.server().storage().SetDisabled(s.uid, true));
+  ASSERT_TRUE(t.server().accounts().SetDisabled(s.uid, true));
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 200) << "served from the cache";
   t.Advance(AuthService::kUserCacheMs);
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), s.id_token).status, 401) << "after the lifetime";
@@ -378,15 +378,15 @@ TEST_F(AuthApi, PasswordResetByMailedSingleUseToken) {
   ASSERT_EQ(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "RESET@example.com"}}).status, 200);
   const std::string token = ResetTokenFromOutbox(t.server());
   ASSERT_FALSE(token.empty());
-  EXPECT_EQ(t.server().storage().RecentMail(1)[0].recipient, "reset@example.com");
+  EXPECT_EQ(t.server().outbox().RecentMail(1)[0].recipient, "reset@example.com");
 
   // An unknown address gets the same answer and no mail.
-  const auto mails_before = t.server().storage().RecentMail(100).size();
+  const auto mails_before = t.server().outbox().RecentMail(100).size();
   const Answer unknown = t.Post("/auth/v1/sendPasswordReset", Json{{"email", "ghost@example.com"}});
   EXPECT_EQ(unknown.status, 200);
   EXPECT_EQ(unknown.text, R"({"success":true})");
   t.server().auth().FlushResets();
-  EXPECT_EQ(t.server().storage().RecentMail(100).size(), mails_before);
+  EXPECT_EQ(t.server().outbox().RecentMail(100).size(), mails_before);
 
   ExpectAuthError(t.Post("/auth/v1/resetPassword", Json{{"token", token}, {"newPassword", "short"}}), 400,
                   "WEAK_PASSWORD", 23, "weak new password");
@@ -485,7 +485,7 @@ TEST(AuthLimits, SignUpsAndResetMailsPerAddressAndAccount) {
   ExpectAuthError(t.Post("/auth/v1/sendPasswordReset", Json{{"email", "one@example.com"}}), 429, "TOO_MANY_REQUESTS",
                   13, "second reset mail");
   t.server().auth().FlushResets();
-  EXPECT_EQ(t.server().storage().RecentMail(10).size(), 1u);
+  EXPECT_EQ(t.server().outbox().RecentMail(10).size(), 1u);
 }
 
 // Who each limit counts, as seen from clients behind a trusted proxy: failed sign-ins and reset

@@ -1,6 +1,7 @@
 // The cloud functions against a real server: every answer code, the compare-and-set under a
 // race, hostile payloads, deletion and the tombstone.
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,37 @@ TEST_F(CloudSaveApi, EveryRefusalCode) {
   EXPECT_EQ(Save(Upload(6, ValidPayload(), RichSummary(), 501)).status, 200) << "a newer build may advance it";
 }
 
+// A token holder storing the highest version would leave the account no later save: a version
+// lands only a bounded step above the stored one, on the one-step write (a save with progress) and
+// on the judged one (a fresh save, a first save) alike.
+TEST_F(CloudSaveApi, ANewVersionLandsOnlyABoundedStepAboveTheStoredOne) {
+  constexpr std::int32_t kStep = kMaxSaveVersionStep;
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* what;
+    std::int32_t version;
+    Json summary;
+    int status;
+    const char* code;
+  };
+  const std::vector<Case> cases = {
+      {"a first save past the step", kStep + 1, RichSummary(), 409, "VERSION_TOO_FAR"},
+      {"a fresh first save at the top", kTop, FreshSummary(), 409, "VERSION_TOO_FAR"},
+      {"a first save at the step", kStep, FreshSummary(), 200, ""},
+      {"one past the step above it", 2 * kStep + 1, RichSummary(), 409, "VERSION_TOO_FAR"},
+      {"the top above it", kTop, RichSummary(), 409, "VERSION_TOO_FAR"},
+      {"a fresh save past the step", 2 * kStep + 1, FreshSummary(), 409, "VERSION_TOO_FAR"},
+      {"exactly the step above it", 2 * kStep, RichSummary(), 200, ""},
+      {"the next one", 2 * kStep + 1, RichSummary(), 200, ""},
+  };
+  for (const auto& c : cases) {
+    const Answer a = Save(Upload(c.version, ValidPayload(), c.summary));
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.text;
+    EXPECT_EQ(a.body.value("error", "?"), c.code) << c.what;
+  }
+  EXPECT_EQ(Load().body["saveVersion"], 2 * kStep + 1) << "no refused upload changed the save";
+}
+
 TEST_F(CloudSaveApi, AFreshSaveMayReplaceAFreshOne) {
   ASSERT_EQ(Save(Upload(1, ValidPayload(), FreshSummary())).status, 200);
   EXPECT_EQ(Save(Upload(2, ValidPayload(), FreshSummary())).status, 200);
@@ -154,7 +186,7 @@ TEST_F(CloudSaveApi, TheUidComesOnlyFromTheToken) {
   body["uid"] = other.uid;
   ASSERT_EQ(Save(body).status, 200);
   EXPECT_EQ(Call("loadCloudSave", Json{{"uid", user.uid}}, other.id_token).body["exists"], false);
-  EXPECT_TRUE(t.server().storage().GetCloudSave(user.uid));
+  EXPECT_TRUE(t.server().saves().GetCloudSave(user.uid));
 }
 
 TEST_F(CloudSaveApi, TwoUploadsRacingOnOneVersionHaveExactlyOneWinner) {
@@ -334,9 +366,9 @@ TEST_F(CloudSaveApi, DeletionRemovesEverythingAndOldTokensHearAccountDeleted) {
   EXPECT_EQ(del.status, 200);
   EXPECT_EQ(del.text, R"({"success":true})");
 
-  EXPECT_FALSE(t.server().storage().GetCloudSave(user.uid));
-  EXPECT_FALSE(t.server().storage().GetUser(user.uid));
-  EXPECT_TRUE(t.server().storage().TombstoneOf(user.uid));
+  EXPECT_FALSE(t.server().saves().GetCloudSave(user.uid));
+  EXPECT_FALSE(t.server().accounts().GetUser(user.uid));
+  EXPECT_TRUE(t.server().accounts().TombstoneOf(user.uid));
   for (const char* fn : {"loadCloudSave", "saveCloudSave", "deleteAccount"}) {
     const Answer a = Call(fn, fn == std::string("saveCloudSave") ? Upload(2, ValidPayload()) : Json::object(), user.id_token);
     EXPECT_EQ(a.status, 410) << fn;

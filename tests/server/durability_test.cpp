@@ -21,7 +21,7 @@
 
 #include "game/state/save_payload.h"
 #include "server/analytics/analytics_store.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -29,7 +29,9 @@ namespace {
 
 using testing::ServerProcess;
 using testing::StartServerProcess;
+using testing::Stores;
 using testing::TempDir;
+using testing::WithStores;
 
 // A server process with rate limits lifted and `kWriters` accounts, killed with -9 while each
 // account's writer sends `send` (its sequence number from 1) in a loop,
@@ -134,11 +136,11 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
     return std::optional<bool>(r->status == 200 && Json::parse(r->body).value("success", false));
   });
 
-  auto store = SqliteStorage::Open(run.db, 1);
+  auto store = WithStores(SqliteDatabase::Open(run.db, 1));
   int total = 0;
   for (int i = 0; i < KilledWhileWriting::kWriters; ++i) {
     total += run.acked[i];
-    const auto saved = store->GetCloudSave(run.uids[i]);
+    const auto saved = store->saves->GetCloudSave(run.uids[i]);
     ASSERT_TRUE(saved || run.acked[i] == 0) << "writer " << i;
     if (saved) {
       EXPECT_GE(saved->save_version, run.acked[i]) << "writer " << i << " lost an acknowledged save";
@@ -159,9 +161,9 @@ TEST(Durability, EveryAcknowledgedAnalyticsBatchSurvivesAKill) {
     return std::optional<bool>(r->status == 200);
   });
 
-  EXPECT_TRUE(std::filesystem::exists(SqliteStorage::AnalyticsPathOf(run.db)));
-  auto store = SqliteStorage::Open(run.db, 1);
-  AnalyticsStore analytics(store->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
+  EXPECT_TRUE(std::filesystem::exists(SqliteDatabase::AnalyticsPathOf(run.db)));
+  auto store = WithStores(SqliteDatabase::Open(run.db, 1));
+  AnalyticsStore analytics(store->db->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
   int total = 0;
   for (int i = 0; i < KilledWhileWriting::kWriters; ++i) {
     total += run.acked[i];

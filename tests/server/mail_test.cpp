@@ -11,13 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "server/mail/mailer.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
 namespace orv::server {
 namespace {
 
+using testing::Stores;
 using testing::TempDir;
+using testing::WithStores;
 
 // One SMTP session: answers every command, refuses recipients on request, keeps the transcript.
 class FakeSmtp {
@@ -98,22 +100,22 @@ class FakeSmtp {
 class Mail : public ::testing::Test {
  protected:
   TempDir dir;
-  std::unique_ptr<SqliteStorage> store = SqliteStorage::Open(dir.File("m.db"), 2);
+  std::unique_ptr<Stores<SqliteDatabase>> store = WithStores(SqliteDatabase::Open(dir.File("m.db"), 2));
   void SetUp() override {
     UserRecord u;
     u.uid = "u1";
-    store->CreateUser(u);
+    store->accounts->CreateUser(u);
   }
 };
 
 TEST_F(Mail, WithoutSmtpTheMailWaitsInTheOutboxAndTheOwnerOnlyFile) {
   MailSettings s;
   s.outbox_file = dir.File("outbox.txt");
-  Mailer mailer(*store, s, [] { return std::int64_t{1000}; });
+  Mailer mailer(*store->outbox, s, [] { return std::int64_t{1000}; });
   const auto id = mailer.Send("u1", "pilot@example.com", "Hello", "line one\nline two");
   EXPECT_GT(id, 0);
   EXPECT_EQ(mailer.DeliverPending(), 0);
-  const auto pending = store->PendingMail(10, 8);
+  const auto pending = store->outbox->PendingMail(10, 8);
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].body, "line one\nline two");
   std::ifstream in(s.outbox_file);
@@ -131,10 +133,10 @@ TEST_F(Mail, SmtpDeliversAndMarksTheMailSent) {
   MailSettings s;
   s.smtp_url = "smtp://127.0.0.1:" + std::to_string(smtp.port());
   s.from = "Orvantis <noreply@orvantis.test>";
-  Mailer mailer(*store, s, [] { return std::int64_t{1'800'000'000'000}; });
+  Mailer mailer(*store->outbox, s, [] { return std::int64_t{1'800'000'000'000}; });
   mailer.Send("u1", "pilot@example.com", "Reset your password", "open this\n.\nlink");
   EXPECT_EQ(mailer.DeliverPending(), 1);
-  EXPECT_TRUE(store->PendingMail(10, 8).empty());
+  EXPECT_TRUE(store->outbox->PendingMail(10, 8).empty());
   const std::string t = smtp.transcript();
   EXPECT_NE(t.find("MAIL FROM:<noreply@orvantis.test>"), std::string::npos) << t;
   EXPECT_NE(t.find("RCPT TO:<pilot@example.com>"), std::string::npos) << t;
@@ -146,10 +148,10 @@ TEST_F(Mail, ARefusedRecipientStaysPendingWithTheError) {
   FakeSmtp smtp(/*refuse_recipient=*/true);
   MailSettings s;
   s.smtp_url = "smtp://127.0.0.1:" + std::to_string(smtp.port());
-  Mailer mailer(*store, s, [] { return std::int64_t{1}; });
+  Mailer mailer(*store->outbox, s, [] { return std::int64_t{1}; });
   mailer.Send("u1", "nobody@example.com", "Hi", "body");
   EXPECT_EQ(mailer.DeliverPending(), 0);
-  const auto pending = store->PendingMail(10, 8);
+  const auto pending = store->outbox->PendingMail(10, 8);
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].attempts, 1);
   EXPECT_FALSE(pending[0].last_error.empty());

@@ -21,7 +21,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "game/state/save_payload.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
 namespace orv::server {
@@ -242,7 +245,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   ASSERT_TRUE(std::regex_search(address, m, std::regex(R"(@([0-9.]+):(\d+)/)"))) << "expected ...@IP:PORT/...";
   Relay relay(m[1], std::stoi(m[2]));
   testing::PostgresSchema schema;
-  TestServer t({}, {}, PostgresStorage::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
+  TestServer t({}, {}, PostgresDatabase::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
   const auto guest = t.Anonymous();
   ASSERT_FALSE(guest.id_token.empty());
   Load load(t, guest.id_token);
@@ -338,6 +341,201 @@ TEST(StoreOutage, TheEventsStoreRestartedThenStalledAnswersPromptlyAndRecovers) 
   ASSERT_TRUE(WaitFor([&] { return load.Count(200) >= 200; }, 30));
   EXPECT_EQ(load.Count(500), 0);
 #endif
+}
+
+
+// A disk that fills on demand: SQLite's own file system below, with every write refused as a full
+// disk refuses it (the unix file system answers ENOSPC with SQLITE_FULL) while `full` is set.
+// Installed as the default for the files opened while it lives.
+class FillingDisk {
+ public:
+  static inline std::atomic<bool> full{false};
+
+  FillingDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "orv-filling-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = Open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FillingDisk() {
+    sqlite3_vfs_register(real_, 1);
+    sqlite3_vfs_unregister(&vfs_);
+    full = false;
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+    auto* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
+    file->base.pMethods = nullptr;
+    const int rc = real_->xOpen(real_, name, file->real, flags, out);
+    if (rc == SQLITE_OK && file->real->pMethods) {
+      methods_ = *file->real->pMethods;
+      methods_.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+      methods_.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); };
+      methods_.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        return full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), p, n, at);
+      };
+      methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+      methods_.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+      methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+      methods_.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+      methods_.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+      methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
+      methods_.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+      methods_.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+      methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+      methods_.xShmMap = [](sqlite3_file* f, int i, int n, int w, void volatile** p) {
+        return Real(f)->pMethods->xShmMap(Real(f), i, n, w, p);
+      };
+      methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+      methods_.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+      methods_.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
+      // No memory-mapped pages: every read goes through xRead above.
+      methods_.iVersion = 2;
+      file->base.pMethods = &methods_;
+    }
+    return rc;
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};  // the same for every file of the unix file system
+};
+
+// A full disk under SQLite: every write is answered 503 with Retry-After and the JSON body (never
+// 500), reads are served, /healthz says the store cannot write, and all of it ends by itself once
+// space is back, no write lost.
+TEST(FullDisk, WritesAnswer503HealthzSaysTheStoreCannotWriteAndItRecovers) {
+  FillingDisk disk;
+  testing::TempDir dir;
+  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), 4));
+  const auto user = t.EmailUser("full@example.com");
+  const auto save = [&](int version) {
+    LocalSaveSnapshot snapshot;
+    snapshot.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
+    return Json{{"payload", SavePayload::Encode(snapshot)}, {"saveVersion", version}, {"schemaVersion", 1},
+                {"summary", {{"planetsCleared", 3}, {"lifetimePlanets", 3}}}};
+  };
+  ASSERT_EQ(t.Post("/functions/saveCloudSave", save(1), user.id_token).status, 200);
+
+  FillingDisk::full = true;
+  struct Write {
+    const char* what;
+    std::string path;
+    Json body;
+    std::string bearer;
+    const char* error;  // the body's error member
+  };
+  const std::vector<Write> writes = {
+      {"a cloud save", "/functions/saveCloudSave", save(2), user.id_token, "STORAGE_UNAVAILABLE"},
+      {"a new account", "/auth/v1/signUp", {{"email", "new@example.com"}, {"password", "secret-1"}}, "", "FAILURE"},
+      {"a profile", "/functions/updatetournamentprofile", {{"playerName", "Star Miner"}, {"countryCode", "de"}, {"alwaysOn", false}}, user.id_token, "STORAGE_UNAVAILABLE"},
+  };
+  for (const auto& w : writes) {
+    httplib::Client c("127.0.0.1", t.port());
+    httplib::Headers headers;
+    if (!w.bearer.empty()) headers.emplace("Authorization", "Bearer " + w.bearer);
+    const auto r = c.Post(w.path.c_str(), headers, w.body.dump(), "application/json");
+    ASSERT_TRUE(r) << w.what;
+    EXPECT_EQ(r->status, 503) << w.what << ": " << r->body;
+    EXPECT_EQ(r->get_header_value("Retry-After"), "1") << w.what;
+    const auto body = ParseJson(r->body);
+    ASSERT_TRUE(body && body->is_object()) << w.what << ": " << r->body;
+    EXPECT_EQ(body->value("success", true), false) << w.what;
+    EXPECT_EQ(body->value("error", ""), w.error) << w.what;
+  }
+  ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 503; }, 5));
+  EXPECT_EQ(t.Get("/healthz").body.value("error", ""), "STORAGE_CANNOT_WRITE");
+  const Answer loaded = t.Post("/functions/loadCloudSave", Json::object(), user.id_token);
+  EXPECT_EQ(loaded.status, 200) << "reads are served meanwhile";
+  EXPECT_EQ(loaded.body.value("saveVersion", 0), 1);
+
+  FillingDisk::full = false;
+  ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 200; }, 5)) << "space back, with no write meanwhile";
+  EXPECT_EQ(t.Post("/functions/saveCloudSave", save(2), user.id_token).status, 200);
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), user.id_token).body.value("saveVersion", 0), 2);
+}
+
+
+// The database with every SQL handle after the first refused, as when the events' connections
+// cannot be opened (the descriptors ran out) after the accounts' were.
+class SecondHandleFails final : public Database {
+ public:
+  explicit SecondHandleFails(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+  bool Ping() override { return db_->Ping(); }
+  std::unique_ptr<SqlDb> OpenSqlDb(int connections) override {
+    if (opened_++ > 0) throw StorageError("too many open files");
+    return db_->OpenSqlDb(connections);
+  }
+  std::vector<std::unique_ptr<SqlDb>> OpenAnalyticsDbs(int connections) override {
+    return db_->OpenAnalyticsDbs(connections);
+  }
+  SaveBatcher& SaveWriter() override { return db_->SaveWriter(); }
+
+ private:
+  std::unique_ptr<Database> db_;
+  int opened_ = 0;
+};
+
+// A server whose events store cannot open does not start (it served without its event, purchase
+// and analytics functions while /healthz said ok); one past its connection limit tells a new
+// connection 503 with the JSON body every 503 carries.
+TEST(StartUp, AFeatureStoreThatCannotOpenStopsTheStartAndA503AlwaysHasItsBody) {
+  {
+    testing::TempDir dir;
+    ServerSettings s;
+    s.listen_host = "127.0.0.1";
+    s.token_key = codec::RandomBytes(32);
+    try {
+      GameServer server(s, SystemNowMs(), std::make_unique<SecondHandleFails>(SqliteDatabase::Open(dir.File("s.db"))));
+      ADD_FAILURE() << "the server was made without its events store";
+    } catch (const StorageError& e) {
+      EXPECT_NE(std::string(e.what()).find("events"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("too many open files"), std::string::npos) << e.what();
+    }
+  }
+  TestServer t([](ServerSettings& s) { s.max_connections = 1; });
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int refused = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(t.port()));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(held, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const std::string ask = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(::send(held, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+  char buf[4096];
+  pollfd p{held, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  ASSERT_GT(::recv(held, buf, sizeof buf, 0), 0) << "the first connection is served";
+  ASSERT_EQ(::connect(refused, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string answer;
+  for (;;) {
+    pollfd q{refused, POLLIN, 0};
+    if (::poll(&q, 1, 5000) != 1) break;
+    const ssize_t n = ::recv(refused, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(held);
+  ::close(refused);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Retry-After: 1\r\n"), std::string::npos) << answer;
+  const auto body_at = answer.find("\r\n\r\n");
+  ASSERT_NE(body_at, std::string::npos) << answer;
+  const auto body = ParseJson(answer.substr(body_at + 4));
+  ASSERT_TRUE(body && body->is_object()) << answer;
+  EXPECT_EQ(body->value("error", ""), "BUSY");
+  EXPECT_EQ(body->value("success", true), false);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(ProfileApi, AnAcceptedNameIsStoredTrimmedForGuestsToo) {
   const Answer a = Name("  Star Miner 7 ");
   ASSERT_EQ(a.status, 200) << a.text;
   EXPECT_EQ(a.text, R"({"success":true,"message":"","disabled":false,"playerName":"Star Miner 7"})");
-  const auto stored = t.server().storage().GetPlayerProfile(guest.uid);
+  const auto stored = t.server().profile_store().GetPlayerProfile(guest.uid);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->player_name, "Star Miner 7");
   EXPECT_EQ(stored->country_code, "DE");
@@ -37,8 +37,8 @@ TEST_F(ProfileApi, AnAcceptedNameIsStoredTrimmedForGuestsToo) {
 
   // A second change replaces the first; the name is the same call's case-insensitive function.
   ASSERT_EQ(t.Post("/functions/UpdateTournamentProfile", Json{{"playerName", "Nova"}}, guest.id_token).status, 200);
-  EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->player_name, "Nova");
-  EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->country_code, "");
+  EXPECT_EQ(t.server().profile_store().GetPlayerProfile(guest.uid)->player_name, "Nova");
+  EXPECT_EQ(t.server().profile_store().GetPlayerProfile(guest.uid)->country_code, "");
 }
 
 // Every name the client's form refuses is refused by the server with the same verdict, and every
@@ -85,7 +85,7 @@ TEST_F(ProfileApi, TheServerAgreesWithTheClientsRulesOnEveryName) {
     }
   }
   // The last accepted name is the stored one; refusals changed nothing.
-  EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->player_name, "Classic Miner");
+  EXPECT_EQ(t.server().profile_store().GetPlayerProfile(guest.uid)->player_name, "Classic Miner");
 }
 
 // A chosen name never passes for another player's guest name, which the boards show for players
@@ -116,7 +116,7 @@ TEST_F(ProfileApi, NoNameTakesTheGuestNameOfAnotherPlayer) {
       EXPECT_EQ(a.body["error"], "NAME_NOT_ALLOWED") << c.name;
     }
   }
-  EXPECT_EQ(t.server().storage().GetPlayerProfile(guest.uid)->player_name, "Guest Star");
+  EXPECT_EQ(t.server().profile_store().GetPlayerProfile(guest.uid)->player_name, "Guest Star");
 }
 
 TEST_F(ProfileApi, MalformedRequestsAndDeletedAccounts) {
@@ -136,17 +136,17 @@ TEST_F(ProfileApi, MalformedRequestsAndDeletedAccounts) {
     EXPECT_EQ(a.status, 400) << c.what << ": " << a.text;
     EXPECT_EQ(a.body.value("error", ""), "INVALID_REQUEST") << c.what;
   }
-  EXPECT_FALSE(t.server().storage().GetPlayerProfile(guest.uid));
+  EXPECT_FALSE(t.server().profile_store().GetPlayerProfile(guest.uid));
   EXPECT_EQ(Update({{"playerName", "Nova"}}, "").status, 401);
 
   ASSERT_EQ(Name("Nova").status, 200);
   ASSERT_EQ(t.Post("/functions/deleteAccount", Json::object(), guest.id_token).status, 200);
-  EXPECT_FALSE(t.server().storage().GetPlayerProfile(guest.uid)) << "the profile goes with the account";
+  EXPECT_FALSE(t.server().profile_store().GetPlayerProfile(guest.uid)) << "the profile goes with the account";
   EXPECT_EQ(Name("Nova").status, 410);
   // A write racing a deletion finds no user and stores nothing.
   PlayerProfileRecord late{guest.uid, "Nova", "", t.now_ms()};
-  EXPECT_FALSE(t.server().storage().PutPlayerProfile(late));
-  EXPECT_FALSE(t.server().storage().GetPlayerProfile(guest.uid));
+  EXPECT_FALSE(t.server().profile_store().PutPlayerProfile(late));
+  EXPECT_FALSE(t.server().profile_store().GetPlayerProfile(guest.uid));
 }
 
 }  // namespace

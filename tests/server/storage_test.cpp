@@ -22,20 +22,22 @@
 #include "server/analytics/analytics_store.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sql_db.h"
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 #include "test_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
 #include "server/storage/postgres_pool.h"
-#include "server/storage/postgres_storage.h"
+#include "server/storage/postgres_database.h"
 #include "server/storage/postgres_vacuum.h"
 #endif
 
 namespace orv::server {
 namespace {
 
+using testing::Stores;
 using testing::TempDir;
+using testing::WithStores;
 
 // Until `queued` writes wait in the batcher; false after a minute, which only a lost write
 // reaches. The callers then let the held commit go, so a failure ends the case instead of
@@ -53,12 +55,14 @@ bool WaitQueued(SaveBatcher& batcher, std::size_t queued) {
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual std::unique_ptr<Storage> Open() = 0;
+  virtual std::unique_ptr<Stores<Database>> Open() = 0;
 };
 
 class SqliteBackend : public Backend {
  public:
-  std::unique_ptr<Storage> Open() override { return SqliteStorage::Open(dir_.File("store.db"), 4); }
+  std::unique_ptr<Stores<Database>> Open() override {
+    return WithStores<Database>(SqliteDatabase::Open(dir_.File("store.db"), 4));
+  }
 
  private:
   TempDir dir_;
@@ -83,9 +87,9 @@ class PostgresBackend : public Backend {
     } catch (...) {
     }
   }
-  std::unique_ptr<Storage> Open() override { return OpenPostgres(); }
-  std::unique_ptr<PostgresStorage> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
-    return PostgresStorage::Open(Url(), 4, vacuum);
+  std::unique_ptr<Stores<Database>> Open() override { return WithStores<Database>(OpenPostgres()); }
+  std::unique_ptr<PostgresDatabase> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
+    return PostgresDatabase::Open(Url(), 4, vacuum);
   }
   // The server's address, its schema first on the search path.
   std::string Url() const {
@@ -126,13 +130,13 @@ class Store : public ::testing::TestWithParam<std::string> {
   }
 
   std::unique_ptr<Backend> backend;
-  std::unique_ptr<Storage> store;
+  std::unique_ptr<Stores<Database>> store;
 
   UserRecord Guest(const std::string& uid) {
     UserRecord u;
     u.uid = uid;
     u.created_ms = 1;
-    EXPECT_TRUE(store->CreateUser(u));
+    EXPECT_TRUE(store->accounts->CreateUser(u));
     return u;
   }
   CloudSaveRecord Save(const std::string& uid, std::int32_t version) {
@@ -152,17 +156,17 @@ TEST_P(Store, ReopeningAppliesNoMigrationTwiceAndKeepsTheData) {
   Guest("u1");
   store.reset();
   store = backend->Open();
-  EXPECT_TRUE(store->GetUser("u1"));
+  EXPECT_TRUE(store->accounts->GetUser("u1"));
 }
 
 TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   TempDir dir;
   const std::string path = dir.File("store.db");
-  auto store = SqliteStorage::Open(path, 4);
-  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  auto store = WithStores(SqliteDatabase::Open(path, 4));
+  EXPECT_EQ(store->db->SchemaVersion(), SqliteDatabase::LatestSchemaVersion());
   store.reset();
-  store = SqliteStorage::Open(path, 2);
-  EXPECT_EQ(store->SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  store = WithStores(SqliteDatabase::Open(path, 2));
+  EXPECT_EQ(store->db->SchemaVersion(), SqliteDatabase::LatestSchemaVersion());
   store.reset();
 
   sqlite3* db = nullptr;
@@ -170,11 +174,11 @@ TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   ASSERT_EQ(sqlite3_exec(db, "INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  EXPECT_THROW(SqliteStorage::Open(path), StorageError);
+  EXPECT_THROW(SqliteDatabase::Open(path), StorageError);
 
-  EXPECT_THROW(OpenStorage("mysql://x"), StorageError);
-  EXPECT_THROW(OpenStorage("sqlite:"), StorageError);
-  EXPECT_THROW(OpenStorage("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
+  EXPECT_THROW(OpenDatabase("mysql://x"), StorageError);
+  EXPECT_THROW(OpenDatabase("sqlite:"), StorageError);
+  EXPECT_THROW(OpenDatabase("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
 }
 
 TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
@@ -185,15 +189,15 @@ TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
     return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
   };
   {
-    auto store = SqliteStorage::Open(path, 2);
-    ASSERT_TRUE(store->CreateUser(UserRecord{"u1", 1, false, "", ""}));
+    auto store = WithStores(SqliteDatabase::Open(path, 2));
+    ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u1", 1, false, "", ""}));
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(path + suffix), 0600) << suffix;
   }
   // A file an earlier build left readable to everyone is narrowed on the next start.
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  auto store = SqliteStorage::Open(path, 2);
+  auto store = WithStores(SqliteDatabase::Open(path, 2));
   EXPECT_EQ(mode(path), 0600);
-  EXPECT_TRUE(store->GetUser("u1"));
+  EXPECT_TRUE(store->accounts->GetUser("u1"));
 }
 
 // Steady saving beside steady reading: passive checkpoints alone never reach the end of a log
@@ -206,8 +210,8 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   // stays a share of it, small beside the 50 MB the log grew to unbounded.
   constexpr std::int64_t kLimit = 4 << 20;
   constexpr int kWriters = 4, kSavesEach = 1500;
-  auto store = SqliteStorage::Open(path, 6, kLimit);
-  for (int w = 0; w < kWriters; ++w) ASSERT_TRUE(store->CreateUser(UserRecord{"u" + std::to_string(w), 1, false, "", ""}));
+  auto store = WithStores(SqliteDatabase::Open(path, 6, kLimit));
+  for (int w = 0; w < kWriters; ++w) ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u" + std::to_string(w), 1, false, "", ""}));
 
   std::atomic<int> writers_left{kWriters};
   std::atomic<std::int64_t> largest{0};
@@ -223,7 +227,7 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
         s.save_version = v;
         s.payload[static_cast<std::size_t>(v) % s.payload.size()] = static_cast<char>('A' + v % 26);
         // Half the writers flushed, half not: batches of either kind and mixed ones.
-        EXPECT_TRUE(store->PutCloudSave(s, v == 1 ? std::nullopt : std::optional<std::int32_t>(v - 1),
+        EXPECT_TRUE(store->saves->PutCloudSave(s, v == 1 ? std::nullopt : std::optional<std::int32_t>(v - 1),
                                         w % 2 ? Flush::Unflushed : Flush::Flushed));
         std::int64_t seen = wal_size(), top = largest.load();
         while (seen > top && !largest.compare_exchange_weak(top, seen)) {
@@ -234,14 +238,14 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   }
   for (int r = 0; r < 2; ++r)
     threads.emplace_back([&] {
-      while (writers_left > 0) store->GetCloudSave("u0");
+      while (writers_left > 0) store->saves->GetCloudSave("u0");
     });
   for (auto& t : threads) t.join();
   // Without the bound the log held all 6,000 saves: about 50 MB.
   // Past its limit by no more than the batches committed while the log's last pass finished, so
   // the bound is the served one: twice the limit (64 MB at the shipped 32 MiB).
   EXPECT_LT(largest.load(), 2 * kLimit);
-  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(store->GetCloudSave("u" + std::to_string(w))->save_version, kSavesEach);
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(store->saves->GetCloudSave("u" + std::to_string(w))->save_version, kSavesEach);
   store.reset();
 
   sqlite3* db = nullptr;
@@ -261,10 +265,10 @@ TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
   TempDir dir;
   const std::string path = dir.File("store.db");
   constexpr std::int64_t kLimit = 256 * 1024;
-  auto store = SqliteStorage::Open(path, 3, kLimit);
-  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto store = WithStores(SqliteDatabase::Open(path, 3, kLimit));
+  ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
   CloudSaveRecord s{"u", 1, 3, std::string(8000, 'p'), "{}", "d", 1};
-  ASSERT_TRUE(store->PutCloudSave(s, std::nullopt, Flush::Unflushed));
+  ASSERT_TRUE(store->saves->PutCloudSave(s, std::nullopt, Flush::Unflushed));
   auto wal_size = [&] {
     struct stat st {};
     return ::stat((path + "-wal").c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -272,7 +276,7 @@ TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
   auto save = [&] {
     const std::int32_t prior = s.save_version++;
     s.payload[static_cast<std::size_t>(s.save_version) % s.payload.size()] = static_cast<char>('a' + s.save_version % 26);
-    return store->PutCloudSave(s, prior, Flush::Unflushed);
+    return store->saves->PutCloudSave(s, prior, Flush::Unflushed);
   };
 
   sqlite3* reader = nullptr;
@@ -293,7 +297,7 @@ TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_LE(wal_size(), kLimit) << "still long after " << more << " more saves";
-  EXPECT_EQ(store->GetCloudSave("u")->save_version, s.save_version);
+  EXPECT_EQ(store->saves->GetCloudSave("u")->save_version, s.save_version);
 }
 
 // Writes arriving while a batch commits wait together for the next one, whatever their kind;
@@ -719,26 +723,26 @@ TEST(SaveBatcherLead, NoWriteIsLostOrReorderedWhenCallersLeadBesideTheWriter) {
 // same file at once, a failing one is refused alone, and a private in-memory store has none.
 TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
   TempDir dir;
-  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
-  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-  auto db = store->OpenSqlDb(2);
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->db->OpenSqlDb(2);
   ASSERT_TRUE(db);
   const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
   db->Write([&](SqlTx& tx) { tx.Exec(insert, {std::string("t"), std::string("u"), std::int64_t{2}}); }, Flush::Unflushed);
   std::atomic<bool> saved{false};
   std::thread saver([&] {
-    saved = store->PutCloudSave(CloudSaveRecord{"u", 1, 1, "p", "{}", "d", 1}, std::nullopt, Flush::Unflushed);
+    saved = store->saves->PutCloudSave(CloudSaveRecord{"u", 1, 1, "p", "{}", "d", 1}, std::nullopt, Flush::Unflushed);
   });
   EXPECT_THROW(db->Write([&](SqlTx& tx) { tx.Exec(insert, {std::string("t"), std::string("u"), std::int64_t{3}}); }),
                StorageError);
   saver.join();
   EXPECT_TRUE(saved);
-  EXPECT_EQ(store->GetCloudSave("u")->save_version, 1);
+  EXPECT_EQ(store->saves->GetCloudSave("u")->save_version, 1);
   std::int64_t league = 0;
   db->Read([&](SqlTx& tx) { league = tx.Query("SELECT league FROM event_players WHERE uid = ?", {std::string("u")}).at(0).I(0); });
   EXPECT_EQ(league, 2) << "the refused write changed nothing";
 
-  EXPECT_THROW(SqliteStorage::Open(":memory:")->OpenSqlDb(1), StorageError);
+  EXPECT_THROW(SqliteDatabase::Open(":memory:")->OpenSqlDb(1), StorageError);
   EXPECT_THROW(OpenSqlDb("sqlite:" + dir.File("store.db"), 1), StorageError) << "no second writer on the file";
 }
 
@@ -746,9 +750,9 @@ TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
 // (the row is in the file by then) or with its own failure alone; nothing waits meanwhile.
 TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
   TempDir dir;
-  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
-  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-  auto db = store->OpenSqlDb(2);
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->db->OpenSqlDb(2);
   const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
   std::mutex mu;
   std::condition_variable cv;
@@ -793,9 +797,9 @@ TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
 // so no later write of that batch commits on its own while it is told it failed.
 TEST(SqliteStoreFile, AWriteFailsAloneUnlessItLosesTheBatchsTransaction) {
   TempDir dir;
-  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
-  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-  auto db = store->OpenSqlDb(2);
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
+  auto db = store->db->OpenSqlDb(2);
   const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
   const auto league_of = [&](const std::string& mode) {
     std::int64_t league = -1;
@@ -886,38 +890,38 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
                             PathCase{"/srv/orvantis", 0, "/srv/orvantis-analytics"},
                             PathCase{"/srv/orvantis", 1, "/srv/orvantis-analytics-1"},
                             PathCase{"/srv/o.sqlite", 0, "/srv/o.sqlite-analytics"}, PathCase{".db", 0, ".db-analytics"}})
-    EXPECT_EQ(SqliteStorage::AnalyticsPathOf(c.main, c.file), c.analytics) << c.main << " " << c.file;
+    EXPECT_EQ(SqliteDatabase::AnalyticsPathOf(c.main, c.file), c.analytics) << c.main << " " << c.file;
 
   TempDir dir;
   const std::string main = dir.File("store.db"), side = dir.File("store-analytics.db");
-  ASSERT_EQ(AnalyticsStore::FileOf("u", SqliteStorage::kAnalyticsFiles), 0u) << "the cases below read u's file as the first";
+  ASSERT_EQ(AnalyticsStore::FileOf("u", SqliteDatabase::kAnalyticsFiles), 0u) << "the cases below read u's file as the first";
   {
-    auto store = SqliteStorage::Open(main, 2);
-    ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-    for (int i = 0; i < SqliteStorage::kAnalyticsFiles; ++i) {
+    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
+    for (int i = 0; i < SqliteDatabase::kAnalyticsFiles; ++i) {
       struct stat st {};
-      ASSERT_EQ(::stat(SqliteStorage::AnalyticsPathOf(main, i).c_str(), &st), 0) << "made with the store: file " << i;
+      ASSERT_EQ(::stat(SqliteDatabase::AnalyticsPathOf(main, i).c_str(), &st), 0) << "made with the store: file " << i;
       EXPECT_EQ(st.st_mode & 077, 0u) << "file " << i;
-      EXPECT_EQ(PageSizeOf(SqliteStorage::AnalyticsPathOf(main, i)), 1024) << "file " << i << " is made with small pages";
+      EXPECT_EQ(PageSizeOf(SqliteDatabase::AnalyticsPathOf(main, i)), 1024) << "file " << i << " is made with small pages";
     }
     EXPECT_EQ(PageSizeOf(main), 4096);
-    const auto main_writes = store->WriterCounts().writes;
-    AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
+    const auto main_writes = store->db->WriterCounts().writes;
+    AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
     analytics.Append("u", R"([{"name":"a","ts":1,"params":{}},{"name":"b","ts":2,"params":{"x":1}}])", 2, 50);
-    EXPECT_EQ(store->WriterCounts().writes, main_writes) << "the batch went through the main file's writer";
-    EXPECT_EQ(store->AnalyticsWriterCounts().writes, 1u);
+    EXPECT_EQ(store->db->WriterCounts().writes, main_writes) << "the batch went through the main file's writer";
+    EXPECT_EQ(store->db->AnalyticsWriterCounts().writes, 1u);
     EXPECT_EQ(CountIn(side, "analytics_batches"), 1);
     EXPECT_EQ(CountIn(main, "analytics_batches"), 0);
   }
-  auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
+  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   const auto events = analytics.OfUser("u", 10);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].name, "b");
   EXPECT_EQ(events[1].params_json, R"({"x":1})");
   EXPECT_EQ(CountIn(side, "schema_migrations"), 2) << "its migrations are its own, applied once";
 
-  EXPECT_EQ(SqliteStorage::Open(":memory:")->OpenAnalyticsDbs(1).size(), 0u);
+  EXPECT_EQ(SqliteDatabase::Open(":memory:")->OpenAnalyticsDbs(1).size(), 0u);
 }
 
 // Batches are spread over the analytics files by account, each file with its own writer; an
@@ -926,7 +930,7 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
 TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
   TempDir dir;
   const std::string main = dir.File("store.db");
-  const std::size_t files = SqliteStorage::kAnalyticsFiles;
+  const std::size_t files = SqliteDatabase::kAnalyticsFiles;
   std::vector<std::string> uids;
   std::vector<int> per_file(files);
   for (int i = 0; uids.size() < 2 * files && i < 1000; ++i) {
@@ -942,27 +946,27 @@ TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
   const std::string late = *std::find_if(uids.begin(), uids.end(),
                                          [&](const std::string& u) { return AnalyticsStore::FileOf(u, files) != 0; });
   {
-    auto store = SqliteStorage::Open(main, 2);
-    for (const auto& uid : uids) ASSERT_TRUE(store->CreateUser(UserRecord{uid, 1, false, "", ""}));
+    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    for (const auto& uid : uids) ASSERT_TRUE(store->accounts->CreateUser(UserRecord{uid, 1, false, "", ""}));
   }
   {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(SqliteStorage::AnalyticsPathOf(main, 0).c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(SqliteDatabase::AnalyticsPathOf(main, 0).c_str(), &raw), SQLITE_OK);
     const std::string sql = "INSERT INTO analytics_batches(uid, event_count, events, received_ms) VALUES ('" + late +
                             R"(', 1, '[{"name":"before","ts":1,"params":{}}]', 5))";
     ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
   }
 
-  auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
+  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   std::int64_t t = 10;
   for (const auto& uid : uids)
     for (const char* name : {"first", "second"})
       analytics.Append(uid, std::string(R"([{"name":")") + name + R"(","ts":1,"params":{}}])", 1, ++t);
-  EXPECT_EQ(store->AnalyticsWriterCounts().writes, 4 * files) << "the files' writers are counted together";
+  EXPECT_EQ(store->db->AnalyticsWriterCounts().writes, 4 * files) << "the files' writers are counted together";
   for (std::size_t f = 0; f < files; ++f)
-    EXPECT_EQ(CountIn(SqliteStorage::AnalyticsPathOf(main, static_cast<int>(f)), "analytics_batches"),
+    EXPECT_EQ(CountIn(SqliteDatabase::AnalyticsPathOf(main, static_cast<int>(f)), "analytics_batches"),
               static_cast<std::int64_t>(2 * 2 + (f == 0 ? 1 : 0)))
         << "file " << f << " holds its two accounts' batches";
 
@@ -976,9 +980,9 @@ TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
   }
   EXPECT_EQ(analytics.OfUser(late, 2).size(), 2u) << "the limit holds across files";
 
-  ASSERT_TRUE(store->DeleteUser(late, 100));
+  ASSERT_TRUE(store->accounts->DeleteUser(late, 100));
   EXPECT_TRUE(analytics.OfUser(late, 10).empty());
-  EXPECT_EQ(CountIn(SqliteStorage::AnalyticsPathOf(main, 0), "analytics_batches"), 4) << "its old batch went too";
+  EXPECT_EQ(CountIn(SqliteDatabase::AnalyticsPathOf(main, 0), "analytics_batches"), 4) << "its old batch went too";
   analytics.Append(late, R"([{"name":"racing","ts":1,"params":{}}])", 1, 99);
   EXPECT_TRUE(analytics.OfUser(late, 10).empty()) << "every file refuses a batch from before the deletion";
   for (const auto& uid : uids)
@@ -994,9 +998,9 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   TempDir dir;
   const std::string main = dir.File("store.db");
   {
-    auto store = SqliteStorage::Open(main, 2);
-    ASSERT_TRUE(store->CreateUser(UserRecord{"u", 1, false, "", ""}));
-    ASSERT_TRUE(store->CreateUser(UserRecord{"v", 1, false, "", ""}));
+    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
+    ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"v", 1, false, "", ""}));
   }
   // A file from before: its batches in the main file.
   sqlite3* raw = nullptr;
@@ -1008,22 +1012,22 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
             SQLITE_OK);
   sqlite3_close(raw);
 
-  auto store = SqliteStorage::Open(main, 2);
-  AnalyticsStore analytics(store->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
+  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
-  ASSERT_TRUE(store->DeleteUser("u", 70));
+  ASSERT_TRUE(store->accounts->DeleteUser("u", 70));
   analytics.Append("u", R"([{"name":"late","ts":2,"params":{}}])", 1, 70);
   EXPECT_TRUE(analytics.OfUser("u", 10).empty());
   analytics.Append("u", R"([{"name":"after","ts":3,"params":{}}])", 1, 71);
   ASSERT_EQ(analytics.OfUser("u", 10).size(), 1u);
   EXPECT_EQ(analytics.OfUser("u", 10)[0].name, "after");
-  ASSERT_TRUE(store->CreateUser(UserRecord{"u", 72, false, "", ""}));
-  ASSERT_TRUE(store->DeleteUser("u", 73));
+  ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 72, false, "", ""}));
+  ASSERT_TRUE(store->accounts->DeleteUser("u", 73));
   EXPECT_TRUE(analytics.OfUser("u", 10).empty());
   EXPECT_EQ(analytics.OfUser("v", 10).size(), 1u);
   EXPECT_EQ(CountIn(main, "analytics_batches"), 1) << "v's batch from before stays";
-  EXPECT_EQ(store->TombstoneOf("u"), 73);
-  EXPECT_FALSE(store->DeleteUser("u", 90));
+  EXPECT_EQ(store->accounts->TombstoneOf("u"), 73);
+  EXPECT_FALSE(store->accounts->DeleteUser("u", 90));
 }
 
 TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
@@ -1032,40 +1036,40 @@ TEST_P(Store, CredentialsAreUniqueAndLinkOnlyOnce) {
   e.uid = "e";
   e.email = "e@x.io";
   e.password_hash = "h";
-  EXPECT_EQ(store->CreateUserWithEmail(e), CredentialResult::Ok);
+  EXPECT_EQ(store->accounts->CreateUserWithEmail(e), CredentialResult::Ok);
   e.uid = "e2";
-  EXPECT_EQ(store->CreateUserWithEmail(e), CredentialResult::EmailTaken);
-  EXPECT_FALSE(store->GetUser("e2")) << "a refused sign-up leaves no user behind";
-  EXPECT_EQ(store->LinkEmail("g", "e@x.io", "h"), CredentialResult::EmailTaken);
-  EXPECT_EQ(store->LinkEmail("g", "g@x.io", "h"), CredentialResult::Ok);
-  EXPECT_EQ(store->LinkEmail("g", "g2@x.io", "h"), CredentialResult::AlreadyLinked);
-  EXPECT_EQ(store->LinkEmail("nobody", "n@x.io", "h"), CredentialResult::NoSuchUser);
-  auto g = store->GetUser("g");
+  EXPECT_EQ(store->accounts->CreateUserWithEmail(e), CredentialResult::EmailTaken);
+  EXPECT_FALSE(store->accounts->GetUser("e2")) << "a refused sign-up leaves no user behind";
+  EXPECT_EQ(store->accounts->LinkEmail("g", "e@x.io", "h"), CredentialResult::EmailTaken);
+  EXPECT_EQ(store->accounts->LinkEmail("g", "g@x.io", "h"), CredentialResult::Ok);
+  EXPECT_EQ(store->accounts->LinkEmail("g", "g2@x.io", "h"), CredentialResult::AlreadyLinked);
+  EXPECT_EQ(store->accounts->LinkEmail("nobody", "n@x.io", "h"), CredentialResult::NoSuchUser);
+  auto g = store->accounts->GetUser("g");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->email, "g@x.io");
   EXPECT_FALSE(g->anonymous());
-  EXPECT_EQ(store->FindUserByEmail("g@x.io")->uid, "g");
+  EXPECT_EQ(store->accounts->FindUserByEmail("g@x.io")->uid, "g");
 }
 
 TEST_P(Store, CloudSaveCompareAndSet) {
   Guest("u");
-  EXPECT_FALSE(store->PutCloudSave(Save("nobody", 1), std::nullopt)) << "no save without a user";
-  EXPECT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
-  EXPECT_FALSE(store->PutCloudSave(Save("u", 1), std::nullopt)) << "create only when absent";
-  EXPECT_FALSE(store->PutCloudSave(Save("u", 3), 2)) << "stale expectation";
-  EXPECT_TRUE(store->PutCloudSave(Save("u", 2), 1));
-  auto s = store->GetCloudSave("u");
+  EXPECT_FALSE(store->saves->PutCloudSave(Save("nobody", 1), std::nullopt)) << "no save without a user";
+  EXPECT_TRUE(store->saves->PutCloudSave(Save("u", 1), std::nullopt));
+  EXPECT_FALSE(store->saves->PutCloudSave(Save("u", 1), std::nullopt)) << "create only when absent";
+  EXPECT_FALSE(store->saves->PutCloudSave(Save("u", 3), 2)) << "stale expectation";
+  EXPECT_TRUE(store->saves->PutCloudSave(Save("u", 2), 1));
+  auto s = store->saves->GetCloudSave("u");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->save_version, 2);
   EXPECT_EQ(s->payload, "p2");
   // The head a new save is judged against: everything but the payload.
-  const auto head = store->GetCloudSaveHead("u");
+  const auto head = store->saves->GetCloudSaveHead("u");
   ASSERT_TRUE(head);
   EXPECT_EQ(head->payload, "");
   EXPECT_EQ(std::tie(head->uid, head->save_version, head->schema_version, head->summary_json, head->device_id,
                      head->updated_ms),
             std::tie(s->uid, s->save_version, s->schema_version, s->summary_json, s->device_id, s->updated_ms));
-  EXPECT_FALSE(store->GetCloudSaveHead("nobody"));
+  EXPECT_FALSE(store->saves->GetCloudSaveHead("nobody"));
 }
 
 // Saves arriving together share a transaction: one the database refuses (PostgreSQL takes no
@@ -1081,7 +1085,7 @@ TEST_P(Store, ASaveThatFailsTakesNoOtherSaveOfItsBatchWithIt) {
         CloudSaveRecord s = Save("u" + std::to_string(i), round + 1);
         if (i == 3) s.device_id = "bad\xff";
         try {
-          if (store->PutCloudSave(s, round == 0 ? std::nullopt : std::optional<std::int32_t>(round))) ++stored;
+          if (store->saves->PutCloudSave(s, round == 0 ? std::nullopt : std::optional<std::int32_t>(round))) ++stored;
         } catch (const StorageError&) {
           ++failed;
         }
@@ -1091,7 +1095,7 @@ TEST_P(Store, ASaveThatFailsTakesNoOtherSaveOfItsBatchWithIt) {
   }
   for (int i = 0; i < kSaves; ++i) {
     if (i == 3) continue;
-    const auto s = store->GetCloudSave("u" + std::to_string(i));
+    const auto s = store->saves->GetCloudSave("u" + std::to_string(i));
     ASSERT_TRUE(s) << i;
     EXPECT_EQ(s->save_version, 4) << i;
   }
@@ -1106,7 +1110,7 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
   const std::vector<std::string> texts = {R"({"a":"x\"y"})", "back\\slash", "comma, and {brace}", "\"quoted\"", "NULL", ""};
   for (int i = 0; i < kUsers; ++i) {
     Guest("t" + std::to_string(i));
-    ASSERT_TRUE(store->PutCloudSave(Save("t" + std::to_string(i), 1), std::nullopt));
+    ASSERT_TRUE(store->saves->PutCloudSave(Save("t" + std::to_string(i), 1), std::nullopt));
   }
   for (int round = 2; round <= 5; ++round) {
     std::vector<std::thread> savers;
@@ -1120,13 +1124,13 @@ TEST_P(Store, SavesWrittenTogetherKeepTheirOwnTextsAndVersions) {
         s.updated_ms = 1000 * round + i;
         // Every fourth user sends a version it does not hold.
         const std::int32_t expected = i % 4 == 0 ? round + 7 : round - 1;
-        if (store->PutCloudSave(s, expected)) ++stored;
+        if (store->saves->PutCloudSave(s, expected)) ++stored;
       });
     for (auto& t : savers) t.join();
     EXPECT_EQ(stored.load(), kUsers - kUsers / 4) << "round " << round;
   }
   for (int i = 0; i < kUsers; ++i) {
-    const auto s = store->GetCloudSave("t" + std::to_string(i));
+    const auto s = store->saves->GetCloudSave("t" + std::to_string(i));
     ASSERT_TRUE(s) << i;
     if (i % 4 == 0) {
       EXPECT_EQ(s->save_version, 1) << i;
@@ -1162,16 +1166,16 @@ TEST_P(Store, PayloadsOfEverySizeComeBackWhole) {
         CloudSaveRecord s = Save("z" + std::to_string(i), version);
         // The second round swaps sizes end for end.
         s.payload = payload_of(sizes[version == 1 ? i : sizes.size() - 1 - i], i * 31 + version);
-        EXPECT_TRUE(store->PutCloudSave(s, version == 1 ? std::nullopt : std::optional<std::int32_t>(1))) << i;
+        EXPECT_TRUE(store->saves->PutCloudSave(s, version == 1 ? std::nullopt : std::optional<std::int32_t>(1))) << i;
       });
     for (auto& t : savers) t.join();
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-      const auto s = store->GetCloudSave("z" + std::to_string(i));
+      const auto s = store->saves->GetCloudSave("z" + std::to_string(i));
       ASSERT_TRUE(s) << i;
       EXPECT_EQ(s->save_version, version) << i;
       EXPECT_TRUE(s->payload == payload_of(sizes[version == 1 ? i : sizes.size() - 1 - i], i * 31 + version))
           << "user " << i << " round " << version << ": " << s->payload.size() << " bytes back";
-      const auto head = store->GetCloudSaveHead("z" + std::to_string(i));
+      const auto head = store->saves->GetCloudSaveHead("z" + std::to_string(i));
       ASSERT_TRUE(head) << i;
       EXPECT_EQ(head->save_version, version) << i;
       EXPECT_TRUE(head->payload.empty()) << i;
@@ -1185,21 +1189,21 @@ TEST_P(Store, PayloadsOfEverySizeComeBackWhole) {
 TEST_P(Store, ANewerSaveReplacesOnlyAnOlderOne) {
   const auto called_back = [&](const CloudSaveRecord& save) {
     std::promise<bool> answer;
-    store->PutNewerCloudSaveThen(std::make_shared<CloudSaveRecord>(save), Flush::Unflushed,
+    store->saves->PutNewerCloudSaveThen(std::make_shared<CloudSaveRecord>(save), Flush::Unflushed,
                                  [&](bool stored, std::exception_ptr e) {
                                    if (e) answer.set_exception(e);
                                    else answer.set_value(stored);
                                  });
     return answer.get_future().get();
   };
-  const auto waiting = [&](const CloudSaveRecord& save) { return store->PutNewerCloudSave(save, Flush::Unflushed); };
+  const auto waiting = [&](const CloudSaveRecord& save) { return store->saves->PutNewerCloudSave(save, Flush::Unflushed); };
   for (const bool then : {false, true}) {
     const std::string uid = then ? "then" : "wait";
     const auto put = [&](const CloudSaveRecord& save) { return then ? called_back(save) : waiting(save); };
     Guest(uid);
     EXPECT_FALSE(put(Save(uid, 1))) << "nothing stored to replace";
-    EXPECT_FALSE(store->GetCloudSave(uid));
-    ASSERT_TRUE(store->PutCloudSave(Save(uid, 3), std::nullopt));
+    EXPECT_FALSE(store->saves->GetCloudSave(uid));
+    ASSERT_TRUE(store->saves->PutCloudSave(Save(uid, 3), std::nullopt));
     struct Case {
       const char* what;
       std::int32_t version, schema;
@@ -1215,7 +1219,7 @@ TEST_P(Store, ANewerSaveReplacesOnlyAnOlderOne) {
       save.schema_version = c.schema;
       EXPECT_EQ(put(save), c.stored) << c.what << (then ? " (called back)" : "");
       if (c.stored) expected = c.version;
-      EXPECT_EQ(store->GetCloudSave(uid)->save_version, expected) << c.what << (then ? " (called back)" : "");
+      EXPECT_EQ(store->saves->GetCloudSave(uid)->save_version, expected) << c.what << (then ? " (called back)" : "");
     }
   }
 }
@@ -1226,7 +1230,7 @@ TEST_P(Store, NewerSavesRacingEndOnTheHighest) {
   constexpr int kUsers = 6, kPerUser = 8;
   for (int u = 0; u < kUsers; ++u) {
     Guest("r" + std::to_string(u));
-    ASSERT_TRUE(store->PutCloudSave(Save("r" + std::to_string(u), 1), std::nullopt));
+    ASSERT_TRUE(store->saves->PutCloudSave(Save("r" + std::to_string(u), 1), std::nullopt));
   }
   std::vector<std::thread> savers;
   std::atomic<int> stored{0};
@@ -1234,11 +1238,11 @@ TEST_P(Store, NewerSavesRacingEndOnTheHighest) {
     for (int i = 0; i < kPerUser; ++i)
       savers.emplace_back([&, u, i] {
         // Versions 2..9 of each user in a scrambled order.
-        if (store->PutNewerCloudSave(Save("r" + std::to_string(u), 2 + (i * 5) % kPerUser), Flush::Unflushed)) ++stored;
+        if (store->saves->PutNewerCloudSave(Save("r" + std::to_string(u), 2 + (i * 5) % kPerUser), Flush::Unflushed)) ++stored;
       });
   for (auto& t : savers) t.join();
   for (int u = 0; u < kUsers; ++u) {
-    const auto s = store->GetCloudSave("r" + std::to_string(u));
+    const auto s = store->saves->GetCloudSave("r" + std::to_string(u));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->save_version, 1 + kPerUser) << u;
     EXPECT_EQ(s->payload, "p" + std::to_string(1 + kPerUser)) << u;
@@ -1249,12 +1253,12 @@ TEST_P(Store, NewerSavesRacingEndOnTheHighest) {
 
 TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
   Guest("u");
-  ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
+  ASSERT_TRUE(store->saves->PutCloudSave(Save("u", 1), std::nullopt));
   std::atomic<int> wins{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] {
-      if (store->PutCloudSave(Save("u", 2 + i), 1)) ++wins;
+      if (store->saves->PutCloudSave(Save("u", 2 + i), 1)) ++wins;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(wins.load(), 1);
@@ -1263,39 +1267,39 @@ TEST_P(Store, ConcurrentWritersOnOneVersionHaveOneWinner) {
 TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   Guest("u");
   RefreshTokenRecord r{"h1", "u", "fam", 0, 1000, std::nullopt, false};
-  store->InsertRefreshToken(r);
+  store->accounts->InsertRefreshToken(r);
   std::atomic<int> consumed{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&] {
-      if (store->ConsumeRefreshToken("h1", 10)) ++consumed;
+      if (store->accounts->ConsumeRefreshToken("h1", 10)) ++consumed;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(consumed.load(), 1);
-  auto seen = store->GetRefreshToken("h1");
+  auto seen = store->accounts->GetRefreshToken("h1");
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->used_ms, 10);
   // A second insert under the hash (a replay storing the successor its first use stored) keeps
   // the row as it is, used mark included.
-  store->InsertRefreshToken({"h1", "u", "other", 5, 9000, std::nullopt, false});
-  seen = store->GetRefreshToken("h1");
+  store->accounts->InsertRefreshToken({"h1", "u", "other", 5, 9000, std::nullopt, false});
+  seen = store->accounts->GetRefreshToken("h1");
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->used_ms, 10);
   EXPECT_EQ(seen->family, "fam");
 
-  store->InsertRefreshToken({"h2", "u", "fam", 0, 1000, std::nullopt, false});
-  EXPECT_FALSE(store->ConsumeRefreshToken("h2", 1000)) << "expired at its expiry time";
-  store->InsertRefreshToken({"h3", "u", "fam", 0, 5000, std::nullopt, false});
-  store->RevokeRefreshFamily("fam");
-  EXPECT_FALSE(store->ConsumeRefreshToken("h3", 10)) << "revoked with its family";
+  store->accounts->InsertRefreshToken({"h2", "u", "fam", 0, 1000, std::nullopt, false});
+  EXPECT_FALSE(store->accounts->ConsumeRefreshToken("h2", 1000)) << "expired at its expiry time";
+  store->accounts->InsertRefreshToken({"h3", "u", "fam", 0, 5000, std::nullopt, false});
+  store->accounts->RevokeRefreshFamily("fam");
+  EXPECT_FALSE(store->accounts->ConsumeRefreshToken("h3", 10)) << "revoked with its family";
 
-  store->InsertResetToken("r1", "u", 0, 100);
-  store->InsertResetToken("r2", "u", 0, 100);
-  EXPECT_FALSE(store->ConsumeResetToken("r1", 1)) << "a newer reset token voids the older";
-  EXPECT_EQ(store->ConsumeResetToken("r2", 1), "u");
-  EXPECT_FALSE(store->ConsumeResetToken("r2", 2)) << "used once";
-  store->InsertResetToken("r3", "u", 0, 100);
-  EXPECT_FALSE(store->ConsumeResetToken("r3", 100)) << "expired";
+  store->accounts->InsertResetToken("r1", "u", 0, 100);
+  store->accounts->InsertResetToken("r2", "u", 0, 100);
+  EXPECT_FALSE(store->accounts->ConsumeResetToken("r1", 1)) << "a newer reset token voids the older";
+  EXPECT_EQ(store->accounts->ConsumeResetToken("r2", 1), "u");
+  EXPECT_FALSE(store->accounts->ConsumeResetToken("r2", 2)) << "used once";
+  store->accounts->InsertResetToken("r3", "u", 0, 100);
+  EXPECT_FALSE(store->accounts->ConsumeResetToken("r3", 100)) << "expired";
 }
 
 // The one replay of a rotated token: inside the window, once, and only while no token rotated after
@@ -1316,14 +1320,14 @@ TEST_P(Store, ARotatedTokenIsReplayedOnceAndOnlyWhileNothingNewerWasUsed) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string fam = "fam" + std::to_string(++n), a = "a" + std::to_string(n), b = "b" + std::to_string(n);
-    store->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
-    ASSERT_TRUE(store->ConsumeRefreshToken(a, 100)) << c.what;
-    store->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
+    store->accounts->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
+    ASSERT_TRUE(store->accounts->ConsumeRefreshToken(a, 100)) << c.what;
+    store->accounts->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
     if (c.successor_used) {
-      ASSERT_TRUE(store->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
+      ASSERT_TRUE(store->accounts->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
     }
-    EXPECT_EQ(store->ClaimRefreshReplay(a, c.claim_at, 1000).has_value(), c.honoured) << c.what;
-    EXPECT_FALSE(store->ClaimRefreshReplay(a, c.claim_at + 1, 1000)) << c.what << ": a second replay";
+    EXPECT_EQ(store->accounts->ClaimRefreshReplay(a, c.claim_at, 1000).has_value(), c.honoured) << c.what;
+    EXPECT_FALSE(store->accounts->ClaimRefreshReplay(a, c.claim_at + 1, 1000)) << c.what << ": a second replay";
   }
 }
 
@@ -1332,36 +1336,36 @@ TEST_P(Store, DeletingAUserRemovesItsRecordsAndLeavesATombstone) {
   e.uid = "u";
   e.email = "u@x.io";
   e.password_hash = "h";
-  ASSERT_EQ(store->CreateUserWithEmail(e), CredentialResult::Ok);
+  ASSERT_EQ(store->accounts->CreateUserWithEmail(e), CredentialResult::Ok);
   Guest("other");
-  store->InsertRefreshToken({"h", "u", "f", 0, 1000, std::nullopt, false});
-  store->InsertResetToken("r", "u", 0, 1000);
-  ASSERT_TRUE(store->PutCloudSave(Save("u", 1), std::nullopt));
-  ASSERT_TRUE(store->PutCloudSave(Save("other", 1), std::nullopt));
+  store->accounts->InsertRefreshToken({"h", "u", "f", 0, 1000, std::nullopt, false});
+  store->accounts->InsertResetToken("r", "u", 0, 1000);
+  ASSERT_TRUE(store->saves->PutCloudSave(Save("u", 1), std::nullopt));
+  ASSERT_TRUE(store->saves->PutCloudSave(Save("other", 1), std::nullopt));
   MailRecord m;
   m.uid = "u";
   m.recipient = "u@x.io";
   m.subject = "s";
   m.body = "b";
-  store->EnqueueMail(m);
+  store->outbox->EnqueueMail(m);
 
-  EXPECT_FALSE(store->TombstoneOf("u"));
-  EXPECT_TRUE(store->DeleteUser("u", 77));
-  EXPECT_FALSE(store->GetUser("u"));
-  EXPECT_FALSE(store->FindUserByEmail("u@x.io"));
-  EXPECT_FALSE(store->GetRefreshToken("h"));
-  EXPECT_FALSE(store->ConsumeResetToken("r", 1));
-  EXPECT_FALSE(store->GetCloudSave("u"));
-  EXPECT_TRUE(store->RecentMail(10).empty());
-  EXPECT_EQ(store->TombstoneOf("u"), 77);
-  EXPECT_TRUE(store->GetCloudSave("other")) << "other players keep theirs";
-  EXPECT_FALSE(store->DeleteUser("u", 78));
+  EXPECT_FALSE(store->accounts->TombstoneOf("u"));
+  EXPECT_TRUE(store->accounts->DeleteUser("u", 77));
+  EXPECT_FALSE(store->accounts->GetUser("u"));
+  EXPECT_FALSE(store->accounts->FindUserByEmail("u@x.io"));
+  EXPECT_FALSE(store->accounts->GetRefreshToken("h"));
+  EXPECT_FALSE(store->accounts->ConsumeResetToken("r", 1));
+  EXPECT_FALSE(store->saves->GetCloudSave("u"));
+  EXPECT_TRUE(store->outbox->RecentMail(10).empty());
+  EXPECT_EQ(store->accounts->TombstoneOf("u"), 77);
+  EXPECT_TRUE(store->saves->GetCloudSave("other")) << "other players keep theirs";
+  EXPECT_FALSE(store->accounts->DeleteUser("u", 78));
 
   UserRecord again;
   again.uid = "x";
   again.email = "u@x.io";
   again.password_hash = "h";
-  EXPECT_EQ(store->CreateUserWithEmail(again), CredentialResult::Ok) << "the address is free again";
+  EXPECT_EQ(store->accounts->CreateUserWithEmail(again), CredentialResult::Ok) << "the address is free again";
 }
 
 TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
@@ -1373,20 +1377,20 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
     m.subject = "s" + std::to_string(i);
     m.body = "b";
     m.created_ms = i;
-    store->EnqueueMail(m);
+    store->outbox->EnqueueMail(m);
   }
-  auto pending = store->PendingMail(10, 2);
+  auto pending = store->outbox->PendingMail(10, 2);
   ASSERT_EQ(pending.size(), 3u);
   EXPECT_EQ(pending[0].subject, "s0");
-  store->MarkMailSent(pending[0].id, 5);
-  store->MarkMailFailed(pending[1].id, "refused");
-  store->MarkMailFailed(pending[1].id, "refused");
-  pending = store->PendingMail(10, 2);
+  store->outbox->MarkMailSent(pending[0].id, 5);
+  store->outbox->MarkMailFailed(pending[1].id, "refused");
+  store->outbox->MarkMailFailed(pending[1].id, "refused");
+  pending = store->outbox->PendingMail(10, 2);
   ASSERT_EQ(pending.size(), 1u) << "sent and given-up mail is not pending";
   EXPECT_EQ(pending[0].subject, "s2");
-  EXPECT_EQ(store->RecentMail(10).size(), 3u);
+  EXPECT_EQ(store->outbox->RecentMail(10).size(), 3u);
   EXPECT_GE(store->PruneExpired(5 + 31LL * 24 * 3600 * 1000), 1);
-  EXPECT_EQ(store->RecentMail(10).size(), 2u);
+  EXPECT_EQ(store->outbox->RecentMail(10).size(), 2u);
 }
 
 #ifdef ORV_HAVE_POSTGRES
@@ -1394,6 +1398,118 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
 // save's payload until a vacuum (autovacuum visits about once a minute). The store vacuums after
 // a set volume of its own writes, so the next payloads reuse the pages freed and the table stays
 // near its live size; without that, the same saves grow it by all they wrote.
+// Saves of overlapping accounts written side by side, by the save writers of one store and of
+// two stores on one database (two server processes): batches that take their row locks in
+// different orders deadlock, and a deadlock answered as a failure loses acknowledged work from the
+// client's view. No save may fail, and each account ends on the highest save acknowledged.
+TEST(PostgresStore, OverlappingSavesNeverFailAndKeepEveryAcknowledgedSave) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  struct Case {
+    int stores, accounts, in_flight, saves_each;
+  };
+  const Case cases[] = {{1, 16, 4, 40}, {2, 16, 4, 40}, {2, 4, 8, 30}, {2, 64, 1, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stores) + " stores, " + std::to_string(c.accounts) + " accounts, " +
+                 std::to_string(c.in_flight) + " saves in flight each");
+    PostgresBackend backend(url);
+    std::vector<std::unique_ptr<Stores<PostgresDatabase>>> stores;
+    for (int i = 0; i < c.stores; ++i) stores.push_back(WithStores(backend.OpenPostgres()));
+    const auto saved = [](const std::string& uid, std::int32_t version) {
+      CloudSaveRecord s;
+      s.uid = uid;
+      s.save_version = version;
+      s.schema_version = 3;
+      s.payload = "p" + std::to_string(version) + std::string(200, 'x');
+      s.summary_json = "{}";
+      s.device_id = "d";
+      s.updated_ms = version;
+      return s;
+    };
+    const auto uid_of = [](int a) { return "a" + std::to_string(a); };
+    for (int a = 0; a < c.accounts; ++a) {
+      UserRecord u;
+      u.uid = uid_of(a);
+      u.created_ms = 1;
+      ASSERT_TRUE(stores[0]->accounts->CreateUser(u));
+      ASSERT_TRUE(stores[0]->saves->PutCloudSave(saved(u.uid, 1), std::nullopt));
+    }
+    std::vector<std::atomic<std::int32_t>> next(static_cast<std::size_t>(c.accounts));
+    std::vector<std::atomic<std::int32_t>> acknowledged(static_cast<std::size_t>(c.accounts));
+    for (auto& n : next) n = 2;
+    for (auto& k : acknowledged) k = 1;
+    std::atomic<int> failures{0};
+    std::mutex first_mu;
+    std::string first_failure;
+    std::vector<std::thread> writers;
+    for (int a = 0; a < c.accounts; ++a)
+      for (int f = 0; f < c.in_flight; ++f)
+        writers.emplace_back([&, a, f] {
+          CloudSaveStore& store = *stores[static_cast<std::size_t>((a + f) % c.stores)]->saves;
+          for (int i = 0; i < c.saves_each; ++i) {
+            const std::int32_t v = next[static_cast<std::size_t>(a)].fetch_add(1);
+            try {
+              if (!store.PutNewerCloudSave(saved(uid_of(a), v), Flush::Unflushed)) continue;
+              auto& k = acknowledged[static_cast<std::size_t>(a)];
+              for (std::int32_t seen = k.load(); seen < v && !k.compare_exchange_weak(seen, v);) {
+              }
+            } catch (const std::exception& e) {
+              ++failures;
+              std::lock_guard lock(first_mu);
+              if (first_failure.empty()) first_failure = e.what();
+            }
+          }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(failures.load(), 0) << first_failure;
+    for (int a = 0; a < c.accounts; ++a) {
+      const auto s = stores[0]->saves->GetCloudSave(uid_of(a));
+      ASSERT_TRUE(s);
+      const std::int32_t highest = next[static_cast<std::size_t>(a)].load() - 1;
+      EXPECT_EQ(s->save_version, acknowledged[static_cast<std::size_t>(a)].load()) << uid_of(a);
+      EXPECT_EQ(s->save_version, highest) << uid_of(a) << ": the highest save is refused only by a failure";
+      EXPECT_EQ(s->payload, saved(uid_of(a), s->save_version).payload) << uid_of(a);
+    }
+  }
+}
+
+// A deadlock the database breaks rolls one transaction back: that write is told to come again
+// (503 with Retry-After), not answered as a failure of the store.
+TEST(PostgresStore, ADeadlockIsToldAsUnavailableNotAsAFailure) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  PostgresBackend backend(url);
+  auto store = WithStores(backend.OpenPostgres());
+  for (const char* uid : {"a", "b"}) {
+    UserRecord u;
+    u.uid = uid;
+    u.created_ms = 1;
+    ASSERT_TRUE(store->accounts->CreateUser(u));
+  }
+  auto db = OpenSqlDb(backend.Url(), 2);
+  std::atomic<int> holding{0};
+  auto cross = [&](const char* first, const char* second) -> std::string {
+    try {
+      db->Write([&](SqlTx& tx) {
+        tx.Exec("UPDATE users SET created_ms = created_ms + 1 WHERE uid = ?", {std::string(first)});
+        ++holding;
+        while (holding.load() < 2) std::this_thread::yield();
+        tx.Exec("UPDATE users SET created_ms = created_ms + 1 WHERE uid = ?", {std::string(second)});
+      });
+      return "stored";
+    } catch (const StorageUnavailable&) {
+      return "unavailable";
+    } catch (const std::exception& e) {
+      return std::string("failed: ") + e.what();
+    }
+  };
+  auto one = std::async(std::launch::async, cross, "a", "b");
+  auto other = std::async(std::launch::async, cross, "b", "a");
+  std::vector<std::string> outcomes = {one.get(), other.get()};
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"stored", "unavailable"}));
+}
+
 TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
   if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
@@ -1405,11 +1521,11 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
   std::uint64_t last_runs = 0;  // of the last stores' vacuum, for a failure's message
   auto saved = [&](bool vacuum) -> std::int64_t {
     PostgresBackend backend(url);
-    auto store = backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25});
+    auto store = WithStores(backend.OpenPostgres(PgVacuumPolicy{vacuum, kFloor, 0.25}));
     UserRecord u;
     u.uid = "u";
     u.created_ms = 1;
-    EXPECT_TRUE(store->CreateUser(u));
+    EXPECT_TRUE(store->accounts->CreateUser(u));
     CloudSaveRecord s;
     s.uid = "u";
     s.schema_version = 3;
@@ -1419,12 +1535,12 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     for (int v = 1; v <= kSaves; ++v) {
       s.save_version = v;
       s.updated_ms = v;
-      const bool stored = v == 1 ? store->PutCloudSave(s, std::nullopt, Flush::Unflushed)
-                                 : store->PutNewerCloudSave(s, Flush::Unflushed);
+      const bool stored = v == 1 ? store->saves->PutCloudSave(s, std::nullopt, Flush::Unflushed)
+                                 : store->saves->PutNewerCloudSave(s, Flush::Unflushed);
       if (!stored) ADD_FAILURE() << "save " << v << " not stored";
       if (!stored) return -1;
     }
-    const auto runs = store->VacuumCounts();
+    const auto runs = store->db->VacuumCounts();
     EXPECT_EQ(runs.failures, 0u);
     EXPECT_TRUE(runs.allowed);
     // How many ran depends on how fast each went beside the saves: about one per floor written on
@@ -1434,7 +1550,7 @@ TEST(PostgresStore, ReplacedPayloadsAreVacuumedAndTheirPagesReused) {
     else EXPECT_EQ(runs.runs, 0u);
     last_runs = runs.runs;
     store.reset();  // a vacuum still running is cut
-    EXPECT_EQ(backend.OpenPostgres()->GetCloudSave("u")->save_version, kSaves);
+    EXPECT_EQ(WithStores(backend.OpenPostgres())->saves->GetCloudSave("u")->save_version, kSaves);
     return backend.TableBytes("cloud_saves");
   };
   const std::int64_t unvacuumed = saved(false);

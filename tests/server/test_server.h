@@ -24,11 +24,11 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
-#include "server/http/game_server.h"
+#include "server/game_server.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
-#include "server/storage/postgres_storage.h"
+#include "server/storage/postgres_database.h"
 #endif
 
 namespace orv::server::testing {
@@ -104,17 +104,43 @@ class PostgresSchema {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
     return url_ + sep + "options=-csearch_path%3D" + name_ + (extra.empty() ? "" : "&" + extra);
   }
-  std::unique_ptr<Storage> Open() const { return PostgresStorage::Open(Address(), 8); }
+  std::unique_ptr<Database> Open() const { return PostgresDatabase::Open(Address(), 8); }
   // The events store's database in the same schema.
   std::unique_ptr<SqlDb> OpenSqlDb() const { return server::OpenSqlDb(Address(), 4); }
 
  private:
   std::string url_, name_;
 #else
-  std::unique_ptr<Storage> Open() const { return nullptr; }
+  std::unique_ptr<Database> Open() const { return nullptr; }
   std::unique_ptr<SqlDb> OpenSqlDb() const { return nullptr; }
 #endif
 };
+
+// A database with its features' stores over one SQL handle, as the server opens them, for the
+// suites below the wire. The stores go before the database.
+template <class DB>
+struct Stores {
+  explicit Stores(std::unique_ptr<DB> opened) : db(std::move(opened)) {
+    std::shared_ptr<SqlDb> handle = db->OpenSqlDb(4);
+    accounts = std::make_unique<AccountStore>(std::make_unique<SharedSqlDb>(handle), db->OpenAnalyticsDbs(1));
+    outbox = std::make_unique<MailStore>(std::make_unique<SharedSqlDb>(handle));
+    saves = std::make_unique<CloudSaveStore>(std::make_unique<SharedSqlDb>(handle), db->SaveWriter());
+    profiles = std::make_unique<ProfileStore>(std::make_unique<SharedSqlDb>(handle));
+  }
+  // What the server's hourly pruning removes.
+  std::int64_t PruneExpired(std::int64_t now_ms) { return accounts->PruneExpired(now_ms) + outbox->PruneSent(now_ms); }
+
+  std::unique_ptr<DB> db;
+  std::unique_ptr<AccountStore> accounts;
+  std::unique_ptr<MailStore> outbox;
+  std::unique_ptr<CloudSaveStore> saves;
+  std::unique_ptr<ProfileStore> profiles;
+};
+
+template <class DB>
+std::unique_ptr<Stores<DB>> WithStores(std::unique_ptr<DB> db) {
+  return std::make_unique<Stores<DB>>(std::move(db));
+}
 
 // Limits high enough that only tests about limits meet them.
 inline RateRules GenerousRates() {
@@ -140,7 +166,7 @@ class TestServer {
   // `storage`, when given, is the store instead of a fresh one, and `events_db` the events store's
   // database (else the store's own).
   explicit TestServer(const std::function<void(ServerSettings&)>& customise = {},
-                      const std::function<void(GameServer&)>& before_start = {}, std::unique_ptr<Storage> storage = nullptr,
+                      const std::function<void(GameServer&)>& before_start = {}, std::unique_ptr<Database> storage = nullptr,
                       std::unique_ptr<SqlDb> events_db = nullptr) {
     // A refused upload is answered before all of it is read; the client's write then fails
     // instead of ending the test program.

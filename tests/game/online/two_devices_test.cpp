@@ -24,6 +24,8 @@
 #include "engine/platform/http.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
+#include "server/cloudsave/cloud_save_store.h"
+#include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 #include "tests/support/server_process.h"
 
@@ -143,8 +145,9 @@ class World {
   };
   Stored StoredFor(const std::string& uid) {
     Stored s;
-    auto storage = server::OpenStorage("sqlite:" + root_ + "/server/db.sqlite");
-    if (auto save = storage->GetCloudSave(uid)) {
+    auto database = server::OpenDatabase("sqlite:" + root_ + "/server/db.sqlite");
+    server::CloudSaveStore saves(database->OpenSqlDb(1), database->SaveWriter());
+    if (auto save = saves.GetCloudSave(uid)) {
       s.exists = true;
       s.version = save->save_version;
       if (auto summary = ParseJson(save->summary_json)) s.nickname = summary->value("nickname", "");

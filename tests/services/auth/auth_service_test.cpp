@@ -253,7 +253,7 @@ TEST_F(AuthClient, SessionsTheServerEndedDropTheUser) {
        [&](const std::string& uid) { server.server().auth().SetDisabled(uid, true); },
        [&] { return KindOf(auth->GetIdToken(true)); }, AuthErrorKind::UserDisabled},
       {"revoked session, refreshed",
-       [&](const std::string& uid) { server.server().storage().RevokeUserRefreshTokens(uid); },
+       [&](const std::string& uid) { server.server().accounts().RevokeUserRefreshTokens(uid); },
        [&] { return KindOf(auth->GetIdToken(true)); }, AuthErrorKind::InvalidToken},
   };
   for (const auto& c : cases) {

@@ -323,7 +323,7 @@ TEST_F(TwoInstalls, TheNicknameFormStoresTheNameOnTheServer) {
   Type(form->NicknameInputField.get(), "Star Miner ");
   Tap(form->EnterButton.get());
   ASSERT_TRUE(PumpUntil([&] { return popups->ActivePopup() != form; })) << "the accepted name closes the form";
-  const auto stored = server.server().storage().GetPlayerProfile(uid);
+  const auto stored = server.server().profile_store().GetPlayerProfile(uid);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->player_name, "Star Miner");
 
@@ -349,7 +349,7 @@ TEST_F(TwoInstalls, TheNicknameFormStoresTheNameOnTheServer) {
     EXPECT_FALSE(ok) << c.name;
     EXPECT_EQ(message, c.message) << c.name;
   }
-  EXPECT_EQ(server.server().storage().GetPlayerProfile(uid)->player_name, "Star Miner");
+  EXPECT_EQ(server.server().profile_store().GetPlayerProfile(uid)->player_name, "Star Miner");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "server/events/event_engine.h"
 #include "server/http/functions.h"
 #include "server/http/http_front.h"
+#include "server/http/routes.h"
 #include "server/mail/mailer.h"
 #include "server/profile/player_profile.h"
 #include "server/purchases/purchase_functions.h"
@@ -34,11 +35,11 @@ std::string ClientAddressOf(const ServerSettings& settings, const http::Request&
 // Two capital letters from a trusted proxy's country header, else the default country.
 std::string CountryOf(const ServerSettings& settings, const http::Request& req);
 
-class GameServer {
+class GameServer final : public RouteHost {
  public:
   // Opens settings.database unless a store is given, and the events store on the same database
   // unless one is given; throws StorageError (also for an unreadable event schedule).
-  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Storage> storage = nullptr,
+  explicit GameServer(ServerSettings settings, NowMs now = SystemNowMs(), std::unique_ptr<Database> database = nullptr,
                       std::unique_ptr<SqlDb> events_db = nullptr);
   ~GameServer();
   GameServer(const GameServer&) = delete;
@@ -54,7 +55,11 @@ class GameServer {
   const ServerSettings& settings() const { return settings_; }
   FunctionRegistry& functions() { return functions_; }
   AuthService& auth() { return *auth_; }
-  Storage& storage() { return *storage_; }
+  Database& database() { return *database_; }
+  AccountStore& accounts() { return *accounts_; }
+  MailStore& outbox() { return *outbox_; }
+  CloudSaveStore& saves() { return *saves_; }
+  ProfileStore& profile_store() { return *profile_store_; }
   Mailer& mailer() { return *mailer_; }
   RateLimiter& limiter() { return limiter_; }
   // The tournament's and the event modes' engine; none when the database cannot hold it.
@@ -66,23 +71,30 @@ class GameServer {
   std::size_t analytics_in_flight() const { return analytics_in_flight_.load(); }
   // The front itself, for benchmarks and tests that add routes of their own before Start.
   http::Front& http() { return *http_; }
+  http::Front& front() override { return *http_; }
+
+  std::function<void(const http::Request&, http::Response&)> Wrap(Handler h, bool uses_store = true) override;
+  void Guarded(const http::Request& req, http::Response& res, bool uses_store, const std::function<void()>& h) override;
+  void LogAnswer(const http::Request& req, const http::Response& res,
+                 std::chrono::steady_clock::time_point started) const override;
+  BearerCaller Caller(const http::Request& req) override;
 
   // The address a request counts as coming from: the peer, or the forwarded client address
   // when the peer is a trusted proxy.
-  std::string ClientAddress(const http::Request& req) const;
+  std::string ClientAddress(const http::Request& req) const override;
   // The country of a request for GET /time.
   std::string CountryOf(const http::Request& req) const;
 
  private:
   void InstallRoutes();
-  // Runs `h`, answering a store that is away (503) or failed (500) as every route does.
-  void Guarded(const http::Request& req, http::Response& res, bool uses_store, const std::function<void()>& h);
-  void LogAnswer(const http::Request& req, const http::Response& res, std::chrono::steady_clock::time_point started) const;
-  class FunctionAnswer;
 
   ServerSettings settings_;
   NowMs now_;
-  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<Database> database_;
+  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<MailStore> outbox_;
+  std::unique_ptr<CloudSaveStore> saves_;
+  std::unique_ptr<ProfileStore> profile_store_;
   RateLimiter limiter_;
   std::unique_ptr<Mailer> mailer_;
   std::unique_ptr<AuthService> auth_;
@@ -103,6 +115,7 @@ class GameServer {
   std::atomic<std::int64_t> store_ok_at_ms_{0};       // steady clock, of the last good ping
   std::atomic<std::int64_t> ping_started_at_ms_{0};   // of the ping in flight, 0 when none
   std::atomic<bool> last_ping_failed_{false};
+  std::atomic<bool> store_writable_{true};  // as the last ping found it
   std::thread maintenance_;
   std::mutex maintenance_mu_;
   std::condition_variable maintenance_cv_;

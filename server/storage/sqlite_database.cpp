@@ -1,4 +1,4 @@
-#include "server/storage/sqlite_storage.h"
+#include "server/storage/sqlite_database.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -157,11 +157,12 @@ CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
 };
 constexpr int kAnalyticsMigrationCount = static_cast<int>(sizeof(kAnalyticsMigrations) / sizeof(kAnalyticsMigrations[0]));
 constexpr int kBusyTimeoutMs = 10000;
-// Sent mail stays readable in the outbox this long.
-constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
 
+// A disk without space fails writes as the database not taking them now (503), not as a fault.
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw StorageError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  const std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite(message);
+  throw StorageError(message);
 }
 
 // Every connection waits on a lock by polling finely instead of SQLite's busy back-off, whose
@@ -206,6 +207,7 @@ struct Connection {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string msg = err ? err : "unknown error";
       sqlite3_free(err);
+      if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL) throw StorageCannotWrite("sqlite: " + msg);
       throw StorageError(std::string("sqlite: ") + msg);
     }
   }
@@ -378,46 +380,9 @@ std::unique_ptr<Connection> OpenConnection(const std::string& path, WalWatch* wa
   return c;
 }
 
-std::optional<UserRecord> ReadUser(Stmt& q) {
-  if (!q.Step()) return std::nullopt;
-  UserRecord u;
-  u.uid = q.Text(0);
-  u.created_ms = q.Int(1);
-  u.disabled = q.Int(2) != 0;
-  u.email = q.Text(3);
-  u.password_hash = q.Text(4);
-  return u;
-}
-
-RefreshTokenRecord ReadRefresh(const Stmt& q) {
-  RefreshTokenRecord r;
-  r.token_hash = q.Text(0);
-  r.uid = q.Text(1);
-  r.family = q.Text(2);
-  r.created_ms = q.Int(3);
-  r.expires_ms = q.Int(4);
-  if (!q.IsNull(5)) r.used_ms = q.Int(5);
-  r.revoked = q.Int(6) != 0;
-  return r;
-}
-
-MailRecord ReadMail(const Stmt& q) {
-  MailRecord m;
-  m.id = q.Int(0);
-  m.uid = q.Text(1);
-  m.recipient = q.Text(2);
-  m.subject = q.Text(3);
-  m.body = q.Text(4);
-  m.created_ms = q.Int(5);
-  if (!q.IsNull(6)) m.sent_ms = q.Int(6);
-  m.attempts = static_cast<int>(q.Int(7));
-  m.last_error = q.Text(8);
-  return m;
-}
-
 }  // namespace
 
-struct SqliteStorage::Pool {
+struct SqliteDatabase::Pool {
   WalWatch wal;
   std::mutex mu;
   std::condition_variable cv;
@@ -448,7 +413,7 @@ struct SqliteStorage::Pool {
   };
 };
 
-using Lease = SqliteStorage::Pool::Lease;
+using Lease = SqliteDatabase::Pool::Lease;
 
 // The log is bounded without holding the writer behind its copy: the checkpointer copies the log
 // into the database (passive checkpoints: they take no lock a writer needs, so commits go on
@@ -486,12 +451,12 @@ Restart RestartLog(Connection& c, WalWatch& wal) {
 // another. A write is answered only after its batch committed; a batch of unflushed writes only is
 // committed at synchronous=NORMAL (in WAL mode: on the log, not yet synced, never torn), any
 // flushed write makes its batch wait for the disk.
-class SqliteStorage::SaveWriter {
+class SqliteDatabase::FileWriter {
  public:
   // `own`: the writer's connection, apart from the pool so that no batch waits for one of the
   // pool's readers to hand theirs back; none for a private in-memory file, which has only one.
   // `lead`: Caller where the writes come from a lane that answers them (the analytics files).
-  SaveWriter(Pool& pool, std::unique_ptr<Connection> own, SaveBatcher::Lead lead = SaveBatcher::Lead::Writer)
+  FileWriter(Pool& pool, std::unique_ptr<Connection> own, SaveBatcher::Lead lead = SaveBatcher::Lead::Writer)
       : pool_(pool), own_(std::move(own)), batcher_([this](const std::vector<SaveBatcher::Job*>& batch) { Commit(batch); }, [this] {
           WalWatch& wal = pool_.wal;
           wal.batches.fetch_add(1, std::memory_order_relaxed);
@@ -515,23 +480,33 @@ class SqliteStorage::SaveWriter {
           }
         }, 1, lead) {}
 
-  bool Put(const CloudSaveRecord& save, std::optional<std::int32_t> expected, Flush flush) {
-    return batcher_.Put(save, expected, flush);
-  }
-  bool PutIfNewer(const CloudSaveRecord& save, Flush flush) { return batcher_.PutIfNewer(save, flush); }
-  void PutThen(std::shared_ptr<const CloudSaveRecord> save, std::optional<std::int32_t> expected, bool if_newer,
-               Flush flush, SaveBatcher::Done done) {
-    batcher_.PutThen(std::move(save), expected, if_newer, flush, std::move(done));
-  }
+  SaveBatcher& batcher() { return batcher_; }
   void Write(const std::function<void(SqlTx&)>& write, Flush flush) { batcher_.Write(write, flush); }
   void WriteThen(std::function<void(SqlTx&)> write, Flush flush, SaveBatcher::Done done) {
     batcher_.WriteThen(std::move(write), flush, std::move(done));
   }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
+  // Whether the last batch failed for want of space (until one commits again).
+  bool full() const { return full_.load(std::memory_order_relaxed); }
+
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
-    With([&](Connection& c) { Commit(c, batch); });
+    try {
+      With([&](Connection& c) { Commit(c, batch); });
+    } catch (const StorageCannotWrite&) {
+      full_ = true;
+      throw;
+    }
+    bool full = false;
+    for (const SaveBatcher::Job* job : batch)
+      if (job->error) try {
+          std::rethrow_exception(job->error);
+        } catch (const StorageCannotWrite&) {
+          full = true;
+        } catch (...) {
+        }
+    full_ = full;
   }
 
   template <class F>
@@ -613,8 +588,10 @@ class SqliteStorage::SaveWriter {
   static bool WriteIfNewer(Connection& c, const CloudSaveRecord& s) {
     Stmt q(c,
            "UPDATE cloud_saves SET save_version = ?2, schema_version = ?3, payload = ?4, summary = ?5, "
-           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND schema_version <= ?3");
+           "device_id = ?6, updated_ms = ?7 WHERE uid = ?1 AND save_version < ?2 AND save_version >= ?2 - ?8 "
+           "AND schema_version <= ?3");
     BindSave(q, s);
+    q.Bind(8, std::int64_t{kMaxSaveVersionStep});
     q.Step();
     return q.Changes() == 1;
   }
@@ -641,6 +618,7 @@ class SqliteStorage::SaveWriter {
 
   Pool& pool_;
   std::unique_ptr<Connection> own_;
+  std::atomic<bool> full_{false};
   SaveBatcher batcher_;  // last: its thread stops before the rest goes
 };
 
@@ -676,11 +654,13 @@ int LimitFrames(Connection& c, std::int64_t wal_limit_bytes) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int connections,
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, int connections,
                                                    std::int64_t wal_limit_bytes) {
   // A private in-memory database exists once per connection, so it gets exactly one.
-  if (path == ":memory:") connections = 1;
-  if (connections < 1) connections = 1;
+  // The pool serves the health check and the schema's version (and a private in-memory file's
+  // writer): the features read through their SQL handles' connections.
+  (void)connections;
+  connections = 1;
   auto pool = std::make_unique<Pool>();
   MakeOwnerOnly(path);
   auto first = OpenConnection(path, &pool->wal, wal_limit_bytes);
@@ -693,7 +673,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
     pool->idle.push_back(c.get());
     pool->all.push_back(std::move(c));
   }
-  auto store = std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(pool), path, wal_limit_bytes));
+  auto store = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(pool), path, wal_limit_bytes));
   if (path != ":memory:" && path.rfind("file:", 0) != 0)
     for (int i = 0; i < kAnalyticsFiles; ++i)
       store->analytics_.push_back(
@@ -701,7 +681,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, int 
   return store;
 }
 
-std::string SqliteStorage::AnalyticsPathOf(const std::string& path, int file) {
+std::string SqliteDatabase::AnalyticsPathOf(const std::string& path, int file) {
   constexpr std::string_view kExt = ".db";
   std::string name = "-analytics";
   if (file != 0) name.append("-").append(std::to_string(file));
@@ -714,7 +694,7 @@ std::string SqliteStorage::AnalyticsPathOf(const std::string& path, int file) {
 // checkpoints (see RestartLog): now and then while the log is short, back to back past half its
 // limit, with gaps for the writer's restart past the limit. While batches keep coming the
 // restart is the writer's; once it has gone quiet this thread restarts the log itself.
-class SqliteStorage::Checkpointer {
+class SqliteDatabase::Checkpointer {
  public:
   Checkpointer(const std::string& path, WalWatch& wal, std::int64_t wal_limit_bytes)
       : connection_(OpenConnection(path, nullptr, wal_limit_bytes)), wal_(wal) {
@@ -811,7 +791,7 @@ constexpr int kAnalyticsPageBytes = 1024;
 // so its log's restarts (a synced copy of every frame while every write of that file waits) hold
 // no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
 // (they survive a kill of the process).
-struct SqliteStorage::AnalyticsFile {
+struct SqliteDatabase::AnalyticsFile {
   AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
     MakeOwnerOnly(path);  // account ids
     auto first = OpenConnection(path, &pool.wal, wal_limit_bytes, kAnalyticsPageBytes);
@@ -821,7 +801,7 @@ struct SqliteStorage::AnalyticsFile {
     pool.all.push_back(std::move(first));
     // Its batches come from the bulk lane, which answers them: a handler finding the writer idle
     // commits its own batch and sends the answer itself, without two threads' wakes between.
-    writer = std::make_unique<SaveWriter>(pool, OpenConnection(path, &pool.wal, wal_limit_bytes),
+    writer = std::make_unique<FileWriter>(pool, OpenConnection(path, &pool.wal, wal_limit_bytes),
                                           SaveBatcher::Lead::Caller);
     checkpointer = std::make_unique<Checkpointer>(path, pool.wal, wal_limit_bytes);
   }
@@ -832,428 +812,67 @@ struct SqliteStorage::AnalyticsFile {
 
   std::string path;
   Pool pool;
-  std::unique_ptr<SaveWriter> writer;
+  std::unique_ptr<FileWriter> writer;
   std::unique_ptr<Checkpointer> checkpointer;
 };
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
+SqliteDatabase::SqliteDatabase(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes)
     : pool_(std::move(pool)),
       path_(path),
-      writer_(std::make_unique<SaveWriter>(
+      writer_(std::make_unique<FileWriter>(
           *pool_, path == ":memory:" ? nullptr : OpenConnection(path, &pool_->wal, wal_limit_bytes))) {
   if (path != ":memory:") checkpointer_ = std::make_unique<Checkpointer>(path, pool_->wal, wal_limit_bytes);
 }
-SqliteStorage::~SqliteStorage() {
+SqliteDatabase::~SqliteDatabase() {
   analytics_.clear();
   writer_.reset();
   checkpointer_.reset();
 }
 
-int SqliteStorage::LatestSchemaVersion() { return kMigrationCount; }
+int SqliteDatabase::LatestSchemaVersion() { return kMigrationCount; }
 
-SaveBatcher::Counts SqliteStorage::WriterCounts() const { return writer_->counts(); }
-SaveBatcher::Counts SqliteStorage::AnalyticsWriterCounts() const {
+SaveBatcher& SqliteDatabase::SaveWriter() { return writer_->batcher(); }
+
+SaveBatcher::Counts SqliteDatabase::WriterCounts() const { return writer_->counts(); }
+SaveBatcher::Counts SqliteDatabase::AnalyticsWriterCounts() const {
   SaveBatcher::Counts sum;
   for (const auto& file : analytics_) sum += file->writer->counts();
   return sum;
 }
 
-int SqliteStorage::SchemaVersion() {
+int SqliteDatabase::SchemaVersion() {
   Lease c(*pool_);
   Stmt q(*c, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
   return q.Step() ? static_cast<int>(q.Int(0)) : 0;
 }
 
-bool SqliteStorage::Ping() {
+bool SqliteDatabase::Ping() {
   try {
-    Lease c(*pool_);
-    Stmt q(*c, "SELECT 1");
-    return q.Step();
+    {
+      Lease c(*pool_);
+      Stmt q(*c, "SELECT 1");
+      if (!q.Step()) return false;
+    }
+    // While writes fail for want of space, a write of one page tells when space is back: with
+    // nothing else writing (a balancer that drained the server) no other write would.
+    if (writer_->full()) {
+      try {
+        writer_->batcher().Write(
+            [](SqlTx& tx) {
+              const auto rows = tx.Query("PRAGMA user_version", {});
+              if (!rows.empty() && rows[0].I(0) == 0) tx.Exec("PRAGMA user_version = 0", {});
+            },
+            Flush::Flushed);
+      } catch (const StorageError&) {
+      }
+    }
+    return true;
   } catch (const StorageError&) {
     return false;
   }
 }
 
-bool SqliteStorage::CreateUser(const UserRecord& user) {
-  Lease c(*pool_);
-  Stmt q(*c, "INSERT INTO users(uid, created_ms, disabled) VALUES (?1, ?2, ?3) ON CONFLICT(uid) DO NOTHING");
-  q.Bind(1, user.uid).Bind(2, user.created_ms).Bind(3, std::int64_t{user.disabled});
-  q.Step();
-  return q.Changes() == 1;
-}
-
-CredentialResult SqliteStorage::CreateUserWithEmail(const UserRecord& user) {
-  Lease c(*pool_);
-  Transaction t(*c);
-  {
-    Stmt q(*c, "SELECT 1 FROM credentials WHERE email = ?1");
-    q.Bind(1, user.email);
-    if (q.Step()) return CredentialResult::EmailTaken;
-  }
-  {
-    Stmt q(*c, "INSERT INTO users(uid, created_ms, disabled) VALUES (?1, ?2, ?3)");
-    q.Bind(1, user.uid).Bind(2, user.created_ms).Bind(3, std::int64_t{user.disabled});
-    q.Step();
-  }
-  {
-    Stmt q(*c, "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) VALUES (?1, 'password', ?2, ?3, ?4)");
-    q.Bind(1, user.uid).Bind(2, user.email).Bind(3, user.password_hash).Bind(4, user.created_ms);
-    q.Step(true);
-    if (q.constraint_failed()) return CredentialResult::EmailTaken;
-  }
-  t.Commit();
-  return CredentialResult::Ok;
-}
-
-static const char* const kSelectUser =
-    "SELECT u.uid, u.created_ms, u.disabled, COALESCE(c.email, ''), COALESCE(c.secret_hash, '') "
-    "FROM users u LEFT JOIN credentials c ON c.uid = u.uid AND c.provider = 'password' WHERE u.uid = ?1";
-
-std::optional<UserRecord> SqliteStorage::GetUser(const std::string& uid) {
-  Lease c(*pool_);
-  Stmt q(*c, kSelectUser);
-  q.Bind(1, uid);
-  return ReadUser(q);
-}
-
-std::optional<UserRecord> SqliteStorage::FindUserByEmail(const std::string& email) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "SELECT u.uid, u.created_ms, u.disabled, c.email, c.secret_hash "
-         "FROM credentials c JOIN users u ON u.uid = c.uid WHERE c.email = ?1 AND c.provider = 'password'");
-  q.Bind(1, email);
-  return ReadUser(q);
-}
-
-CredentialResult SqliteStorage::LinkEmail(const std::string& uid, const std::string& email,
-                                          const std::string& password_hash) {
-  Lease c(*pool_);
-  Transaction t(*c);
-  {
-    Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
-    q.Bind(1, uid);
-    if (!q.Step()) return CredentialResult::NoSuchUser;
-  }
-  {
-    Stmt q(*c, "SELECT 1 FROM credentials WHERE uid = ?1 AND provider = 'password'");
-    q.Bind(1, uid);
-    if (q.Step()) return CredentialResult::AlreadyLinked;
-  }
-  {
-    Stmt q(*c, "SELECT 1 FROM credentials WHERE email = ?1");
-    q.Bind(1, email);
-    if (q.Step()) return CredentialResult::EmailTaken;
-  }
-  {
-    Stmt q(*c,
-           "INSERT INTO credentials(uid, provider, email, secret_hash, created_ms) "
-           "VALUES (?1, 'password', ?2, ?3, CAST(strftime('%s','now') AS INTEGER) * 1000)");
-    q.Bind(1, uid).Bind(2, email).Bind(3, password_hash);
-    q.Step(true);
-    if (q.constraint_failed()) return CredentialResult::EmailTaken;
-  }
-  t.Commit();
-  return CredentialResult::Ok;
-}
-
-bool SqliteStorage::SetPasswordHash(const std::string& uid, const std::string& password_hash) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE credentials SET secret_hash = ?2 WHERE uid = ?1 AND provider = 'password'");
-  q.Bind(1, uid).Bind(2, password_hash);
-  q.Step();
-  return q.Changes() == 1;
-}
-
-bool SqliteStorage::SetDisabled(const std::string& uid, bool disabled) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE users SET disabled = ?2 WHERE uid = ?1");
-  q.Bind(1, uid).Bind(2, std::int64_t{disabled});
-  q.Step();
-  return q.Changes() == 1;
-}
-
-void SqliteStorage::TouchSignIn(const std::string& uid, std::int64_t now_ms) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE users SET last_sign_in_ms = ?2 WHERE uid = ?1");
-  q.Bind(1, uid).Bind(2, now_ms);
-  q.Step();
-}
-
-bool SqliteStorage::DeleteUser(const std::string& uid, std::int64_t now_ms) {
-  if (!analytics_.empty()) {
-    {
-      Lease c(*pool_);
-      Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
-      q.Bind(1, uid);
-      if (!q.Step()) return false;
-    }
-    // The analytics files forget the account first, each of them (its batches may lie in any): a
-    // crash between the files then leaves no batch of a deleted account (at worst a live
-    // account's later batches are refused).
-    for (const auto& file : analytics_)
-      file->writer->Write(
-          [&](SqlTx& tx) {
-            tx.Exec("INSERT INTO tombstones(uid, deleted_ms) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET deleted_ms = "
-                    "excluded.deleted_ms",
-                    {uid, now_ms});
-            tx.Exec("DELETE FROM analytics_batches WHERE uid = ?", {uid});
-          },
-          Flush::Flushed);
-  }
-  Lease c(*pool_);
-  Transaction t(*c);
-  {
-    Stmt q(*c, "SELECT 1 FROM users WHERE uid = ?1");
-    q.Bind(1, uid);
-    if (!q.Step()) return false;
-  }
-  static const char* const kDeletes[] = {
-      "DELETE FROM credentials WHERE uid = ?1",  "DELETE FROM refresh_tokens WHERE uid = ?1",
-      "DELETE FROM reset_tokens WHERE uid = ?1", "DELETE FROM mail_outbox WHERE uid = ?1",
-      "DELETE FROM cloud_saves WHERE uid = ?1", "DELETE FROM player_profiles WHERE uid = ?1",  "DELETE FROM users WHERE uid = ?1",
-      // The member leaves its buckets' counts with its rows (a full count refuses a joiner).
-      "UPDATE event_buckets SET members = members - 1 WHERE id IN (SELECT bucket_id FROM event_members WHERE uid = ?1)",
-      "DELETE FROM event_members WHERE uid = ?1", "DELETE FROM event_results WHERE uid = ?1",
-      "DELETE FROM event_players WHERE uid = ?1", "DELETE FROM event_seats WHERE uid = ?1",
-      // Batches stored before the analytics had a file of their own.
-      "DELETE FROM analytics_batches WHERE uid = ?1",
-  };
-  for (const char* sql : kDeletes) {
-    Stmt q(*c, sql);
-    q.Bind(1, uid);
-    q.Step();
-  }
-  {
-    Stmt q(*c, "INSERT INTO tombstones(uid, deleted_ms) VALUES (?1, ?2) ON CONFLICT(uid) DO UPDATE SET deleted_ms = ?2");
-    q.Bind(1, uid).Bind(2, now_ms);
-    q.Step();
-  }
-  t.Commit();
-  return true;
-}
-
-std::optional<std::int64_t> SqliteStorage::TombstoneOf(const std::string& uid) {
-  Lease c(*pool_);
-  Stmt q(*c, "SELECT deleted_ms FROM tombstones WHERE uid = ?1");
-  q.Bind(1, uid);
-  if (!q.Step()) return std::nullopt;
-  return q.Int(0);
-}
-
-void SqliteStorage::InsertRefreshToken(const RefreshTokenRecord& r) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "INSERT INTO refresh_tokens(token_hash, uid, family, created_ms, expires_ms, used_ms, revoked) "
-         "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6) ON CONFLICT(token_hash) DO NOTHING");
-  q.Bind(1, r.token_hash).Bind(2, r.uid).Bind(3, r.family).Bind(4, r.created_ms).Bind(5, r.expires_ms);
-  q.Bind(6, std::int64_t{r.revoked});
-  q.Step();
-}
-
-std::optional<RefreshTokenRecord> SqliteStorage::ConsumeRefreshToken(const std::string& token_hash,
-                                                                     std::int64_t now_ms) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "UPDATE refresh_tokens SET used_ms = ?2 "
-         "WHERE token_hash = ?1 AND used_ms IS NULL AND revoked = 0 AND expires_ms > ?2 "
-         "RETURNING token_hash, uid, family, created_ms, expires_ms, NULL, revoked");
-  q.Bind(1, token_hash).Bind(2, now_ms);
-  if (!q.Step()) return std::nullopt;
-  auto r = ReadRefresh(q);
-  while (q.Step()) {
-  }
-  return r;
-}
-
-std::optional<RefreshTokenRecord> SqliteStorage::GetRefreshToken(const std::string& token_hash) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "SELECT token_hash, uid, family, created_ms, expires_ms, used_ms, revoked FROM refresh_tokens "
-         "WHERE token_hash = ?1");
-  q.Bind(1, token_hash);
-  if (!q.Step()) return std::nullopt;
-  return ReadRefresh(q);
-}
-
-std::optional<RefreshTokenRecord> SqliteStorage::ClaimRefreshReplay(const std::string& token_hash,
-                                                                    std::int64_t now_ms, std::int64_t grace_ms) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "UPDATE refresh_tokens SET replayed_ms = ?2 "
-         "WHERE token_hash = ?1 AND used_ms IS NOT NULL AND used_ms >= ?2 - ?3 AND replayed_ms IS NULL "
-         "AND revoked = 0 AND expires_ms > ?2 "
-         "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
-         "AND later.token_hash <> ?1 AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
-         "RETURNING token_hash, uid, family, created_ms, expires_ms, used_ms, revoked");
-  q.Bind(1, token_hash).Bind(2, now_ms).Bind(3, grace_ms);
-  if (!q.Step()) return std::nullopt;
-  auto r = ReadRefresh(q);
-  while (q.Step()) {
-  }
-  return r;
-}
-
-void SqliteStorage::RevokeRefreshFamily(const std::string& family) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE refresh_tokens SET revoked = 1 WHERE family = ?1");
-  q.Bind(1, family);
-  q.Step();
-}
-
-void SqliteStorage::RevokeUserRefreshTokens(const std::string& uid) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE refresh_tokens SET revoked = 1 WHERE uid = ?1");
-  q.Bind(1, uid);
-  q.Step();
-}
-
-void SqliteStorage::InsertResetToken(const std::string& token_hash, const std::string& uid,
-                                     std::int64_t created_ms, std::int64_t expires_ms) {
-  Lease c(*pool_);
-  Transaction t(*c);
-  {
-    Stmt q(*c, "DELETE FROM reset_tokens WHERE uid = ?1");
-    q.Bind(1, uid);
-    q.Step();
-  }
-  {
-    Stmt q(*c, "INSERT INTO reset_tokens(token_hash, uid, created_ms, expires_ms) VALUES (?1, ?2, ?3, ?4)");
-    q.Bind(1, token_hash).Bind(2, uid).Bind(3, created_ms).Bind(4, expires_ms);
-    q.Step();
-  }
-  t.Commit();
-}
-
-std::optional<std::string> SqliteStorage::ConsumeResetToken(const std::string& token_hash, std::int64_t now_ms) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "UPDATE reset_tokens SET used_ms = ?2 WHERE token_hash = ?1 AND used_ms IS NULL AND expires_ms > ?2 "
-         "RETURNING uid");
-  q.Bind(1, token_hash).Bind(2, now_ms);
-  if (!q.Step()) return std::nullopt;
-  std::string uid = q.Text(0);
-  while (q.Step()) {
-  }
-  return uid;
-}
-
-std::int64_t SqliteStorage::EnqueueMail(const MailRecord& m) {
-  Lease c(*pool_);
-  Stmt q(*c,
-         "INSERT INTO mail_outbox(uid, recipient, subject, body, created_ms) VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
-  q.Bind(1, m.uid).Bind(2, m.recipient).Bind(3, m.subject).Bind(4, m.body).Bind(5, m.created_ms);
-  if (!q.Step()) return 0;
-  const std::int64_t id = q.Int(0);
-  while (q.Step()) {
-  }
-  return id;
-}
-
-static const char* const kMailColumns =
-    "SELECT id, uid, recipient, subject, body, created_ms, sent_ms, attempts, last_error FROM mail_outbox ";
-
-std::vector<MailRecord> SqliteStorage::PendingMail(int limit, int max_attempts) {
-  static const std::string sql =
-      std::string(kMailColumns) + "WHERE sent_ms IS NULL AND attempts < ?2 ORDER BY id LIMIT ?1";
-  Lease c(*pool_);
-  Stmt q(*c, sql.c_str());
-  q.Bind(1, static_cast<std::int64_t>(limit)).Bind(2, static_cast<std::int64_t>(max_attempts));
-  std::vector<MailRecord> out;
-  while (q.Step()) out.push_back(ReadMail(q));
-  return out;
-}
-
-std::vector<MailRecord> SqliteStorage::RecentMail(int limit) {
-  static const std::string sql = std::string(kMailColumns) + "ORDER BY id DESC LIMIT ?1";
-  Lease c(*pool_);
-  Stmt q(*c, sql.c_str());
-  q.Bind(1, static_cast<std::int64_t>(limit));
-  std::vector<MailRecord> out;
-  while (q.Step()) out.push_back(ReadMail(q));
-  return out;
-}
-
-void SqliteStorage::MarkMailSent(std::int64_t id, std::int64_t now_ms) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE mail_outbox SET sent_ms = ?2, attempts = attempts + 1, last_error = '' WHERE id = ?1");
-  q.Bind(1, id).Bind(2, now_ms);
-  q.Step();
-}
-
-void SqliteStorage::MarkMailFailed(std::int64_t id, const std::string& error) {
-  Lease c(*pool_);
-  Stmt q(*c, "UPDATE mail_outbox SET attempts = attempts + 1, last_error = ?2 WHERE id = ?1");
-  q.Bind(1, id).Bind(2, error);
-  q.Step();
-}
-
-namespace {
-const char* const kSelectSave =
-    "SELECT uid, save_version, schema_version, payload, summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
-const char* const kSelectSaveHead =
-    "SELECT uid, save_version, schema_version, '', summary, device_id, updated_ms FROM cloud_saves WHERE uid = ?1";
-}  // namespace
-
-std::optional<CloudSaveRecord> SqliteStorage::GetCloudSave(const std::string& uid) { return ReadSave(uid, true); }
-std::optional<CloudSaveRecord> SqliteStorage::GetCloudSaveHead(const std::string& uid) { return ReadSave(uid, false); }
-
-std::optional<CloudSaveRecord> SqliteStorage::ReadSave(const std::string& uid, bool payload) {
-  Lease c(*pool_);
-  Stmt q(*c, payload ? kSelectSave : kSelectSaveHead);
-  q.Bind(1, uid);
-  if (!q.Step()) return std::nullopt;
-  CloudSaveRecord s;
-  s.uid = q.Text(0);
-  s.save_version = static_cast<std::int32_t>(q.Int(1));
-  s.schema_version = static_cast<std::int32_t>(q.Int(2));
-  s.payload = q.Text(3);
-  s.summary_json = q.Text(4);
-  s.device_id = q.Text(5);
-  s.updated_ms = q.Int(6);
-  return s;
-}
-
-std::optional<PlayerProfileRecord> SqliteStorage::GetPlayerProfile(const std::string& uid) {
-  Lease c(*pool_);
-  Stmt q(*c, "SELECT uid, player_name, country_code, updated_ms FROM player_profiles WHERE uid = ?1");
-  q.Bind(1, uid);
-  if (!q.Step()) return std::nullopt;
-  PlayerProfileRecord p;
-  p.uid = q.Text(0);
-  p.player_name = q.Text(1);
-  p.country_code = q.Text(2);
-  p.updated_ms = q.Int(3);
-  return p;
-}
-
-bool SqliteStorage::PutPlayerProfile(const PlayerProfileRecord& p) {
-  Lease c(*pool_);
-  // One statement: a deletion cannot slip in between the check for the user and the write.
-  Stmt q(*c,
-         "INSERT INTO player_profiles(uid, player_name, country_code, updated_ms) "
-         "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM users WHERE uid = ?1) "
-         "ON CONFLICT(uid) DO UPDATE SET player_name = excluded.player_name, "
-         "country_code = excluded.country_code, updated_ms = excluded.updated_ms");
-  q.Bind(1, p.uid).Bind(2, p.player_name).Bind(3, p.country_code).Bind(4, p.updated_ms);
-  q.Step();
-  return q.Changes() == 1;
-}
-
-bool SqliteStorage::PutCloudSave(const CloudSaveRecord& s, std::optional<std::int32_t> expected_version, Flush flush) {
-  return writer_->Put(s, expected_version, flush);
-}
-
-void SqliteStorage::PutCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save,
-                                     std::optional<std::int32_t> expected_version, Flush flush, WriteDone done) {
-  writer_->PutThen(std::move(save), expected_version, false, flush, std::move(done));
-}
-
-// Judged in the writer's statement: no head read before it.
-bool SqliteStorage::PutNewerCloudSave(const CloudSaveRecord& s, Flush flush) { return writer_->PutIfNewer(s, flush); }
-
-void SqliteStorage::PutNewerCloudSaveThen(std::shared_ptr<const CloudSaveRecord> save, Flush flush, WriteDone done) {
-  writer_->PutThen(std::move(save), std::nullopt, true, flush, std::move(done));
-}
+bool SqliteDatabase::Writable() { return !writer_->full(); }
 
 std::unique_ptr<SqlDb> OpenSqliteSqlDb(
     const std::string& path, int readers, std::function<void(const std::function<void(SqlTx&)>&, Flush)> writer,
@@ -1261,7 +880,7 @@ std::unique_ptr<SqlDb> OpenSqliteSqlDb(
 
 namespace {
 // The file's readers, its writes through its one writer.
-std::unique_ptr<SqlDb> SqlDbWritingThrough(const std::string& path, int connections, SqliteStorage::SaveWriter* w) {
+std::unique_ptr<SqlDb> SqlDbWritingThrough(const std::string& path, int connections, SqliteDatabase::FileWriter* w) {
   return OpenSqliteSqlDb(
       path, connections, [w](const std::function<void(SqlTx&)>& f, Flush flush) { w->Write(f, flush); },
       [w](std::function<void(SqlTx&)> f, Flush flush, SqlDb::WriteDone done) {
@@ -1271,40 +890,14 @@ std::unique_ptr<SqlDb> SqlDbWritingThrough(const std::string& path, int connecti
 }  // namespace
 
 // Its writes join the cloud saves' batches: one writer for the file, not one per feature.
-std::unique_ptr<SqlDb> SqliteStorage::OpenSqlDb(int connections) {
+std::unique_ptr<SqlDb> SqliteDatabase::OpenSqlDb(int connections) {
   return SqlDbWritingThrough(path_, connections, writer_.get());
 }
 
-std::vector<std::unique_ptr<SqlDb>> SqliteStorage::OpenAnalyticsDbs(int connections) {
+std::vector<std::unique_ptr<SqlDb>> SqliteDatabase::OpenAnalyticsDbs(int connections) {
   std::vector<std::unique_ptr<SqlDb>> dbs;
   for (const auto& file : analytics_) dbs.push_back(SqlDbWritingThrough(file->path, connections, file->writer.get()));
   return dbs;
-}
-
-std::int64_t SqliteStorage::PruneExpired(std::int64_t now_ms) {
-  Lease c(*pool_);
-  Transaction t(*c);
-  std::int64_t removed = 0;
-  {
-    Stmt q(*c, "DELETE FROM refresh_tokens WHERE expires_ms <= ?1 OR revoked = 1");
-    q.Bind(1, now_ms);
-    q.Step();
-    removed += q.Changes();
-  }
-  {
-    Stmt q(*c, "DELETE FROM reset_tokens WHERE expires_ms <= ?1 OR used_ms IS NOT NULL");
-    q.Bind(1, now_ms);
-    q.Step();
-    removed += q.Changes();
-  }
-  {
-    Stmt q(*c, "DELETE FROM mail_outbox WHERE sent_ms IS NOT NULL AND sent_ms <= ?1");
-    q.Bind(1, now_ms - kSentMailKeepMs);
-    q.Step();
-    removed += q.Changes();
-  }
-  t.Commit();
-  return removed;
 }
 
 }  // namespace orv::server
