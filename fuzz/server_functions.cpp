@@ -14,9 +14,11 @@
 #include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "game/events/shared/mode_descriptor.h"
+#include "server/auth/account_store.h"
 #include "server/events/event_engine.h"
 #include "server/events/event_store.h"
 #include "server/http/functions.h"
+#include "server/profile/profile_store.h"
 #include "server/purchases/purchase_functions.h"
 #include "server/purchases/purchase_store.h"
 #include "server/storage/sql_db.h"
@@ -104,8 +106,8 @@ struct Caller {
 
 // Join, report, open and claim for two players, a settlement past the window's end, and claims
 // of its result from the same sign-in and from another one.
-void EventCalls(EventModeId id, std::string_view text, const std::optional<Json>& body, Storage& storage,
-                const UserRecord& me, const UserRecord& rival) {
+void EventCalls(EventModeId id, std::string_view text, const std::optional<Json>& body, Database& db,
+                ProfileStore& profiles, const UserRecord& me, const UserRecord& rival) {
   std::string error;
   auto config = events::ParseEventsConfig(kSchedule, &error);
   ORV_FUZZ_CHECK(config.has_value());
@@ -120,7 +122,7 @@ void EventCalls(EventModeId id, std::string_view text, const std::optional<Json>
   for (int hour = 0; hour < 42 * 24 && !w.IsActive; ++hour) w = schedule.WindowAt(start += 3600, ctx);
   FunctionRegistry registry;
   Caller c{&registry, text, body, start * 1000};
-  EventEngine engine(std::make_unique<EventStore>(storage.OpenSqlDb(2)), storage, *config, [&c] { return c.now_ms; });
+  EventEngine engine(std::make_unique<EventStore>(db.OpenSqlDb(2)), profiles, *config, [&c] { return c.now_ms; });
   engine.RegisterWith(registry);
 
   auto board = [&](const char* name, const UserRecord& user) {
@@ -177,10 +179,10 @@ std::int64_t IntOr(const Json& o, const char* name, std::int64_t fallback) {
 
 // The body as sent, then with a "receipt" object signed as the store signs (so the fields reach
 // past the signature), twice, finished, and again; and the same receipt from another account.
-void PurchaseCalls(std::string_view text, const std::optional<Json>& body, Storage& storage, const UserRecord& me,
+void PurchaseCalls(std::string_view text, const std::optional<Json>& body, Database& db, const UserRecord& me,
                    const UserRecord& rival) {
   const Bytes key(32, 7);
-  PurchaseStore store(storage.OpenSqlDb(2));
+  PurchaseStore store(db.OpenSqlDb(2));
   PurchaseFunctions functions(store, key, store::ProductCatalogue::Parse(kProducts));
   FunctionRegistry registry;
   functions.RegisterWith(registry);
@@ -233,15 +235,17 @@ void ServerFunctions(const std::uint8_t* data, std::size_t size) {
 
   ScratchDb scratch;
   ORV_FUZZ_CHECK(!scratch.dir.empty());
-  auto storage = OpenStorage("sqlite:" + scratch.dir + "/server.db");
+  auto db = OpenDatabase("sqlite:" + scratch.dir + "/server.db");
+  AccountStore accounts(db->OpenSqlDb(1));
+  ProfileStore profiles(db->OpenSqlDb(1));
   const UserRecord me{"pilot-uid", 1'700'000'000'000, false, "", ""};
   const UserRecord rival{"rival-uid", 1'700'000'000'000, false, "", ""};
-  ORV_FUZZ_CHECK(storage->CreateUser(me) && storage->CreateUser(rival));
+  ORV_FUZZ_CHECK(accounts.CreateUser(me) && accounts.CreateUser(rival));
   const unsigned pick = data[0] % 8;
   if (pick < 7) {
-    EventCalls(static_cast<EventModeId>(pick), text, body, *storage, me, rival);
+    EventCalls(static_cast<EventModeId>(pick), text, body, *db, profiles, me, rival);
   } else {
-    PurchaseCalls(text, body, *storage, me, rival);
+    PurchaseCalls(text, body, *db, me, rival);
   }
 }
 

@@ -163,7 +163,7 @@ TEST_F(AnalyticsFileFromBefore, AnUnreadableRowIsCountedAndTheOthersRead) {
 // are untouched, and batches past the retention window go, oldest first.
 class BoundedAnalytics : public ::testing::Test {
  protected:
-  void SetUp() override { store_ = SqliteStorage::Open(dir_.File("store.db"), 2); }
+  void SetUp() override { store_ = SqliteDatabase::Open(dir_.File("store.db"), 2); }
   std::unique_ptr<AnalyticsStore> Make(const AnalyticsStore::Bounds& b) {
     auto a = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
     a->SetBounds(b);
@@ -182,7 +182,7 @@ class BoundedAnalytics : public ::testing::Test {
     return out;
   }
   TempDir dir_;
-  std::unique_ptr<SqliteStorage> store_;
+  std::unique_ptr<SqliteDatabase> store_;
 };
 
 TEST_F(BoundedAnalytics, AnAccountKeepsItsNewestBatchesWithinItsQuota) {
@@ -241,7 +241,7 @@ TEST_F(BoundedAnalytics, BatchesPastTheRetentionWindowGoOldestFirst) {
 
 TEST(AnalyticsRevenue, EventsClaimingRevenueAreMarkedAsTheClientsFigure) {
   TempDir dir;
-  auto store = SqliteStorage::Open(dir.File("store.db"), 2);
+  auto store = SqliteDatabase::Open(dir.File("store.db"), 2);
   AnalyticsStore a(store->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
   a.Append("u", R"([{"name":"ad_impression","ts":1,"params":{"value":0.02,"currency":"USD"}},)"
                R"({"name":"ad_closed","ts":2,"params":{"revenue":0.01}},)"
