@@ -66,8 +66,8 @@ BoardAnswer Refusal(const std::string& code, const std::string& message) {
 
 }  // namespace
 
-EventEngine::EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now)
-    : store_(std::move(store)), accounts_(accounts), config_(std::move(config)), now_(std::move(now)) {
+EventEngine::EventEngine(std::unique_ptr<EventStore> store, ProfileReader& profiles, events::EventsConfig config, NowMs now)
+    : store_(std::move(store)), profiles_(profiles), config_(std::move(config)), now_(std::move(now)) {
   lineup_ = config_.Lineup();
   for (const ModeDescriptor& d : ModeDescriptors::All()) {
     server_configs_[static_cast<std::size_t>(d.id)] = config_.ServerConfigJson(d.id);
@@ -205,7 +205,7 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   // The shown name is the stored profile's, never the request's.
   std::string name;
   if (latest && latest->uid == c.uid && latest->profile_read) name = latest->player_name;
-  else if (const auto profile = accounts_.GetPlayerProfile(c.uid)) name = profile->player_name;
+  else if (const auto profile = profiles_.GetPlayerProfile(c.uid)) name = profile->player_name;
   events::PlayerRecord p;
   p.user_id = c.uid;
   p.has_chosen_name = !name.empty();

@@ -24,7 +24,7 @@ namespace orv::server {
 
 class EventEngine {
  public:
-  EventEngine(std::unique_ptr<EventStore> store, Storage& accounts, events::EventsConfig config, NowMs now);
+  EventEngine(std::unique_ptr<EventStore> store, ProfileReader& profiles, events::EventsConfig config, NowMs now);
   ~EventEngine();
   EventEngine(const EventEngine&) = delete;
   EventEngine& operator=(const EventEngine&) = delete;
@@ -76,7 +76,7 @@ class EventEngine {
   std::optional<FunctionReply> PendingReward(const events::ModeDescriptor& d, const std::string& uid);
 
   std::unique_ptr<EventStore> store_;
-  Storage& accounts_;
+  ProfileReader& profiles_;
   events::EventsConfig config_;
   online::LineupPlan lineup_;
   std::array<std::string, 7> content_versions_;  // per mode, of the configuration below

@@ -3,7 +3,7 @@
 // beside the events store's members: each member's seat, its drain anchor and column claims, its
 // orbits, and each bucket's current star. A seat is the server's: the lowest one of the bucket
 // nobody holds, given under the bucket's ring row lock, so two joins never share one and two
-// neighbours' claims on one gap take turns. Rows go with the account (Storage::DeleteUser) and
+// neighbours' claims on one gap take turns. Rows go with the account (AccountStore::DeleteUser) and
 // with their pruned bucket; what a result needs of them is kept with the result at settlement.
 #include <cstdint>
 #include <functional>

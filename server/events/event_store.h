@@ -4,7 +4,7 @@
 // configured size, each player's league, settled results with their claims and acknowledgements.
 // Every step that must be atomic is one call, and holds across server processes on PostgreSQL
 // (row and advisory locks) as on SQLite (one writer, group commit). Rows of a deleted account go
-// with the account (Storage::DeleteUser).
+// with the account (AccountStore::DeleteUser).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 
 namespace orv::server {
 
-class ProfileStore final : public Storage {
+class ProfileStore final : public ProfileReader {
  public:
   explicit ProfileStore(std::unique_ptr<SqlDb> db);
 

@@ -82,10 +82,10 @@ struct PlayerProfileRecord {
   std::int64_t updated_ms = 0;
 };
 
-// The profiles the event engine reads a member's name from (the profile store).
-class Storage {
+// Where the event engine reads a member's name (the profile store).
+class ProfileReader {
  public:
-  virtual ~Storage() = default;
+  virtual ~ProfileReader() = default;
   virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;
 };
 
