@@ -19,6 +19,7 @@
 #include "game/events/dyson/dyson_client.h"
 #include "game/events/dyson/dyson_records.h"
 #include "game/events/dyson/dyson_rewards.h"
+#include "game/events/framework/event_scene_host.h"
 #include "game/events/framework/event_system.h"
 
 namespace orv::events {
@@ -45,13 +46,7 @@ struct DysonEconomyPort {
 };
 
 // What the system needs of the run host (the mode switch of the main run).
-struct DysonHost {
-  std::function<bool()> in_scene;    // the Dyson scene is active
-  std::function<bool()> can_enter;   // no other mode holds the run, no completion sequence runs
-  std::function<void()> enter_scene;
-  std::function<void()> exit_scene;  // closes its popups first; the main run is rebuilt
-  std::function<bool()> paused;      // the game is paused: the economy does not tick
-};
+using DysonHost = EventSceneHost;
 
 // One member of the bucket as the ring and the board show it.
 struct DysonMember {

@@ -4,13 +4,12 @@
 #include "engine/platform/log.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
+#include "game/events/framework/event_mode_session.h"
 #include "game/run/views/planet_mining_setup.h"
-#include "game/seams/event_mode_hooks.h"
 
 namespace orv::events {
 namespace {
 
-using H = EventModeHooks;
 constexpr const char* kOwner = "AsteroidModeSession";
 
 Ref<AsteroidSceneView>& Scene() {
@@ -30,14 +29,15 @@ Ref<AsteroidHudUI>& Hud() {
 
 AsteroidEvent* TheEvent() { return AsteroidSceneHooks::Event ? AsteroidSceneHooks::Event() : nullptr; }
 
-void Create() {
+// The scene and its HUD: false without the event (the session stays off).
+bool Create() {
   AsteroidEvent* event = TheEvent();
   Camera* cam = Camera::Main();
   if (!event) {
     log::Error(kOwner, "No asteroid event to build the session for.");
-    return;
+    return false;
   }
-  if (Scene()) return;
+  if (Scene()) return true;
   auto* view = GameObject::Create("AsteroidEvent")->AddComponent<AsteroidSceneView>();
   view->Init(*event, cam, AsteroidModeSession::SettingsFromRun());
   GameObject* hud_parent = HudRoot() ? HudRoot().get() : view->gameObject();
@@ -45,6 +45,7 @@ void Create() {
   hud->Build(*event, view->Session());
   Hud() = hud;
   Scene() = view;
+  return true;
 }
 
 void Close(bool) {
@@ -67,6 +68,14 @@ void DestroyScene() {
   Scene().reset();
 }
 
+EventModeSession& Session() {
+  static EventModeSession session(EventModeId::Asteroid, {.has_event = [] { return TheEvent() != nullptr; },
+                                                          .create = Create,
+                                                          .close = Close,
+                                                          .destroy = DestroyScene});
+  return session;
+}
+
 }  // namespace
 
 AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
@@ -83,30 +92,18 @@ AsteroidSceneView::Settings AsteroidModeSession::SettingsFromRun() {
 }
 
 HookHandles AsteroidModeSession::Install(GameObject* hud_root) {
-  HookHandles held;
   HudRoot() = hud_root;
-  held += H::HasConfig.Install(EventModeId::Asteroid, [] { return TheEvent() != nullptr; });
-  held += H::CreateSession.Install(EventModeId::Asteroid, [] { Create(); });
-  held += H::CloseSession.Install(EventModeId::Asteroid, [](bool time_up) { Close(time_up); });
-  held += H::DestroySession.Install(EventModeId::Asteroid, [] { DestroyScene(); });
-  return held;
+  return Session().Install();
 }
 
 AsteroidSceneView* AsteroidModeSession::Active() { return Scene().get(); }
 
 bool AsteroidModeSession::Enter() {
   AsteroidEvent* event = TheEvent();
-  run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
-  if (!event || !driver) return false;
-  if (!event->TryEnter()) return false;
-  if (driver->EnterEventMode(EventModeId::Asteroid)) return true;
-  // The switch refused (a planet completion runs): the event system is told the player is out.
-  event->Leave();
-  return false;
+  if (!event) return false;
+  return Session().Enter([event] { return event->TryEnter(); }, [event] { event->Leave(); });
 }
 
-void AsteroidModeSession::Leave(bool time_up) {
-  if (run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance) driver->ExitEventMode(EventModeId::Asteroid, time_up);
-}
+void AsteroidModeSession::Leave(bool time_up) { Session().ExitScene(time_up); }
 
 }  // namespace orv::events

@@ -4,18 +4,13 @@
 // once, and a second claim that gets nothing. The score the board holds is what the server took.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
-#include "engine/platform/http.h"
-#include "engine/platform/log.h"
-#include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/state/balance.h"
-#include "tests/game/events/event_contract_support.h"
-#include "tests/server/test_server.h"
+#include "tests/support/event_contract_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -39,7 +34,7 @@ struct Device {
     functions = testing::ServerFunctions(server, http, [this] { return this->session.id_token; });
     AsteroidEvent::Sources src;
     src.functions = functions.get();
-    src.clock = {[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
+    src.clock = testing::ServerClock(server, real);
     src.identity = {[this] { return session.uid; }, [] { return std::string(); }, [] { return std::string("DE"); }};
     src.grants.gems = [this](std::int64_t n, const std::string&) { gems += n; };
     src.planets_completed = [] { return 1000; };
@@ -53,23 +48,10 @@ struct Device {
   std::int64_t gems = 0;
 };
 
-class AsteroidContract : public ::testing::Test {
+class AsteroidContract : public testing::EventContractTest {
  protected:
-  AsteroidContract()
-      : server([this](server::ServerSettings& s) {
-          const std::string path = dir.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;  // the clock jumps days ahead
-        }) {
-    log::SetEnabled(true);
-    std::string error;
-    config = *ParseEventsConfig(kSchedule, &error);
-    server.SetNowMs((kFriday + 3600) * 1000);
-  }
-  ~AsteroidContract() override { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
+  AsteroidContract() : EventContractTest(kSchedule, kFriday + 3600) {}
 
-  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   void Join(Device& d) {
     bool joined = false;
     d.event->Join(false, [&](const BoardReply& r) {
@@ -86,13 +68,7 @@ class AsteroidContract : public ::testing::Test {
     field.RockCells(0, cells);
     for (std::int32_t k : cells) field.Hit(k % field.Size(), k / field.Size(), 1e300);
   }
-  static void Claim(Device& d, bool& granted, ClaimReply& reply) { testing::ClaimAndWait(d.sys(), granted, reply); }
-
-  server::testing::TempDir dir;
-  TestServer server;
-  HttpClient http;
-  EventsConfig config;
-  double real = 1000;
+  static void Claim(Device& d, bool& granted, ClaimReply& reply) { EventContractTest::Claim(d.sys(), granted, reply); }
 };
 
 TEST_F(AsteroidContract, JoinPlayEndClaimOnce) {
@@ -114,8 +90,7 @@ TEST_F(AsteroidContract, JoinPlayEndClaimOnce) {
   ASSERT_GT(earned.ToDouble(), 0);
   ASSERT_TRUE(Until([&] { return !a.sys().SubmitInFlight(); }));
   // The first cell's report went at once; leaving reports the rest after the server's spacing.
-  server.Advance(6000);
-  real += 10;
+  Pass(6, 10);
   a.event->Leave();
   ASSERT_TRUE(Until([&] { return !a.sys().SubmitInFlight(); }));
   EXPECT_EQ(a.sys().state().Best(), EventScore::From(earned));
@@ -123,8 +98,7 @@ TEST_F(AsteroidContract, JoinPlayEndClaimOnce) {
 
   // The other member scores less; the board the server sends ranks a first.
   b.event->run().economy.AwardAcr(BigDouble(3));
-  server.Advance(6000);
-  real += 10;
+  Pass(6, 10);
   b.sys().FlushLiveScore();
   ASSERT_TRUE(Until([&] { return !b.sys().SubmitInFlight(); }));
   bool opened = false;
@@ -137,12 +111,8 @@ TEST_F(AsteroidContract, JoinPlayEndClaimOnce) {
   EXPECT_EQ(a.sys().CurrentRank(), 1);
 
   // The window ends; past the grace and the settlement delay the owed result is found.
-  server.SetNowMs((kWindowEnd + 60) * 1000);
-  for (int i = 0; i < 6 && !a.sys().PendingResult(); ++i) {
-    real += 31;
-    a.sys().Tick();
-    Until([&] { return a.sys().PendingResult().has_value(); });
-  }
+  SetServerSeconds(kWindowEnd + 60);
+  AwaitResult(a.sys(), 6);
   ASSERT_TRUE(a.sys().PendingResult());
   EXPECT_EQ(a.sys().PendingResult()->final_rank, 1);
   EXPECT_EQ(a.sys().PendingResult()->best, EventScore::From(earned)) << "the score is what the server holds";

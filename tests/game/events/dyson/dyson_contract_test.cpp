@@ -8,16 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
-#include "engine/platform/http.h"
-#include "engine/platform/log.h"
-#include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event_system.h"
-#include "tests/game/events/event_contract_support.h"
-#include "tests/server/test_server.h"
+#include "tests/support/event_contract_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -94,7 +89,7 @@ struct Device {
     econ.now = [&server] { return server.now_ms() / 1000; };
     DysonEventSystem::Sources src;
     src.functions = functions.get();
-    src.clock = {[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
+    src.clock = testing::ServerClock(server, real);
     src.identity = {[this] { return session.uid; }, [] { return std::string(); }, [] { return std::string("DE"); }};
     src.grants.gems = [this](std::int64_t n, const std::string&) { gems += n; };
     src.planets_completed = [] { return 1000; };
@@ -118,24 +113,10 @@ struct Device {
   std::int64_t gems = 0;
 };
 
-class DysonContract : public ::testing::Test {
+class DysonContract : public testing::EventContractTest {
  protected:
-  DysonContract()
-      : server([this](server::ServerSettings& s) {
-          const std::string path = dir.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;  // the clock jumps days ahead
-        }) {
-    log::SetEnabled(true);
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    std::string error;
-    config = *ParseEventsConfig(kSchedule, &error);
-    server.SetNowMs((kStart + 3600) * 1000);
-  }
-  ~DysonContract() override { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
+  DysonContract() : EventContractTest(kSchedule, kStart + 3600) { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
 
-  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   void Join(Device& d) {
     bool joined = false;
     d.dyson->Join([&](const BoardReply& r) {
@@ -154,11 +135,6 @@ class DysonContract : public ::testing::Test {
     d.sys().OpenBoard([&](const BoardReply&) { done = true; }, true);
     ASSERT_TRUE(Until([&] { return done; }));
   }
-  // Time passes for both clocks: the server's (past its report spacing) and the devices' own.
-  void Pass(std::int64_t seconds) {
-    server.Advance(seconds * 1000);
-    real += static_cast<double>(seconds);
-  }
   // The server's own figure: every seat's stored drain anchor carried on at its stored rate.
   double ServerDrained(const std::vector<const Device*>& members) {
     const std::int64_t now = server.now_ms() / 1000;
@@ -173,12 +149,6 @@ class DysonContract : public ::testing::Test {
   Json OpenAnswer(const Device& d) {
     return server.Post("/functions/opendysonevent", Json{{"includeBoard", false}}, d.session.id_token).body;
   }
-
-  server::testing::TempDir dir;
-  TestServer server;
-  HttpClient http;
-  EventsConfig config;
-  double real = 1000;
 };
 
 TEST_F(DysonContract, TwoMembersShareTheServersStarUntilTheResultIsClaimedOnce) {
@@ -273,7 +243,7 @@ TEST_F(DysonContract, TwoMembersShareTheServersStarUntilTheResultIsClaimedOnce) 
 
   // The window ends inside: the final report is taken in the grace, both are taken out.
   a.econ.points = 60;
-  server.SetNowMs((kEnd + 2) * 1000);
+  SetServerSeconds(kEnd + 2);
   real += 11;
   for (Device* d : {&a, &b}) {
     Frame(*d);
@@ -282,7 +252,7 @@ TEST_F(DysonContract, TwoMembersShareTheServersStarUntilTheResultIsClaimedOnce) 
   EXPECT_FALSE(a.sys().state().HasPendingSubmit()) << "the final report was taken";
 
   // Past the grace and the settlement the owed results are found; the first member leads.
-  server.SetNowMs((kEnd + 120) * 1000);
+  SetServerSeconds(kEnd + 120);
   for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
     real += 31;
     for (Device* d : {&a, &b}) {
@@ -315,8 +285,7 @@ TEST_F(DysonContract, TwoMembersShareTheServersStarUntilTheResultIsClaimedOnce) 
   EXPECT_EQ(b.gems, 5);
 
   // The same account signed in on a second device, without the local key: nothing to claim.
-  TestServer::Session second = TestServer::ToSession(
-      server.Post("/auth/v1/signIn", Json{{"email", "ring@example.com"}, {"password", "secret-1"}}));
+  TestServer::Session second = SignInAgain("ring@example.com");
   ASSERT_EQ(second.uid, a.session.uid);
   Device other(server, http, second, config, real);
   other.sys().state().SetRewardPending(true);

@@ -3,17 +3,12 @@
 // sign-in of the same account that gets nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
-#include "engine/platform/http.h"
-#include "engine/platform/log.h"
-#include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/events/tournament/tournament.h"
 #include "tests/server/event_test_schedule.h"
-#include "tests/game/events/event_contract_support.h"
-#include "tests/server/test_server.h"
+#include "tests/support/event_contract_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -31,7 +26,7 @@ struct Device {
       : session(std::move(session)) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     functions = testing::ServerFunctions(server, http, [this] { return this->session.id_token; });
-    EventClock clock{[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
+    EventClock clock = testing::ServerClock(server, real);
     EventIdentity id{[this] { return this->session.uid; }, [] { return std::string(); }, [] { return std::string("DE"); }};
     TournamentGrants grants;
     grants.gems = [this](std::int32_t n) { gems += n; };
@@ -46,30 +41,10 @@ struct Device {
   int gems = 0;
 };
 
-class EventContract : public ::testing::Test {
+class EventContract : public testing::EventContractTest {
  protected:
-  EventContract()
-      : server([this](server::ServerSettings& s) {
-          const std::string path = server_dir.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;  // the clock jumps a day ahead
-        }) {
-    log::SetEnabled(true);
-    std::string error;
-    config = *ParseEventsConfig(kSchedule, &error);
-    server.SetNowMs((kTuesday + 3600) * 1000);
-  }
-  ~EventContract() override { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
-
-  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
-  static void Claim(Device& d, bool& granted, ClaimReply& reply) { testing::ClaimAndWait(d.sys(), granted, reply); }
-
-  server::testing::TempDir server_dir;
-  TestServer server;
-  HttpClient http;
-  EventsConfig config;
-  double real = 1000;
+  EventContract() : EventContractTest(kSchedule, kTuesday + 3600) {}
+  static void Claim(Device& d, bool& granted, ClaimReply& reply) { EventContractTest::Claim(d.sys(), granted, reply); }
 };
 
 TEST_F(EventContract, JoinReportEndClaimOnceAcrossTwoSignIns) {
@@ -106,12 +81,8 @@ TEST_F(EventContract, JoinReportEndClaimOnceAcrossTwoSignIns) {
   EXPECT_EQ(a.sys().state().Best(), EventScore::From(BigDouble(3e6)));
 
   // The window ends; past the grace and the settlement delay the owed result is found.
-  server.SetNowMs((kDayEnd + 60) * 1000);
-  for (int i = 0; i < 4 && !a.sys().PendingResult(); ++i) {
-    real += 31;
-    a.sys().Tick();
-    Until([&] { return a.sys().PendingResult().has_value(); });
-  }
+  SetServerSeconds(kDayEnd + 60);
+  AwaitResult(a.sys(), 4);
   ASSERT_TRUE(a.sys().PendingResult());
   EXPECT_EQ(a.sys().PendingResult()->final_rank, 1);
 
@@ -129,8 +100,7 @@ TEST_F(EventContract, JoinReportEndClaimOnceAcrossTwoSignIns) {
   EXPECT_EQ(a.gems, 100);
 
   // The same account signed in on a second device, without the local key: nothing.
-  TestServer::Session second = TestServer::ToSession(
-      server.Post("/auth/v1/signIn", Json{{"email", "player@example.com"}, {"password", "secret-1"}}));
+  TestServer::Session second = SignInAgain("player@example.com");
   a.tournament.reset();
   Device b(server, http, second, config, real);
   b.sys().state().SetRewardPending(true);
