@@ -11,6 +11,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/solar/solar_economy.h"
 #include "game/events/solar/solar_rewards.h"
+#include "game/localization/localization.h"
 #include "game/state/save_scheduler.h"
 
 namespace orv::events {
@@ -30,6 +31,12 @@ TEST(SolarConfig, StopsNamesAndHealthOfTheTrip) {
   EXPECT_TRUE(c.StopDef(11)->Rewards.empty());
   ASSERT_EQ(c.StopDef(4)->Rewards.size(), 1u);
   EXPECT_EQ(c.StopDef(4)->Rewards[0].Amount, 25);
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  struct Name { std::int32_t stop; const char* name; };
+  for (const Name& k : {Name{1, "Pluto"}, Name{10, "Sun"}, Name{11, "Supernova I"}, Name{24, "Supernova XIV"},
+                        Name{50, "Supernova 40"}})
+    EXPECT_EQ(c.StopName(k.stop), k.name) << k.stop;
   struct Roman { std::int32_t n; const char* text; };
   for (const Roman& r : {Roman{1, "I"}, Roman{4, "IV"}, Roman{14, "XIV"}, Roman{39, "XXXIX"}, Roman{40, "40"},
                          Roman{0, "0"}})
