@@ -92,6 +92,12 @@ class SolarEventState : public StoredEventState<SolarRecord> {
 
   explicit SolarEventState(std::string key = SolarSavedKeys::kRecord);
 
+  // Reads the store again at once: the shared economy never sees the record's storage empty.
+  void DropCache() override {
+    StoredEventState<SolarRecord>::DropCache();
+    Record();
+  }
+
   SolarRunRecord& Run() { return Record().Run; }
   const std::string& RunKey() { return Run().RunKey; }
   void MarkDirty() { Stored().MarkDirty(); }

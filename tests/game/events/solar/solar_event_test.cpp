@@ -248,5 +248,40 @@ TEST_F(SolarLifecycle, TheWindowsEndTakesThePlayerOutOnceAndTheResultIsClaimedOn
   EXPECT_EQ(gems, 650);
 }
 
+TEST_F(SolarLifecycle, AThrottledFinalReportIsKeptAndSentAfterTheWait) {
+  Join();
+  ASSERT_TRUE(solar->TryEnter());
+  Earn(100);
+  ASSERT_EQ(Calls("submitsolarscore"), 1);
+  bool throttle = true;
+  server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
+    if (f != "submitsolarscore" || !throttle) return std::nullopt;
+    throttle = false;
+    BoardAnswer a;
+    a.error = "THROTTLED";
+    a.throttled = true;
+    a.retry_after_ms = 4000;
+    HttpResponse r;
+    r.answered = true;
+    r.status = 429;
+    r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Solar), a).dump();
+    return r;
+  };
+  state->Economy()->Earned = 900;
+  now = kEnd + 2;
+  real += 11;
+  solar->Tick(0.1f);
+  EXPECT_EQ(Calls("submitsolarscore"), 2);
+  EXPECT_FALSE(inside) << "taken out";
+  ASSERT_TRUE(state->HasPendingSubmit()) << "the throttled final score is kept";
+  EXPECT_EQ(state->PendingScore(), EventScore::FromValue(900));
+  real += 5;
+  now += 5;
+  solar->TickOutside();
+  EXPECT_EQ(Calls("submitsolarscore"), 3);
+  EXPECT_EQ(LastSubmit()["stop"], 1);
+  EXPECT_FALSE(state->HasPendingSubmit());
+}
+
 }  // namespace
 }  // namespace orv::events

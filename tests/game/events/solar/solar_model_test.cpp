@@ -365,6 +365,14 @@ TEST_F(SolarRun, TheEconomySurvivesARestartAndANewWindowResetsIt) {
   ASSERT_TRUE(state->PlanetFor(2));
   EXPECT_EQ(state->PlanetFor(2)->cell_index, std::vector<std::int32_t>{4});
   EXPECT_EQ(state->CarriedGrantCount(), 1);
+  // A save replaced under the held record: the economy the overlay shares reads the new one.
+  const std::shared_ptr<WeaponEconomy> shared = state->Economy();
+  std::string text = prefs->GetString(SolarSavedKeys::kRecord, "");
+  Json replaced = ParseJson(text).value();
+  replaced["Run"]["Economy"]["Earned"] = Json{{"mantissa", 5.0}, {"exponent", 3}};
+  prefs->SetString(SolarSavedKeys::kRecord, replaced.dump());
+  state->DropCache();
+  EXPECT_EQ(shared->Earned, BigDouble(5000));
   // A new window: the run's economy goes, the carried products stay.
   state->EnsureRunFor("w2");
   EXPECT_EQ(state->Stop(), 1);
