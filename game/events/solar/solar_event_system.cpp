@@ -44,9 +44,12 @@ SolarEventSystem::SolarEventSystem(const EventsConfig& events, const SolarEventC
     state_.SetBucketShape(a.member_count, a.player ? a.player->rank : 0);
     BoardDataReceived.Emit(&a);
   };
+  instance_ = this;
 }
 
-SolarEventSystem::~SolarEventSystem() = default;
+SolarEventSystem::~SolarEventSystem() {
+  if (instance_ == this) instance_ = nullptr;
+}
 
 ClientMode SolarEventSystem::Mode() {
   ClientMode m;
@@ -217,6 +220,7 @@ SolarStopResult SolarEventSystem::CompleteStop() {
   else
     system_->OpenBoard(nullptr, true);
   StateChanged.Emit();
+  last_stop_ = r;
   return r;
 }
 

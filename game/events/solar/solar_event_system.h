@@ -74,6 +74,9 @@ class SolarEventSystem {
   SolarEventSystem(const SolarEventSystem&) = delete;
   SolarEventSystem& operator=(const SolarEventSystem&) = delete;
 
+  // The game's instance (the latest one built and still alive).
+  static SolarEventSystem* Instance() { return instance_; }
+
   EventSystem& system() { return *system_; }
   const EventSystem& system() const { return *system_; }
   SolarEconomy& economy() { return *economy_; }
@@ -109,6 +112,8 @@ class SolarEventSystem {
   void OnCellDestroyed(double hp_awarded);
   // Once per cleared stop.
   SolarStopResult CompleteStop();
+  // The last completed stop, for the stop-completed popup.
+  const SolarStopResult& LastStop() const { return last_stop_; }
   void FlushFinalScore() { system_->FlushLiveScore(); }
   void ResetSession();
   void ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock) { remote_unlock_ = planets_to_unlock; }
@@ -133,7 +138,9 @@ class SolarEventSystem {
   std::optional<std::int32_t> remote_unlock_;
   std::string end_handled_key_;
   double next_exit_attempt_ = 0;
+  SolarStopResult last_stop_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  static inline SolarEventSystem* instance_ = nullptr;
 };
 
 }  // namespace orv::events
