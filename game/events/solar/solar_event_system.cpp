@@ -138,7 +138,8 @@ bool SolarEventSystem::Enter(const std::string& key) {
   state_.EnsureRunFor(key);
   economy_->shop.ApplyCarriedGrants();
   end_handled_key_.clear();
-  if (host_.enter_run) host_.enter_run();
+  // The run may still refuse (no stop planet to build): then the entry did not happen.
+  if (!host_.enter_run || !host_.enter_run()) return false;
   log::Info(kOwner, "Entered: stop=" + std::to_string(state_.Stop()) +
                         ", slotCap=" + std::to_string(economy_->upgrades.SlotCap()) +
                         ", solarGems=" + std::to_string(economy_->gems.Balance()));

@@ -27,8 +27,9 @@ struct SolarHost {
   std::function<bool()> in_event;             // the run plays the solar stops now
   std::function<bool()> other_mode_running;   // another event mode holds the run
   std::function<bool()> completing;           // the planet completion sequence runs
-  // Overlays the run's economy (cost stop, slot cap) and rebuilds the run on the current stop.
-  std::function<void()> enter_run;
+  // Overlays the run's economy (cost stop, slot cap) and rebuilds the run on the current stop;
+  // false when the run refused.
+  std::function<bool()> enter_run;
   // Saves the stop's snapshot, restores the main wallet and weapons and rebuilds the main run.
   std::function<void(bool time_up)> exit_run;
   std::function<bool()> paused;

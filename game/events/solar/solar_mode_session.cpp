@@ -22,7 +22,8 @@ SolarHost HostOver() {
   };
   h.completing = [] { return Driver() && Driver()->IsCompletionRunning(); };
   h.enter_run = [] {
-    if (run::PlanetMiningSetup* d = Driver()) d->EnterSolarEvent();
+    run::PlanetMiningSetup* d = Driver();
+    return d && d->EnterSolarEvent();
   };
   h.exit_run = [](bool time_up) {
     if (run::PlanetMiningSetup* d = Driver()) d->ExitSolarEvent(time_up);

@@ -49,7 +49,7 @@ struct Device {
     src.track = [](const std::string&, const std::string&, const std::vector<AnalyticsValue>&) {};
     SolarHost host;
     host.in_event = [this] { return inside; };
-    host.enter_run = [this] { inside = true; };
+    host.enter_run = [this] { return inside = true; };
     host.exit_run = [this](bool) { inside = false; };
     solar = std::make_unique<SolarEventSystem>(events, config, state, src, host);
   }

@@ -48,7 +48,7 @@ class SolarLifecycle : public ::testing::Test {
     h.in_event = [this] { return inside; };
     h.other_mode_running = [this] { return other_mode; };
     h.completing = [this] { return completing; };
-    h.enter_run = [this] { inside = true; };
+    h.enter_run = [this] { return refuse_run ? false : (inside = true); };
     h.exit_run = [this](bool time_up) {
       exits.push_back(time_up);
       if (!popup_open) inside = false;
@@ -95,7 +95,7 @@ class SolarLifecycle : public ::testing::Test {
   std::int64_t now = kTuesday + 3600;
   double real = 1000;
   std::int32_t planets_done = 10, cost_stop = 0;
-  bool inside = false, other_mode = false, completing = false, popup_open = false;
+  bool inside = false, other_mode = false, completing = false, popup_open = false, refuse_run = false;
   int collector_popups = 0;
   std::int64_t gems = 0;
   std::vector<bool> exits;
@@ -123,7 +123,15 @@ TEST_F(SolarLifecycle, UnlockAndTheOneEntryGuard) {
     EXPECT_EQ(state->Run().Entries, entries) << k.what << ": nothing changes";
   }
   other_mode = completing = inside = false;
+  refuse_run = true;
+  std::vector<std::string> entered;
+  const Connection heard = EventLifecycle::Entered.Connect([&](const EventSystem&, std::string key) { entered.push_back(key); });
+  EXPECT_FALSE(solar->TryEnter()) << "the run refused to build the stop";
+  EXPECT_TRUE(entered.empty()) << "no entry announced";
+  refuse_run = false;
   EXPECT_TRUE(solar->TryEnter());
+  EXPECT_EQ(entered.size(), 1u);
+  EventLifecycle::Entered -= heard;
   EXPECT_TRUE(inside);
   EXPECT_TRUE(solar->economy().collector.Started());
   EXPECT_EQ(collector_popups, 0) << "not on the first entry of a run";
