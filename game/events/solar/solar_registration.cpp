@@ -1,9 +1,26 @@
 // What the solar event installs into the game's shared layers at start: its HUD entry, its
 // analytics schema (the catalogue of its events), its rewarded placements, its boost ladder,
-// its rewarded-offer channel and the boost info its mode opens from the HUD.
+// its rewarded-offer channel, the boost info its mode opens from the HUD, and the maker of its
+// event: its configuration, one saved record, the system in the registry, its store's products
+// and its save-replacement step.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/render/icon_sheet.h"
+#include "game/analytics/game_analytics.h"
 #include "game/analytics/mode_analytics.h"
+#include "game/events/framework/event_mode_factories.h"
+#include "game/events/framework/event_mode_registry.h"
 #include "game/events/solar/solar_ads.h"
+#include "game/events/solar/solar_event_system.h"
+#include "game/localization/localization.h"
+#include "game/seams/product_grants.h"
+#include "game/state/local_save.h"
+#include "game/state/metrics.h"
+#include "game/state/player_data.h"
+#include "game/state/remote_gameplay_overrides.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/seams/mode_boost_info.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -62,6 +79,61 @@ const gameui::HudModeRegistration kHud{EventModeId::Solar,
                                         .refreshes = {EventModeId::Asteroid, EventModeId::Terraform},
                                         .polled = true,
                                         .galaxy_text_key = "UI.Hud.SolarSystem"}};
+
+// The event, its system in the registry, its store's products and its save-replacement step, for
+// as long as the online services live. The run host is set when the run's mode switch is made.
+class MadeSolar final : public MadeEventMode {
+ public:
+  explicit MadeSolar(const EventModeSources& sources)
+      : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
+        config_(LoadSolarConfig(Loc::AssetDir())),
+        system_(*sources.events, config_, state_, Sources(sources)) {
+    registry_.Register(system_.system());
+    for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
+                           SolarShop::kPacks[2]})
+      products_ += ProductGrants::InstallGrant(id, [this, product = std::string(id)] {
+        return system_.economy().shop.Grant(product);
+      });
+    LocalSave::RegisterCacheDropper(SolarSavedKeys::kCacheSlot, [this] {
+      state_.DropCache();
+      system_.ResetSession();
+    });
+  }
+  ~MadeSolar() override {
+    LocalSave::UnregisterCacheDropper(SolarSavedKeys::kCacheSlot);
+    registry_.Unregister(system_.system());
+  }
+
+ private:
+  static SolarEventSystem::Sources Sources(const EventModeSources& shared) {
+    SolarEventSystem::Sources s;
+    s.functions = shared.functions;
+    s.clock = shared.clock;
+    s.identity = shared.identity;
+    s.grants = SolarRewardGrants::Player();
+    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
+    s.remote_planets_to_unlock = []() -> std::optional<std::int32_t> {
+      const auto& all = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
+      const auto it = all.find("solar");
+      return it == all.end() ? std::nullopt : it->second;
+    };
+    s.in_event_economy = [] { return PlayerData::InEventEconomy(); };
+    s.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
+    s.set_slot_cap = [](std::int32_t cap) { PlayerData::SetEventSlotCap(cap); };
+    s.boost_changed = [] { PlayerData::RaiseBoostChanged(); };
+    return s;
+  }
+
+  EventModeRegistry& registry_;
+  SolarEventConfig config_;
+  SolarEventState state_;
+  SolarEventSystem system_;
+  HookHandles products_;
+};
+
+const EventModeFactoryRegistration kMaker{EventModeId::Solar, [](const EventModeSources& sources) {
+                                            return std::make_unique<MadeSolar>(sources);
+                                          }};
 
 }  // namespace
 }  // namespace orv::events

@@ -1,0 +1,195 @@
+// The solar event's system against the real server (in-process, loopback, the event engine with
+// the solar rules), its clock set by the test: two accounts join one bucket, enter, mine and
+// report the run's credits, complete a stop, and are taken out at the window's end with their
+// final reports taken; then the owed results, a claim granted once, and nothing more.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/platform/http.h"
+#include "engine/platform/log.h"
+#include "engine/platform/main_thread.h"
+#include "engine/platform/prefs.h"
+#include "game/events/solar/solar_event_system.h"
+#include "game/state/save_scheduler.h"
+#include "tests/game/events/event_contract_support.h"
+#include "tests/server/test_server.h"
+
+namespace orv::events {
+namespace {
+
+using server::testing::TestServer;
+
+constexpr std::int64_t kStart = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
+constexpr std::int64_t kEnd = kStart + 72 * 3600;
+constexpr const char* kKey = "2027-01-19";
+
+constexpr const char* kSchedule = R"({
+  "lineup": {"weekend": "solar", "weekday": "solar"},
+  "solar": {"durationHours": 72, "bucketSize": 4, "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
+    "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
+                    {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}]}
+})";
+
+// One install: its own record under its own key, its session's token and the event over the real
+// transport; the run host is a flag.
+struct Device {
+  Device(TestServer& server, HttpClient& http, TestServer::Session s, const EventsConfig& events, double& real,
+         const std::string& save_key)
+      : session(std::move(s)), state(save_key) {
+    functions = testing::ServerFunctions(server, http, [this] { return session.id_token; });
+    SolarEventSystem::Sources src;
+    src.functions = functions.get();
+    src.clock = {[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
+    src.identity = {[this] { return session.uid; }, [] { return std::string(); }, [] { return std::string("DE"); }};
+    src.grants.gems = [this](std::int64_t n, const std::string&) { gems += n; };
+    src.planets_completed = [] { return 1000; };
+    src.ignore_unlock = [] { return false; };
+    src.track = [](const std::string&, const std::string&, const std::vector<AnalyticsValue>&) {};
+    SolarHost host;
+    host.in_event = [this] { return inside; };
+    host.enter_run = [this] { return inside = true; };
+    host.exit_run = [this](bool) { inside = false; };
+    solar = std::make_unique<SolarEventSystem>(events, config, state, src, host);
+  }
+  EventSystem& sys() { return solar->system(); }
+  bool Idle() { return !sys().IsWriteInFlight(); }
+  void Earn(double scr) {
+    state.Economy()->Earned += scr;
+    solar->OnCellDestroyed(scr);
+  }
+
+  TestServer::Session session;
+  std::unique_ptr<online::FunctionsClient> functions;
+  SolarEventConfig config;
+  SolarEventState state;
+  bool inside = false;
+  std::unique_ptr<SolarEventSystem> solar;
+  std::int64_t gems = 0;
+};
+
+class SolarContract : public ::testing::Test {
+ protected:
+  SolarContract()
+      : server([this](server::ServerSettings& s) {
+          const std::string path = dir.File("events.json");
+          std::ofstream(path) << kSchedule;
+          s.events_file = path;
+          s.id_token_ttl_seconds = 60LL * 86400;  // the clock jumps days ahead
+        }) {
+    log::SetEnabled(true);
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+    std::string error;
+    events = *ParseEventsConfig(kSchedule, &error);
+    server.SetNowMs((kStart + 3600) * 1000);
+  }
+  ~SolarContract() override {
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+
+  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
+  void Join(Device& d) {
+    bool joined = false;
+    d.solar->Join([&](const BoardReply& r) {
+      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
+      joined = true;
+    });
+    ASSERT_TRUE(Until([&] { return joined; }));
+  }
+  static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
+  void Pass(std::int64_t seconds) {
+    server.Advance(seconds * 1000);
+    real += static_cast<double>(seconds);
+  }
+
+  server::testing::TempDir dir;
+  TestServer server;
+  HttpClient http;
+  EventsConfig events;
+  double real = 1000;
+};
+
+TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
+  Device a(server, http, server.EmailUser("sun@example.com"), events, real, "solar.a");
+  Device b(server, http, server.Anonymous(), events, real, "solar.b");
+  ASSERT_TRUE(a.sys().Window().IsActive);
+  ASSERT_EQ(a.sys().Window().Key, kKey);
+  Join(a);
+  Join(b);
+  ASSERT_TRUE(a.solar->IsJoined() && b.solar->IsJoined());
+  EXPECT_EQ(a.state.RunKey(), kKey);
+
+  ASSERT_TRUE(a.solar->TryEnter());
+  ASSERT_TRUE(b.solar->TryEnter());
+  Settle(a);
+  Settle(b);
+  // The first score of each goes at once; the server holds it as the best.
+  a.Earn(400);
+  b.Earn(200);
+  Settle(a);
+  Settle(b);
+  EXPECT_EQ(a.state.Best(), EventScore::FromValue(400));
+  EXPECT_EQ(b.state.Best(), EventScore::FromValue(200));
+
+  // A stop completed a few minutes on: its milestone's solar gems once, and the higher score
+  // reported with the board.
+  Pass(200);
+  a.Earn(300);
+  Settle(a);
+  const SolarStopResult done = a.solar->CompleteStop();
+  Settle(a);
+  EXPECT_EQ(done.solar_gems_awarded, 10);
+  EXPECT_EQ(a.solar->CurrentStop(), 2);
+  EXPECT_EQ(a.state.Best(), EventScore::FromValue(700));
+  EXPECT_EQ(a.sys().CurrentRank(), 1);
+  EXPECT_EQ(a.sys().MemberCount(), 2);
+
+  // The window ends inside: the final reports are taken in the grace, both are taken out.
+  a.Earn(100);
+  server.SetNowMs((kEnd + 2) * 1000);
+  real += 11;
+  for (Device* d : {&a, &b}) {
+    d->solar->Tick(0.1f);
+    Settle(*d);
+    EXPECT_FALSE(d->inside) << "taken out";
+  }
+  EXPECT_FALSE(a.state.HasPendingSubmit()) << "the final report was taken";
+
+  server.SetNowMs((kEnd + 120) * 1000);
+  for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
+    real += 31;
+    for (Device* d : {&a, &b}) {
+      d->solar->TickOutside();
+      Until([&] { return d->Idle(); });
+      PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);
+    }
+  }
+  ASSERT_TRUE(a.sys().PendingResult());
+  ASSERT_TRUE(b.sys().PendingResult());
+  EXPECT_EQ(a.sys().PendingResult()->key, kKey);
+  EXPECT_EQ(a.sys().PendingResult()->final_rank, 1);
+  EXPECT_EQ(a.sys().PendingResult()->best, EventScore::FromValue(800)) << "the final report counts";
+  EXPECT_EQ(b.sys().PendingResult()->final_rank, 2);
+
+  bool granted = false;
+  ClaimReply reply;
+  testing::ClaimAndWait(a.sys(), granted, reply);
+  EXPECT_TRUE(granted);
+  EXPECT_EQ(a.gems, 80);
+  PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);  // the acknowledgement
+  testing::ClaimAndWait(a.sys(), granted, reply);
+  EXPECT_FALSE(granted);
+  EXPECT_EQ(a.gems, 80);
+  testing::ClaimAndWait(b.sys(), granted, reply);
+  EXPECT_TRUE(granted);
+  EXPECT_EQ(b.gems, 5);
+}
+
+}  // namespace
+}  // namespace orv::events
