@@ -737,8 +737,15 @@ void CloudSaveController::ResolveRefusedPush(Callback callback, bool fresh_over_
       return;
     }
     uploading_ = false;
-    const auto re_push = [this, &callback](std::int32_t cloud_version) {
-      last_uploaded_version_ = CloudSaveDecisions::UploadFloor(cloud_version, last_uploaded_version_);
+    const auto re_push = [this, &callback, too_far](std::int32_t cloud_version) {
+      const std::int32_t floor = CloudSaveDecisions::UploadFloor(cloud_version, last_uploaded_version_);
+      // A far version the step does not explain (the server's step differs from ours) would be
+      // refused again at once: back off rather than loop.
+      if (too_far && floor == last_uploaded_version_) {
+        FailWithBackoff(callback, "VERSION_TOO_FAR");
+        return;
+      }
+      last_uploaded_version_ = floor;
       prefs_.SetInt(VersionKey, last_uploaded_version_);
       Flush();
       next_allowed_retry_at_ = 0;

@@ -528,8 +528,9 @@ TEST_F(CloudSaveTest, AVersionTooFarAboveTheCloudCountsFromTheCloudsVersion) {
     std::int32_t stored;
     int cloud;  // below 0: the account has no cloud save
     const char* writer;
-    int expected_version;  // 0: no upload, a conflict for the player
+    int expected_version;  // 0: no upload, a conflict for the player; -1: backs off
   } rows[] = {
+      {"a refusal the step does not explain", 500, 7, "me", -1},
       {"own save far below", 5000, 7, "me", 8},
       {"own save at the top of the range", std::numeric_limits<std::int32_t>::max() - 1, 12, "me", 13},
       {"no cloud save at all", 90000, -1, "", 1},
@@ -550,6 +551,12 @@ TEST_F(CloudSaveTest, AVersionTooFarAboveTheCloudCountsFromTheCloudsVersion) {
     net.Answer(409, Refused("VERSION_TOO_FAR"));
     ASSERT_EQ(net.pending.size(), 1u) << "the cloud is read, no back-off";
     net.Answer(200, r.cloud < 0 ? std::string(R"({"success":true,"exists":false})") : Remote(r.cloud, writer, save.live));
+    if (r.expected_version < 0) {
+      EXPECT_TRUE(net.pending.empty()) << "not sent again at once";
+      EXPECT_EQ(result, false);
+      EXPECT_EQ(failures.back(), "VERSION_TOO_FAR");
+      continue;
+    }
     if (r.expected_version == 0) {
       EXPECT_TRUE(net.pending.empty());
       EXPECT_EQ(msg.value_or(""), "Sync conflict");
