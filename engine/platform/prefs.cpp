@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -217,6 +218,7 @@ struct SqlitePreferenceStore::Impl {
   int busy_timeout_ms = 2000;
   // Why the last open failed (an extended SQLite code; SQLITE_CORRUPT when the check failed).
   int open_error = SQLITE_OK;
+  int open_errno = 0;  // the system's error behind open_error, where SQLite kept one
   // A store kept while its file could not be opened (no space, I/O error, read-only, locked):
   // the writer opens the file at each attempt. Without `file_read` nothing of the file could be
   // read, so writing into it would overwrite a save this store never saw: it writes nothing.
@@ -248,10 +250,14 @@ struct SqlitePreferenceStore::Impl {
   bool busy = false;
   bool stop = false;
   bool last_failed = false;
+  int last_error = SQLITE_OK;  // the SQLite code of the last failed attempt
+  int last_errno = 0;          // and the system's error behind it
   std::int64_t commits = 0;
   std::int64_t failures = 0;
   std::map<std::thread::id, std::int64_t> commits_by_thread;
   std::thread writer;
+  int write_error = SQLITE_OK;  // writer thread: what the attempt under way failed with
+  int write_errno = 0;
 
   // The stores open in this process, by path: opening a file again first waits for what the
   // others saved to it, so a second connection in the same process reads every save before it.
@@ -393,7 +399,13 @@ struct SqlitePreferenceStore::Impl {
       sqlite3_close_v2(db);
       db = nullptr;
     }
-    if (!db && (!file_read || !Connect())) return false;
+    write_error = SQLITE_ERROR;
+    write_errno = 0;
+    if (!db && (!file_read || !Connect())) {
+      write_error = open_error;
+      write_errno = open_errno;
+      return false;
+    }
     try {
       for (const auto& [key, change] : batch.changes)
         if (change.late) change.late->Get();
@@ -401,7 +413,11 @@ struct SqlitePreferenceStore::Impl {
       log::Error("Prefs", std::string("a value to save could not be produced: ") + e.what());
       return false;
     }
-    if (!Exec("BEGIN IMMEDIATE")) return false;
+    if (!Exec("BEGIN IMMEDIATE")) {
+      write_error = sqlite3_extended_errcode(db);
+      write_errno = sqlite3_system_errno(db);
+      return false;
+    }
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
@@ -439,6 +455,8 @@ struct SqlitePreferenceStore::Impl {
     sqlite3_finalize(remove);
     if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     if (ok) LogError("commit");
+    write_error = sqlite3_extended_errcode(db);
+    write_errno = sqlite3_system_errno(db);
     // A failed COMMIT may already have rolled back on its own; ROLLBACK then reports an error,
     // which changes nothing.
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -479,6 +497,8 @@ struct SqlitePreferenceStore::Impl {
       if (!ok && fresh_file) reopen = true;  // retried with the batch
       busy = false;
       last_failed = !ok;
+      last_error = ok ? SQLITE_OK : write_error;
+      last_errno = ok ? 0 : write_errno;
       if (ok) {
         committed = covers;
         ++commits;
@@ -557,6 +577,7 @@ bool SqlitePreferenceStore::Impl::Connect() {
     ok = false;
   } else if (!ok) {
     open_error = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+    open_errno = db ? sqlite3_system_errno(db) : 0;
   }
   if (!ok && db) {
     sqlite3_close_v2(db);
@@ -640,8 +661,11 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
     // writer opens the file at each attempt until its saves land.
     impl->file_read = ReadOnly(path, vfs, impl->values, [](sqlite3* db, PreferenceValues& v) { return Impl::LoadFrom(db, v); });
     impl->last_failed = true;
+    impl->last_error = impl->open_error;
+    impl->last_errno = impl->open_errno;
     opened.unsaved = true;
     log::Warn("Prefs", std::string("the preference file cannot be written now (") + sqlite3_errstr(impl->open_error) +
+                           ", code " + std::to_string(impl->open_error) +
                            "); it is kept and " + (impl->file_read ? "saves wait for it" : "nothing is saved over it"));
     opened.store = Start(std::move(impl));
     return opened;
@@ -853,6 +877,31 @@ std::int64_t SqlitePreferenceStore::TimesRemade() const {
 bool SqlitePreferenceStore::LastCommitFailed() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->last_failed;
+}
+
+PreferenceStore::WriteFault SqlitePreferenceStore::LastWriteFault() const {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->last_failed) return WriteFault::None;
+  // The system's error names the cause where SQLite kept one (its I/O and open errors).
+  switch (impl_->last_errno) {
+    case ENOSPC:
+    case EDQUOT: return WriteFault::NoSpace;
+    case EROFS:
+    case EACCES:
+    case EPERM: return WriteFault::ReadOnly;
+    default: break;
+  }
+  const int rc = impl_->last_error;
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return WriteFault::NoSpace;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return WriteFault::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return WriteFault::Locked;
+    default:
+      // The -shm that cannot grow is a full disk too.
+      return rc == SQLITE_IOERR_SHMSIZE ? WriteFault::NoSpace : WriteFault::Other;
+  }
 }
 
 std::shared_ptr<const PreferenceReader> SqlitePreferenceStore::Snapshot() {

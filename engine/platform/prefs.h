@@ -121,6 +121,9 @@ class PreferenceStore : public PreferenceReader {
   // Whether the last attempt to write failed and the changes wait for a retry (a full or broken
   // disk). Any thread.
   virtual bool LastCommitFailed() const { return false; }
+  // Why the last attempt to write failed, as the disk reports it; None while saves land.
+  enum class WriteFault { None, NoSpace, ReadOnly, Locked, Other };
+  virtual WriteFault LastWriteFault() const { return LastCommitFailed() ? WriteFault::Other : WriteFault::None; }
 
   // How often the store's file was found deleted and made again with every value. Any thread.
   virtual std::int64_t TimesRemade() const { return 0; }
@@ -217,6 +220,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::int64_t FailedCommitCount() const;
   std::int64_t CommitsOnThread(std::thread::id thread) const;
   bool LastCommitFailed() const override;
+  WriteFault LastWriteFault() const override;
   std::int64_t TimesRemade() const override;
 
   bool HasKey(std::string_view key) const override;

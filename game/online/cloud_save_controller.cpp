@@ -335,8 +335,8 @@ void CloudSaveController::OnSaveResponse(bool ok, const std::optional<std::strin
     return;
   }
   const std::string code = r ? r->error : std::string();
-  if (code == "VERSION_NOT_ADVANCING" || code == "FRESH_OVER_RICH") {
-    ResolveRefusedPush(std::move(callback), code == "FRESH_OVER_RICH");
+  if (code == "VERSION_NOT_ADVANCING" || code == "FRESH_OVER_RICH" || code == "VERSION_TOO_FAR") {
+    ResolveRefusedPush(std::move(callback), code == "FRESH_OVER_RICH", code == "VERSION_TOO_FAR");
     return;
   }
   uploading_ = false;
@@ -719,7 +719,7 @@ void CloudSaveController::RunBootDecision(const std::optional<CloudSaveRemote>& 
 
 void CloudSaveController::OverwriteCloudWithLocal(std::int32_t cloud_version, Callback callback) {
   SetSwitchPending(false);
-  last_uploaded_version_ = std::max(cloud_version, last_uploaded_version_);
+  last_uploaded_version_ = CloudSaveDecisions::UploadFloor(cloud_version, last_uploaded_version_);
   prefs_.SetInt(VersionKey, last_uploaded_version_);
   Flush();
   next_auto_check_at_ = 0;
@@ -727,30 +727,47 @@ void CloudSaveController::OverwriteCloudWithLocal(std::int32_t cloud_version, Ca
   FlushAsync(std::move(callback), true);
 }
 
-void CloudSaveController::ResolveRefusedPush(Callback callback, bool fresh_over_rich) {
+void CloudSaveController::ResolveRefusedPush(Callback callback, bool fresh_over_rich, bool too_far) {
   next_allowed_retry_at_ = now_ + 60;
   const std::uint64_t gen = sync_generation_;
-  DownloadRemoteAsync([this, gen, callback, fresh_over_rich](bool ok, std::optional<CloudSaveRemote> remote,
-                                                             std::optional<std::string>) {
+  DownloadRemoteAsync([this, gen, callback, fresh_over_rich, too_far](bool ok, std::optional<CloudSaveRemote> remote,
+                                                                      std::optional<std::string>) {
     if (gen != sync_generation_) {
       callback(false, std::string("Stale (account changed)"));
       return;
     }
     uploading_ = false;
+    const auto re_push = [this, &callback, too_far](std::int32_t cloud_version) {
+      const std::int32_t floor = CloudSaveDecisions::UploadFloor(cloud_version, last_uploaded_version_);
+      // A far version the step does not explain (the server's step differs from ours) would be
+      // refused again at once: back off rather than loop.
+      if (too_far && floor == last_uploaded_version_) {
+        FailWithBackoff(callback, "VERSION_TOO_FAR");
+        return;
+      }
+      last_uploaded_version_ = floor;
+      prefs_.SetInt(VersionKey, last_uploaded_version_);
+      Flush();
+      next_allowed_retry_at_ = 0;
+      FlushAsync(callback, false);
+    };
+    // Refused as too far with no cloud save at all: nothing there to lose, count from the start.
+    if (ok && !remote && too_far) {
+      log::Warn(kLog, "The cloud refused version " + std::to_string(last_uploaded_version_) +
+                          " as too far above an empty cloud; counting from the start.");
+      re_push(-1);
+      return;
+    }
     if (!ok || !remote) {
       FailWithBackoff(callback, "Refused push; could not load cloud");
       return;
     }
-    const RefusedPushChoice choice =
-        CloudSaveDecisions::DecideRefusedPush(fresh_over_rich, remote->SaveVersion, last_uploaded_version_,
-                                              remote->LastWriterDeviceId, GetOrCreateDeviceId(), IsLocalFresh());
+    const RefusedPushChoice choice = CloudSaveDecisions::DecideRefusedPush(
+        fresh_over_rich, remote->SaveVersion, last_uploaded_version_, remote->LastWriterDeviceId, GetOrCreateDeviceId(),
+        IsLocalFresh(), too_far);
     switch (choice) {
       case RefusedPushChoice::RePush:
-        last_uploaded_version_ = std::max(last_uploaded_version_, remote->SaveVersion);
-        prefs_.SetInt(VersionKey, last_uploaded_version_);
-        Flush();
-        next_allowed_retry_at_ = 0;
-        FlushAsync(callback, false);
+        re_push(remote->SaveVersion);
         break;
       case RefusedPushChoice::Conflict:
         log::Warn(kLog, "Sync conflict: the cloud was advanced by another device.");

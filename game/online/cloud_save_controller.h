@@ -188,7 +188,7 @@ class CloudSaveController {
                       Callback callback);
   void FailWithBackoff(const Callback& callback, const std::string& reason);
   void FinishUpload(bool ok, const std::optional<std::string>& message);
-  void ResolveRefusedPush(Callback callback, bool fresh_over_rich);
+  void ResolveRefusedPush(Callback callback, bool fresh_over_rich, bool too_far);
   void RunBootDecision(const std::optional<CloudSaveRemote>& remote);
   void ReleaseBootGate();
   void StepBootDecision();

@@ -32,9 +32,12 @@ bool CloudSaveDecisions::IsOwnLostAck(std::int32_t cloud_version, std::int32_t f
 
 RefusedPushChoice CloudSaveDecisions::DecideRefusedPush(bool fresh_over_rich, std::int32_t cloud_version,
                                                         std::int32_t floor, std::string_view cloud_writer,
-                                                        std::string_view this_device, bool local_is_fresh) {
+                                                        std::string_view this_device, bool local_is_fresh,
+                                                        bool too_far) {
   if (local_is_fresh) return RefusedPushChoice::ApplyCloud;
   if (fresh_over_rich) return RefusedPushChoice::Conflict;
+  if (too_far)
+    return !cloud_writer.empty() && cloud_writer == this_device ? RefusedPushChoice::RePush : RefusedPushChoice::Conflict;
   if (IsOwnLostAck(cloud_version, floor, cloud_writer, this_device)) return RefusedPushChoice::RePush;
   return RefusedPushChoice::Conflict;
 }

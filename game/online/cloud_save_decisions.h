@@ -27,6 +27,16 @@ struct CloudSaveDecisions {
     if (last == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     return std::max<std::int32_t>(last, 0) + 1;
   }
+  // The server takes a version at most this far above the one it stores (above 0 without one).
+  static constexpr std::int32_t MaxVersionStep = 1000;
+  // What the next upload counts from over a cloud save at `cloud_version` (below 0: none): the
+  // higher of it and `floor`, unless `floor` lies so far above that the server would refuse the
+  // next version; then the cloud's own.
+  static std::int32_t UploadFloor(std::int32_t cloud_version, std::int32_t floor) {
+    const std::int32_t cloud = std::max<std::int32_t>(cloud_version, 0);
+    if (std::int64_t{floor} + 1 - cloud > MaxVersionStep) return cloud;
+    return std::max(cloud, floor);
+  }
   // This install's own upload reached the server but its answer was lost.
   static bool IsOwnLostAck(std::int32_t cloud_version, std::int32_t floor, std::string_view cloud_writer,
                            std::string_view this_device);
@@ -51,9 +61,11 @@ struct CloudSaveDecisions {
     return DecideBoot(cloud_version, floor, switch_unresolved, cloud_writer, this_device, local,
                       [&] { return local_is_fresh; }, local_belongs_elsewhere);
   }
+  // too_far: the upload counted from a version far above the cloud's (a stored version that was
+  // forged or outlived a cloud reset); this install's own cloud save is then pushed over again.
   static RefusedPushChoice DecideRefusedPush(bool fresh_over_rich, std::int32_t cloud_version, std::int32_t floor,
                                              std::string_view cloud_writer, std::string_view this_device,
-                                             bool local_is_fresh);
+                                             bool local_is_fresh, bool too_far = false);
 
   // The back-off after one more failure: doubled, at most 300 s (60 at start and after a success).
   static double NextBackoff(double current) { return current * 2 < MaxRetrySeconds ? current * 2 : MaxRetrySeconds; }

@@ -37,7 +37,12 @@ SaveHealth::Notice SaveHealth::StepRemade(std::int64_t times_remade) {
   return Notice::Remade;
 }
 
-std::string SaveHealth::Text(Notice n) {
+std::string SaveHealth::Text(Notice n, PreferenceStore::WriteFault fault) {
+  using F = PreferenceStore::WriteFault;
+  if (n == Notice::Failing && fault != F::NoSpace)
+    return Loc::Get(fault == F::ReadOnly ? "Messages.SaveFailingReadOnly"
+                    : fault == F::Locked ? "Messages.SaveFailingLocked"
+                                         : "Messages.SaveFailingDiskError");
   switch (n) {
     case Notice::MovedAside: return Loc::Get("Messages.SaveMovedAside");
     case Notice::MovedAsideNothingKept: return Loc::Get("Messages.SaveMovedAsideNothingKept");
@@ -87,7 +92,7 @@ void SaveHealthController::Update() {
   if (waiting_ == SaveHealth::Notice::None) return;
   auto* popups = gameui::GamePopupController::Instance();
   if (!popups) return;
-  popups->ShowWarning(SaveHealth::Text(waiting_));
+  popups->ShowWarning(SaveHealth::Text(waiting_, Prefs().LastWriteFault()));
   waiting_ = SaveHealth::Notice::None;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/prefs.h"
 
 namespace orv {
 
@@ -27,8 +28,8 @@ class SaveHealth {
   // start finding), a failure that follows outranks it.
   Notice StepRemade(std::int64_t times_remade);
 
-  // The notice's text in the current language.
-  static std::string Text(Notice n);
+  // The notice's text in the current language; a failure says the cause the store reports.
+  static std::string Text(Notice n, PreferenceStore::WriteFault fault = PreferenceStore::WriteFault::NoSpace);
 
  private:
   Notice start_ = Notice::None;

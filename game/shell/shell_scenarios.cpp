@@ -47,15 +47,22 @@ ORV_SCENARIO(TimeRefused, "time-refused",
 
 namespace {
 // A save notice as the save health shows it, over an empty screen.
-void ShowSaveNotice(const char* scene, SaveHealth::Notice notice) {
+void ShowSaveNotice(const char* scene, SaveHealth::Notice notice,
+                    PreferenceStore::WriteFault fault = PreferenceStore::WriteFault::NoSpace) {
   SceneManager::Register(scene, [](Scene&) { ui::kit::MakeMainCamera(); });
   SceneManager::LoadScene(scene);
-  gameui::GamePopupController::Create()->ShowWarning(SaveHealth::Text(notice));
+  gameui::GamePopupController::Create()->ShowWarning(SaveHealth::Text(notice, fault));
 }
 }  // namespace
 
 ORV_SCENARIO(SaveFailing, "save-failing", "the notice that progress is not being saved, shown while saves fail") {
   ShowSaveNotice("Scenario.SaveFailing", SaveHealth::Notice::Failing);
+}
+ORV_SCENARIO(SaveFailingReadOnly, "save-failing-read-only", "the failing-save notice on a disk that can only be read") {
+  ShowSaveNotice("Scenario.SaveFailingReadOnly", SaveHealth::Notice::Failing, PreferenceStore::WriteFault::ReadOnly);
+}
+ORV_SCENARIO(SaveFailingLocked, "save-failing-locked", "the failing-save notice while another process locks the save file") {
+  ShowSaveNotice("Scenario.SaveFailingLocked", SaveHealth::Notice::Failing, PreferenceStore::WriteFault::Locked);
 }
 ORV_SCENARIO(SaveBanner, "save-banner", "the strip that stays at the top while progress is not being saved") {
   SceneManager::Register("Scenario.SaveBanner", [](Scene&) { ui::kit::MakeMainCamera(); });

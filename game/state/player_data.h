@@ -312,6 +312,13 @@ class PlayerData {
   static ExoticWeaponState* FindExotic(AttackKind kind, bool create);
   static std::int64_t GetExoticShards(AttackKind kind);
   static void AddExoticShards(AttackKind kind, std::int64_t amount, bool hot);
+  // Block shards mined while the week could not be trusted, held in the record (up to
+  // kMaxUntimedExoticShards) until a trusted block takes them.
+  static constexpr std::int64_t kMaxUntimedExoticShards = 1'000'000;
+  static std::int64_t ExoticUntimedShards();
+  static void AddExoticUntimedShards(std::int64_t amount);
+  // Answers what was held and clears it; saved with the shards it is paid into.
+  static std::int64_t TakeExoticUntimedShards();
   static std::int32_t GetExoticEvolution(AttackKind kind, std::int32_t tier_index);
   static void SetExoticEvolution(AttackKind kind, std::int32_t tier_index, std::int32_t option);
   static std::int32_t GetExoticSeenStars(AttackKind kind);

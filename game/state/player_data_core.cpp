@@ -145,6 +145,7 @@ void NormaliseAmounts(PlayerDataDto& d) {
   }
   for (auto& s : d.SkillStates) s.Count = BoundedLevel(s.Count);
   for (auto& w : d.WeaponUpgradeStates) w.BoughtCount = BoundedLevel(w.BoughtCount);
+  d.ExoticUntimedShards = std::clamp<std::int64_t>(d.ExoticUntimedShards, 0, PlayerData::kMaxUntimedExoticShards);
   for (auto& e : d.ExoticWeapons) {
     e.Shards = std::max<std::int64_t>(0, e.Shards);
     e.Evolution1 = BoundedLevel(e.Evolution1);

@@ -1,6 +1,7 @@
 // Progress flags, prestige, supernova and exotic weapon state.
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "game/seams/game_events.h"
 #include "game/seams/game_tracking.h"
@@ -350,6 +351,20 @@ void PlayerData::AddExoticShards(AttackKind kind, std::int64_t amount, bool hot)
     SaveDeferred();
   else
     Save();
+}
+
+std::int64_t PlayerData::ExoticUntimedShards() { return D().ExoticUntimedShards; }
+
+void PlayerData::AddExoticUntimedShards(std::int64_t amount) {
+  if (amount <= 0) return;
+  auto& d = D();
+  d.ExoticUntimedShards = std::min(SaturatingAdd(std::max<std::int64_t>(0, d.ExoticUntimedShards), amount),
+                                   kMaxUntimedExoticShards);
+  SaveDeferred();
+}
+
+std::int64_t PlayerData::TakeExoticUntimedShards() {
+  return std::clamp<std::int64_t>(std::exchange(D().ExoticUntimedShards, 0), 0, kMaxUntimedExoticShards);
 }
 
 std::int32_t PlayerData::GetExoticEvolution(AttackKind kind, std::int32_t tier_index) {

@@ -156,6 +156,9 @@ struct PlayerDataDto {
   bool HasEpicExoticPack = false;
   std::int32_t ExoticPackPaidMask = 0;
   std::int32_t ExoticSeenWeek = std::numeric_limits<std::int32_t>::min();
+  // Block shards mined while the week was not the server's, owed to the next trusted block. Kept
+  // out of the stored text while 0, so a save without any is written as before.
+  std::int64_t ExoticUntimedShards = 0;
   std::int32_t OnboardingStage = 0;
   bool OnboardingQuestsRevealed = false;
   bool OnboardingTournamentRevealed = false;
@@ -207,6 +210,7 @@ void to_json(J& j, const PlayerDataDto& r) {
 #define ORV_PD_TO_(f) j[#f] = r.f;
   ORV_PLAYER_DATA_FIELDS(ORV_PD_TO_)
 #undef ORV_PD_TO_
+  if (r.ExoticUntimedShards != 0) j["ExoticUntimedShards"] = r.ExoticUntimedShards;
 }
 
 template <typename J>
@@ -215,6 +219,7 @@ void from_json(const J& j, PlayerDataDto& r) {
 #define ORV_PD_FROM_(f) ::orv::ReadMember(j, #f, r.f);
   ORV_PLAYER_DATA_FIELDS(ORV_PD_FROM_)
 #undef ORV_PD_FROM_
+  ::orv::ReadMember(j, "ExoticUntimedShards", r.ExoticUntimedShards);
 }
 
 }  // namespace orv

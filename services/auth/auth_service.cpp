@@ -78,6 +78,9 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
   PreferenceStore& prefs;
   std::optional<AuthUser> user;
   std::string refresh_token;  // secret
+  // A stored refresh token whose user could not be read (secret); stays in the store until a
+  // sign-in has tried it.
+  std::string kept_refresh_token;
   std::string id_token;       // secret
   double id_token_expires = 0;  // monotonic seconds
   // Raised whenever the held session is replaced or dropped; answers of an older session are
@@ -93,23 +96,27 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
 
   void Restore() {
     const std::string token = prefs.GetString(kRefreshTokenKey);
-    if (!prefs.HasKey(kUserKey) || token.empty()) return;
-    // A user that cannot be read is kept under "<key>.unreadable" before the keys go.
+    if (token.empty()) return;
+    // A user that cannot be read is kept under "<key>.unreadable".
     auto loaded = LoadStored<AuthUser>(prefs, kOwner, kUserKey, [](std::string_view text) -> std::optional<AuthUser> {
       auto j = ParseJson(text);
       return j ? UserFromJson(*j) : std::nullopt;
     });
-    if (loaded.status == StoredRead::Absent) return;
-    auto& u = loaded.value;
-    if (!u) {
-      log::Warn(kOwner, "the cached user could not be read; starting signed out");
-      prefs.DeleteKey(kUserKey);
-      prefs.DeleteKey(kRefreshTokenKey);
-      prefs.Save();
+    if (loaded.value) {
+      user = std::move(loaded.value);
+      refresh_token = token;
       return;
     }
-    user = std::move(u);
-    refresh_token = token;
+    // The token still names the account (a store cut short, a record lost): it starts signed out,
+    // and the next sign-in takes the account back with it instead of making a new guest.
+    log::Warn(kOwner, loaded.status == StoredRead::Unreadable
+                          ? "the cached user could not be read; starting signed out with the session's token kept"
+                          : "a session token without its user; starting signed out with the token kept");
+    if (loaded.status == StoredRead::Unreadable) {
+      prefs.DeleteKey(kUserKey);
+      prefs.Save();
+    }
+    kept_refresh_token = token;
   }
 
   void Persist() {
@@ -191,6 +198,7 @@ struct ServerAuthService::State : std::enable_shared_from_this<State> {
 
   void DropSession(bool notify) {
     const bool had = user.has_value();
+    kept_refresh_token.clear();
     user.reset();
     refresh_token.clear();
     id_token.clear();
@@ -315,7 +323,33 @@ AuthTask<AuthUser> ServerAuthService::Reload() {
 }
 
 AuthTask<AuthUser> ServerAuthService::SignInAnonymously() {
-  return state_->SessionCall("signUpAnonymous", Json::object(), {});
+  if (state_->user || state_->kept_refresh_token.empty())
+    return state_->SessionCall("signUpAnonymous", Json::object(), {});
+  // The kept token goes first: a new guest would overwrite the only key to the account.
+  auto task = AuthTask<AuthUser>::Pending();
+  const std::string kept = state_->kept_refresh_token;
+  state_->Post("token", {{"refreshToken", kept}}, {}, [task, kept](State& s, const HttpResponse& r) {
+    if (s.kept_refresh_token != kept) return task.Reject({AuthErrorKind::Failure, "The session changed"});
+    if (r.answered && r.status == 200 && s.ApplySession(r)) {
+      s.kept_refresh_token.clear();
+      log::Info(kOwner, "signed in again as " + s.user->uid + " with the kept session token");
+      return task.Resolve(*s.user);
+    }
+    const AuthError e = r.answered && r.status == 200 ? AuthError{AuthErrorKind::Failure, "Unreadable answer"}
+                                                      : ErrorOf(r);
+    // Only a token the server no longer honours gives way to a new guest; anything else (no
+    // network, a server error) keeps it for the next try.
+    if (e.kind != AuthErrorKind::InvalidToken && e.kind != AuthErrorKind::UserNotFound &&
+        e.kind != AuthErrorKind::UserDisabled)
+      return task.Reject(e);
+    log::Warn(kOwner, "the kept session token was refused (" + e.message + "); starting a new guest");
+    s.kept_refresh_token.clear();
+    s.SessionCall("signUpAnonymous", Json::object(), {}).OnCompleted([task](const AuthTask<AuthUser>& t) {
+      if (t.IsSucceeded()) task.Resolve(t.Result());
+      else task.Reject(t.Error());
+    });
+  });
+  return task;
 }
 
 AuthTask<AuthUser> ServerAuthService::SignInWithEmail(const std::string& email, const std::string& password) {

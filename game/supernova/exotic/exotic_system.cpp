@@ -68,7 +68,6 @@ void ExoticSystem::ResetForTests() {
   Config = nullptr;
   enabled_ = true;
   unlogged_block_shards_ = 0;
-  untimed_block_shards_ = 0;
   ShowEverything = nullptr;
   NowHandler = nullptr;
 }
@@ -196,12 +195,13 @@ std::int64_t ExoticSystem::OnBlockDestroyed() {
   const std::int64_t amount = ShardsPerBlock();
   ShardsMined.Emit(amount);
   // The week's weapon follows the server's week only: a device clock moved by hand never picks
-  // the weapon. Shards mined meanwhile wait for the first block after the clock is trusted again.
+  // the weapon. Shards mined meanwhile wait, in the saved record so a kill does not lose them,
+  // for the first block after the clock is trusted again.
   if (!WeekTrusted()) {
-    untimed_block_shards_ = SaturatingAdd(untimed_block_shards_, amount);
+    PlayerData::AddExoticUntimedShards(amount);
     return amount;
   }
-  const std::int64_t paid = SaturatingAdd(amount, std::exchange(untimed_block_shards_, 0));
+  const std::int64_t paid = SaturatingAdd(amount, PlayerData::TakeExoticUntimedShards());
   AddShards(CurrentWeapon(), paid, true);
   unlogged_block_shards_ = SaturatingAdd(unlogged_block_shards_, paid);
   return amount;

@@ -151,8 +151,6 @@ class ExoticSystem {
  private:
   static inline bool enabled_ = true;
   static inline std::int64_t unlogged_block_shards_ = 0;
-  // Block shards mined while the week could not be trusted, paid with the next trusted block.
-  static inline std::int64_t untimed_block_shards_ = 0;
 };
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,11 @@ struct Faults {
   std::atomic<int> write{SQLITE_OK};
   std::atomic<int> read{SQLITE_OK};
   std::atomic<int> shm{SQLITE_OK};
-  void Clear() { write = read = shm = SQLITE_OK; }
+  std::atomic<int> os_error{0};  // what the system says of the last failure, as errno
+  void Clear() {
+    write = read = shm = SQLITE_OK;
+    os_error = 0;
+  }
 };
 Faults g_faults;
 sqlite3_vfs* g_real = nullptr;
@@ -109,6 +114,10 @@ void RegisterFaultVfs() {
     vfs.pAppData = nullptr;
     // The default VFS's other calls read none of its own state from the vfs object but pAppData.
     vfs.pAppData = g_real->pAppData;
+    vfs.xGetLastError = [](sqlite3_vfs*, int n, char* out) {
+      if (const int e = g_faults.os_error.load()) return e;
+      return g_real->xGetLastError(g_real, n, out);
+    };
     return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
   }();
   ASSERT_TRUE(done);
@@ -138,29 +147,34 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     std::function<std::function<void()>(const std::string& path)> fault;
     bool moved;
     bool values_read;  // the store plays on over the file's values and saves into it once it can
+    PreferenceStore::WriteFault cause;  // the cause the player is told while saves fail
   };
+  using F = PreferenceStore::WriteFault;
   sqlite3* other = nullptr;
   const Case cases[] = {
       {"no space: the -shm cannot grow and nothing can be written",
        [](const std::string&) {
          g_faults.shm = SQLITE_IOERR_SHMSIZE;
          g_faults.write = SQLITE_FULL;
+         g_faults.os_error = ENOSPC;
          return [] { g_faults.Clear(); };
        },
-       false, true},
+       false, true, F::NoSpace},
       {"an I/O error on every read",
        [](const std::string&) {
          g_faults.read = SQLITE_IOERR_READ;
+         g_faults.os_error = EIO;
          return [] { g_faults.Clear(); };
        },
-       false, false},
+       false, false, F::Other},
       {"a read-only file system where the -shm cannot be made",
        [](const std::string&) {
          g_faults.shm = SQLITE_READONLY_CANTINIT;
          g_faults.write = SQLITE_READONLY;
+         g_faults.os_error = EROFS;
          return [] { g_faults.Clear(); };
        },
-       false, true},
+       false, true, F::ReadOnly},
       {"locked by another process",
        [&other](const std::string& path) {
          EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -173,19 +187,19 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
            other = nullptr;
          };
        },
-       false, false},
+       false, false, F::Locked},
       {"corrupt: one bad page",
        [](const std::string& path) {
          Overwrite(path, (fs::file_size(path) / 4096 / 2) * 4096, 4096);
          return [] {};
        },
-       true, false},
+       true, false, F::None},
       {"not a database",
        [](const std::string& path) {
          Overwrite(path, 0, 4096);
          return [] {};
        },
-       true, false},
+       true, false, F::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,10 +218,12 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     }
     EXPECT_TRUE(opened.unsaved);
     EXPECT_TRUE(opened.store->LastCommitFailed()) << "the player is told at once that nothing is saved";
+    EXPECT_EQ(opened.store->LastWriteFault(), c.cause) << "and why";
     EXPECT_EQ(opened.store->GetInt("guest"), c.values_read ? 7 : 0);
     opened.store->SetInt("played", 1);
     ASSERT_TRUE(opened.store->Save());
     EXPECT_FALSE(opened.store->WaitForCommits()) << "no save lands while the fault lasts";
+    EXPECT_EQ(opened.store->LastWriteFault(), c.cause) << "a failed retry keeps the cause";
 
     end_fault();
     opened.store->SetInt("played", 2);
@@ -215,6 +231,7 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     // Over a file it could read, the store's saves land once the fault ends; over one it never
     // read it writes nothing, so the save it did not see is not overwritten.
     EXPECT_EQ(opened.store->WaitForCommits(), c.values_read);
+    if (c.values_read) EXPECT_EQ(opened.store->LastWriteFault(), F::None);
     opened.store.reset();
 
     auto next = SqlitePreferenceStore::OpenOrRecover(path, 50, kFaultVfs);

@@ -65,6 +65,20 @@ TEST(CloudSaveDecisions, DecideRefusedPush) {
   };
   for (const Row& r : rows)
     EXPECT_EQ(D::DecideRefusedPush(r.fresh_over_rich, r.cloud, r.floor, r.writer, "me", r.fresh), r.expected);
+  // Refused as too far: this install's own cloud save is pushed over again, another's is asked about.
+  EXPECT_EQ(D::DecideRefusedPush(false, 7, 5000, "me", "me", false, true), R::RePush);
+  EXPECT_EQ(D::DecideRefusedPush(false, 7, 5000, "other", "me", false, true), R::Conflict);
+  EXPECT_EQ(D::DecideRefusedPush(false, 7, 5000, "", "me", false, true), R::Conflict);
+  EXPECT_EQ(D::DecideRefusedPush(false, 7, 5000, "other", "me", true, true), R::ApplyCloud);
+}
+
+TEST(CloudSaveDecisions, TheUploadFloorStaysWithinTheServersStep) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t cloud, floor, expected;
+  } rows[] = {{5, 4, 5}, {5, 9, 9}, {5, 5 + 999, 5 + 999}, {5, 5 + 1000, 5}, {-1, 999, 999}, {-1, 1000, 0},
+              {7, kMax, 7}, {kMax - 1, kMax, kMax}, {7, -3, 7}};
+  for (const auto& r : rows) EXPECT_EQ(D::UploadFloor(r.cloud, r.floor), r.expected) << r.cloud << " " << r.floor;
 }
 
 TEST(CloudSaveDecisions, TheNextVersionNeverOverflows) {
@@ -504,6 +518,64 @@ TEST_F(CloudSaveTest, RefusedPushOfOwnWriteRePushesAboveTheCloud) {
   EXPECT_TRUE(cloud->IsSyncConflictPending());
   EXPECT_TRUE(cloud->IsGated());
   EXPECT_EQ(prefs.GetInt(C::ConflictPendingKey), 1);
+}
+
+// A stored version far above the cloud's (forged, or outliving a cloud reset) is refused as too
+// far: the upload counts again from the cloud's version instead of backing off for ever.
+TEST_F(CloudSaveTest, AVersionTooFarAboveTheCloudCountsFromTheCloudsVersion) {
+  const struct {
+    const char* what;
+    std::int32_t stored;
+    int cloud;  // below 0: the account has no cloud save
+    const char* writer;
+    int expected_version;  // 0: no upload, a conflict for the player; -1: backs off
+  } rows[] = {
+      {"a refusal the step does not explain", 500, 7, "me", -1},
+      {"own save far below", 5000, 7, "me", 8},
+      {"own save at the top of the range", std::numeric_limits<std::int32_t>::max() - 1, 12, "me", 13},
+      {"no cloud save at all", 90000, -1, "", 1},
+      {"another install's save", 5000, 7, "other", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    prefs.DeleteAll();
+    net.sent.clear();
+    net.pending.clear();
+    prefs.SetInt(C::VersionKey, r.stored);
+    Make();
+    const std::string writer = std::string(r.writer) == "me" ? cloud->GetOrCreateDeviceId() : std::string(r.writer);
+    std::optional<bool> result;
+    std::optional<std::string> msg;
+    cloud->FlushAsync([&](bool ok, std::optional<std::string> m) { result = ok, msg = m; }, false);
+    ASSERT_EQ(LastUpload()->saveVersion, r.stored + 1);
+    net.Answer(409, Refused("VERSION_TOO_FAR"));
+    ASSERT_EQ(net.pending.size(), 1u) << "the cloud is read, no back-off";
+    net.Answer(200, r.cloud < 0 ? std::string(R"({"success":true,"exists":false})") : Remote(r.cloud, writer, save.live));
+    if (r.expected_version < 0) {
+      EXPECT_TRUE(net.pending.empty()) << "not sent again at once";
+      EXPECT_EQ(result, false);
+      EXPECT_EQ(failures.back(), "VERSION_TOO_FAR");
+      continue;
+    }
+    if (r.expected_version == 0) {
+      EXPECT_TRUE(net.pending.empty());
+      EXPECT_EQ(msg.value_or(""), "Sync conflict");
+      EXPECT_TRUE(cloud->IsSyncConflictPending());
+      // Keeping this install's save pushes right above the cloud, not from the far version.
+      cloud->OverwriteCloudWithLocal(r.cloud, nullptr);
+      ASSERT_EQ(net.pending.size(), 1u);
+      EXPECT_EQ(LastUpload()->saveVersion, r.cloud + 1);
+      net.Answer(200, SaveOk(r.cloud + 1));
+      EXPECT_EQ(prefs.GetInt(C::VersionKey), r.cloud + 1);
+      continue;
+    }
+    ASSERT_EQ(net.pending.size(), 1u);
+    EXPECT_EQ(LastUpload()->saveVersion, r.expected_version);
+    net.Answer(200, SaveOk(r.expected_version));
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(prefs.GetInt(C::VersionKey), r.expected_version);
+    EXPECT_EQ(cloud->LastUploadedSaveVersion(), r.expected_version);
+  }
 }
 
 TEST_F(CloudSaveTest, AccountSwitchResetsTheSyncState) {

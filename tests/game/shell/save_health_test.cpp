@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/shell/save_health.h"
@@ -76,6 +77,27 @@ TEST(SaveHealthTest, AFailureIsSaidAgainWhileItLastsAndTheStartIsToldAsItWas) {
     EXPECT_EQ(h.Step(false), s.told);
     EXPECT_FALSE(SaveHealth::Text(s.told).empty());
   }
+}
+
+// A failing save says the cause the store reports: space to free only on a full disk.
+TEST(SaveHealthTest, AFailingSaveTellsTheCauseTheStoreReports) {
+  using F = PreferenceStore::WriteFault;
+  const std::string free_space = "Free some space";
+  const struct {
+    F fault;
+    bool asks_for_space;
+  } rows[] = {{F::NoSpace, true}, {F::ReadOnly, false}, {F::Locked, false}, {F::Other, false}};
+  std::vector<std::string> texts;
+  for (const auto& r : rows) {
+    const std::string text = SaveHealth::Text(N::Failing, r.fault);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find(free_space) != std::string::npos, r.asks_for_space);
+    EXPECT_EQ(text.find("Messages."), std::string::npos) << "a text, not its key";
+    for (const auto& earlier : texts) EXPECT_NE(text, earlier);
+    texts.push_back(text);
+  }
+  // The cause belongs to a failure only.
+  EXPECT_EQ(SaveHealth::Text(N::WorksAgain, F::ReadOnly), SaveHealth::Text(N::WorksAgain));
 }
 
 }  // namespace

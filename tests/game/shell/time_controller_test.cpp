@@ -279,6 +279,44 @@ TEST_F(TimeControllerTest, TheNoConnectionPopupWaitsForAFreeStackAndRetriesRunOn
   EXPECT_EQ(events, (std::vector<bool>{false, false, true}));
 }
 
+// Back from the background the device clock may have been set meanwhile: the server time is
+// fetched again at once, silently, and again at each interval until an answer is trusted.
+TEST_F(TimeControllerTest, AResumeFetchesTheTimeAgainUntilItIsTrusted) {
+  TimeController* never_fetched = NewTime();
+  never_fetched->OnApplicationPause(true);
+  never_fetched->OnApplicationPause(false);
+  EXPECT_EQ(fetches, 0) << "before a first success the boot's own retries fetch";
+
+  time->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 20));
+  ASSERT_TRUE(ServerClock::IsTrusted());
+  time->OnApplicationPause(true);
+  EXPECT_FALSE(ServerClock::IsTrusted());
+  EXPECT_EQ(fetches, 1) << "nothing is fetched while paused";
+
+  time->OnApplicationPause(false);
+  EXPECT_EQ(fetches, 2) << "fetched at once on resume";
+  time->OnApplicationPause(true);
+  time->OnApplicationPause(false);
+  EXPECT_EQ(fetches, 2) << "not twice while one is in flight";
+  Answer("", false);
+  EXPECT_FALSE(ServerClock::IsTrusted());
+  EXPECT_EQ(shown, 0) << "a resume's fetch is silent";
+  EXPECT_EQ(events, std::vector<bool>{true});
+  EXPECT_EQ(time->OffsetSeconds(), 20) << "the offset held meanwhile";
+
+  const double every = time->trustRefetchSeconds;
+  driver.RunSeconds(every - 1);
+  EXPECT_EQ(fetches, 2) << "the next try waits for the interval";
+  driver.RunSeconds(1.1);
+  EXPECT_EQ(fetches, 3);
+  Answer(Body(Util::GetUTCNow() + 25));
+  EXPECT_TRUE(ServerClock::IsTrusted());
+  EXPECT_EQ(time->OffsetSeconds(), 25);
+  driver.RunSeconds(every * 3);
+  EXPECT_EQ(fetches, 3) << "a trusted clock is not fetched again";
+}
+
 TEST_F(TimeControllerTest, PlayTimeRoundsHalfToEvenOnTheLifetimeBase) {
   time->LoadLifetimeBase(10);
   time->LoadLifetimeBase(500);  // only the first call of a run counts

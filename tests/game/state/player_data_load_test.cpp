@@ -235,6 +235,9 @@ TEST_F(LoadTest, AbsurdAmountsAndLevelsLoadBounded) {
          EXPECT_EQ(d.SupernovaUpgradeLevels, (std::vector<std::int32_t>{0, PlayerData::kMaxAttackLevel, 3}));
          EXPECT_EQ(d.SupernovaCount, PlayerData::kMaxAttackLevel);
        }},
+      {R"("ExoticUntimedShards":9223372036854775807)",
+       [](const auto& d) { EXPECT_EQ(d.ExoticUntimedShards, PlayerData::kMaxUntimedExoticShards); }},
+      {R"("ExoticUntimedShards":-5)", [](const auto& d) { EXPECT_EQ(d.ExoticUntimedShards, 0); }},
       {R"("Credits":{"mantissa":1.5,"exponent":12},"Gems":150)",
        [](const auto& d) {
          EXPECT_EQ(d.Credits, BigDouble::FromParts(1.5, 12)) << "a playable save is kept as it is";

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,63 @@ TEST_F(AuthClient, AGuestSessionSurvivesARestart) {
   ASSERT_TRUE(token.IsSucceeded()) << token.Error().message;
   EXPECT_FALSE(token.Result().empty());
   EXPECT_TRUE(Wait(restarted->Reload()).IsSucceeded());
+}
+
+// A store that kept the refresh token but lost its user (cut to nothing, emptied, damaged) starts
+// signed out; the next guest sign-in takes the same account back instead of making a new one.
+TEST_F(AuthClient, ATokenWithoutItsUserSignsBackIntoTheSameAccount) {
+  const struct {
+    const char* what;
+    std::function<void(PreferenceStore&)> damage;
+  } rows[] = {
+      {"an empty user", [](PreferenceStore& p) { p.SetString(ServerAuthService::kUserKey, ""); }},
+      {"no user", [](PreferenceStore& p) { p.DeleteKey(ServerAuthService::kUserKey); }},
+      {"an unreadable user", [](PreferenceStore& p) { p.SetString(ServerAuthService::kUserKey, "{\"uid\":"); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    prefs.DeleteAll();
+    Restart();
+    const auto first = Wait(auth->SignInAnonymously());
+    ASSERT_TRUE(first.IsSucceeded()) << first.Error().message;
+    const std::string uid = first.Result().uid;
+    r.damage(prefs);
+
+    Restart();
+    EXPECT_FALSE(auth->CurrentUser()) << "starts signed out";
+    EXPECT_FALSE(prefs.GetString(ServerAuthService::kRefreshTokenKey).empty()) << "the token stays in the store";
+    const auto again = Wait(auth->SignInAnonymously());
+    ASSERT_TRUE(again.IsSucceeded()) << again.Error().message;
+    EXPECT_EQ(again.Result().uid, uid);
+    ASSERT_TRUE(auth->CurrentUser());
+    EXPECT_EQ(auth->CurrentUser()->uid, uid);
+    EXPECT_TRUE(Wait(auth->Reload()).IsSucceeded()) << "the session is a live one";
+
+    Restart();  // and it is whole on disk again
+    ASSERT_TRUE(auth->CurrentUser());
+    EXPECT_EQ(auth->CurrentUser()->uid, uid);
+  }
+}
+
+// A kept token the server refuses gives way to a new guest; one that cannot be tried (no server)
+// is neither replaced nor dropped.
+TEST_F(AuthClient, AKeptTokenIsDroppedOnlyWhenTheServerRefusesIt) {
+  prefs.SetString(ServerAuthService::kRefreshTokenKey, "no-such-token");
+  prefs.SetString(ServerAuthService::kUserKey, "");
+  {
+    MemoryPreferenceStore offline_prefs;
+    offline_prefs.SetString(ServerAuthService::kRefreshTokenKey, "kept");
+    offline_prefs.SetString(ServerAuthService::kUserKey, "");
+    ServerAuthService offline(ServerAuthOptions{"http://127.0.0.1:9"}, http, offline_prefs);
+    EXPECT_EQ(KindOf(offline.SignInAnonymously()), AuthErrorKind::NetworkRequestFailed);
+    EXPECT_FALSE(offline.CurrentUser());
+    EXPECT_EQ(offline_prefs.GetString(ServerAuthService::kRefreshTokenKey), "kept");
+  }
+  Restart();
+  const auto t = Wait(auth->SignInAnonymously());
+  ASSERT_TRUE(t.IsSucceeded()) << t.Error().message;
+  EXPECT_TRUE(t.Result().is_anonymous);
+  EXPECT_NE(prefs.GetString(ServerAuthService::kRefreshTokenKey), "no-such-token");
 }
 
 TEST_F(AuthClient, LinkingKeepsTheUidAndAddsThePasswordProvider) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/json_record.h"
+#include "engine/platform/prefs.h"
 #include "game/core/server_clock.h"
 #include "game/run/planet_generator.h"
 #include "game/seams/game_events.h"
@@ -446,6 +448,39 @@ TEST_F(ExoticTest, TheWeeksWeaponFollowsTheServerClockNotTheDevicesOwn) {
   ServerClock::SetOffsetMs(0 - 2 * kWeekMs);
   EXPECT_TRUE(ExoticSystem::GrantProduct(ExoticSystem::ShardPackProductId(0)));
   EXPECT_EQ(ExoticSystem::Shards(week0), 4 + ExoticSystem::ShardPackShards(0));
+}
+
+// Block shards that wait for a trusted clock are part of the saved record: a kill before the next
+// fetch does not lose them, the first trusted block pays them, and what waits is bounded.
+TEST_F(ExoticTest, ShardsWaitingForATrustedClockSurviveAKill) {
+  ExoticSystem::NowHandler = nullptr;
+  Open();
+  clock::SetFakeUnixMillis(kStarted * 1000);
+  ServerClock::SetOffsetMs(0);
+  const K week = ExoticSystem::CurrentWeapon();
+  const auto stored = [] { return Json::parse(Prefs().GetString(PlayerData::kKey, "{}")); };
+
+  ServerClock::MarkUntrusted();
+  for (int i = 0; i < 3; ++i) ExoticHooks::OnBlockDestroyed();
+  EXPECT_EQ(ExoticSystem::Shards(week), 0);
+  PlayerData::WritePendingToPrefs();
+  PlayerData::DropCache();  // the process is killed; only what was written is left
+  EXPECT_EQ(stored().value("ExoticUntimedShards", std::int64_t{0}), 3);
+  EXPECT_EQ(PlayerData::ExoticUntimedShards(), 3);
+
+  ServerClock::SetOffsetMs(0);  // fetched again
+  ExoticHooks::OnBlockDestroyed();
+  EXPECT_EQ(ExoticSystem::Shards(week), 4) << "the waiting shards come with the first trusted block";
+  EXPECT_EQ(PlayerData::ExoticUntimedShards(), 0);
+  PlayerData::WritePendingToPrefs();
+  PlayerData::DropCache();
+  EXPECT_EQ(ExoticSystem::Shards(week), 4) << "paid once, never again after a reload";
+  EXPECT_FALSE(stored().contains("ExoticUntimedShards")) << "a record with none is written as before";
+
+  ServerClock::MarkUntrusted();
+  PlayerData::AddExoticUntimedShards(PlayerData::kMaxUntimedExoticShards);
+  ExoticHooks::OnBlockDestroyed();
+  EXPECT_EQ(PlayerData::ExoticUntimedShards(), PlayerData::kMaxUntimedExoticShards);
 }
 
 }  // namespace
