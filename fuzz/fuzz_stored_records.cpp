@@ -217,7 +217,8 @@ std::string DysonRound() {
 }
 
 // The signed-in session: a user that is restored has an id; one that cannot be read is kept
-// aside and leaves no refresh token behind (no half session); restoring again gives the same user.
+// aside and its refresh token is kept, so the next sign-in gets the same account back; restoring
+// again gives the same user.
 std::string AuthSessionRound() {
   using auth::ServerAuthService;
   const std::string text = Prefs().GetString(ServerAuthService::kUserKey);
@@ -228,7 +229,7 @@ std::string AuthSessionRound() {
   if (!user) {
     if (!text.empty())
       ORV_FUZZ_CHECK(!Prefs().HasKey(ServerAuthService::kUserKey) &&
-                     !Prefs().HasKey(ServerAuthService::kRefreshTokenKey) &&
+                     Prefs().GetString(ServerAuthService::kRefreshTokenKey) == "refresh" &&
                      Prefs().GetString(UnreadableKey(ServerAuthService::kUserKey)) == text);
     return "none";
   }

@@ -4,7 +4,6 @@
 // final reports taken; then the owed results, a claim granted once, and nothing more.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
 #include "engine/platform/http.h"
@@ -13,7 +12,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/state/save_scheduler.h"
-#include "tests/game/events/event_contract_support.h"
+#include "tests/support/event_contract_fixture.h"
 #include "tests/server/test_server.h"
 
 namespace orv::events {
@@ -69,31 +68,19 @@ struct Device {
   std::int64_t gems = 0;
 };
 
-class SolarContract : public ::testing::Test {
+class SolarContract : public testing::EventContractTest {
  protected:
-  SolarContract()
-      : server([this](server::ServerSettings& s) {
-          const std::string path = dir.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;  // the clock jumps days ahead
-        }) {
-    log::SetEnabled(true);
+  SolarContract() : EventContractTest(kSchedule, kStart + 3600) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
-    std::string error;
-    events = *ParseEventsConfig(kSchedule, &error);
-    server.SetNowMs((kStart + 3600) * 1000);
   }
   ~SolarContract() override {
     SaveScheduler::Discard();
     SaveScheduler::Detach();
     SaveScheduler::EnsureRunner = nullptr;
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
   }
 
-  static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   void Join(Device& d) {
     bool joined = false;
     d.solar->Join([&](const BoardReply& r) {
@@ -103,21 +90,11 @@ class SolarContract : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return joined; }));
   }
   static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
-  void Pass(std::int64_t seconds) {
-    server.Advance(seconds * 1000);
-    real += static_cast<double>(seconds);
-  }
-
-  server::testing::TempDir dir;
-  TestServer server;
-  HttpClient http;
-  EventsConfig events;
-  double real = 1000;
 };
 
 TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
-  Device a(server, http, server.EmailUser("sun@example.com"), events, real, "solar.a");
-  Device b(server, http, server.Anonymous(), events, real, "solar.b");
+  Device a(server, http, server.EmailUser("sun@example.com"), config, real, "solar.a");
+  Device b(server, http, server.Anonymous(), config, real, "solar.b");
   ASSERT_TRUE(a.sys().Window().IsActive);
   ASSERT_EQ(a.sys().Window().Key, kKey);
   Join(a);
@@ -152,7 +129,7 @@ TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
 
   // The window ends inside: the final reports are taken in the grace, both are taken out.
   a.Earn(100);
-  server.SetNowMs((kEnd + 2) * 1000);
+  SetServerSeconds(kEnd + 2);
   real += 11;
   for (Device* d : {&a, &b}) {
     d->solar->Tick(0.1f);
@@ -161,7 +138,7 @@ TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
   }
   EXPECT_FALSE(a.state.HasPendingSubmit()) << "the final report was taken";
 
-  server.SetNowMs((kEnd + 120) * 1000);
+  SetServerSeconds(kEnd + 120);
   for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
     real += 31;
     for (Device* d : {&a, &b}) {
@@ -179,14 +156,14 @@ TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
 
   bool granted = false;
   ClaimReply reply;
-  testing::ClaimAndWait(a.sys(), granted, reply);
+  Claim(a.sys(), granted, reply);
   EXPECT_TRUE(granted);
   EXPECT_EQ(a.gems, 80);
   PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);  // the acknowledgement
-  testing::ClaimAndWait(a.sys(), granted, reply);
+  Claim(a.sys(), granted, reply);
   EXPECT_FALSE(granted);
   EXPECT_EQ(a.gems, 80);
-  testing::ClaimAndWait(b.sys(), granted, reply);
+  Claim(b.sys(), granted, reply);
   EXPECT_TRUE(granted);
   EXPECT_EQ(b.gems, 5);
 }
