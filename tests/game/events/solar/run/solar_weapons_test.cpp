@@ -116,10 +116,10 @@ TEST_F(SolarWeaponsTest, TheSetCarriesGameplayFromTheLoadoutAndTheLookFromItself
 // rock with the coverage factors at one, and for the whips, which need room to pick targets apart,
 // from the middle of a round pocket in the rock.
 TEST_F(SolarWeaponsTest, ShownDpsEqualsDealtDamageForEachSolarWeapon) {
-  // The tree's planned reach and the crescent's sampled loop are estimates: a little slack.
+  // The window ends part way through a lash cycle, and the crescent's loop is estimated by sampling.
   struct Case { AttackKind kind; double tolerance; };
   for (const auto [kind, tolerance] : {Case{AttackKind::RotatingStar, 0.03}, Case{AttackKind::DrillLance, 0.01},
-                                       Case{AttackKind::OrbitingSaw, 0.03}, Case{AttackKind::TreeLightning, 0.06},
+                                       Case{AttackKind::OrbitingSaw, 0.06}, Case{AttackKind::TreeLightning, 0.03},
                                        Case{AttackKind::Shuriken, 0.1}}) {
     MakeFullGrid(128, 1e12);
     PlaceMuzzle({64.5f, 40.5f});
