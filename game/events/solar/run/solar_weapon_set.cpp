@@ -96,3 +96,21 @@ std::shared_ptr<weapons::Attack> SolarWeaponSet::Build(AttackKind kind,
 }
 
 }  // namespace orv::events
+
+namespace orv::events {
+
+HookHandles SolarRunWeapons::Install() const {
+  HookHandles h;
+  h += weapons::EventWeaponHooks::BuildVariant.Install(
+      [in_run = in_run, set = set](AttackKind kind, const weapons::AttackLoadoutConfig& loadout) {
+        if (!in_run || !in_run() || !set) return std::shared_ptr<weapons::Attack>{};
+        const SolarWeaponSet* s = set();
+        return s ? s->Build(kind, &loadout) : std::shared_ptr<weapons::Attack>{};
+      });
+  h += weapons::EventWeaponHooks::WeaponName.Install([in_run = in_run, name = name](AttackKind kind) {
+    return in_run && in_run() && name ? name(kind) : std::string();
+  });
+  return h;
+}
+
+}  // namespace orv::events

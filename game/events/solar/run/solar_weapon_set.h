@@ -4,7 +4,9 @@
 // solar variant come back as that variant (the kind's gameplay numbers from the main loadout, the
 // look from this set), every other kind (or a variant switched off) as none, so the run builds
 // the main weapon.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/math_types.h"
 #include "game/state/records.h"
@@ -52,6 +54,21 @@ struct SolarWeaponSet {
     weapon->SetLevel(1);
     return weapon;
   }
+};
+
+}  // namespace orv::events
+
+namespace orv::events {
+
+// The run's weapon hooks for the solar stops: while `in_run` answers true, the kinds with a solar
+// variant are built from the set `set` answers (none: the main weapons) and every weapon carries
+// the name `name` gives its kind (empty: its own). The lead's wiring passes the event system's
+// configuration and its weapon names.
+struct SolarRunWeapons {
+  std::function<bool()> in_run;
+  std::function<const SolarWeaponSet*()> set;
+  std::function<std::string(AttackKind)> name;
+  [[nodiscard]] HookHandles Install() const;
 };
 
 }  // namespace orv::events

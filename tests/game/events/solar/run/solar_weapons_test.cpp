@@ -147,3 +147,35 @@ TEST_F(SolarWeaponsTest, ShownDpsEqualsDealtDamageForEachSolarWeapon) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The run builds its weapons through the installed hooks: the variants and the event's names only
+// inside a solar stop, the saved unlock step and level on top, and the main weapons otherwise.
+TEST_F(SolarWeaponsTest, TheRunBuildsSolarVariantsOnlyInsideAStop) {
+  bool inside = true;
+  events::SolarRunWeapons hooks{[&] { return inside; }, [this] { return &set; },
+                                [](AttackKind k) { return k == AttackKind::Mortar ? std::string("Meteor Mortar") : std::string(); }};
+  HookHandles installed = hooks.Install();
+  auto tendrils = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::RotatingStar, true, 3, 77});
+  ASSERT_NE(dynamic_cast<events::SolarTendrilsAttack*>(tendrils.get()), nullptr);
+  EXPECT_EQ(tendrils->Level, 77);
+  EXPECT_EQ(tendrils->UnlockStep, 3);
+  auto mortar = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::Mortar, true, 1, 1});
+  ASSERT_NE(dynamic_cast<weapons::MortarAttack*>(mortar.get()), nullptr);
+  EXPECT_EQ(mortar->Name, "Meteor Mortar") << "a kind without a variant still carries the event's name";
+  set.CometDrill = false;
+  auto drill = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::DrillLance, true, 1, 1});
+  EXPECT_EQ(dynamic_cast<events::CometDrillAttack*>(drill.get()), nullptr);
+  EXPECT_NE(dynamic_cast<weapons::DrillLanceAttack*>(drill.get()), nullptr) << "switched off: the main weapon";
+
+  inside = false;
+  auto main = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::RotatingStar, true, 1, 1});
+  EXPECT_EQ(dynamic_cast<events::SolarTendrilsAttack*>(main.get()), nullptr);
+  auto main_mortar = weapons::BuildAndAddAttack(loadout, ship, AttackState{AttackKind::Mortar, true, 1, 1});
+  EXPECT_NE(main_mortar->Name, "Meteor Mortar");
+}
+
+}  // namespace
+}  // namespace orv::test
