@@ -256,6 +256,10 @@ void CometDrillAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& s
   (void)credit;
   run::MiningGrid* grid = planet.Grid();
   if (!grid) return;
+  if (grid != grid_) {
+    comets_.clear();
+    grid_ = grid;
+  }
   Vec2 q;
   const std::optional<Vec2> dir = weapons::LineDirection(origin, planet, q);
   if (!dir || dir->sqrMagnitude() < 1e-6f) return;
