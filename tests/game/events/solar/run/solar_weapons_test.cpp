@@ -179,3 +179,49 @@ TEST_F(SolarWeaponsTest, TheRunBuildsSolarVariantsOnlyInsideAStop) {
 
 }  // namespace
 }  // namespace orv::test
+
+#include "game/events/solar/run/solar_planet_generator.h"
+#include "game/run/planet_generator.h"
+#include "game/state/economy.h"
+
+namespace orv::test {
+namespace {
+
+// A stop's planet laid into the run's grid and mined by the ship with the five solar weapons
+// beside the main ones: each one damages the planet and is credited for it.
+TEST_F(SolarWeaponsTest, TheFiveSolarWeaponsMineAGeneratedStopOnTheRunsGrid) {
+  struct Stop : events::SolarStopSource {
+    events::SolarStopPlanet def;
+    const events::SolarStopPlanet* StopDef(std::int32_t) const override { return &def; }
+    BigDouble StopTotalHp(std::int32_t) const override { return BigDouble(4e6); }
+  } stop;
+  stop.def.Pattern = events::SolarPlanetPattern::Bands;
+  stop.def.RadiusCells = 30;
+  stop.def.Regions.resize(3);
+  run::PlanetConfig cfg;
+  const auto planet = events::SolarPlanetGenerator::Generate(&stop, 3, cfg.GridSize, 1);
+  grid = std::make_unique<run::MiningGrid>(cfg.GridSize, planet.Cells());
+  EXPECT_NEAR(grid->TotalHp(), planet.TotalHp.ToDouble(), 1e-6 * grid->TotalHp());
+  frame = run::PlanetFrame(grid.get(), cfg.WorldRadius);
+  CreditEconomy credit;
+  EnergyEconomy energy;
+  ship.Init(&frame, &credit, &energy);
+  ship.RepelStrength = 0.02f;
+  ship.SetState({0, 0.5f + frame.CellSize() * static_cast<float>(planet.OuterRadiusCells + 1)}, {0, -1});
+  HookHandles hooks = events::SolarRunWeapons{[] { return true; }, [this] { return &set; }, {}}.Install();
+  std::int32_t step = 1;
+  for (AttackKind k : {AttackKind::Basic, AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::OrbitingSaw,
+                       AttackKind::TreeLightning, AttackKind::Shuriken})
+    ASSERT_NE(weapons::BuildAndAddAttack(loadout, ship, AttackState{k, true, step++, 50}), nullptr);
+  const double hp0 = grid->TotalHp();
+  for (int i = 0; i < 60 * 20; ++i) {
+    ship.Tick(1.0f / 60);
+    weapons::WeaponDamageAttribution::Flush();
+  }
+  EXPECT_LT(grid->TotalHp(), hp0);
+  for (AttackKind k : kSolarKinds)
+    EXPECT_GT(weapons::WeaponDamageAttribution::Damage(k).ToDouble(), 0) << weapons::Attack::NameOf(k);
+}
+
+}  // namespace
+}  // namespace orv::test
