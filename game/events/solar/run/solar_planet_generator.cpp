@@ -179,6 +179,16 @@ run::GridCells SolarPlanetGenerator::Result::Cells() const {
   return cells;
 }
 
+EventRunPlanet SolarPlanetGenerator::Result::TakeForRun() && {
+  EventRunPlanet p;
+  p.Hp = std::move(Hp);
+  p.Kinds = std::move(Kinds);
+  p.Base = std::move(Base);
+  p.Flash = std::move(Flash);
+  p.OuterRadiusCells = OuterRadiusCells;
+  return p;
+}
+
 std::int32_t SolarPlanetGenerator::SeedFor(std::int32_t stop, std::string_view name) {
   std::uint32_t h = static_cast<std::uint32_t>(stop) * 7919u + 17u;
   ForEachUtf16(name, [&](std::uint16_t c) { h = h * 31u + c; });

@@ -12,6 +12,7 @@
 #include "engine/platform/bignum.h"
 #include "game/events/solar/run/solar_stop_source.h"
 #include "game/run/mining_grid.h"
+#include "game/seams/event_mode_hooks.h"
 
 namespace orv::events {
 
@@ -26,6 +27,8 @@ class SolarPlanetGenerator {
     BigDouble TotalHp;
     // The cells as the grid takes them.
     run::GridCells Cells() const;
+    // The planet as the run builds it for a mode played on it (the arrays moved out).
+    EventRunPlanet TakeForRun() &&;
   };
 
   struct Crater {
