@@ -12,6 +12,12 @@
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::events {
+
+using run::PlanetFrame;
+using run::PlayerShip;
+using weapons::Attack;
+using weapons::AttackOrigin;
+
 namespace {
 
 namespace wmath = weapons::wmath;

@@ -21,11 +21,6 @@
 
 namespace orv::events {
 
-using weapons::Attack;
-using weapons::AttackOrigin;
-using run::PlanetFrame;
-using run::PlayerShip;
-
 // ---- Solar tendrils (rotating star) ----
 
 struct SolarTendrilsEffect {
@@ -64,11 +59,11 @@ class SolarTendrilsAttack : public weapons::RotatingAoeAttack {
   float CellsPerTendril() const;
   void ApplyStarSpec() override;
   // The plain cooldown fraction: the base's looks only at its own star.
-  float CooldownProgress01() const override { return Attack::CooldownProgress01(); }
-  const std::vector<AttackOrigin>& SpawnPoints() const override { return points_; }
+  float CooldownProgress01() const override { return weapons::Attack::CooldownProgress01(); }
+  const std::vector<weapons::AttackOrigin>& SpawnPoints() const override { return points_; }
   bool HasLiveAction() const override { return effect_.has_value(); }
-  void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
-  void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
+  void Tick(float dt, run::PlayerShip& ship, const run::PlanetFrame& planet, CreditEconomy* credit) override;
+  void Fire(const weapons::AttackOrigin& origin, int index, run::PlayerShip& ship, const run::PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
 
@@ -78,7 +73,7 @@ class SolarTendrilsAttack : public weapons::RotatingAoeAttack {
   int Sparks() const { return sparks_; }
 
  private:
-  void AdvanceEffect(float dt, const PlanetFrame& planet);
+  void AdvanceEffect(float dt, const run::PlanetFrame& planet);
   std::optional<SolarTendrilsEffect> effect_;
   // The last estimate's shape and its cells (every hit reads the estimate).
   mutable std::int32_t cells_for_length_ = -1;
@@ -87,8 +82,8 @@ class SolarTendrilsAttack : public weapons::RotatingAoeAttack {
   bool was_active_ = false;
   bool loop_on_ = false;
   int sparks_ = 0;
-  std::vector<AttackOrigin> origins_;
-  std::vector<AttackOrigin> points_;
+  std::vector<weapons::AttackOrigin> origins_;
+  std::vector<weapons::AttackOrigin> points_;
 };
 
 // ---- Comet drill (drill lance) ----
@@ -116,8 +111,8 @@ class CometDrillAttack : public weapons::DrillLanceAttack {
   float TailSeconds = 0.22f;
 
   // The comets fly first, then the base cycle fires.
-  void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
-  void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
+  void Tick(float dt, run::PlayerShip& ship, const run::PlanetFrame& planet, CreditEconomy* credit) override;
+  void Fire(const weapons::AttackOrigin& origin, int index, run::PlayerShip& ship, const run::PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override { impacts_.Tick(dt); }
 
@@ -126,7 +121,7 @@ class CometDrillAttack : public weapons::DrillLanceAttack {
   const weapons::ImpactMarks& Impacts() const { return impacts_; }
 
  private:
-  void Advance(CometFlight& c, float dt, const PlanetFrame& planet);
+  void Advance(CometFlight& c, float dt, const run::PlanetFrame& planet);
   void Land(CometFlight& c, run::MiningGrid& grid);
   std::vector<run::Cell> cells_;
   std::vector<CometFlight> comets_;
@@ -173,27 +168,27 @@ class FlareLashAttack : public weapons::OrbitingSawAttack {
 
   void ApplyStarSpec() override;
   float CooldownProgress01() const override;
-  const std::vector<AttackOrigin>& SpawnPoints() const override { return tips_; }
+  const std::vector<weapons::AttackOrigin>& SpawnPoints() const override { return tips_; }
   bool HasLiveAction() const override;
   // The whips move first, then the base cycle (which spawns them once).
-  void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
-  void Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
+  void Tick(float dt, run::PlayerShip& ship, const run::PlanetFrame& planet, CreditEconomy* credit) override;
+  void Fire(const weapons::AttackOrigin& origin, int index, run::PlayerShip& ship, const run::PlanetFrame& planet,
             CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
 
   float LiveRestSeconds() const;
   float LashHitsPerSec() const;
-  bool PickTarget(int whip, const PlayerShip& ship, const PlanetFrame& planet, run::Cell& out) const;
+  bool PickTarget(int whip, const run::PlayerShip& ship, const run::PlanetFrame& planet, run::Cell& out) const;
   bool TakenByOther(int whip, run::Cell cell) const;
   void Despawn();
   const std::vector<FlareLashWhip>& Whips() const { return whips_; }
 
  private:
-  void AdvanceWhip(int index, float dt, PlayerShip& ship, const PlanetFrame& planet);
+  void AdvanceWhip(int index, float dt, run::PlayerShip& ship, const run::PlanetFrame& planet);
   void Draw(FlareLashWhip& w, Vec2 ship, float cell_size, float reach, float strength) const;
-  void Sear(FlareLashWhip& w, float dt, const PlanetFrame& planet);
+  void Sear(FlareLashWhip& w, float dt, const run::PlanetFrame& planet);
   std::vector<FlareLashWhip> whips_;
-  std::vector<AttackOrigin> tips_;
+  std::vector<weapons::AttackOrigin> tips_;
   const run::MiningGrid* grid_ = nullptr;
   bool loop_on_ = false;
 };
@@ -226,7 +221,7 @@ class ConstellationAttack : public weapons::TreeLightningAttack {
   float FadeSeconds = 0.45f;
   float StarSeconds = 0.9f;
 
-  void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
+  void Tick(float dt, run::PlayerShip& ship, const run::PlanetFrame& planet, CreditEconomy* credit) override;
   void TickVisuals(float dt) override;
   void OnNewTree() override { root_starred_.clear(); }
   void DrawBranch(int index, const Vec2* points, int count, int depth) override;
@@ -278,9 +273,9 @@ class CrescentBoomerangAttack : public weapons::ShurikenAttack {
   float CellsPerFlight() const;
   bool HasLiveAction() const override;
   float DesiredFramingRadius() const override { return HasLiveAction() ? framing_radius_ : 0; }
-  void Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) override;
+  void Tick(float dt, run::PlayerShip& ship, const run::PlanetFrame& planet, CreditEconomy* credit) override;
   void TickVisuals(float dt) override { impacts_.Tick(dt); }
-  void ThrowVolley(const AttackOrigin& origin, PlayerShip& ship, const PlanetFrame& planet, float period);
+  void ThrowVolley(const weapons::AttackOrigin& origin, run::PlayerShip& ship, const run::PlanetFrame& planet, float period);
   // A flight's position at fraction t, coming home to `ship`.
   static Vec2 PathAt(const BoomerangFlight& f, float t, Vec2 ship);
 
@@ -288,8 +283,8 @@ class CrescentBoomerangAttack : public weapons::ShurikenAttack {
   const weapons::ImpactMarks& Impacts() const { return impacts_; }
 
  private:
-  void Advance(BoomerangFlight& f, float dt, Vec2 ship, const PlanetFrame& planet);
-  void Grind(BoomerangFlight& f, Vec2 from, Vec2 to, const PlanetFrame& planet);
+  void Advance(BoomerangFlight& f, float dt, Vec2 ship, const run::PlanetFrame& planet);
+  void Grind(BoomerangFlight& f, Vec2 from, Vec2 to, const run::PlanetFrame& planet);
   std::vector<BoomerangFlight> flights_;  // reused once back
   mutable std::int32_t cells_for_distance_ = -1;
   mutable float cells_for_width_ = 0;
