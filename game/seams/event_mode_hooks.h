@@ -12,9 +12,16 @@
 #include <type_traits>
 #include <utility>
 
+#include <vector>
+
 #include "engine/core/hook.h"
+#include "engine/core/math_types.h"
 #include "engine/core/signal.h"
 #include "game/seams/event_mode_id.h"
+
+namespace orv::run {
+class MiningGrid;
+}  // namespace orv::run
 
 namespace orv::events {
 
@@ -84,6 +91,16 @@ class ModeHook<R(EventModeId, A...)> {
   AnyFn any_;
 };
 
+// The planet a mode played on the main run supplies for its run: per cell (the grid's index
+// order) its HP (0: empty), block kind code and base and hit-flash colours, and the radius in
+// cells that encloses all of it (the ship spawns just outside).
+struct EventRunPlanet {
+  std::vector<double> Hp;
+  std::vector<std::uint8_t> Kinds;
+  std::vector<Color> Base, Flash;
+  std::int32_t OuterRadiusCells = 0;
+};
+
 struct EventModeHooks {
   using Action = std::function<void()>;
 
@@ -98,6 +115,10 @@ struct EventModeHooks {
   static inline Hook<void(bool time_up)> FinishEventRun{"EventModeHooks::FinishEventRun"};
   // Writes the mode's planet snapshot (the run's saves inside the mode go there).
   static inline Hook<void()> SaveEventSnapshot{"EventModeHooks::SaveEventSnapshot"};
+  // The mode's planet for a grid of that size (none: the run builds the main planet), generated
+  // once per build, and the mode's snapshot laid over the fresh grid (damaged cells).
+  static inline Hook<std::optional<EventRunPlanet>(std::int32_t grid_size)> RunPlanet{"EventModeHooks::RunPlanet"};
+  static inline Hook<void(run::MiningGrid& grid)> LayRunSnapshot{"EventModeHooks::LayRunSnapshot"};
   // A cleared planet inside the mode is a completed stop: the mode's system grants its rewards,
   // advances and answers the event gems won; the HUD holds them back until their flight; the
   // stop-completed popup opens (false without its template) or, without one, the gems fly.
@@ -130,6 +151,8 @@ struct EventModeHooks {
     LeaveRunEconomy = {};
     FinishEventRun = {};
     SaveEventSnapshot = {};
+    RunPlanet = {};
+    LayRunSnapshot = {};
     CompleteStop = {};
     HoldEventGems = {};
     ShowStopPopup = {};

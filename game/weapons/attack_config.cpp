@@ -59,9 +59,15 @@ const AttackConfig* AttackLoadoutConfig::Get(AttackKind kind) const {
 
 std::shared_ptr<Attack> BuildAndAddAttack(const AttackLoadoutConfig& loadout, PlayerShip& ship,
                                           const AttackState& state) {
-  const AttackConfig* cfg = loadout.Get(state.Kind);
-  if (!cfg) return nullptr;
-  auto weapon = cfg->Build();
+  std::shared_ptr<Attack> weapon;
+  if (EventWeaponHooks::BuildVariant) weapon = EventWeaponHooks::BuildVariant(state.Kind, loadout);
+  if (!weapon) {
+    const AttackConfig* cfg = loadout.Get(state.Kind);
+    if (!cfg) return nullptr;
+    weapon = cfg->Build();
+  }
+  if (EventWeaponHooks::WeaponName)
+    if (std::string name = EventWeaponHooks::WeaponName(state.Kind); !name.empty()) weapon->Name = std::move(name);
   weapon->SetUnlockStep(state.UnlockStep);
   weapon->SetLevel(state.Level);
   if (dynamic_cast<BasicLineAttack*>(weapon.get())) {

@@ -104,9 +104,18 @@ class AttackLoadoutConfig {
   const AttackConfig* Get(std::int32_t kind) const { return Get(static_cast<AttackKind>(kind)); }
 };
 
-// Builds an owned weapon for the ship: its configuration's weapon at the saved unlock step and
-// level; the basic line weapon is registered as the ship's basic weapon. Returns the weapon, or
-// nullptr when the loadout has no configuration for the kind.
+// A mode played on the main run with weapons of its own: asked first for each weapon the run
+// builds, its variant of the kind (nullptr: the main weapon), and the name it gives the kind (an
+// empty name keeps the weapon's own). Unset outside such a mode.
+struct EventWeaponHooks {
+  static inline Hook<std::shared_ptr<Attack>(AttackKind, const AttackLoadoutConfig&)> BuildVariant{
+      "EventWeaponHooks::BuildVariant"};
+  static inline Hook<std::string(AttackKind)> WeaponName{"EventWeaponHooks::WeaponName"};
+};
+
+// Builds an owned weapon for the ship: the mode's variant or its configuration's weapon at the
+// saved unlock step and level; the basic line weapon is registered as the ship's basic weapon.
+// Returns the weapon, or nullptr when neither exists for the kind.
 std::shared_ptr<Attack> BuildAndAddAttack(const AttackLoadoutConfig& loadout, PlayerShip& ship,
                                           const AttackState& state);
 

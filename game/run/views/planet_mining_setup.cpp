@@ -213,7 +213,8 @@ void PlanetMiningSetup::MarkRunChanged() {
 ShipView* PlanetMiningSetup::BuildShip() {
   const MiningGameConfig& cfg = *config_;
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
-  const std::int32_t r = PlanetGenerator::DiskRadius(cfg.Planet.GridSize, p);
+  const std::int32_t r =
+      run_planet_ ? run_planet_->OuterRadiusCells : PlanetGenerator::DiskRadius(cfg.Planet.GridSize, p);
   const float cell = CellSizeOf(cfg.Planet);
   GameObject* go = GameObject::Create("PlayerShip");
   spawned_.emplace_back(go);
@@ -235,8 +236,13 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
   const PlanetRecipe recipe = PlanetRecipe::For(cfg, g, p);
   // The grid laid ahead is this build's own when its recipe and size are; otherwise it is laid here.
-  std::unique_ptr<MiningGrid> grid = next_cells_.Take(recipe);
-  if (grid && grid->Size() == std::max(0, cfg.GridSize)) {
+  std::unique_ptr<MiningGrid> grid = run_planet_ ? nullptr : next_cells_.Take(recipe);
+  if (run_planet_) {
+    // The mode's planet with the mode's snapshot over it; the main run's save is not touched.
+    grid = std::make_unique<MiningGrid>(std::max(0, cfg.GridSize), GridCells{run_planet_->Hp, run_planet_->Kinds});
+    if (events::EventModeHooks::LayRunSnapshot) events::EventModeHooks::LayRunSnapshot(*grid);
+    last_made_ahead_ = false;
+  } else if (grid && grid->Size() == std::max(0, cfg.GridSize)) {
     last_made_ahead_ = FinishMainPlanet(*grid, recipe, /*restore_from_save=*/true).MadeAhead;
   } else {
     grid = std::make_unique<MiningGrid>(cfg.GridSize);
@@ -249,6 +255,7 @@ PlanetRenderer* PlanetMiningSetup::BuildPlanet(ShipView* ship) {
   planet->ShimmerPeriod = ShaderBeatPeriodOf(config_->Fx);
   planet->Init(std::move(grid), cfg.WorldRadius, cfg.RenderWindowHalfRadius,
                ship ? Ref<Transform>(ship->transform()) : Ref<Transform>());
+  if (run_planet_) planet->SetRegionColors(run_planet_->Base, run_planet_->Flash);
   planet->ViewCamera = Ref<Camera>(Camera::Main());
   return planet;
 }
@@ -298,9 +305,17 @@ bool PlanetMiningSetup::BuildAll() {
   }
   PlayerData::SeedInitialEnergy();
 
+  // A mode played on the run may bring its own planet: asked once, for the spawn and the grid.
+  run_planet_.reset();
+  if (InSolarEvent() && events::EventModeHooks::RunPlanet)
+    run_planet_ = events::EventModeHooks::RunPlanet(cfg.Planet.GridSize);
   ShipView* ship = BuildShip();
-  if (!ship) return false;
+  if (!ship) {
+    run_planet_.reset();
+    return false;
+  }
   PlanetRenderer* planet = BuildPlanet(ship);
+  run_planet_.reset();
   ship_ = ship;
   planet_ = planet;
   MiningGrid* grid = planet->Grid();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -168,6 +169,8 @@ class PlanetMiningSetup final : public Component {
 
   PlanetCellsAhead next_cells_;
   bool last_made_ahead_ = false;
+  // The planet of the mode played on the run, asked once per build for the spawn and the grid.
+  std::optional<events::EventRunPlanet> run_planet_;
   bool rebuild_pending_ = false;
   std::int64_t rebuild_requested_frame_ = 0;
   Phase phase_ = Phase::None;

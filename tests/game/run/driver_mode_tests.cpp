@@ -75,6 +75,51 @@ TEST_F(DriverModeTest, LeavingTheSolarEventRestoresTheMainPlanetAsItWasAtEntry) 
   EXPECT_EQ(d->Planet()->Grid()->SolidCount(), at_entry);
 }
 
+// A mode played on the run brings its own planet: asked once per build, laid into the grid with
+// the mode's snapshot over it, drawn in its own colours and with the ship outside its radius;
+// leaving builds the main planet again.
+TEST_F(DriverModeTest, AModePlayedOnTheRunBuildsItsOwnPlanet) {
+  run::PlanetMiningSetup* d = StartDriver();
+  const int size = d->Planet()->Grid()->Size();
+  const int main_solid = d->Planet()->Grid()->SolidCount();
+  int asked = 0, laid = 0;
+  EventModeHooks::RunPlanet = [&](std::int32_t grid_size) {
+    ++asked;
+    events::EventRunPlanet p;
+    const auto cells = static_cast<std::size_t>(grid_size) * static_cast<std::size_t>(grid_size);
+    p.Hp.assign(cells, 0);
+    p.Kinds.assign(cells, 0);
+    p.Base.assign(cells, Color::clear());
+    p.Flash.assign(cells, Color::clear());
+    const int w = grid_size / 2;
+    for (int y = w - 3; y <= w + 3; ++y)
+      for (int x = w - 3; x <= w + 3; ++x) {
+        const auto i = static_cast<std::size_t>(x + y * grid_size);
+        p.Hp[i] = 50;
+        p.Base[i] = {0.2f, 0.4f, 0.9f, 1};
+        p.Flash[i] = {1, 1, 1, 1};
+      }
+    p.OuterRadiusCells = 12;
+    return std::optional<events::EventRunPlanet>(std::move(p));
+  };
+  EventModeHooks::LayRunSnapshot = [&](run::MiningGrid& g) {
+    ++laid;
+    g.ForceDestroy(size / 2, size / 2);
+  };
+  ASSERT_TRUE(d->EnterSolarEvent());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(laid, 1);
+  EXPECT_EQ(d->Planet()->Grid()->SolidCount(), 48) << "the mode's 49 cells less the one its snapshot broke";
+  EXPECT_TRUE(d->Planet()->HasRegionColors());
+  const float cell = d->Planet()->Frame().CellSize();
+  EXPECT_GT(d->Ship()->Logic().Position().magnitude(), cell * 12) << "spawned outside the mode's planet";
+
+  d->ExitSolarEvent(false);
+  EXPECT_EQ(asked, 1) << "the main run is not the mode's";
+  EXPECT_FALSE(d->Planet()->HasRegionColors());
+  EXPECT_EQ(d->Planet()->Grid()->SolidCount(), main_solid);
+}
+
 TEST_F(DriverModeTest, ASessionReplacesTheRunAndHandsItBack) {
   run::PlanetMiningSetup* d = StartDriver();
   Break(d, 25);
