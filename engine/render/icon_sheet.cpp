@@ -154,11 +154,13 @@ Shape Icon(int index, Vec2 p) {
       return {std::min(std::fabs(core), swirl), Circle(p, {}, 0.34f)};
     }
     case kIconSatelliteCurrency: {
-      const float body = Box(p, {}, {0.16f, 0.2f}, 0.04f);
-      const float left = Box(p, {-0.5f, 0.f}, {0.2f, 0.14f}, 0.02f);
-      const float right = Box(p, {0.5f, 0.f}, {0.2f, 0.14f}, 0.02f);
-      const float arms = std::min(Segment(p, {-0.3f, 0.f}, {-0.16f, 0.f}), Segment(p, {0.16f, 0.f}, {0.3f, 0.f}));
-      const float dish = std::min(Segment(p, {0.f, 0.2f}, {0.f, 0.44f}), std::fabs(Circle(p, {0.f, 0.52f}, 0.08f)));
+      // Panels as tall as the body, so the glyph keeps its weight at text size.
+      const float body = Box(p, {0.f, -0.08f}, {0.17f, 0.26f}, 0.05f);
+      const float left = Box(p, {-0.54f, -0.08f}, {0.2f, 0.32f}, 0.03f);
+      const float right = Box(p, {0.54f, -0.08f}, {0.2f, 0.32f}, 0.03f);
+      const float arms =
+          std::min(Segment(p, {-0.34f, -0.08f}, {-0.17f, -0.08f}), Segment(p, {0.17f, -0.08f}, {0.34f, -0.08f}));
+      const float dish = std::min(Segment(p, {0.f, 0.18f}, {0.f, 0.46f}), std::fabs(Circle(p, {0.f, 0.58f}, 0.11f)));
       const float inside = std::min({body, left, right});
       return {std::min({std::fabs(body), std::fabs(left), std::fabs(right), arms, dish}), inside};
     }
