@@ -136,6 +136,43 @@ Shape Icon(int index, Vec2 p) {
                                      Segment(p, {0.f, 0.14f}, {0.f, -0.78f})});
       return {std::min(std::fabs(edge), facets), edge};
     }
+    case kIconDarkMatter: {
+      // A hollow core inside a broken swirl of three arcs: unlike the planet's solid body and ring.
+      const float core = Circle(p, {}, 0.2f);
+      const float r = Len(p);
+      float swirl = kNone;
+      if (r > 0.3f && r < 0.8f) {
+        const float a = std::atan2(p.y, p.x);
+        for (int k = 0; k < 3; ++k) {
+          // Each arm's radius grows with the angle from its start, a third of a turn long.
+          const float start = static_cast<float>(k) * 2.0943951f;
+          float t = a - start;
+          while (t < 0) t += 6.2831853f;
+          if (t < 2.0943951f * 0.8f) swirl = std::min(swirl, std::fabs(r - (0.34f + 0.17f * t)));
+        }
+      }
+      return {std::min(std::fabs(core), swirl), Circle(p, {}, 0.34f)};
+    }
+    case kIconSatelliteCurrency: {
+      // Panels as tall as the body, so the glyph keeps its weight at text size.
+      const float body = Box(p, {0.f, -0.08f}, {0.17f, 0.26f}, 0.05f);
+      const float left = Box(p, {-0.54f, -0.08f}, {0.2f, 0.32f}, 0.03f);
+      const float right = Box(p, {0.54f, -0.08f}, {0.2f, 0.32f}, 0.03f);
+      const float arms =
+          std::min(Segment(p, {-0.34f, -0.08f}, {-0.17f, -0.08f}), Segment(p, {0.17f, -0.08f}, {0.34f, -0.08f}));
+      const float dish = std::min(Segment(p, {0.f, 0.18f}, {0.f, 0.46f}), std::fabs(Circle(p, {0.f, 0.58f}, 0.11f)));
+      const float inside = std::min({body, left, right});
+      return {std::min({std::fabs(body), std::fabs(left), std::fabs(right), arms, dish}), inside};
+    }
+    case kIconBlock: {
+      // A cube seen from above a corner: the outline and the three edges meeting at the near corner.
+      const std::vector<Vec2> outline = {{0.f, 0.68f}, {0.6f, 0.36f}, {0.6f, -0.36f}, {0.f, -0.68f}, {-0.6f, -0.36f},
+                                         {-0.6f, 0.36f}};
+      const float edge = Polygon(p, outline);
+      const float inner = std::min({Segment(p, {0.f, 0.04f}, {0.f, -0.68f}), Segment(p, {0.f, 0.04f}, {0.6f, 0.36f}),
+                                    Segment(p, {0.f, 0.04f}, {-0.6f, 0.36f})});
+      return {std::min(std::fabs(edge), inner), edge};
+    }
     default:
       return {kNone, kNone};
   }
@@ -147,7 +184,7 @@ const char* IconGlyphName(int index) {
   static const char* kNames[kIconCount] = {"credits", "gem",     "energy",   "prestige", "lock",
                                            "check",   "clock",   "plus",     "close",    "upgrade",
                                            "settings", "info",   "warning",  "play",     "planet",
-                                           "crystal"};
+                                           "crystal", "dark_matter", "satellite_currency", "block"};
   return index >= 0 && index < kIconCount ? kNames[index] : "";
 }
 

@@ -26,7 +26,10 @@ enum IconGlyph : int {
   kIconPlay = 13,
   kIconPlanet = 14,
   kIconCrystal = 15,  // a hexagonal crystal: the event modes' gem
-  kIconCount = 16,
+  kIconDarkMatter = 16,  // a ringed void: the supernova layer's dark matter
+  kIconSatelliteCurrency = 17,  // a satellite with two panels
+  kIconBlock = 18,    // a cube: a planet's cells
+  kIconCount = 19,
 };
 
 // "credits", "gem", ... ("" out of range).

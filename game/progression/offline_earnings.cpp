@@ -21,6 +21,8 @@ namespace {
 
 std::optional<OfflineGrant> g_pending;
 bool g_loaded = false;
+// The pending grant was left by an earlier run, not yet offered in this one.
+bool g_from_store = false;
 
 StoredRecord<OfflineGrant>& Stored() {
   static StoredRecord<OfflineGrant> record{OfflineEarnings::kPendingKey, "OfflineEarnings",
@@ -44,6 +46,7 @@ void LoadPending() {
   if (g_loaded) return;
   g_loaded = true;
   g_pending.reset();
+  g_from_store = false;
   // A grant that cannot be read is kept aside by the load; one without an amount is none.
   if (Stored().Load() != StoredRead::Read) return;
   if (!(Stored()->Amount.Sign() > 0)) {
@@ -52,6 +55,7 @@ void LoadPending() {
     return;
   }
   g_pending = *Stored();
+  g_from_store = true;
 }
 
 void StorePending() {
@@ -100,6 +104,7 @@ const std::optional<OfflineGrant>& OfflineEarnings::Pending() {
 
 void OfflineEarnings::DropCache() {
   g_loaded = false;
+  g_from_store = false;
   g_pending.reset();
 }
 
@@ -160,6 +165,13 @@ bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std
   const std::int64_t extra = std::max<std::int64_t>(0, extra_away_seconds);
   const std::int64_t since = last_seen >= 1 && now_unix > last_seen ? now_unix - last_seen : 0;
   std::optional<OfflineGrant> next;
+  if (g_pending && g_from_store && SaturatingAdd(since, extra) < std::max(0, MinSeconds)) {
+    // A grant an earlier run left unclaimed waits, kept, for an absence long enough to welcome the
+    // player back: a restart moments later shows no popup.
+    grant = {};
+    PlayerData::StampOfflineLastSeen(now_unix, false);
+    return false;
+  }
   if (g_pending) {
     next = *g_pending;
     const std::int64_t more = SaturatingAdd(since, extra);
@@ -190,6 +202,7 @@ bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std
   // on and never counts as time away.
   PlayerData::Batch([&] {
     g_pending = *next;
+    g_from_store = false;
     Prefs().SetString(kPendingKey, ToJsonText(*g_pending));
     PlayerData::StampOfflineLastSeen(now_unix, true);
   });

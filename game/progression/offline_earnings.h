@@ -3,7 +3,8 @@
 // a cap. One grant is computed on return and held until claimed. The pending grant is kept in the
 // preference store with the stamp that ended its absence; a grant left unclaimed grows by the time
 // away since (at the next launch or return), so the whole absence is paid up to the cap, while
-// active play, which keeps moving the stamp, never counts as time away.
+// active play, which keeps moving the stamp, never counts as time away. A grant left by an earlier
+// run is offered again only after an absence of at least MinSeconds; until then it waits, kept.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -67,7 +68,8 @@ class OfflineEarnings {
 
   static double CapHours();
   // Computes the grant for the time since the last-seen stamp (plus extra away seconds); a pending
-  // grant takes that time on top of its own, within the cap. Every call moves the stamp on to now.
+  // grant takes that time on top of its own, within the cap; one left by an earlier run waits
+  // (false) while that time is below MinSeconds. Every call moves the stamp on to now.
   static bool TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds = 0);
   static BigDouble Claim(bool doubled, const std::string& claim_type);
   static void DiscardPending();

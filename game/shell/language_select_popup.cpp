@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "game/localization/loc_arabic.h"
 #include "game/seams/game_tracking.h"
 #include "game/seams/popup_hooks.h"
@@ -71,6 +72,18 @@ void LanguageItemUI::Setup(const Loc::LanguageInfo& language, SpritePtr flag, bo
   if (FlagImage) {
     FlagImage->gameObject()->SetActive(flag != nullptr);
     if (flag) FlagImage->setSprite(std::move(flag));
+  }
+  // The list reads in the interface's direction: in a right-to-left language each flag stands at
+  // the row's right end and every name, whatever its own script, is aligned right.
+  const bool rtl = Loc::CurrentLanguage().IsRightToLeft;
+  if (NameText) {
+    NameText->setAlignment(rtl ? ui::HAlign::Right : ui::HAlign::Left, NameText->verticalAlignment());
+    Transform* parent = NameText->transform()->parent();
+    if (auto* row = parent ? parent->gameObject()->GetComponent<ui::HorizontalLayoutGroup>() : nullptr) {
+      row->reverseArrangement = rtl;
+      row->childAlignment = rtl ? ui::Alignment::MiddleRight : ui::Alignment::MiddleLeft;
+      row->SetDirty();
+    }
   }
   SetSelected(selected);
   if (Button) ui::kit::Rebind(Button->onClick, this, [this] {

@@ -119,6 +119,12 @@ std::string GameUtilities::CreditUnit() { return PlayerData::InEventEconomy() ? 
 
 std::string GameUtilities::FormatCost(const BigDouble& cost) { return Methods::NotateInt(cost, 2) + " " + CreditUnit(); }
 
+std::string GameUtilities::FormatCount(std::int64_t count) {
+  constexpr std::int64_t kMillion = 1000000;
+  if (count > -kMillion && count < kMillion) return fmt::Format(count, "N0");
+  return Methods::NotateInt(BigDouble(static_cast<double>(count)), 2);
+}
+
 std::string GameUtilities::FormatMultiplier(double value) {
   if (value < 1000) return "x" + fmt::Format(value, "0.00");
   return "x" + Methods::Notate(BigDouble(value), 2);

@@ -37,6 +37,9 @@ class GameUtilities {
   // "SCR" while the event economy is overlaid, otherwise "CR".
   static std::string CreditUnit();
   static std::string FormatCost(const BigDouble& cost);
+  // A whole count (gems, dark matter, satellite currency): grouped below a million ("1,250"), in the
+  // number notation from there ("2.40M"), as costs read.
+  static std::string FormatCount(std::int64_t count);
   static std::string FormatMultiplier(double value);
   static std::string FormatBoostTime(float seconds);
   static std::string GetRandomGuestNickname();

@@ -77,7 +77,7 @@ struct SupernovaConfig {
   std::int64_t FirstSupernovaMinGain = 100;
   double PackMultiplier = 2;
   double EpicPackMultiplier = 3;
-  std::int32_t DarkMatterSpriteIndex = 0;
+  std::int32_t DarkMatterSpriteIndex = 16;  // the icon set's dark-matter glyph
   std::vector<UpgradeDef> GeneralUpgrades;
   std::vector<std::int64_t> WeaponUnlockCosts{20, 350, 6500, 65000, 600000};
   float NewWeaponDamage = 1.8f;

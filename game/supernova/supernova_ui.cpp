@@ -6,6 +6,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/prestige_config.h"
 #include "game/seams/progression_hooks.h"
+#include "game/state/notation.h"
 #include "game/supernova/supernova_system.h"
 #include "game/weapons/weapon_texts.h"
 
@@ -16,7 +17,7 @@ std::string Whole(double v) { return std::to_string(RoundHalfEvenToInt64(v)); }
 }  // namespace
 
 std::string SupernovaUi::Amount(std::int64_t amount) {
-  return "<sprite=" + std::to_string(SupernovaSystem::Cfg().DarkMatterSpriteIndex) + ">" + std::to_string(amount);
+  return "<sprite=" + std::to_string(SupernovaSystem::Cfg().DarkMatterSpriteIndex) + ">" + GameUtilities::FormatCount(amount);
 }
 
 std::string SupernovaUi::Multiplier(double value) { return "\u00d7" + fmt::Format(value, "0.##"); }

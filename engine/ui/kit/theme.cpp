@@ -176,11 +176,13 @@ Color Theme::IconColor(int glyph) const {
     case kIconCredits: return palette.credits;
     case kIconGem:
     case kIconCrystal:
+    case kIconDarkMatter:
     case kIconPrestige: return palette.gems;
     case kIconEnergy:
     case kIconClock:
     case kIconInfo:
     case kIconPlay:
+    case kIconSatelliteCurrency:
     case kIconPlus: return palette.action;
     case kIconLock:
     case kIconWarning:

@@ -64,7 +64,7 @@ std::string TournamentScreens::RewardText(const Reward& r) {
   if (r.type == "ChestSmall") return Loc::Get("Events.Reward.ChestSmall", n);
   // Before the satellites unlock their currency is neither shown nor granted.
   if (r.type == "SatelliteCurrency")
-    return satellites::SatelliteSystem::IsRewardVisible(r.type) ? ui::kit::SpriteTag(kIconPlanet) + " " + n : std::string();
+    return satellites::SatelliteSystem::IsRewardVisible(r.type) ? ui::kit::SpriteTag(kIconSatelliteCurrency) + " " + n : std::string();
   return n;
 }
 

@@ -13,14 +13,19 @@ namespace kit = ui::kit;
 Template AdBreakPopup::MakeTemplate(float seconds) {
   return [seconds] {
     const kit::Palette& pal = kit::Theme::Current().palette;
-    auto popup = kit::Popup(nullptr, "", {560, 330});
+    // No buttons: the body takes the button row's room and the panel fits the spinner and the line.
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    constexpr float kSpinner = 88, kLine = 64;
+    const float top = sp.m + kit::TitleBandHeight() + sp.s;
+    auto popup = kit::Popup(nullptr, "", {560, top + kSpinner + sp.s + kLine + 2 * sp.l});
     popup.Name("AdBreakPopup");
+    popup.body().Fill(ui::Padding{sp.l, sp.l, top, sp.l});
     auto* p = popup.object()->AddComponent<AdBreakPopup>();
     p->Seconds = seconds;
     p->TitleText = popup.title().label();
-    kit::ImageElement spinner = kit::Icon(popup.body(), kIconClock, 72).Color(pal.action).Preferred(-1, 88);
+    kit::ImageElement spinner = kit::Icon(popup.body(), kIconClock, kSpinner).Color(pal.action);
     p->LoadingImage = spinner.transform();
-    p->DescriptionText = kit::Label(popup.body(), "").Align(ui::HAlign::Center).Wrap().Preferred(-1, 96).label();
+    p->DescriptionText = kit::Label(popup.body(), "").Align(ui::HAlign::Center).Wrap().Preferred(-1, kLine).label();
     return popup.object();
   };
 }

@@ -52,7 +52,7 @@ std::vector<std::string> ConfiguredContents(OfferPopupKind kind) {
     if (!s) return out;
     const auto& d = large ? s->Data().LargeSatelliteOffer : s->Data().SatelliteOffer;
     out.push_back(Loc::Get("Popups.Offer.ObservatoryMultiplier", "x" + fmt::Format(d.ObservatoryMultiplier, "0.##")));
-    out.push_back(Amount(kIconPlanet, d.Currency));
+    out.push_back(Amount(kIconSatelliteCurrency, d.Currency));
     // The small offer never shows gems.
     out.push_back(large && d.Gems >= 1 ? Amount(kIconGem, d.Gems) : std::string());
   }

@@ -47,7 +47,7 @@ int HeroGlyph(OfferPopupKind kind) {
     case OfferPopupKind::DroneMiningOffer:
     case OfferPopupKind::LargeDroneMiningOffer: return kIconEnergy;
     case OfferPopupKind::SatelliteOffer:
-    case OfferPopupKind::LargeSatelliteOffer: return kIconPlanet;
+    case OfferPopupKind::LargeSatelliteOffer: return kIconSatelliteCurrency;
     default: return kIconUpgrade;
   }
 }

@@ -77,7 +77,7 @@ ORV_SCENARIO(StorePagePackScenario, "store-page-pack",
              "the Shop tab's page after two supernovas: the dark-matter pack's card with its dark matter paid at once") {
   ctx.prefs.SetString("loc_language", "en");
   static SupernovaConfig shipped;
-  shipped.DarkMatterSpriteIndex = kIconPlanet;
+  shipped.DarkMatterSpriteIndex = kIconDarkMatter;
   SupernovaSystem::Config = &shipped;
   SupernovaSystem::ShowEverything = [] { return true; };
   PlayerData::ApplySupernovaReset(640, 640);

@@ -271,7 +271,7 @@ GameObject* StoreTabPage::Build() {
       name.Color(pal.text_muted);
       if (ui::Label* l = name.label()) Loc::Set(*l, kNames[i]);
       const std::int32_t amount = satellites::SatelliteSystem::PackCurrency(StoreShop::kSatellitePacks[i]);
-      kit::LabelElement value = kit::Label(card, kit::SpriteTag(kIconPlanet) + " " + fmt::Format(amount, "N0"),
+      kit::LabelElement value = kit::Label(card, kit::SpriteTag(kIconSatelliteCurrency) + " " + fmt::Format(amount, "N0"),
                                            kit::TextStyle::Number).Name("Amount");
       value.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-sp.s, 48).Pos(0, -(sp.s + 52)).Align(ui::HAlign::Center);
       value.Color(pal.action);

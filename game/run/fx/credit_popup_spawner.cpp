@@ -130,13 +130,26 @@ void CreditPopupSpawner::Show(int x, int y, const BigDouble& amount, const std::
     Merge(p, amount);
     return;
   }
-  // A young pop-up of another kind in the way: this one starts a line under it (away from the
-  // floating texts over the cell).
-  for (int step = 0; step < 3; ++step) {
-    const bool clash = std::any_of(popups_.begin(), popups_.end(),
-                                   [&](const Popup& p) { return (p.Kind != kind || p.Format != format) && overlaps(p); });
-    if (!clash) break;
-    at.y -= MergeBox.y;
+  // Any pop-up in the way where it has risen to, young or old, of any kind: this one starts a line
+  // under it (away from the floating texts over the cell), so at peak fire the numbers stand apart
+  // instead of piling on one another. Where three lines under are taken too, it adds into one of
+  // its own kind in the way.
+  auto in_the_way = [&](const Popup& p) {
+    if (!p.Live) return false;
+    const Vec2 now = p.Rect->anchoredPosition();
+    return std::abs(now.x - at.x) < MergeBox.x && std::abs(now.y - at.y) < MergeBox.y;
+  };
+  bool blocked = true;
+  for (int step = 0; step < 3 && blocked; ++step) {
+    blocked = std::any_of(popups_.begin(), popups_.end(), in_the_way);
+    if (blocked && step < 2) at.y -= MergeBox.y;
+  }
+  if (blocked) {
+    for (Popup& p : popups_) {
+      if (p.Kind != kind || p.Format != format || !in_the_way(p)) continue;
+      Merge(p, amount);
+      return;
+    }
   }
   Popup* youngest = nullptr;
   int live_of_kind = 0;

@@ -4,8 +4,9 @@
 // multiplier and skill factors), so they agree with the wallet and with the floating texts. A
 // frame shows at most MaxPerFrame pop-ups; further payments of that frame add into the frame's
 // last pop-up of their kind, a payment whose pop-up would overlap a young one of its kind adds
-// into it, and at most MaxLive of a kind are on screen (more add into the youngest), so ten
-// weapons firing at once read as a few separate numbers, never as one blob. While the world's
+// into it, one that would land on an older pop-up starts a line under it (or adds into it where
+// no line is free), and at most MaxLive of a kind are on screen (more add into the youngest), so
+// ten weapons firing at once read as a few separate numbers, never as one blob. While the world's
 // floating texts show over the cells, the pop-ups rise in the room under them. They show only in
 // the part of the screen their camera draws into (the run's view), as the planet does, so none
 // draws over the bars or the weapon list beside the view.

@@ -41,7 +41,7 @@ std::string Lookup(const KeyText& t) {
   return Loc::Get(t.key, args);
 }
 
-std::string CurrencyTag() { return kit::SpriteTag(kIconPlanet); }
+std::string CurrencyTag() { return kit::SpriteTag(kIconSatelliteCurrency); }
 
 void Write(const Ref<ui::Label>& l, const std::string& text) {
   if (ui::Label* label = l.get()) Loc::SetText(*label, text);

@@ -184,7 +184,7 @@ void SatellitesPanel::Refresh() {
   ++refreshes_;
   BuildGrid();
   if (ui::Label* l = currency_.get())
-    Loc::SetText(*l, kit::SpriteTag(kIconPlanet) + " " + fmt::Format(SatelliteSystem::Currency(), "N0"));
+    Loc::SetText(*l, kit::SpriteTag(kIconSatelliteCurrency) + " " + fmt::Format(SatelliteSystem::Currency(), "N0"));
   RefreshSlots();
   RefreshCards();
   RefreshBadges();

@@ -23,7 +23,7 @@ using progression::PrestigePageHooks;
 const SupernovaConfig& ShippedConfig() {
   static const SupernovaConfig cfg = [] {
     SupernovaConfig c;
-    c.DarkMatterSpriteIndex = kIconPlanet;
+    c.DarkMatterSpriteIndex = kIconDarkMatter;
     return c;
   }();
   return cfg;

@@ -41,7 +41,7 @@ void OpenLayer() {
   PrestigeSystem::Config = config.get();
   PrestigeUpgrades::Install();
   static SupernovaConfig shipped;
-  shipped.DarkMatterSpriteIndex = kIconPlanet;
+  shipped.DarkMatterSpriteIndex = kIconDarkMatter;
   SupernovaSystem::Config = &shipped;
   SupernovaSystem::Install();
   for (std::int32_t g = 2; g <= 15; ++g) run::SectorProgress::UnlockGalaxy(g);

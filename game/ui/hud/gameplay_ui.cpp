@@ -230,7 +230,7 @@ void GameplayUI::LateUpdate() {
 void GameplayUI::UpdateGemUI() {
   if (!GemText) return;
   const std::int64_t shown = std::max<std::int64_t>(0, PlayerData::Gems() - gem_hold_);
-  GemText->setText(ui::kit::SpriteTag(kIconGem) + std::to_string(shown));
+  GemText->setText(ui::kit::SpriteTag(kIconGem) + GameUtilities::FormatCount(shown));
 }
 
 void GameplayUI::UpdateCreditUI() {
@@ -310,7 +310,8 @@ void GameplayUI::UpdateCellCountText() {
 void GameplayUI::UpdateEventGemUI() {
   if (!EventGemText) return;
   const std::int64_t balance = HudHooks::EventGemBalance ? HudHooks::EventGemBalance() : 0;
-  EventGemText->setText(ui::kit::SpriteTag(kIconGem) + std::to_string(std::max<std::int64_t>(0, balance - event_gem_hold_)));
+  EventGemText->setText(ui::kit::SpriteTag(kIconGem) +
+                         GameUtilities::FormatCount(std::max<std::int64_t>(0, balance - event_gem_hold_)));
 }
 
 // ---- holds -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
 #include "game/run/sector_progress.h"
+#include "game/run/views/planet_renderer.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
@@ -64,6 +65,13 @@ gameui::GameplayUI* MidRunHud() {
   run::MiningGrid* grid = SeededGrid();
   hud->OnPlanetBuilt(grid);
   BreakCells(*grid, 57);
+  // The planet itself under the HUD, drawn as the run draws it, in the view the HUD leaves open.
+  auto* planet = GameObject::Create("ScenarioPlanet")->AddComponent<run::PlanetRenderer>();
+  planet->PlanetColor = Color{0.55f, 0.45f, 0.35f, 1};  // rock, as the weapon list's planet stand-in
+  // The planet's own object is the followed point: the whole grid in the window.
+  planet->Attach(grid, 4.5f, grid->Size(), Ref<Transform>(planet->transform()));
+  planet->ViewCamera = Ref<Camera>(Camera::Main());
+  planet->Refresh(0);
   return hud;
 }
 }  // namespace

@@ -227,7 +227,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   galaxy_button->Notification = galaxy_badge.object();
   galaxy_button->Init();
   auto cells = kit::Image(strip, th.PillSprite(), pal.raised, "Cells").Anchor({1, 0.5f}).Size(200, 60).Pos(-104, 0);
-  kit::Icon(cells, kIconPlanet, 40).Anchor({0, 0.5f}).Pos(12, 0);
+  kit::Icon(cells, kIconBlock, 40).Anchor({0, 0.5f}).Pos(12, 0);
   hud->CellCountText = kit::Label(cells, "", kit::TextStyle::Number)
                            .Name("CellCountText")
                            .Fill(ui::Padding{58, 14, 0, 0})

@@ -5,6 +5,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
+#include "game/state/notation.h"
 #include "game/state/player_data.h"
 
 namespace orv::gameui {
@@ -73,7 +74,7 @@ void GemCurrencyText::OnEnable() {
 
 void GemCurrencyText::Refresh() {
   if (!Label) return;
-  Label->setText(ui::kit::SpriteTag(kIconGem) + std::to_string(PlayerData::Gems()));
+  Label->setText(ui::kit::SpriteTag(kIconGem) + GameUtilities::FormatCount(PlayerData::Gems()));
 }
 
 }  // namespace orv::gameui

@@ -107,16 +107,17 @@ TEST_F(OfflineEarningsTest, AGrantLeftUnclaimedGrowsByTheTimeAwaySinceUpToTheCap
     double hours_played;  // active play before the kill: stamped, never time away
     double hours_after;  // away again before the next launch
     double paid_hours;   // both claims together
-    bool pays_again;
+    bool pays_again;     // the relaunch offers a grant
   };
   const Case cases[] = {
       {"claimed, then an hour away", 2, true, 1, 1, 3, true},
       {"claimed, each absence its own cap", 3, true, 1, 3, 6, true},
       {"unclaimed, then an hour away", 2, false, 1, 1, 3, true},
-      {"unclaimed, then a minute away", 1, false, 0.5, 1.0 / 60, 1 + 1.0 / 60, true},
+      // Back within the minimum: no welcome back; the grant waits as it was.
+      {"unclaimed, then a minute away", 1, false, 0.5, 1.0 / 60, 1, false},
       {"unclaimed, the cap reached on the second absence", 3, false, 1, 3, 4, true},
       {"unclaimed, capped already", 5, false, 1, 2, 4, true},
-      {"unclaimed, killed at once", 2, false, 0, 0, 2, true},
+      {"unclaimed, killed at once", 2, false, 0, 0, 2, false},
       {"claimed, back within the minimum", 2, true, 1, 1.0 / 60, 2, false},
   };
   for (const Case& c : cases) {
@@ -150,6 +151,37 @@ TEST_F(OfflineEarningsTest, AGrantLeftUnclaimedGrowsByTheTimeAwaySinceUpToTheCap
     EXPECT_EQ(paid, BigDouble(5.0 * static_cast<double>(secs(c.paid_hours)))) << c.name;
     EXPECT_EQ(PlayerData::Credits(), paid) << c.name;
   }
+}
+
+TEST_F(OfflineEarningsTest, AGrantLeftByAnEarlierRunWaitsForAnAbsenceOfTheMinimum) {
+  OfflineEarnings::SetSettings(true, 4.0, 0.5, 180, 2.0, 1.0 / 60.0);  // 5 credits a second
+  LastSeen(kNow - 3600);
+  OfflineGrant first;
+  ASSERT_TRUE(OfflineEarnings::TryResolve(kNow, first));
+  const auto relaunch = [](std::int64_t at, OfflineGrant& g) {
+    OfflineEarnings::DropCache();
+    PlayerData::DropCache();
+    return OfflineEarnings::TryResolve(at, g);
+  };
+  // Restarts 60 s and 179 s after the last stamp: no welcome back, the grant kept as it was.
+  std::int64_t at = kNow;
+  for (std::int64_t gap : {60, 179}) {
+    at += gap;
+    OfflineGrant g;
+    EXPECT_FALSE(relaunch(at, g)) << gap;
+    EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), at) << gap;
+    ASSERT_TRUE(OfflineEarnings::Pending().has_value()) << gap;
+    EXPECT_EQ(OfflineEarnings::Pending()->SecondsAway, 3600) << gap;
+    EXPECT_EQ(OfflineEarnings::Pending()->Amount, first.Amount) << gap;
+  }
+  // An absence of the minimum offers it with that absence on top.
+  at += 180;
+  OfflineGrant g;
+  ASSERT_TRUE(relaunch(at, g));
+  EXPECT_EQ(g.SecondsAway, 3600 + 180);
+  EXPECT_EQ(g.Amount, BigDouble(5.0 * (3600 + 180)));
+  EXPECT_EQ(OfflineEarnings::Claim(false, "close"), g.Amount);
+  EXPECT_EQ(PlayerData::Credits(), g.Amount);
 }
 
 TEST_F(OfflineEarningsTest, ClaimPaysThePendingGrantOnceAndAnnouncesIt) {

@@ -129,6 +129,29 @@ TEST_F(LanguageTest, ListShowsEveryLanguageWithATableInItsOwnNameWithTheCurrentO
   EXPECT_EQ(Loc::Language(), "ar");
 }
 
+// The list follows the interface's direction: in Arabic every row is mirrored, the flag at its
+// right end and the name aligned right; in English the flag leads on the left.
+TEST_F(LanguageTest, TheListIsMirroredInARightToLeftLanguage) {
+  for (const char* code : {"en", "ar"}) {
+    SCOPED_TRACE(code);
+    Loc::SetLanguage(code);
+    const bool rtl = Loc::CurrentLanguage().IsRightToLeft;
+    LanguageSelectPopup* popup = OpenList();
+    ASSERT_NE(popup, nullptr);
+    driver.RunFrames(2);
+    for (const auto& item : popup->items()) {
+      SCOPED_TRACE(item->Code());
+      Vec3 flag[4], name[4];
+      ui::RectTransform::On(item->FlagImage->gameObject())->GetWorldCorners(flag);
+      ui::RectTransform::On(item->NameText->gameObject())->GetWorldCorners(name);
+      EXPECT_EQ(flag[0].x > name[0].x, rtl) << "the flag on the " << (rtl ? "right" : "left");
+      EXPECT_EQ(item->NameText->horizontalAlignment(), rtl ? ui::HAlign::Right : ui::HAlign::Left);
+    }
+    gameui::GamePopupController::Instance()->CloseAllPopups({});
+    driver.RunFrames(30);
+  }
+}
+
 TEST_F(LanguageTest, CurrentLanguageClosesTheListWithoutAReload) {
   int closed = 0;
   LanguageSelectPopup* popup = OpenList(&closed);

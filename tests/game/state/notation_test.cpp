@@ -85,6 +85,17 @@ TEST_F(NotationTest, Slice) {
   EXPECT_EQ(Methods::Slice("\xF0\x9F\x9A\x80x", 0, 2), "\xF0\x9F\x9A\x80");  // code units, not bytes
 }
 
+TEST_F(NotationTest, CountsAreGroupedUpToAMillionThenNotated) {
+  struct Case {
+    std::int64_t count;
+    const char* want;
+  };
+  for (const Case& c : {Case{0, "0"}, Case{999, "999"}, Case{1250, "1,250"}, Case{999999, "999,999"},
+                        Case{1000000, "1.00M"}, Case{2400124, "2.40M"}, Case{-1250, "-1,250"}})
+    EXPECT_EQ(GameUtilities::FormatCount(c.count), c.want) << c.count;
+  EXPECT_EQ(GameUtilities::FormatCount(INT64_MAX), Methods::NotateInt(BigDouble(static_cast<double>(INT64_MAX)), 2));
+}
+
 TEST_F(NotationTest, SharedTexts) {
   EXPECT_EQ(GameUtilities::FormatCost(BigDouble(1500)), "1.50K CR");
   EXPECT_EQ(GameUtilities::FormatCost(BigDouble(42.9)), "42 CR");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/render/icon_sheet.h"
 #include "game/localization/localization.h"
 #include "game/supernova/supernova_ui.h"
 #include "tests/game/supernova/supernova_fixture.h"
@@ -31,7 +32,9 @@ class SupernovaUiTest : public SupernovaTest {
 };
 
 TEST_F(SupernovaUiTest, AmountsAndMultipliers) {
-  EXPECT_EQ(SupernovaUi::Amount(1234567), "<sprite=0>1234567");  // no grouping
+  // Dark matter has its own glyph and reads in the notation of every other count.
+  EXPECT_EQ(SupernovaUi::Amount(1234567), "<sprite=" + std::to_string(kIconDarkMatter) + ">1.23M");
+  EXPECT_EQ(SupernovaUi::Amount(2400), "<sprite=" + std::to_string(kIconDarkMatter) + ">2,400");
   struct Case { double v; const char* mult; const char* one; };
   for (const auto [v, mult, one] : {Case{1, "\u00d71", "x1.0"}, Case{1.5, "\u00d71.5", "x1.5"}, Case{48, "\u00d748", "x48.0"},
                                     Case{2.345, "\u00d72.35", "x2.3"}}) {

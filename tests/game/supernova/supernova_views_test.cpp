@@ -100,7 +100,7 @@ TEST_F(SupernovaViewsTest, TheSubTabShowsTheUpgradesAndKeepsTheTabsToSwitchBack)
   auto* view = Find<supernova::SupernovaView>();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->RowCount(), 5);
-  EXPECT_EQ(view->DarkMatterBalanceText->text(), "<sprite=0>0");
+  EXPECT_EQ(view->DarkMatterBalanceText->text(), "<sprite=16>0");
   // A first supernova is always possible once the layer is open.
   EXPECT_TRUE(view->SupernovaButton->interactable());
   EXPECT_FALSE(view->RequirementObject->activeSelf());
@@ -119,7 +119,7 @@ TEST_F(SupernovaViewsTest, RowsNameTheirUpgradeAndRefusalsSayWhy) {
   ASSERT_NE(pp, nullptr);
   EXPECT_EQ(pp->NameText->text(), "PP Multiplier");
   EXPECT_EQ(pp->LevelText->text(), "Lv. 1");
-  EXPECT_EQ(pp->CostText->text(), "Upgrade <sprite=0>50");
+  EXPECT_EQ(pp->CostText->text(), "Upgrade <sprite=16>50");
   EXPECT_FALSE(pp->UpgradeButton->interactable());
   pp->OnUpgradeClicked();
   ASSERT_EQ(warnings.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(SupernovaViewsTest, ThePopupShowsTheRewardAndPerformsTheSupernova) {
   Frames(1);
   auto* popup = Find<supernova::SupernovaInfoPopup>();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->BaseRewardText->text(), "<sprite=0>100");
+  EXPECT_EQ(popup->BaseRewardText->text(), "<sprite=16>100");
   EXPECT_EQ(popup->PackMultText->text(), Loc::Get("Common.Disabled"));
   EXPECT_EQ(popup->TotalMultText->text(), "x1.0");
   EXPECT_TRUE(popup->SupernovaButton->interactable());
@@ -195,7 +195,7 @@ TEST_F(SupernovaViewsTest, WeaponCardsUnlockAndOpenTheirLadder) {
   EXPECT_EQ(black_hole->LevelText->text(), "Lv. 1");
   EXPECT_FALSE(black_hole->UnlockButton->gameObject()->activeSelf());
   // The next card's price is the second unlock's.
-  EXPECT_EQ(popup->Cards()[1]->UnlockCostText->text(), "Unlock <sprite=0>350");
+  EXPECT_EQ(popup->Cards()[1]->UnlockCostText->text(), "Unlock <sprite=16>350");
 
   Click(black_hole->Button);
   Frames(1);

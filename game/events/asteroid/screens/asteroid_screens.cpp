@@ -148,7 +148,7 @@ EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
     if (AsteroidEventRewards::IsChest(r.type)) return AsteroidEventRewards::DisplayName(r.type) + " " + n;
     // What the table hides (a locked feature's currency) the result hides too.
     if (TournamentScreens::RewardText(r).empty()) return {};
-    if (r.type == "SatelliteCurrency") return ui::kit::SpriteTag(kIconPlanet) + " " + n;
+    if (r.type == "SatelliteCurrency") return ui::kit::SpriteTag(kIconSatelliteCurrency) + " " + n;
     if (r.type == "Prestige") return ui::kit::SpriteTag(kIconPrestige) + " " + n;
     return AsteroidEventRewards::DisplayName(r.type) + " " + n;
   };

@@ -91,7 +91,7 @@ TEST_F(OfflineControllerTest, NothingIsStampedOrPaidBeforeTheClockIsTrusted) {
   EXPECT_EQ(shown[0].EffectiveSeconds, 14400);
 }
 
-TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillAndPlayIsNeverPaidAsTimeAway) {
+TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillWaitsForAnAbsenceAndPlayIsNeverPaid) {
   trusted_at_boot = true;
   PlayerData::DebugSetOfflineLastSeen(kNow - 2 * 3600);
   controller->OnPlanetBuilt();
@@ -105,7 +105,7 @@ TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillAndPlayIsNeverPaidAsT
   PlayerData::Save();
 
   // The process is killed without a quit and relaunched a minute later: the grant comes back from
-  // the store with that minute away on top, and none of the three hours of play.
+  // the store, but a minute is no absence to welcome the player back from.
   DestroyImmediate(controller->gameObject());
   PlayerData::DropCache();
   OfflineEarnings::DropCache();
@@ -114,14 +114,24 @@ TEST_F(OfflineControllerTest, AnUnclaimedGrantSurvivesAKillAndPlayIsNeverPaidAsT
   controller = Spawn();
   controller->OnPlanetBuilt();
   ASSERT_TRUE(OfflineEarnings::Pending().has_value());
-  EXPECT_EQ(OfflineEarnings::Pending()->SecondsAway, 7260);
-  EXPECT_EQ(OfflineEarnings::Pending()->EffectiveSeconds, 7260);
-  const BigDouble minute = BigDouble(10.0) * BigDouble(60.0) * BigDouble(static_cast<double>(OfflineEarnings::Efficiency));
-  EXPECT_EQ(OfflineEarnings::Pending()->Amount, first.Amount + minute);
-  ASSERT_EQ(queued.size(), 1u) << "offered again";
+  EXPECT_EQ(OfflineEarnings::Pending()->SecondsAway, 7200);
+  EXPECT_TRUE(queued.empty()) << "no welcome back after a minute away";
+
+  // Ten minutes in the background: offered with those minutes on top, none of the play.
+  Pass(30);
+  controller->OnApplicationPause(true);
+  now += 600;
+  controller->OnApplicationPause(false);
+  Answer(true);
+  ASSERT_EQ(queued.size(), 1u) << "offered after a real absence";
+  ASSERT_TRUE(OfflineEarnings::Pending().has_value());
+  EXPECT_EQ(OfflineEarnings::Pending()->SecondsAway, 7800);
+  const BigDouble ten_minutes =
+      BigDouble(10.0) * BigDouble(600.0) * BigDouble(static_cast<double>(OfflineEarnings::Efficiency));
+  EXPECT_EQ(OfflineEarnings::Pending()->Amount, first.Amount + ten_minutes);
 
   const BigDouble paid = OfflineEarnings::Claim(false, "close");
-  EXPECT_EQ(paid, first.Amount + minute);
+  EXPECT_EQ(paid, first.Amount + ten_minutes);
   // A later return pays only the time really spent away since the last stamp.
   Pass(30);
   controller->OnApplicationPause(true);

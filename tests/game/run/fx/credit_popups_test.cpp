@@ -171,6 +171,33 @@ TEST_F(CreditPopupTest, TenWeaponsFiringAtOnceShowAFewSeparateNumbers) {
           << "young pop-ups " << i << " and " << j << " overlap";
 }
 
+// At peak fire, payments keep landing on pop-ups that are rising but no longer fresh: none may
+// overlap another where they stand, whatever their age, and every credit shown is one paid.
+TEST_F(CreditPopupTest, AtPeakFireNoPopupLiesOverAnother) {
+  spawner->MaxLive = 100;  // the spreading alone keeps them apart
+  BigDouble paid;
+  for (int frame_no = 0; frame_no < 60; ++frame_no) {
+    for (int w = 0; w < 10; ++w) {
+      router->CreditAwarded.Emit(9 + w % 3, 9 + (frame_no + w) % 2, BigDouble(w + 1), BlockKind::Normal);
+      paid += BigDouble(w + 1);
+    }
+    spawner->Step(1.0f / 30);
+    std::vector<Vec2> at;
+    for (const auto& p : spawner->Popups())
+      if (p.Live) at.push_back(p.Label->GetComponent<ui::RectTransform>()->anchoredPosition());
+    for (std::size_t i = 0; i < at.size(); ++i)
+      for (std::size_t j = i + 1; j < at.size(); ++j)
+        ASSERT_FALSE(std::abs(at[i].x - at[j].x) < spawner->MergeBox.x && std::abs(at[i].y - at[j].y) < spawner->MergeBox.y)
+            << "frame " << frame_no << ": pop-ups " << i << " and " << j << " overlap";
+  }
+  // What is shown adds up to no more than was paid (the oldest have gone by now).
+  BigDouble shown;
+  for (const auto& p : spawner->Popups())
+    if (p.Live) shown += p.Amount;
+  EXPECT_GT(shown, BigDouble(0));
+  EXPECT_LE(shown, paid);
+}
+
 TEST_F(CreditPopupTest, BindingTheSameRouterTwiceKeepsOneSubscription) {
   spawner->Bind(&frame, router.get());
   router->CreditAwarded.Emit(5, 5, BigDouble(4), BlockKind::Normal);

@@ -349,8 +349,10 @@ TEST_F(HudTest, AThousandGemFlyLandsOnTheReadoutInTwelveSteps) {
   PlayerData::AwardGems(1000, "test");
   const std::int64_t balance = PlayerData::Gems();
   auto shown = [this] {
-    const std::string t = hud->GemText->text();
-    return std::stoll(t.substr(t.find_last_of('>') + 1));
+    std::string t = hud->GemText->text();
+    t = t.substr(t.find_last_of('>') + 1);
+    std::erase(t, ',');  // the readout groups thousands
+    return std::stoll(t);
   };
   ASSERT_TRUE(widgets::GemFlyFx::Play({360, 400}, 1000));
   EXPECT_EQ(hud->GemHold(), 1000);

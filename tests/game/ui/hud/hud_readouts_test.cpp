@@ -103,7 +103,7 @@ TEST_F(HudTest, GemHoldsRestartTheirLifeAndNeverShowBelowZero) {
   };
   for (const Step& s : {Step{104, 850}, Step{108.9, 850}, Step{109.1, 1000}}) {
     At(s.t);
-    EXPECT_EQ(Text(hud->GemText), kGem + std::to_string(s.shown)) << "at " << s.t;
+    EXPECT_EQ(Text(hud->GemText), kGem + GameUtilities::FormatCount(s.shown)) << "at " << s.t;
   }
   // Ignored amounts; a release larger than the hold leaves it at zero.
   hud->HoldGems(0);
@@ -114,7 +114,7 @@ TEST_F(HudTest, GemHoldsRestartTheirLifeAndNeverShowBelowZero) {
   EXPECT_EQ(Text(hud->GemText), kGem + "980");
   hud->ReleaseGems(500);
   EXPECT_EQ(hud->GemHold(), 0);
-  EXPECT_EQ(Text(hud->GemText), kGem + "1000");
+  EXPECT_EQ(Text(hud->GemText), kGem + "1,000");
   // Gems spent while held: the readout shows zero, not a negative number.
   hud->HoldGems(900);
   ASSERT_TRUE(PlayerData::TrySpendGems(500, "test"));

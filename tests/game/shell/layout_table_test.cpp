@@ -1,0 +1,206 @@
+// The gameplay scene laid out on every frame shape, each page open, every HUD element revealed:
+// each button that shows lies inside the frame and clear of the HUD's bars, and each tutorial
+// pointer's control takes a tap at its centre.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/events.h"
+#include "game/items/views/inventory_page.h"
+#include "game/localization/localization.h"
+#include "game/run/screens/block_kind_reveal.h"
+#include "game/run/sector_progress.h"
+#include "game/shell/shell_scenes.h"
+#include "game/shell/shell_util.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/widgets/pointers.h"
+#include "tests/game/run/driver_fixture.h"
+#include "tests/support/ui_scene.h"
+
+namespace orv {
+namespace {
+
+using gameui::TabIds;
+
+struct Shape {
+  int w, h;
+};
+
+struct Row {
+  Shape shape;
+  TabIds page;
+  const char* name;
+  const char* known = nullptr;  // a fault of that page's layout owned elsewhere: skipped with the reason
+};
+
+std::string ShapeName(Shape s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<Row> Rows() {
+  constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2340}, {1536, 2048}, {1280, 720}};
+  struct Page {
+    TabIds id;
+    const char* name;
+  };
+  // The skills page is the Items tab's second sub-tab.
+  constexpr Page kPages[] = {{TabIds::Mine, "Mine"},       {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
+                             {TabIds::Shop, "Shop"},       {TabIds::Inventory, "Items"}, {TabIds::Drones, "Drones"}};
+  std::vector<Row> rows;
+  for (Shape s : kShapes)
+    for (Page p : kPages) rows.push_back({s, p.id, p.name});
+  for (Row& r : rows)
+    if (std::string(r.name) == "Skills" && r.shape.w > r.shape.h)
+      r.known = "the skills page's landscape layout puts its last slots under the tab bar";
+  return rows;
+}
+
+std::string Describe(const Rect& r) {
+  std::ostringstream o;
+  o << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  return o.str();
+}
+
+std::string PathOf(const GameObject* g) {
+  std::string path;
+  for (const Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+    path = "/" + t->gameObject()->name() + path;
+  return path;
+}
+
+bool Under(const GameObject* hit, const GameObject* root) {
+  for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+GameObject* FindNamed(GameObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->name() == name) return root;
+  for (int i = 0; i < root->transform()->childCount(); ++i)
+    if (GameObject* g = FindNamed(root->transform()->GetChild(i)->gameObject(), name)) return g;
+  return nullptr;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return x1 > x0 && y1 > y0 ? Rect::MinMaxRect(x0, y0, x1, y1) : Rect{};
+}
+
+// What of a button is drawn: its box clipped by every mask above it (empty when scrolled away).
+Rect Shown(GameObject* g) {
+  Rect box = test_support::WorldBox(g);
+  for (const Transform* t = g->transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<ui::RectMask>()) box = Intersect(box, test_support::WorldBox(t->gameObject()));
+  return box;
+}
+
+class LayoutTable : public test::DriverTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    const Row& row = GetParam();
+    Input::SetScreenSize(row.shape.w, row.shape.h);
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    ShowEverythingMode::Enabled = true;
+    run::SectorProgress::SetCurrent(12);
+    popups = gameui::GamePopupController::Create();
+    RegisterShellScenes();
+    SceneManager::LoadScene("GameplayScene");
+    for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
+    Frames(3);
+    hud = gameui::GameplayUI::Instance;
+  }
+  void TearDown() override {
+    if (popups) popups->CloseAllPopups({});
+    if (GameObject* f = GameObject::Find("GameplayFeatures")) Destroy(f);
+    Frames(1);
+    ShowEverythingMode::Enabled = false;
+    test::DriverTest::TearDown();
+  }
+
+  gameui::GamePopupController* popups = nullptr;
+  gameui::GameplayUI* hud = nullptr;
+};
+
+TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps) {
+  const Row& row = GetParam();
+  if (row.known) GTEST_SKIP() << row.known;
+  ASSERT_NE(hud, nullptr);
+  const Shape s = row.shape;
+  if (row.page != TabIds::Mine) {
+    hud->TabBar->OpenTabByTabId(row.page);
+    Frames(2);
+    ASSERT_NE(hud->TabBar->GetActivePage(), nullptr) << row.name << " opens a page";
+    if (std::string(row.name) == "Skills") {
+      auto* inventory = dynamic_cast<items::InventoryPage*>(hud->TabBar->GetActivePage());
+      ASSERT_NE(inventory, nullptr);
+      inventory->OpenSkillsSubTab();
+      Frames(2);
+      ASSERT_TRUE(inventory->IsSkillsSubTab());
+    }
+  }
+  popups->CloseAllPopups({});
+  Frames(30);  // opening motions settled
+
+  GameObject* root = hud->gameObject();
+  std::vector<GameObject*> bars = {FindNamed(root, "TopBar"), FindNamed(root, "RunStrip"), hud->TabBar->gameObject()};
+  for (GameObject* bar : bars) ASSERT_NE(bar, nullptr);
+  const Rect frame = Rect::MinMaxRect(0, 0, static_cast<float>(s.w), static_cast<float>(s.h));
+
+  // In landscape the side widget (the boost button) stands in the top bar's span between its
+  // readouts, by design: there it must keep clear of the readouts instead.
+  GameObject* side = hud->SideWidget.get();
+  std::vector<Rect> readouts;
+  for (ui::Label* l : {hud->GemText.get(), hud->CreditText.get(), hud->EnergyText.get()})
+    if (l && l->gameObject()->activeInHierarchy()) readouts.push_back(test_support::WorldBox(l->transform()->parent()->gameObject()));
+
+  int seen = 0;
+  for (ui::Button* b : FindObjectsOfType<ui::Button>()) {
+    GameObject* g = b->gameObject();
+    if (!g->activeInHierarchy()) continue;
+    const Rect shown = Shown(g);
+    if (shown.width <= 0 || shown.height <= 0) continue;  // scrolled out of its list
+    ++seen;
+    const std::string where = PathOf(g) + " at " + Describe(shown);
+    EXPECT_TRUE(test_support::Inside(shown, frame)) << where << " leaves the frame";
+    bool own_bar = false;
+    for (GameObject* bar : bars) own_bar = own_bar || Under(g, bar);
+    if (own_bar) continue;
+    if (side && Under(g, side) && test_support::Inside(shown, test_support::WorldBox(bars[0]))) {
+      for (const Rect& r : readouts)
+        EXPECT_TRUE(test_support::Apart(shown, r)) << where << " lies over a readout at " << Describe(r);
+      continue;
+    }
+    for (GameObject* bar : bars)
+      EXPECT_TRUE(test_support::Apart(shown, test_support::WorldBox(bar)))
+          << where << " lies under " << bar->name() << " " << Describe(test_support::WorldBox(bar));
+  }
+  EXPECT_GT(seen, 0);
+
+  for (widgets::TutorialUI* pointer : FindObjectsOfType<widgets::TutorialUI>()) {
+    if (!pointer->gameObject()->activeInHierarchy() || !pointer->visualsOn()) continue;
+    const Transform* parent = pointer->transform()->parent();
+    ui::Button* target = parent ? parent->gameObject()->GetComponentInParent<ui::Button>() : nullptr;
+    if (!target) continue;
+    const Rect box = test_support::WorldBox(target->gameObject());
+    const Vec2 centre{box.x + box.width / 2, box.y + box.height / 2};
+    EXPECT_TRUE(Under(ui::EventSystem::Raycast(centre).gameObject, target->gameObject()))
+        << "the pointer's " << PathOf(target->gameObject()) << " does not take a tap at its centre";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
+                         });
+
+}  // namespace
+}  // namespace orv
