@@ -1,5 +1,7 @@
 #include "game/monetisation/views/store_tab_page.h"
 
+#include <algorithm>
+
 #include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
@@ -26,6 +28,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::monetisation {
 
@@ -38,10 +41,11 @@ constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
 constexpr float kRibbonHeight = 64;
-// A wide page (a landscape phone) has 344 units between the HUD's bars: its offers stand as tiles
-// three to a line under a lower ribbon, inside narrower margins, so a whole line of them shows
-// with its ribbon.
-constexpr int kWideOfferColumns = 3;
+// A wide page (a landscape phone) has little height between the HUD's bars: its offers stand as
+// tiles, as many to a line as the width holds at this least width (up to four), under a lower
+// ribbon inside narrower margins, so a whole line of them shows with its ribbon.
+constexpr float kWideOfferMinWidth = 280;
+constexpr int kWideOfferMaxColumns = 4;
 constexpr float kWideRibbonHeight = 52;
 constexpr float kWideCueHeight = 24;
 
@@ -73,6 +77,8 @@ GameObject* StoreTabPage::Build() {
   const kit::Palette& pal = th.palette;
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "StoreTabPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   auto* p = page.object()->AddComponent<StoreTabPage>();
   kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   kit::ScrollListElement list = kit::ScrollList(body);
@@ -403,9 +409,10 @@ void StoreTabPage::ApplyMargins(bool wide) {
 void StoreTabPage::SizeRowGrids() {
   const bool wide = Wide();
   ApplyMargins(wide);
-  const int cols = wide ? kWideOfferColumns : 1;
-  const float cell_h = wide ? OfferElementUI::kTileHeight : kOfferRowHeight;
   const float width = ContentRect ? ContentRect->rect().width : 0;
+  const float gap = RowGrids.empty() || !RowGrids.front() ? 0.0f : RowGrids.front()->spacing.x;
+  const int cols = wide ? std::clamp(static_cast<int>((width + gap) / (kWideOfferMinWidth + gap)), 1, kWideOfferMaxColumns) : 1;
+  const float cell_h = wide ? OfferElementUI::kTileHeight : kOfferRowHeight;
   for (const Ref<ui::GridLayoutGroup>& g : RowGrids) {
     if (!g) continue;
     int shown = 0;
