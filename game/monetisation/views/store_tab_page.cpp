@@ -1,7 +1,5 @@
 #include "game/monetisation/views/store_tab_page.h"
 
-#include <algorithm>
-
 #include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
@@ -42,10 +40,9 @@ constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
 constexpr float kRibbonHeight = 64;
 // A wide page (a landscape phone) has little height between the HUD's bars: its offers stand as
-// tiles, as many to a line as the width holds at this least width (up to four), under a lower
-// ribbon inside narrower margins, so a whole line of them shows with its ribbon.
-constexpr float kWideOfferMinWidth = 280;
-constexpr int kWideOfferMaxColumns = 4;
+// tiles three to a line under a lower ribbon, inside narrower margins, so a whole line of them
+// shows with its ribbon.
+constexpr int kWideOfferColumns = 3;
 constexpr float kWideRibbonHeight = 52;
 constexpr float kWideCueHeight = 24;
 
@@ -409,10 +406,9 @@ void StoreTabPage::ApplyMargins(bool wide) {
 void StoreTabPage::SizeRowGrids() {
   const bool wide = Wide();
   ApplyMargins(wide);
-  const float width = ContentRect ? ContentRect->rect().width : 0;
-  const float gap = RowGrids.empty() || !RowGrids.front() ? 0.0f : RowGrids.front()->spacing.x;
-  const int cols = wide ? std::clamp(static_cast<int>((width + gap) / (kWideOfferMinWidth + gap)), 1, kWideOfferMaxColumns) : 1;
+  const int cols = wide ? kWideOfferColumns : 1;
   const float cell_h = wide ? OfferElementUI::kTileHeight : kOfferRowHeight;
+  const float width = ContentRect ? ContentRect->rect().width : 0;
   for (const Ref<ui::GridLayoutGroup>& g : RowGrids) {
     if (!g) continue;
     int shown = 0;

@@ -346,12 +346,19 @@ void SkillsPage::FitToWidth() {
     g->SetDirty();
     const bool compact = card_h < kCardH;
     for (Card& c : Cards) {
+      // Compact, top down: icon 2..34, name 35..63, rarity 64..90, the bar's top 30 over the foot.
       if (auto* r = c.Icon ? ui::RectTransform::On(c.Icon->gameObject()) : nullptr) {
-        r->setSizeDelta({compact ? 40.0f : 52.0f, compact ? 40.0f : 52.0f});
-        r->setAnchoredPosition({0, compact ? -4.0f : -8.0f});
+        r->setSizeDelta({compact ? 32.0f : 52.0f, compact ? 32.0f : 52.0f});
+        r->setAnchoredPosition({0, compact ? -2.0f : -8.0f});
       }
-      if (auto* r = c.Name ? ui::RectTransform::On(c.Name->gameObject()) : nullptr) r->setAnchoredPosition({0, compact ? -42.0f : -60.0f});
-      if (auto* r = c.Rarity ? ui::RectTransform::On(c.Rarity->gameObject()) : nullptr) r->setAnchoredPosition({0, compact ? -66.0f : -90.0f});
+      if (auto* r = c.Name ? ui::RectTransform::On(c.Name->gameObject()) : nullptr) {
+        r->setSizeDelta({r->sizeDelta().x, compact ? 28.0f : 30.0f});
+        r->setAnchoredPosition({0, compact ? -35.0f : -60.0f});
+      }
+      if (auto* r = c.Rarity ? ui::RectTransform::On(c.Rarity->gameObject()) : nullptr) {
+        r->setSizeDelta({r->sizeDelta().x, compact ? 26.0f : 28.0f});
+        r->setAnchoredPosition({0, compact ? -64.0f : -90.0f});
+      }
       Transform* bar = c.CopiesFill ? c.CopiesFill->transform()->parent() : nullptr;
       if (auto* r = bar ? ui::RectTransform::On(bar->gameObject()) : nullptr) r->setAnchoredPosition({0, compact ? 4.0f : 8.0f});
     }
