@@ -19,6 +19,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/rect_place.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::drones {
 
@@ -245,6 +246,8 @@ GameObject* DronesPage::Build() {
   const kit::Palette& pal = th.palette;
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "DronesPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   auto* p = page.object()->AddComponent<DronesPage>();
   // The selector over the body: Drones and Satellites.
   constexpr float kTabsH = kTabsHeight;

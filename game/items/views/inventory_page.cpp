@@ -24,6 +24,7 @@
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::items {
 namespace kit = ui::kit;
@@ -81,6 +82,8 @@ GameObject* InventoryPage::Build() {
   const kit::Spacing& sp = th.spacing;
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "InventoryPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   auto* p = page.object()->AddComponent<InventoryPage>();
 
   // The sub-tab selector along the top.

@@ -1,13 +1,12 @@
 // The paid offers' scenarios over the HUD: the Starter Pack's popup as the session offer shows it,
-// the no-ads popup with its perk list, the drone-mining bundle, and the HUD's offer buttons once
-// their offers were met.
+// the no-ads popup with its perk list and the HUD's offer buttons once their offers were met (the
+// drone-mining bundle opens from the shaft's auto-mine, with the shaft's scenarios).
 #include <memory>
 #include <optional>
 
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
-#include "game/drones/drone_omnium.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/views/offer_button_ui.h"
@@ -30,7 +29,7 @@ using monetisation::OfferPopup;
 std::optional<StorePrice> ScenarioPrice(const std::string& product) {
   static const std::pair<const char*, const char*> prices[] = {
       {"brasko.starterpack", "$2.99"}, {"brasko.epicpack", "$14.99"}, {"brasko.noads", "$4.99"},
-      {"brasko.lifetimeboost", "$9.99"}, {"brasko.droneminingoffer", "$4.99"}};
+      {"brasko.lifetimeboost", "$9.99"}};
   for (const auto& [id, price] : prices)
     if (product == id) return StorePrice{price, "USD"};
   return std::nullopt;
@@ -70,13 +69,6 @@ ORV_SCENARIO(OfferNoAdsScenario, "offer-noads", "the no-ads offer popup with its
   ctx.prefs.SetString("loc_language", "en");
   monetisation::OfferKinds::ShowNewNoAdsPopup = true;
   OpenOffer("Scenario.OfferNoAds", OfferPopupKind::NoAds, "debug");
-}
-
-ORV_SCENARIO(OfferMiningScenario, "offer-drone-mining", "the drone-mining bundle's offer popup, opened from auto-mine") {
-  ctx.prefs.SetString("loc_language", "en");
-  drones::DroneOmnium::SetConfig(
-      std::make_shared<const drones::DroneMiningConfig>(drones::LoadDroneMiningConfig(Loc::AssetDir())));
-  OpenOffer("Scenario.OfferMining", OfferPopupKind::DroneMiningOffer, "auto_mine");
 }
 
 ORV_SCENARIO(OfferButtonsScenario, "offer-buttons",

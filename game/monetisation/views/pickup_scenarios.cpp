@@ -1,5 +1,5 @@
-// The flying pickup's scenarios: the run past onboarding with the pickup armed from the start, so
-// the first broken cell spawns it and it trails the ship; and its claim popup over the HUD with a
+// The flying pickup's scenarios: the run past onboarding with the pickup armed from the start and
+// a laser that breaks rock at once, so the first broken cell spawns it and it trails the ship; and its claim popup over the HUD with a
 // gem reward and 3 of 50 claims used today.
 #include "engine/core/scene.h"
 #include "engine/ui/kit/kit.h"
@@ -32,6 +32,9 @@ ORV_SCENARIO(AdPickupScenario, "ad-pickup", "the run with the rewarded-ad pickup
   PlayerData::GrantPrestigeBoost3();
   PlayerData::GrantLifetimeCreditBoost();
   PlayerData::GrantNoAds();
+  // A laser that breaks the first cell as the ship lands, so the pickup is out before the shot.
+  if (const std::int32_t i = PlayerData::FindAttackIndexIn(PlayerData::Arsenal(), AttackKind::Basic); i >= 0)
+    PlayerData::Arsenal()[static_cast<std::size_t>(i)].Level = 25;
   monetisation::RewardedAdOfferConfig& cfg = monetisation::ActiveRewardedAdOfferConfig();
   cfg.InitialDelay = 0;
   cfg.IdleDuration = 0.5f;

@@ -26,6 +26,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/scroll_cue.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::monetisation {
 
@@ -38,9 +39,9 @@ constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
 constexpr float kOfferRowHeight = 132;
 constexpr float kRibbonHeight = 64;
-// A wide page (a landscape phone) has 344 units between the HUD's bars: its offers stand as tiles
-// three to a line under a lower ribbon, inside narrower margins, so a whole line of them shows
-// with its ribbon.
+// A wide page (a landscape phone) has little height between the HUD's bars: its offers stand as
+// tiles three to a line under a lower ribbon, inside narrower margins, so a whole line of them
+// shows with its ribbon.
 constexpr int kWideOfferColumns = 3;
 constexpr float kWideRibbonHeight = 52;
 constexpr float kWideCueHeight = 24;
@@ -73,6 +74,8 @@ GameObject* StoreTabPage::Build() {
   const kit::Palette& pal = th.palette;
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "StoreTabPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   auto* p = page.object()->AddComponent<StoreTabPage>();
   kit::ImageElement body = kit::Panel(page, "Body").Fill(ui::Padding{sp.m, sp.m, sp.m, sp.m});
   kit::ScrollListElement list = kit::ScrollList(body);

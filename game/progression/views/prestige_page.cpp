@@ -20,6 +20,7 @@
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::progression {
 
@@ -208,6 +209,8 @@ GameObject* PrestigePage::Build() {
   const kit::Palette& pal = th.palette;
   kit::ImageElement page = kit::Box(nullptr, pal.backdrop.WithAlpha(0.97f), "PrestigePage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   auto* p = page.object()->AddComponent<PrestigePage>();
 
   kit::Element prestige_root = kit::Rect(page, "PrestigeRoot").Fill(0);

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/log.h"
 #include "game/core/scenario.h"
 #include "game/progression/prestige_system.h"
 #include "game/state/player_data.h"
@@ -16,8 +20,10 @@
 #include "game/run/views/run_scenarios.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
+#include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv {
 
@@ -79,6 +85,66 @@ void OwnMainGameKinds(std::int32_t level) {
   PlayerData::Save();
   PlayerData::AttacksReset.Emit();
 }
+
+namespace {
+
+// What the weapon scenarios keep up over the run: the gear's damage bonus (the loadout subsystem
+// sets the bonus from the equipped gear, a fresh save's none, when it starts) and the log of the
+// cells each named weapon has broken.
+class WeaponScenarioAid final : public Component {
+ public:
+  static WeaponScenarioAid& Get() {
+    // The run's rebuilds call the ship's tuning again; one aid serves them all.
+    if (auto* aid = FindObjectOfType<WeaponScenarioAid>()) return *aid;
+    return *GameObject::Create("WeaponScenarioAid")->AddComponent<WeaponScenarioAid>();
+  }
+
+  float DamageBonus = 1;
+  std::vector<AttackKind> Kinds;
+
+ private:
+  void Update() override {
+    if (InventoryStats::DamageMultiplier < DamageBonus) InventoryStats::DamageMultiplier = DamageBonus;
+    // A line per kind whose count moved, at most four times a second.
+    clock_ -= Time::unscaledDeltaTime();
+    if (clock_ > 0) return;
+    clock_ = 0.25f;
+    last_.resize(Kinds.size(), -1);
+    for (std::size_t i = 0; i < Kinds.size(); ++i) {
+      const auto broken = static_cast<long long>(weapons::WeaponDamageAttribution::BlocksDestroyed(Kinds[i]));
+      if (broken == last_[i]) continue;
+      last_[i] = broken;
+      log::Info("Weapons", weapons::Attack::NameOf(Kinds[i]) + " broke " + std::to_string(broken));
+    }
+  }
+  float clock_ = 0;
+  std::vector<long long> last_;
+};
+
+}  // namespace
+
+void StrengthenToBreakSurface(const weapons::Attack& weapon, double cells_per_hit) {
+  PlanetMiningSetup* setup = PlanetMiningSetup::Instance;
+  const MiningGrid* grid = setup && setup->Planet() ? setup->Planet()->Grid() : nullptr;
+  if (!grid) return;
+  // The surface holds the planet's weakest cells.
+  double weakest = 0;
+  for (double hp : grid->MaxHpArray())
+    if (hp > 0 && (weakest <= 0 || hp < weakest)) weakest = hp;
+  WeaponScenarioAid& aid = WeaponScenarioAid::Get();
+  // The hit under the bonus kept, before its floor of 1, which hides how far short a weak weapon falls.
+  const double bonus = std::max(static_cast<double>(aid.DamageBonus), static_cast<double>(InventoryStats::DamageMultiplier));
+  const double hit = weapon.Dps() / std::max(1e-30, static_cast<double>(InventoryStats::DamageMultiplier)) * bonus /
+                     static_cast<double>(weapon.EffectiveTargetsPerSecond());
+  if (!(weakest > 0) || !(hit > 0)) return;
+  // Half again the cell's HP on each cell the hit spreads over, so a share of it still breaks one.
+  const double wanted = 1.5 * weakest * std::max(1.0, cells_per_hit);
+  if (hit >= wanted) return;
+  aid.DamageBonus = static_cast<float>(std::min(bonus * wanted / hit, 1e30));
+  InventoryStats::DamageMultiplier = aid.DamageBonus;
+}
+
+void ReportBrokenCells(std::vector<AttackKind> kinds) { WeaponScenarioAid::Get().Kinds = std::move(kinds); }
 
 }  // namespace run
 

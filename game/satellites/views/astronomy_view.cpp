@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/events.h"
 #include "engine/ui/kit/kit.h"
@@ -186,8 +187,8 @@ AstronomyView* AstronomyView::Build(Transform* parent) {
   if (ui::Label* l = title.label()) Loc::Set(*l, "UI.Satellites.AstronomyTitle");
   kit::ImageElement pill = kit::Image(header, th.PillSprite(), pal.raised, "Currency").Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f});
   pill.Size(150, -12).Pos(0, 0);
-  kit::ImageElement coin = kit::Image(pill, SpriteFactory::Star(40, 4, 0.45f), SkyStyle::Rgb(0xB39DFF), "Icon");
-  coin.Anchor({0, 0.5f}).Size(28, 28).Pos(22, 0);
+  // The currency's one glyph, as the shop, the satellites panel and the event rewards show it.
+  kit::Icon(pill, kIconPlanet, 28).Anchor({0, 0.5f}).Pos(22, 0);
   kit::LabelElement currency = kit::Label(pill, "0", kit::TextStyle::Number).Fill(ui::Padding{40, 10, 0, 0});
   currency.Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
   v->currency_ = currency.label();

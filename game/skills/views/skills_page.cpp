@@ -23,6 +23,7 @@
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/scroll_cue.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::skills {
 namespace {
@@ -39,9 +40,12 @@ constexpr float kArrowRoom = 26;
 // Landscape: the arrows sit lower over their slots and the slot rows stand this far apart, so a
 // bobbing arrow keeps clear of the title and at most grazes the row above.
 constexpr float kWideArrowHome = 2;
-constexpr float kWideSlotGap = 24;
+constexpr float kWideSlotGap = 36;
 constexpr float kCardW = 192;
 constexpr float kCardH = 156;
+constexpr float kCardGap = 12;
+// The least height of a card with its lines drawn closer (two landscape rows).
+constexpr float kCompactCardH = 124;
 
 Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -67,6 +71,8 @@ GameObject* SkillsPage::Build(Transform* parent) {
   const kit::Palette& pal = th.palette;
   kit::ImageElement page = kit::Box(kit::Parent(parent), pal.backdrop.WithAlpha(0.97f), "SkillsPage");
   page.Fill(ui::Padding{0, 0, kPageTop, kPageBottom});
+  // Under the top bar only, in landscape.
+  page.object()->AddComponent<gameui::PageInsetFit>();
   GameObject* go = page.object();
   go->SetActive(false);
   auto* p = go->AddComponent<SkillsPage>();
@@ -117,7 +123,7 @@ GameObject* SkillsPage::Build(Transform* parent) {
   }
 
   // A card per kind, three to a row.
-  auto grid = kit::Grid(list, {kCardW, kCardH}, {12, 12}).Preferred(-1, 3 * kCardH + 24).Size(0, 3 * kCardH + 24);
+  auto grid = kit::Grid(list, {kCardW, kCardH}, {kCardGap, kCardGap}).Preferred(-1, 3 * kCardH + 2 * kCardGap).Size(0, 3 * kCardH + 2 * kCardGap);
   grid.Align(ui::Alignment::UpperCenter);
   p->CardGrid = grid.object()->GetComponent<ui::GridLayoutGroup>();
   for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
@@ -325,9 +331,37 @@ void SkillsPage::FitToWidth() {
   }
   if (auto* r = SlotsRect.get(); r && landscape_) r->setSizeDelta({3 * slot + 2 * kSlotGap, 2 * slot + kWideSlotGap});
   if (auto* g = CardGrid.get()) {
-    const float card = std::clamp((w - 2 * 12) / 3, 150.0f, kCardW);
-    g->cellSize = {card, kCardH};
+    // Three cards to a row; in landscape five, in two rows as short as the list needs to show
+    // them all, the card's lines drawn closer where it is short.
+    const int cols = landscape_ ? 5 : 3;
+    const float card_w = std::clamp((w - static_cast<float>(cols - 1) * kCardGap) / static_cast<float>(cols),
+                                    landscape_ ? 120.0f : 150.0f, kCardW);
+    const int rows = (kSkillKindCount + cols - 1) / cols;
+    const float card_h = landscape_ ? std::clamp((row->rect().height - kCardGap - 4) / 2, kCompactCardH, kCardH) : kCardH;
+    g->constraint = ui::GridConstraint::FixedColumnCount;
+    g->constraintCount = cols;
+    g->cellSize = {card_w, card_h};
+    const float grid_h = static_cast<float>(rows) * card_h + static_cast<float>(rows - 1) * kCardGap;
+    kit::Element(g->gameObject()).Preferred(-1, grid_h).Size(0, grid_h);
     g->SetDirty();
+    const bool compact = card_h < kCardH;
+    for (Card& c : Cards) {
+      // Compact, top down: icon 2..34, name 35..63, rarity 64..90, the bar's top 30 over the foot.
+      if (auto* r = c.Icon ? ui::RectTransform::On(c.Icon->gameObject()) : nullptr) {
+        r->setSizeDelta({compact ? 32.0f : 52.0f, compact ? 32.0f : 52.0f});
+        r->setAnchoredPosition({0, compact ? -2.0f : -8.0f});
+      }
+      if (auto* r = c.Name ? ui::RectTransform::On(c.Name->gameObject()) : nullptr) {
+        r->setSizeDelta({r->sizeDelta().x, compact ? 28.0f : 30.0f});
+        r->setAnchoredPosition({0, compact ? -35.0f : -60.0f});
+      }
+      if (auto* r = c.Rarity ? ui::RectTransform::On(c.Rarity->gameObject()) : nullptr) {
+        r->setSizeDelta({r->sizeDelta().x, compact ? 26.0f : 28.0f});
+        r->setAnchoredPosition({0, compact ? -64.0f : -90.0f});
+      }
+      Transform* bar = c.CopiesFill ? c.CopiesFill->transform()->parent() : nullptr;
+      if (auto* r = bar ? ui::RectTransform::On(bar->gameObject()) : nullptr) r->setAnchoredPosition({0, compact ? 4.0f : 8.0f});
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "game/progression/views/prestige_page.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/run_scenarios.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_effects.h"
@@ -112,8 +113,11 @@ void PageScene(void (*seed)(), const char* scene, void (*then)()) {
 
 gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
 
-// The largest planet (planet 9) with the laser and the given supernova weapons on the ship.
+// The largest planet (planet 9) of galaxy 15, where the layer opens, with the laser and the given
+// supernova weapons on the ship.
 void WeaponsOnLargestPlanet(std::vector<AttackKind> kinds) {
+  for (std::int32_t g = 2; g <= 15; ++g) run::SectorProgress::UnlockGalaxy(g);
+  run::SectorProgress::TravelTo(15);
   run::SectorProgress::SetCurrent(9);
   run::PlanetMiningSetup::TuneShip = [kinds](run::ShipView& view) {
     run::PlayerShip& ship = view.Logic();
@@ -122,10 +126,15 @@ void WeaponsOnLargestPlanet(std::vector<AttackKind> kinds) {
       bool owned = false;
       for (const auto& w : ship.Attacks())
         if (auto* a = dynamic_cast<weapons::Attack*>(w.get()); a && a->Kind == kind) owned = true;
-      // Freshly unlocked: strong enough to cut the rock, not to clear the planet before the shot.
-      if (!owned) view.AddWeapon(weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1}));
+      if (owned) continue;
+      // Just strong enough to cut the surface, not to clear the planet before the shot.
+      auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 1});
+      // The quasar's firing is shared, burn by burn, by every cell its rays cross.
+      if (weapon) run::StrengthenToBreakSurface(*weapon, kind == AttackKind::Quasar ? 5000 : 1);
+      view.AddWeapon(weapon);
     }
     ship.RepelStrength = 0.02f;
+    run::ReportBrokenCells(kinds);
   };
   SceneManager::LoadScene("GameplayScene");
 }

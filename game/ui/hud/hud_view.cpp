@@ -14,6 +14,7 @@
 #include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/ui/page_insets.h"
 
 namespace orv::gameui {
 
@@ -29,6 +30,21 @@ class PageShell final : public TabPageBase {};
 // phone) they narrow together instead of overlapping, keeping their edges (pivots sit at their
 // anchors); their numbers shrink to fit. They also narrow to leave the side widget its span in a
 // landscape bar too short of room for it at their full width (4:3).
+// The run strip steps aside while a page is open on a canvas too short to keep it over pages
+// (landscape), where the page takes its place under the top bar.
+class RunStripFit final : public Component {
+ public:
+  Ref<GameObject> Strip;
+  void LateUpdate() override {
+    GameObject* strip = Strip.get();
+    auto* canvas = ui::RectTransform::On(gameObject());
+    if (!strip || !canvas) return;
+    const Rect r = canvas->rect();
+    const bool shown = RunStripOverPages({r.width, r.height}) || !GameplayUI::IsTabPageOpen();
+    if (strip->activeSelf() != shown) strip->SetActive(shown);
+  }
+};
+
 class ReadoutRowFit final : public Component {
  public:
   std::vector<std::pair<Ref<ui::RectTransform>, float>> Pills;  // each with its reference width
@@ -197,6 +213,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
   // The run strip: planet and galaxy on the left, cells broken and the multiplier on the right.
   auto strip = kit::Box(root, pal.panel.WithAlpha(0.78f), "RunStrip").Dock(E::Top, kRunStripHeight);
   strip.Pos(0, -kTopBarHeight);
+  root.object()->AddComponent<RunStripFit>()->Strip = strip.object();
   hud->PlanetText = kit::Label(strip, "", kit::TextStyle::Body)
                         .Name("PlanetText")
                         .Align(ui::HAlign::Left)

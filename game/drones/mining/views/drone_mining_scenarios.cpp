@@ -1,6 +1,7 @@
 // The drone-mining screen's scenarios: the shaft mid-visit with the laser breaking blocks and the
 // ore counters rising, and auto-mine running.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -15,6 +16,9 @@
 #include "game/drones/mining/views/drone_mining_view.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/localization/localization.h"
+#include "game/monetisation/views/offer_contents.h"
+#include "game/monetisation/views/offer_popup.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/widgets/flying_icon_animator.h"
@@ -170,8 +174,33 @@ ORV_SCENARIO(OmniumExchangePopupScenario, "omnium-exchange-popup",
   SceneManager::Register("Scenario.OmniumExchange", [](Scene&) {
     OpenShaft();
     drones::OmniumExchangePopup::Show();
+    // Basalt (the first tile) and the ten-step chip, as the player picks them.
+    if (auto* popup = FindObjectOfType<drones::OmniumExchangePopup>()) {
+      popup->Select(0);
+      for (std::size_t i = 0; i < popup->Amounts.size(); ++i)
+        if (popup->Amounts[i].Steps == 10) popup->SelectAmount(static_cast<int>(i));
+    }
   });
   SceneManager::LoadScene("Scenario.OmniumExchange");
+}
+
+ORV_SCENARIO(OfferMiningScenario, "offer-drone-mining",
+             "the drone-mining bundle's offer popup, opened by a tap on the shaft's locked auto-mine") {
+  ctx.prefs.SetString("loc_language", "en");
+  SeedShaft();
+  StoreFront::PriceOf = [](const std::string& product) -> std::optional<StorePrice> {
+    if (product == "brasko.droneminingoffer") return StorePrice{"$4.99", "USD"};
+    return std::nullopt;
+  };
+  SceneManager::Register("Scenario.OfferMining", [](Scene&) {
+    drones::DroneMiningView* view = OpenShaft();
+    if (auto* popups = gameui::GamePopupController::Instance()) monetisation::OfferPopup::InstallTemplate(*popups);
+    static HookHandles contents;
+    contents.Clear();
+    monetisation::InstallOfferContents(contents);
+    view->OnAutoMineButton();
+  });
+  SceneManager::LoadScene("Scenario.OfferMining");
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/run/sector_progress.h"
+#include "game/run/views/run_scenarios.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/supernova/exotic/exotic_system.h"
@@ -36,11 +37,13 @@ void ExoticOnLargestPlanet(AttackKind kind, std::int32_t evo1, std::int32_t evo2
   run::PlanetMiningSetup::TuneShip = [kind, evo1, evo2](run::ShipView& view) {
     run::PlayerShip& ship = view.Logic();
     weapons::AttackLoadoutConfig loadout;
-    // A level whose hits break the largest planet's rock, so every shot leaves its mark.
     auto weapon = weapons::BuildAndAddAttack(loadout, ship, AttackState{kind, true, 2, 40});
     if (auto* exotic = dynamic_cast<weapons::ExoticAttack*>(weapon.get())) exotic->LockBuild(5, evo1, evo2);
+    // Hits that break the largest planet's rock, so every shot leaves its mark.
+    if (weapon) run::StrengthenToBreakSurface(*weapon);
     view.AddWeapon(weapon);
     ship.RepelStrength = 0.02f;
+    run::ReportBrokenCells({kind});
   };
   SceneManager::LoadScene("GameplayScene");
 }

@@ -389,6 +389,32 @@ TEST_F(HudTest, TabPointersSitOnTheBarUnderWhatIsLaidOverItAndReachTheirIcons) {
   }
 }
 
+TEST_F(HudTest, TheRunStripStepsAsideForAnOpenPageOnlyInLandscape) {
+  struct Case {
+    int w, h;
+    bool page_open, shown;
+  } cases[] = {
+      {720, 1280, false, true}, {720, 1280, true, true},  {720, 1560, true, true},
+      {1280, 720, false, true}, {1280, 720, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.page_open ? " page open" : " main screen"));
+    test_support::ResetHeadlessUiScene(c.w, c.h);
+    Build();
+    if (c.page_open) Tap(TabIds::Shop);
+    Frame();
+    Transform* strip = hud->transform()->Find("RunStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->gameObject()->activeSelf(), c.shown);
+    if (c.page_open) {
+      // Closing the page brings it back.
+      Tap(TabIds::Shop);
+      Frame();
+      EXPECT_TRUE(strip->gameObject()->activeSelf());
+    }
+  }
+}
+
 TEST_F(HudTest, QueriesAnswerFalseWithoutAHud) {
   EXPECT_FALSE(GameplayUI::IsMainScreenCovered());
   Build();
