@@ -188,7 +188,7 @@ AstronomyView* AstronomyView::Build(Transform* parent) {
   kit::ImageElement pill = kit::Image(header, th.PillSprite(), pal.raised, "Currency").Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f});
   pill.Size(150, -12).Pos(0, 0);
   // The currency's one glyph, as the shop, the satellites panel and the event rewards show it.
-  kit::Icon(pill, kIconPlanet, 28).Anchor({0, 0.5f}).Pos(22, 0);
+  kit::Icon(pill, kIconSatelliteCurrency, 28).Anchor({0, 0.5f}).Pos(22, 0);
   kit::LabelElement currency = kit::Label(pill, "0", kit::TextStyle::Number).Fill(ui::Padding{40, 10, 0, 0});
   currency.Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
   v->currency_ = currency.label();

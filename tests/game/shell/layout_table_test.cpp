@@ -179,8 +179,10 @@ TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps)
         EXPECT_TRUE(test_support::Apart(shown, r)) << where << " lies over a readout at " << Describe(r);
       continue;
     }
+    // A bar that is hidden (the run strip while a page is open in landscape) covers nothing.
     for (GameObject* bar : bars)
-      EXPECT_TRUE(test_support::Apart(shown, test_support::WorldBox(bar)))
+      if (bar->activeInHierarchy())
+        EXPECT_TRUE(test_support::Apart(shown, test_support::WorldBox(bar)))
           << where << " lies under " << bar->name() << " " << Describe(test_support::WorldBox(bar));
   }
   EXPECT_GT(seen, 0);
