@@ -540,9 +540,16 @@ void EventSystem::Tick() {
 }
 
 void EventSystem::ProbeWindow() {
-  if (window_probe_in_flight_ || clock_.realtime() < next_window_probe_) return;
-  if (!client_.Ready() || Uid().empty() || Window().IsActive) return;
-  next_window_probe_ = clock_.realtime() + kWindowProbeSeconds;
+  if (window_probe_in_flight_) return;
+  const double t = clock_.realtime();
+  // A window seen running (or a result to ask for) puts the probe off: every install sees an end
+  // in the same second, and the owed check after it is spread already.
+  if (Window().IsActive || state_.RewardPending()) {
+    next_window_probe_ = std::max(next_window_probe_, t + kWindowProbeSeconds);
+    return;
+  }
+  if (t < next_window_probe_ || !client_.Ready() || Uid().empty()) return;
+  next_window_probe_ = t + kWindowProbeSeconds;
   window_probe_in_flight_ = true;
   client_.Open(BaseRequest(false), Guarded([this](BoardReply reply) {
     window_probe_in_flight_ = false;

@@ -81,7 +81,7 @@ class EventSystem {
   static constexpr std::int64_t kMaxHeldSeconds = 8 * 86400;
   // While this client knows no running window it asks the server about its own (its schedule
   // file may differ from the one shipped with the client): first within the first check's delay
-  // after a start, then this often.
+  // after a start, then this often, and never sooner than this after a window was seen running.
   static constexpr double kWindowProbeSeconds = 3600;
 
   EventSystem(ClientMode mode, const EventsConfig& config, EventState& state, EventClient client,
