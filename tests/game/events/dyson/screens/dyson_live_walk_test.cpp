@@ -22,6 +22,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
+#include "game/run/fx/ship_trail_fx.h"
 #include "game/run/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/shell/shell_scenes.h"
@@ -157,6 +158,11 @@ TEST_F(DysonLiveWalk, JoinEarnPrestigeClaimACellReadTheBoardLeaveAndClaimTheResu
   EXPECT_EQ(driver->Planet(), nullptr) << "the main run is torn down while inside";
   const auto seat = server.server().events()->seats().SeatOf("dyson", sys.Window().Key, session.uid);
   ASSERT_TRUE(seat) << "the server gave no seat";
+  // The run's ambient dust drifts around the scene's camera, and goes with the scene.
+  GameObject* root = GameObject::Find("DysonEvent");
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(driver->Config() && driver->Config()->Fx.AmbientDustPrefab) << "the shipped run has a dust template";
+  EXPECT_NE(root->GetComponent<run::AmbientDustFx>(), nullptr) << "no dust in the Dyson scene";
 
   // The generators pay credits as the scene runs.
   DysonEconomy& eco = event->economy();
@@ -202,7 +208,7 @@ TEST_F(DysonLiveWalk, JoinEarnPrestigeClaimACellReadTheBoardLeaveAndClaimTheResu
   sys.OpenBoard([&](const BoardReply& r) { board = r.answer.success; }, true);
   ASSERT_TRUE(FramesUntil([&] { return board; }));
   EXPECT_EQ(sys.CurrentRank(), 1);
-  auto* hud = GameObject::Find("DysonEvent")->GetComponentInChildren<DysonEventHudUI>();
+  auto* hud = root->GetComponentInChildren<DysonEventHudUI>();
   ASSERT_NE(hud, nullptr);
   Frames(30);
   EXPECT_EQ(hud->RankText->text(), Loc::Get("Common.RankLabel", "1"));
@@ -215,6 +221,7 @@ TEST_F(DysonLiveWalk, JoinEarnPrestigeClaimACellReadTheBoardLeaveAndClaimTheResu
   tabs->ExitButton->onClick.Emit();
   ASSERT_TRUE(FramesUntil([&] { return !DysonModeSession::Active(); }));
   Frames(6);
+  EXPECT_EQ(GameObject::Find("DysonEvent"), nullptr) << "the scene and its dust outlived the mode";
   ASSERT_NE(driver->Planet(), nullptr);
   EXPECT_EQ(run::SectorProgress::Current(), planet);
   EXPECT_EQ(driver->Planet()->Grid()->SolidCount(), solid);
