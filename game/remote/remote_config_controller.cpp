@@ -8,6 +8,7 @@
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/online/rules/event_calendar.h"
+#include "game/seams/remote_hooks.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/supernova_config.h"
 #include "game/supernova/supernova_system.h"
@@ -98,6 +99,9 @@ void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
     // switch reads as on, so a failed fetch leaves the layer as shipped.
     const RemoteGameplayValues& gameplay = RemoteGameplayOverrides::Values();
     SupernovaSystem::ApplyRemoteOverrides(gameplay.SupernovaEnabled, SupernovaNumbers(gameplay.SupernovaNumbers));
+    // The owners of their own keys read them from this configuration.
+    RemoteHooks::Latest = [values = r](std::string_view key) { return values.ReadString(key); };
+    RemoteHooks::Applied.Emit(RemoteHooks::Latest);
   }
   // No-ads pricing is applied on every apply, as the ads settings are: it prices the shop, not a run.
   no_ads_.Enabled = r.ReadBool("noads_ecpm_pricing").value_or(false);
@@ -174,6 +178,7 @@ void RemoteConfigController::Reset() {
   monetisation::OfferKinds::ShowNewNoAdsPopup = false;
   social_ad_impression_ = true;
   user_properties_.clear();
+  RemoteHooks::Latest = nullptr;
 }
 
 }  // namespace orv

@@ -16,7 +16,9 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/event_wire.h"
+#include "engine/platform/log.h"
 #include "game/localization/localization.h"
+#include "game/seams/remote_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/metrics.h"
@@ -85,8 +87,12 @@ class MadeDyson final : public MadeEventMode {
     registry_.Register(event_.system());
     products_ = DysonEvent::InstallProductGrants(event_);
     LocalSave::RegisterCacheDropper(DysonSavedKeys::kCacheSlot, [this] { event_.OnSaveReplaced(); });
+    // The remote numbers, whether the hub took them before this event was made or takes them later.
+    if (RemoteHooks::Latest) ApplyRemote(RemoteHooks::Latest);
+    remote_ = RemoteHooks::Applied.Connect([this](const RemoteHooks::TextOf& text) { ApplyRemote(text); });
   }
   ~MadeDyson() override {
+    remote_.Disconnect();
     LocalSave::UnregisterCacheDropper(DysonSavedKeys::kCacheSlot);
     registry_.Unregister(event_.system());
   }
@@ -123,9 +129,17 @@ class MadeDyson final : public MadeEventMode {
     a->ModeEvent("dyson_" + t.event, key ? std::optional<std::string>(*key) : std::nullopt, values);
   }
 
+  void ApplyRemote(const RemoteHooks::TextOf& text) {
+    const std::optional<std::string> json = text ? text(DysonSavedKeys::kRemoteConfig) : std::nullopt;
+    if (!json || json->empty()) return;
+    if (!event_.ApplyRemoteConfig(*json))
+      log::Warn("DysonEvent", std::string(DysonSavedKeys::kRemoteConfig) + " is not a readable configuration; keeping the shipped one.");
+  }
+
   EventModeRegistry& registry_;
   DysonEvent event_;
   HookHandles products_;
+  Connection remote_;
 };
 
 const EventModeFactoryRegistration kMaker{EventModeId::Dyson, [](const EventModeSources& sources) {

@@ -12,6 +12,8 @@ struct DysonSavedKeys {
   static constexpr int kSessionCache = 25;
   // The save scheduler's writer position of the saved state.
   static constexpr int kWriterSlot = 4;
+  // The remote configuration's key of the event's numbers (JSON text over its configuration).
+  static constexpr const char* kRemoteConfig = "dyson_event_config";
 };
 
 }  // namespace orv

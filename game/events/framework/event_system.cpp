@@ -27,7 +27,11 @@ EventSystem::EventSystem(ClientMode mode, const EventsConfig& config, EventState
   DelayFirstCheck();
 }
 
-void EventSystem::DelayFirstCheck() { SpreadOwedCheck(true); }
+void EventSystem::DelayFirstCheck() {
+  SpreadOwedCheck(true);
+  const double u = clock_.jitter ? std::clamp(clock_.jitter(), 0.0, 1.0) : 0.5;
+  next_window_probe_ = clock_.realtime ? clock_.realtime() + u * kFirstCheckMaxDelaySeconds : 1e300;
+}
 
 double EventClock::UniformJitter() {
   static std::mt19937 gen{std::random_device{}()};
@@ -532,6 +536,25 @@ void EventSystem::Tick() {
   }
   RefreshLocalState();
   CheckOwed();
+  ProbeWindow();
+}
+
+void EventSystem::ProbeWindow() {
+  if (window_probe_in_flight_) return;
+  const double t = clock_.realtime();
+  // A window seen running (or a result to ask for) puts the probe off: every install sees an end
+  // in the same second, and the owed check after it is spread already.
+  if (Window().IsActive || state_.RewardPending()) {
+    next_window_probe_ = std::max(next_window_probe_, t + kWindowProbeSeconds);
+    return;
+  }
+  if (t < next_window_probe_ || !client_.Ready() || Uid().empty()) return;
+  next_window_probe_ = t + kWindowProbeSeconds;
+  window_probe_in_flight_ = true;
+  client_.Open(BaseRequest(false), Guarded([this](BoardReply reply) {
+    window_probe_in_flight_ = false;
+    if (reply.answer.success) ApplyBoardReply(reply, false);
+  }));
 }
 
 void EventSystem::Claim(ClaimDone done) {

@@ -79,6 +79,10 @@ class EventSystem {
   static constexpr std::size_t kKnownWindows = 4;
   // The longest a window of the server's answers may run (and be announced ahead).
   static constexpr std::int64_t kMaxHeldSeconds = 8 * 86400;
+  // While this client knows no running window it asks the server about its own (its schedule
+  // file may differ from the one shipped with the client): first within the first check's delay
+  // after a start, then this often, and never sooner than this after a window was seen running.
+  static constexpr double kWindowProbeSeconds = 3600;
 
   EventSystem(ClientMode mode, const EventsConfig& config, EventState& state, EventClient client,
               const RewardRegistry& rewards, EventClock clock, EventIdentity identity);
@@ -156,6 +160,8 @@ class EventSystem {
   // Once a frame: at most once a second it refreshes, re-sends an unsent score and checks for an
   // owed result.
   void Tick();
+  // The server's window, asked for when none is known to run (see kWindowProbeSeconds).
+  void ProbeWindow();
   const std::optional<ResultRecord>& PendingResult() const { return pending_result_; }
   const std::optional<ResultRecord>& LastResult() const { return last_result_; }
   bool IsOwed(const std::optional<ResultRecord>& r) { return r && (!r->claimed || r->key != state_.GrantedResultKey()); }
@@ -230,6 +236,8 @@ class EventSystem {
   // budget is spent once per window.
   std::vector<std::string> ended_keys_;
   std::vector<EventWindow> server_windows_;  // the newest last, at most kKnownWindows
+  bool window_probe_in_flight_ = false;
+  double next_window_probe_ = 1e300;  // none without a realtime clock
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

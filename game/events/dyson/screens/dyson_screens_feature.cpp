@@ -1,8 +1,8 @@
 // The Dyson event's entry of the gameplay scene's feature list: its screens and popups, its button
 // in the HUD's icon column (shown while its window runs), its tab bar in the HUD's Dyson layout in
 // place of the main one, and the scene made and destroyed by the run's switch: the ring over the
-// live event system, its screen with the HUD and minimap, the drained star's notice and the app's
-// pause passed to the event.
+// live event system, its screen with the HUD and minimap, the run's ambient dust around the camera,
+// the drained star's notice and the app's pause passed to the event.
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -16,6 +16,8 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/run/fx/ship_trail_fx.h"
+#include "game/run/views/planet_mining_setup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
@@ -36,6 +38,8 @@ struct DysonSceneParts {
   Ref<DysonSession> session;
   Ref<DysonScreenUI> screen;
   Connection planet;
+  // The run's effects configuration (its dust template and range), read when the scene is made.
+  std::function<const run::RunFxConfig*()> fx;
 
   void Create(DysonEvent& e) {
     if (session) return;
@@ -53,8 +57,12 @@ struct DysonSceneParts {
       gameui::GamePopupController* p = gameui::GamePopupController::Instance();
       return p && p->ActivePopup() != nullptr;
     };
-    s->Init(ring.get(), look, Camera::Main());
+    Camera* cam = Camera::Main();
+    s->Init(ring.get(), look, cam);
     session = s;
+    // The run's dust drifts around the camera; a component of the scene's object, it ends with it.
+    if (const run::RunFxConfig* f = fx ? fx() : nullptr; f && f->AmbientDustPrefab && cam)
+      root->AddComponent<run::AmbientDustFx>()->Init(cam->transform(), f->AmbientDustPrefab, f->AmbientDustRange);
     DysonScreenUI* sc = DysonScreenUI::Build(root->transform(), e, s);
     GameObject* map = ui::kit::Rect(sc->SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(232, 232).Pos(-16, -16).object();
     map->AddComponent<DysonMinimapUI>()->Bind(s);
@@ -88,6 +96,10 @@ ORV_GAMEPLAY_FEATURE(DysonScreensFeature) {
                 DysonEvent* event = DysonEvent::Instance();
                 if (!event) return;
                 DysonScreens::Install(*event, nullptr);
+                scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
+                  const run::MiningGameConfig* c = run ? run->Config() : nullptr;
+                  return c ? &c->Fx : nullptr;
+                };
                 *held += DysonScreens::InEvent.Install([] {
                   DysonEvent* e = DysonEvent::Instance();
                   return e && e->events().InEvent();

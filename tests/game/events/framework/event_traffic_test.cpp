@@ -117,6 +117,37 @@ TEST_F(EventTrafficTest, DisagreeingSchedulesCostABoundedNumberOfRequests) {
   EXPECT_FALSE(dev->sys().ResultDue());
 }
 
+// A window only the server's schedule opens, on a day the bundled one has none: a player who has
+// not joined it hears of it from one open within the first check's delay after the start, and
+// the held window costs nothing more; while the bundled window runs no such open is sent.
+TEST_F(EventTrafficTest, AWindowOnlyTheServerOpensIsHeardFromOneOpen) {
+  const std::int64_t monday = kTuesday - 86400 + 3600;
+  const EventWindow server_window = EditedSchedule().WindowAt(monday);
+  ASSERT_TRUE(server_window.IsActive);
+  ScriptedEventServer server(EventModeId::Tournament);
+  ScriptedEventServer::Bucket open;
+  open.members = 12;
+  server.SetBucket(server_window, open);
+  Device dev(server, "me", 0.5, monday);
+  ASSERT_FALSE(dev.sys().Window().IsActive) << "the fixture's bundled schedule must have no window";
+  dev.Run(9);
+  EXPECT_EQ(server.Requests(), 0) << "the start's delay is kept";
+  dev.Run(2);
+  ASSERT_EQ(server.Requests(), 1);
+  EXPECT_EQ(server.Calls().back(), "opentournament");
+  EXPECT_TRUE(dev.sys().Window().IsActive);
+  EXPECT_EQ(dev.sys().Window().Key, server_window.Key);
+  EXPECT_FALSE(dev.sys().IsJoined());
+  dev.Run(7200);
+  EXPECT_EQ(server.Requests(), 1) << "nothing more while the held window runs";
+
+  ScriptedEventServer quiet(EventModeId::Tournament);
+  Device running(quiet, "me", 0.5, kTuesday + 3600);
+  ASSERT_TRUE(running.sys().Window().IsActive);
+  running.Run(7200);
+  EXPECT_EQ(quiet.Requests(), 0) << "a running bundled window needs no open";
+}
+
 // After the server's window ends: one owed check, whether the server moves on to its next window
 // or keeps answering with the one that ended.
 TEST_F(EventTrafficTest, TheEndOfTheServersWindowIsCheckedOnce) {
