@@ -104,10 +104,12 @@ std::string OfflineRound() {
   ORV_FUZZ_CHECK(g.Amount.Sign() > 0 && g.Amount.exponent() <= 1000000);
   ORV_FUZZ_CHECK(g.DurationUpgradeLevel >= 0 && g.IncomeUpgradeLevel >= 0 && g.ComputedAtUnix >= 0);
   // The owner writes a pending grant back when it resolves a return; switched off, that adds no
-  // time and writes the grant as it stands.
+  // time and writes the grant as it stands. A grant an earlier run left waits, kept, for a long
+  // enough absence: either way it is still stored.
   OfflineEarnings::Enabled = false;
   OfflineGrant out;
-  ORV_FUZZ_CHECK(OfflineEarnings::TryResolve(1'700'000'000, out));
+  (void)OfflineEarnings::TryResolve(1'700'000'000, out);
+  ORV_FUZZ_CHECK(Prefs().HasKey(OfflineSavedKeys::kPending));
   return Prefs().GetString(OfflineSavedKeys::kPending);
 }
 

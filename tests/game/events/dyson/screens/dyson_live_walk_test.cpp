@@ -30,7 +30,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
-#include "tests/game/events/event_contract_support.h"
+#include "tests/support/event_contract_fixture.h"
 #include "tests/game/run/driver_fixture.h"
 #include "tests/server/test_server.h"
 
