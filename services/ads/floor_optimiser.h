@@ -1,6 +1,6 @@
 #pragma once
 // The ad-floor optimisation service as the ad layer sees it: started once with the application's
-// id, it says whether this session is optimised, proposes a floor for each request of the
+// id, it says whether this run of the app is optimised, proposes a floor for each request of the
 // optimised slots (an insight), paces them (first-response time-out, global cooldown, backfill
 // delay, retry delays) and takes reports of requests, loads, failures, impressions and clicks.
 // A phone build puts the optimisation SDK behind this interface; HouseFloorOptimiser runs here.

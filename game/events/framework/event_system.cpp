@@ -460,7 +460,7 @@ void EventSystem::RefreshLocalState() {
     // key back: the settled answer stands.
     const std::string ended = state_.JoinedKey();
     const bool checked = ended == owed_checked_key_;
-    // An answer that writes back a window this session already ended past its end (or a key no
+    // An answer that writes back a window already ended since start-up, past its end (or a key no
     // schedule places) does not earn that window a new round of owed checks. One that left the
     // current slot before its end is not kept: its true end still gets its checks.
     const bool seen = std::find(ended_keys_.begin(), ended_keys_.end(), ended) != ended_keys_.end();

@@ -232,7 +232,7 @@ class EventSystem {
   std::int64_t owed_due_at_ = 0;  // Unix seconds: the user's settle slot after a window's end
   // The ended window whose owed check came back settled: it is not asked about again.
   std::string owed_checked_key_;
-  // The windows this session ended, the newest last, at most kKnownWindows: the owed check's
+  // The windows ended since start-up, the newest last, at most kKnownWindows: the owed check's
   // budget is spent once per window.
   std::vector<std::string> ended_keys_;
   std::vector<EventWindow> server_windows_;  // the newest last, at most kKnownWindows
