@@ -1,0 +1,67 @@
+#include "game/events/exoplanet/exoplanet_rewards.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/localization/localization.h"
+#include "game/satellites/satellite_system.h"
+#include "game/state/player_data.h"
+
+namespace orv::events {
+
+ExoplanetRewardGrants ExoplanetRewardGrants::Player() {
+  ExoplanetRewardGrants g;
+  g.gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
+  g.chests = [](ChestType type, std::int32_t n, const std::string& source) {
+    for (std::int32_t i = 0; i < n && i < 100; ++i) PlayerData::GrantChest(type, source, nullptr);
+  };
+  g.satellite_currency = [](std::int32_t n, const std::string& source) {
+    if (satellites::SatelliteSystem::IsUnlocked()) satellites::SatelliteSystem::GrantReward(n, source);
+  };
+  return g;
+}
+
+ExoplanetRewards::ExoplanetRewards(ExoplanetRewardGrants grants) : grants_(std::move(grants)), registry_("ExoplanetEvent") {
+  registry_.Register("Gem", 0, [this](std::int32_t n) {
+    if (grants_.gems) grants_.gems(n, kSource);
+  });
+  registry_.Register("SatelliteCurrency", 1, [this](std::int32_t n) {
+    if (grants_.satellite_currency) grants_.satellite_currency(n, kSource);
+  });
+  registry_.Register("ExoplanetPoints", 2, [this](std::int32_t n) {
+    if (grants_.points) grants_.points(n);
+  });
+  for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
+                             std::pair{"ChestTournament", ChestType::Tournament}})
+    registry_.Register(type, 2, [this, chest](std::int32_t n) {
+      if (grants_.chests) grants_.chests(chest, n, kSource);
+    });
+}
+
+bool ExoplanetRewards::IsChest(const std::string& type) {
+  return type == "ChestSmall" || type == "ChestLarge" || type == "ChestTournament";
+}
+
+std::string ExoplanetRewards::ChestTypeIn(const std::vector<Reward>& rewards) {
+  for (const Reward& r : rewards)
+    if (r.amount > 0 && IsChest(r.type)) return r.type;
+  return {};
+}
+
+std::int64_t ExoplanetRewards::AmountOf(const std::vector<Reward>& rewards, const std::string& type) {
+  std::int64_t sum = 0;
+  for (const Reward& r : rewards)
+    if (r.type == type) sum += r.amount;
+  return sum;
+}
+
+std::string ExoplanetRewards::DisplayName(const std::string& type) {
+  if (type == "SatelliteCurrency") return {};
+  if (type == "ChestSmall") return Loc::Get("Content.Chest.Small");
+  if (type == "ChestLarge") return Loc::Get("Content.Chest.Large");
+  if (type == "ChestTournament") return Loc::Get("Content.Chest.Tournament");
+  if (type == "ExoplanetPoints") return Loc::GetOr("Content.Exoplanet.Reward.ExoplanetPoints", "Exoplanet Points");
+  return Loc::GetOr("Content.Exoplanet.Reward." + type, type);
+}
+
+}  // namespace orv::events
