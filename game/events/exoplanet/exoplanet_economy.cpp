@@ -9,7 +9,7 @@
 namespace orv::events {
 namespace {
 
-// Without a stored configuration: the built-in values, no generators and no upgrade definitions.
+// Without a stored configuration: the built-in values, no planets and no upgrade definitions.
 const ExoplanetEventConfig& Absent() {
   static const ExoplanetEventConfig absent = [] {
     ExoplanetEventConfigData d;

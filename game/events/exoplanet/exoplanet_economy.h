@@ -54,7 +54,7 @@ class ExoplanetEconomy {
   ExoplanetEventState& state() { return state_; }
   std::int64_t Now() const;
 
-  // --- The frame, entering and leaving (the event system calls these) ---
+  // --- The frame (the event system calls it) ---
   // Inside the event and not paused: boosts count down, then the planets pay.
   void Tick(float dt);
   // floor(points paid by the run's prestiges + what a prestige would pay now).

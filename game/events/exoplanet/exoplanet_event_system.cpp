@@ -234,6 +234,7 @@ void ExoplanetEventSystem::OnScreenClosing() {
 
 void ExoplanetEventSystem::ResetSession() {
   own_ = {};
+  answer_row_.reset();
   server_orbits_ = server_planets_ = -1;
   systems_.clear();
   next_board_refresh_ = next_exit_attempt_ = 0;

@@ -354,6 +354,13 @@ TEST_F(ExoplanetWhole, ShopProductsGrantedInTheRunOrCarriedToTheNextEntry) {
   ASSERT_TRUE(shop.Grant(ExoplanetShop::kWarpSmall));
   EXPECT_DOUBLE_EQ(paid.ToDouble(), 1.5 * 2 * 3600);
   EXPECT_EQ(economy().Credits(), before + paid);
+  // With no income a warp pays nothing and says so to no one but analytics.
+  event->state().SetGeneratorLevel(0, 0);
+  paid = BigDouble();
+  tracked.clear();
+  ASSERT_TRUE(shop.Grant(ExoplanetShop::kWarpLarge));
+  EXPECT_TRUE(paid.IsZero());
+  EXPECT_EQ(tracked, (std::vector<std::string>{"time_warp_granted"}));
 }
 
 TEST_F(ExoplanetWhole, ProductGrantsReachTheStoreThroughThePurchasePath) {
