@@ -295,6 +295,7 @@ TEST_F(ExoplanetWhole, TheResultIsClaimedOnceAndAnAlreadyClaimedOneGrantsNothing
   event->system().Claim([&](const ClaimReply&, bool g) { granted = g; });
   EXPECT_TRUE(granted);
   EXPECT_EQ(reward_gems, 800) << "an unknown type is skipped, the rest granted";
+  EXPECT_EQ(economy().Points(), BigDouble(5)) << "the run's points reach its wallet";
   EXPECT_EQ(event->state().GrantedResultKey(), "2027-01-19");
   EXPECT_FALSE(event->system().ResultDue());
   // The same result again: granted on this device already, nothing more.
