@@ -315,6 +315,26 @@ TEST_F(ExoplanetWhole, TheResultIsClaimedOnceAndAnAlreadyClaimedOneGrantsNothing
   EXPECT_EQ(reward_gems, 800);
 }
 
+TEST_F(ExoplanetWhole, RankBandsAreTheServersElseTheConfigurationsPreview) {
+  // Without a server configuration: the preview's seven bands, ranged for a full bucket.
+  std::vector<std::string> labels;
+  const auto preview = event->events().RankBands();
+  for (const RankRange& r : ExoplanetRewards::Ranges(preview, 100)) labels.push_back(r.Label());
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4-10", "11-20", "21-50", "51-100"}));
+  EXPECT_EQ(ExoplanetRewards::AmountOf(preview[0].rewards, "Gem"), 800);
+  // The server's cached configuration names its own, bounded; an unreadable one keeps the preview.
+  event->state().SetConfig("v2", R"({"rankRewards": [{"id": "all", "toPercent": 250,
+      "rewards": [{"type": "Gem", "amount": 99999999}, {"type": 3, "amount": 1}]}]})");
+  const auto served = event->events().RankBands();
+  ASSERT_EQ(served.size(), 1u);
+  EXPECT_EQ(served[0].id, "all");
+  EXPECT_FLOAT_EQ(served[0].to_percent, 100);
+  ASSERT_EQ(served[0].rewards.size(), 1u);
+  EXPECT_EQ(served[0].rewards[0].amount, kMaxRewardAmount);
+  event->state().SetConfig("v3", "{not json");
+  EXPECT_EQ(event->events().RankBands().size(), 7u);
+}
+
 TEST_F(ExoplanetWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
   prefs->SetString(ExoplanetSavedKeys::kRecord, R"({"Run": {"ReportedOrbits": "lots"}})");
   Make();
