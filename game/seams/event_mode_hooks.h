@@ -93,12 +93,14 @@ class ModeHook<R(EventModeId, A...)> {
 
 // The planet a mode played on the main run supplies for its run: per cell (the grid's index
 // order) its HP (0: empty), block kind code and base and hit-flash colours, and the radius in
-// cells that encloses all of it (the ship spawns just outside).
+// cells that encloses all of it (the ship spawns just outside), and the ship's pose the mode kept
+// for this planet, if any.
 struct EventRunPlanet {
   std::vector<double> Hp;
   std::vector<std::uint8_t> Kinds;
   std::vector<Color> Base, Flash;
   std::int32_t OuterRadiusCells = 0;
+  std::optional<std::pair<Vec2, Vec2>> ShipPose;  // position, heading
 };
 
 struct EventModeHooks {

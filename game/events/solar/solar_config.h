@@ -13,10 +13,10 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "game/events/shared/rank_bands.h"
+#include "game/events/solar/solar_planet_pattern.h"
 
 namespace orv::events {
 
-enum class SolarPlanetPattern : std::int32_t { Plain = 0, Bands, Ringed, Continents, PolarCaps, Craters, Swirl, Star, BandsWithSpot };
 enum class SolarShipUpgradeKind : std::int32_t {
   WeaponSlots = 0,
   DamageMultiplier,

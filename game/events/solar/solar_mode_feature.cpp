@@ -1,5 +1,5 @@
 // The solar event's entry of the gameplay scene's feature list: while the scene lives the run's
-// switch can enter the solar mode, each build of the main run starts the event's life cycle over
+// switch can enter the solar mode, the solar boost ladder counts in the run's record, each build of the main run starts the event's life cycle over
 // it and hears the broken cells of a solar stop, and each frame drives the event.
 #include <memory>
 
@@ -16,11 +16,13 @@ namespace {
 ORV_GAMEPLAY_FEATURE(SolarMode) {
   auto held = std::make_shared<HookHandles>();
   auto cells = std::make_shared<Connection>();
+  auto ladder = std::make_shared<std::unique_ptr<SolarAdLadderWatches>>();
   return {.name = "solar-mode",
           .after = {"event-modes"},
           .install =
-              [held](features::GameplayParts&) {
+              [held, ladder](features::GameplayParts&) {
                 if (SolarEventSystem* s = SolarEventSystem::Instance()) *held = SolarModeSession::Install(*s);
+                *ladder = std::make_unique<SolarAdLadderWatches>();
               },
           .on_build =
               [cells](run::PlanetRenderer* renderer) {
@@ -38,8 +40,9 @@ ORV_GAMEPLAY_FEATURE(SolarMode) {
                 if (SolarEventSystem* s = SolarEventSystem::Instance()) SolarModeSession::Tick(*s, dt);
               },
           .teardown =
-              [held, cells] {
+              [held, cells, ladder] {
                 cells->Disconnect();
+                ladder->reset();
                 held->Clear();
               }};
 }

@@ -14,6 +14,7 @@
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/solar/solar_ads.h"
+#include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/localization/localization.h"
 #include "game/seams/product_grants.h"
@@ -89,6 +90,13 @@ class MadeSolar final : public MadeEventMode {
         config_(LoadSolarConfig(Loc::AssetDir())),
         system_(*sources.events, config_, state_, Sources(sources)) {
     registry_.Register(system_.system());
+    // The run builds the solar variants of the owned weapons while it plays the stops.
+    weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &weapon_set_; },
+                               [this](AttackKind kind) {
+                                 const SolarWeaponSkin* skin = config_.Weapon(static_cast<std::int32_t>(kind));
+                                 return skin ? skin->Name : std::string();
+                               }}
+                   .Install();
     for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
                            SolarShop::kPacks[2]})
       products_ += ProductGrants::InstallGrant(id, [this, product = std::string(id)] {
@@ -100,6 +108,7 @@ class MadeSolar final : public MadeEventMode {
     });
   }
   ~MadeSolar() override {
+    weapons_.Clear();
     LocalSave::UnregisterCacheDropper(SolarSavedKeys::kCacheSlot);
     registry_.Unregister(system_.system());
   }
@@ -128,7 +137,11 @@ class MadeSolar final : public MadeEventMode {
   SolarEventConfig config_;
   SolarEventState state_;
   SolarEventSystem system_;
+  // The look of the five solar weapons: the set's own defaults (the configuration file does not
+  // carry one yet).
+  SolarWeaponSet weapon_set_;
   HookHandles products_;
+  HookHandles weapons_;
 };
 
 const EventModeFactoryRegistration kMaker{EventModeId::Solar, [](const EventModeSources& sources) {

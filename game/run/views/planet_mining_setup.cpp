@@ -225,6 +225,9 @@ ShipView* PlanetMiningSetup::BuildShip() {
     arrival_pending_ = false;
     view->SetState(arrival_pos_, arrival_dir_);
     view->Logic().BeginArrivalCruise(arrival_dir_, arrival_speed_);
+  } else if (run_planet_) {
+    // The mode's planet keeps its own pose; the main run's saved one belongs to another planet.
+    if (run_planet_->ShipPose) view->SetState(run_planet_->ShipPose->first, run_planet_->ShipPose->second);
   } else if (RunState::HasStateFor(g, p) && RunState::HasShip()) {
     view->SetState(RunState::ShipPosition(), RunState::ShipHeading());
   }
