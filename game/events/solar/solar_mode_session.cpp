@@ -4,6 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "game/events/solar/run/solar_planet_generator.h"
+#include "game/events/solar/run/views/solar_weapon_fx.h"
 #include "game/events/solar/solar_ads.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/events/solar/solar_run_stops.h"
@@ -11,6 +12,7 @@
 #include "game/run/mining_grid.h"
 #include "game/run/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/run/views/ship_view.h"
 #include "game/seams/event_mode_hooks.h"
 #include "game/seams/event_run_hooks.h"
 #include "game/state/player_data.h"
@@ -125,6 +127,15 @@ HookHandles SolarModeSession::Install(SolarEventSystem& solar) {
   });
   held += H::LayRunSnapshot.Install([](run::MiningGrid& grid) {
     if (SolarEventSystem* s = Inside()) LaySnapshot(*s, grid);
+  });
+  // The solar variants draw through their own view on the ship.
+  held += run::ShipWeaponViews::AttachVariant.Install([](run::ShipView& ship, const std::shared_ptr<run::ShipWeapon>& weapon) {
+    auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
+    if (!attack || !SolarWeaponFx::Draws(attack.get())) return false;
+    auto* fx = ship.GetComponent<SolarWeaponFx>();
+    if (!fx) fx = ship.AddComponent<SolarWeaponFx>();
+    fx->Add(attack);
+    return true;
   });
   held += H::CompleteStop.Install([]() -> std::int64_t {
     SolarEventSystem* s = SolarEventSystem::Instance();

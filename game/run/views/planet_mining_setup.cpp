@@ -84,11 +84,13 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 
 void PlanetMiningSetup::Awake() {
   Instance = this;
-  // Every weapon's look draws on the ship's object: beams through the line view, the area kinds
+  // Every weapon's look draws on the ship's object (a mode's variant through the mode's view first):
+  // beams through the line view, the area kinds
   // (arcs, shells, rings, star, saws, shurikens, trees) through the area view, the supernova kinds
   // through their own.
   if (!ShipWeaponViews::Attach) {
     ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
+      if (ShipWeaponViews::AttachVariant && ShipWeaponViews::AttachVariant(ship, weapon)) return;
       auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
       if (!attack) return;
       auto* line = ship.GetComponent<weapons::LineWeaponFx>();

@@ -16,6 +16,7 @@
 #include "game/events/solar/run/solar_planet_generator.h"
 #include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/run/solar_weapons.h"
+#include "game/events/solar/run/views/solar_weapon_fx.h"
 #include "game/events/solar/solar_ads.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/events/solar/solar_mode_session.h"
@@ -25,6 +26,7 @@
 #include "game/seams/event_mode_hooks.h"
 #include "game/seams/event_run_hooks.h"
 #include "game/state/player_data.h"
+#include "game/weapons/fx/area_weapon_fx.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -192,9 +194,27 @@ TEST_F(SolarWalk, JoinEnterMineLeaveReturnAndCompleteAStop) {
     if (v.kind == AttackKind::RotatingStar) EXPECT_EQ(dynamic_cast<weapons::Attack&>(**it).Name, "Solar Tendrils");
   }
 
-  // The solar weapons fire into the stop: cells break and the event's credits grow.
+  // Their looks are the mode's view, and none of them is drawn as its main weapon too.
+  auto* fx = d->Ship()->GetComponent<SolarWeaponFx>();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->WeaponCount(), 5);
+  if (auto* area = d->Ship()->GetComponent<weapons::AreaWeaponFx>()) EXPECT_EQ(area->WeaponCount(), 0);
+
+  // The solar weapons fire into the stop: cells break, each variant is drawn and the event's
+  // credits grow.
   const int stop_solid = d->Planet()->Grid()->SolidCount();
-  Frames(20 * 60);
+  std::vector<const weapons::Attack*> solar_weapons;
+  for (const auto& w : d->Ship()->Logic().Attacks())
+    if (SolarWeaponFx::Draws(dynamic_cast<const weapons::Attack*>(w.get())))
+      solar_weapons.push_back(dynamic_cast<const weapons::Attack*>(w.get()));
+  std::vector<int> most_lines(solar_weapons.size(), 0);
+  for (int f = 0; f < 20 * 60; ++f) {
+    Frames(1);
+    for (std::size_t i = 0; i < solar_weapons.size(); ++i)
+      most_lines[i] = std::max(most_lines[i], fx->VisibleLines(solar_weapons[i]));
+  }
+  for (std::size_t i = 0; i < solar_weapons.size(); ++i)
+    EXPECT_GT(most_lines[i], 0) << typeid(*solar_weapons[i]).name() << " never drawn";
   EXPECT_LT(d->Planet()->Grid()->SolidCount(), stop_solid);
   EXPECT_GT(solar->Score(), BigDouble::Zero());
   EXPECT_GT(state->Run().Eaten, BigDouble::Zero());
