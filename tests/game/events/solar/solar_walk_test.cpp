@@ -302,6 +302,23 @@ TEST_F(SolarWalk, TheRunReadsTheEventsFactorsOnlyInside) {
   for (const Factor& f : factors) EXPECT_EQ(f.run_reads(), 1.0) << f.name << " after leaving";
 }
 
+// The gameplay scene ending inside the stop (the driver destroyed) keeps the stop as it stands,
+// not as the last periodic snapshot had it.
+TEST_F(SolarWalk, ADriverGoneInsideKeepsTheStopAsItStands) {
+  run::PlanetMiningSetup* d = StartDriver();
+  Join();
+  ASSERT_TRUE(solar->TryEnter());
+  Frames(2);  // the first frame's snapshot
+  BreakPlain(d, 40);
+  const Damage now_damage = DamageOf(*d->Planet()->Grid());
+  ASSERT_GE(now_damage.idx.size(), 40u);
+  DestroyImmediate(d->gameObject());
+  const auto snap = state->PlanetFor(1);
+  ASSERT_TRUE(snap);
+  EXPECT_EQ(snap->cell_index, now_damage.idx);
+  EXPECT_EQ(snap->cell_hp, now_damage.hp);
+}
+
 // Weapon stars inside pay solar gems, the solar ad ladder counts in the run's record, and the
 // score a cell's break reports already holds that cell's credits (the router pays before the
 // mode's listener reports).
