@@ -14,7 +14,6 @@
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/solar/solar_ads.h"
-#include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/localization/localization.h"
 #include "game/seams/product_grants.h"
@@ -91,7 +90,7 @@ class MadeSolar final : public MadeEventMode {
         system_(*sources.events, config_, state_, Sources(sources)) {
     registry_.Register(system_.system());
     // The run builds the solar variants of the owned weapons while it plays the stops.
-    weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &weapon_set_; },
+    weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &config_->EventWeapons; },
                                [this](AttackKind kind) {
                                  const SolarWeaponSkin* skin = config_.Weapon(static_cast<std::int32_t>(kind));
                                  return skin ? skin->Name : std::string();
@@ -137,9 +136,6 @@ class MadeSolar final : public MadeEventMode {
   SolarEventConfig config_;
   SolarEventState state_;
   SolarEventSystem system_;
-  // The look of the five solar weapons: the set's own defaults (the configuration file does not
-  // carry one yet).
-  SolarWeaponSet weapon_set_;
   HookHandles products_;
   HookHandles weapons_;
 };

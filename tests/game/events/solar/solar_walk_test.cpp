@@ -65,7 +65,7 @@ class SolarWalk : public test::DriverTest {
     s.in_event_economy = [] { return PlayerData::InEventEconomy(); };
     solar = std::make_unique<SolarEventSystem>(schedule, config, *state, s);
     server->SetBucket(solar->system().Window(), {.members = 3, .own_rank = 2});
-    weapons = SolarRunWeapons{[this] { return solar->InEvent(); }, [this] { return &set; },
+    weapons = SolarRunWeapons{[this] { return solar->InEvent(); }, [this] { return &config->EventWeapons; },
                               [](AttackKind k) { return k == AttackKind::RotatingStar ? std::string("Solar Tendrils") : std::string(); }}
                   .Install();
     collector_hook = SolarModeSession::ShowCollector.Install([this] { ++collector_popups; });
@@ -143,7 +143,6 @@ class SolarWalk : public test::DriverTest {
 
   EventsConfig schedule;
   SolarEventConfig config;
-  SolarWeaponSet set;
   std::unique_ptr<ScriptedEventServer> server;
   std::unique_ptr<SolarEventState> state;
   std::unique_ptr<SolarEventSystem> solar;
