@@ -121,6 +121,10 @@ struct EventModeHooks {
   // once per build, and the mode's snapshot laid over the fresh grid (damaged cells).
   static inline Hook<std::optional<EventRunPlanet>(std::int32_t grid_size)> RunPlanet{"EventModeHooks::RunPlanet"};
   static inline Hook<void(run::MiningGrid& grid)> LayRunSnapshot{"EventModeHooks::LayRunSnapshot"};
+  // The radius in cells that encloses the mode's next planet, without building it (none: the main
+  // planet's): the ship's seamless arrival after a completed stop starts outside it.
+  static inline Hook<std::optional<std::int32_t>(std::int32_t grid_size)> RunPlanetRadius{
+      "EventModeHooks::RunPlanetRadius"};
   // A cleared planet inside the mode is a completed stop: the mode's system grants its rewards,
   // advances and answers the event gems won; the HUD holds them back until their flight; the
   // stop-completed popup opens (false without its template) or, without one, the gems fly.
@@ -155,6 +159,7 @@ struct EventModeHooks {
     SaveEventSnapshot = {};
     RunPlanet = {};
     LayRunSnapshot = {};
+    RunPlanetRadius = {};
     CompleteStop = {};
     HoldEventGems = {};
     ShowStopPopup = {};

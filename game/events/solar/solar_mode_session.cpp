@@ -125,6 +125,12 @@ HookHandles SolarModeSession::Install(SolarEventSystem& solar) {
     SolarEventSystem* s = Inside();
     return s ? StopPlanet(*s, grid_size) : std::nullopt;
   });
+  held += H::RunPlanetRadius.Install([](std::int32_t grid_size) -> std::optional<std::int32_t> {
+    SolarEventSystem* s = Inside();
+    if (!s) return std::nullopt;
+    const SolarConfigStops stops(s->config());
+    return SolarPlanetGenerator::OuterRadiusFor(&stops, s->state().Stop(), grid_size);
+  });
   held += H::LayRunSnapshot.Install([](run::MiningGrid& grid) {
     if (SolarEventSystem* s = Inside()) LaySnapshot(*s, grid);
   });

@@ -639,7 +639,10 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   d = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{0, 0};
   const PlanetConfig& pc = config_->Planet;
-  const std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
+  std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
+  // A mode's next planet may be larger than the main one: the ship arrives from outside it.
+  if (InSolarEvent() && events::EventModeHooks::RunPlanetRadius)
+    if (const auto mode_r = events::EventModeHooks::RunPlanetRadius(pc.GridSize)) r = std::max(1, *mode_r);
   float e = 2;
   CameraFollow* follow = follow_.get();
   Camera* cam = Camera::Main();

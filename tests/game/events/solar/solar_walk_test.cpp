@@ -301,6 +301,27 @@ TEST_F(SolarWalk, TheRunReadsTheEventsFactorsOnlyInside) {
   for (const Factor& f : factors) EXPECT_EQ(f.run_reads(), 1.0) << f.name << " after leaving";
 }
 
+// After a completed stop the ship arrives from outside the next stop's planet, however much
+// larger than the main planet it is.
+TEST_F(SolarWalk, TheShipArrivesFromOutsideTheNextStop) {
+  ASSERT_TRUE(config.ApplyOverrides(
+      R"({"Stops": [{"Name": "Pebble", "RadiusCells": 6, "TotalHp": 50}, {"Name": "Giant", "RadiusCells": 60, "TotalHp": 9000}]})"));
+  run::PlanetMiningSetup* d = StartDriver();
+  Join();
+  ASSERT_TRUE(solar->TryEnter());
+  const int size = d->Planet()->Grid()->Size();
+  const int giant = Generated(2, size).OuterRadiusCells;
+  ASSERT_GT(giant, 55);
+  // A close camera: the arrival starts just off its view, which is well inside the giant.
+  ASSERT_NE(d->Follow(), nullptr);
+  d->Follow()->BaseOrthoSize = 1;
+  BreakAllBut(d, 0);
+  for (int i = 0; i < 20 * 60 && d->IsCompletionRunning(); ++i) Frames(1);
+  Frames(2);
+  ASSERT_EQ(state->Stop(), 2);
+  EXPECT_GT(d->Ship()->Logic().Position().magnitude(), d->Planet()->Frame().CellSize() * static_cast<float>(giant));
+}
+
 // The gameplay scene ending inside the stop (the driver destroyed) keeps the stop as it stands,
 // not as the last periodic snapshot had it.
 TEST_F(SolarWalk, ADriverGoneInsideKeepsTheStopAsItStands) {
