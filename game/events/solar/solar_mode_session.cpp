@@ -79,7 +79,9 @@ void LaySnapshot(SolarEventSystem& s, run::MiningGrid& grid) {
 
 void SolarModeSession::CaptureStop(SolarEventSystem& solar) {
   run::PlanetMiningSetup* d = Driver();
-  const run::MiningGrid* grid = d && d->Planet() ? d->Planet()->Grid() : nullptr;
+  // While a cleared stop completes, the grid is the old stop's and the state already on the next.
+  if (!d || d->IsCompletionRunning()) return;
+  const run::MiningGrid* grid = d->Planet() ? d->Planet()->Grid() : nullptr;
   if (!grid) return;
   SolarPlanetSnapshot snap;
   snap.stop = solar.state().Stop();

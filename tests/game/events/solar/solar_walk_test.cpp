@@ -322,6 +322,24 @@ TEST_F(SolarWalk, TheShipArrivesFromOutsideTheNextStop) {
   EXPECT_GT(d->Ship()->Logic().Position().magnitude(), d->Planet()->Frame().CellSize() * static_cast<float>(giant));
 }
 
+// Leaving while a cleared stop's completion runs keeps no snapshot of the cleared planet for the
+// next stop: entering again finds the next stop whole.
+TEST_F(SolarWalk, LeavingDuringACompletionKeepsTheNextStopWhole) {
+  run::PlanetMiningSetup* d = StartDriver();
+  Join();
+  ASSERT_TRUE(solar->TryEnter());
+  BreakAllBut(d, 0);
+  ASSERT_TRUE(d->IsCompletionRunning());
+  ASSERT_EQ(state->Stop(), 2);
+  solar->Leave();
+  ASSERT_FALSE(d->InSolarEvent());
+  EXPECT_FALSE(state->PlanetFor(2));
+  ASSERT_TRUE(solar->TryEnter());
+  EXPECT_EQ(DamageOf(*d->Planet()->Grid()), Damage{});
+  EXPECT_EQ(d->Planet()->Grid()->MaxHpArray(), Generated(2, d->Planet()->Grid()->Size()).Hp);
+  solar->Leave();
+}
+
 // The gameplay scene ending inside the stop (the driver destroyed) keeps the stop as it stands,
 // not as the last periodic snapshot had it.
 TEST_F(SolarWalk, ADriverGoneInsideKeepsTheStopAsItStands) {
