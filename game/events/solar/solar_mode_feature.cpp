@@ -1,6 +1,8 @@
 // The solar event's entry of the gameplay scene's feature list: while the scene lives the run's
-// switch can enter the solar mode, the solar boost ladder counts in the run's record, each build of the main run starts the event's life cycle over
-// it and hears the broken cells of a solar stop, and each frame drives the event.
+// switch can enter the solar mode and the solar boost ladder counts in the run's record; each
+// build of the run starts the event's life cycle over it and hears the broken cells of a solar
+// stop (after the reward router, so a report sent on a break holds that break's credits), and
+// each frame drives the event.
 #include <memory>
 
 #include "game/events/solar/solar_event_system.h"
