@@ -306,7 +306,11 @@ void SkillsPage::FitToWidth() {
   if (!row) return;
   if (auto* page = ui::RectTransform::On(gameObject())) {
     const Rect r = page->rect();
-    const bool landscape = r.width > r.height * 1.2f;
+    // The tall layout while the page holds its slots and a whole row of cards: a 3:4 screen's
+    // page is wider than tall, yet its cards would be cut in the wide layout's narrow column.
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    const float tall_least = 2 * sp.m + 92 + kArrowRoom + kSlot + sp.m + kCardH + sp.m + sp.button_height + sp.s;
+    const bool landscape = r.width > r.height * 1.2f && r.height < tall_least;
     if (r.width > 1 && landscape != landscape_) {
       landscape_ = landscape;
       ApplyOrientation(landscape);
