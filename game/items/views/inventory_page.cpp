@@ -337,6 +337,9 @@ void InventoryPage::EnsureSkillsPage() {
   GameObject* built = SkillsPage();
   if (!built) return;
   built->transform()->SetParent(SkillsRoot->transform(), false);
+  // The sub-tab's room is already between the HUD's bars: the page's own fit to them would take
+  // their heights off it a second time.
+  if (auto* fit = built->GetComponent<gameui::PageInsetFit>()) fit->setEnabled(false);
   if (auto* r = ui::RectTransform::On(built)) {
     r->setAnchors({0, 0}, {1, 1});
     r->setOffsetMin({0, 0});

@@ -170,9 +170,12 @@ bool PrestigeLayerBody::Apply() {
   place(Button.get(), {{0, 0}, {0, 0}, {0, 0}, {260, sp.button_height}, {sp.l, sp.s}});
   place(Requirement.get(), {{0, 0}, {k, 0}, {0, 0}, {-(sp.l + 260 + sp.m + sp.m), sp.button_height},
                             {sp.l + 260 + sp.m, sp.s}});
-  // Right: the list and the foot.
+  // Right: the list, with the foot under it; where the left column has the height, the foot
+  // stands there over the reset button and the list takes the whole right column.
+  const float card_h = rp.height - 2 * kWideCardInsetY;
+  const bool foot_left = Foot && card_h >= sp.s + 72 + desc_h + 2 * (sp.button_height + sp.s) + sp.xs;
   const float top = sp.xs;
-  const float bottom = sp.s + sp.button_height + sp.xs;
+  const float bottom = foot_left ? sp.s : sp.s + sp.button_height + sp.xs;
   if (ui::RectTransform* l = List.get()) {
     l->setAnchors({k, 0}, {1, 1});
     l->setOffsetMin({0, bottom});
@@ -184,7 +187,10 @@ bool PrestigeLayerBody::Apply() {
     e->setOffsetMin({sp.m, bottom});
     e->setOffsetMax({-sp.xl, -top});
   }
-  place(Foot.get(), {{k, 0}, {1, 0}, {0.5f, 0}, {-sp.m, sp.button_height}, {-sp.m / 2, sp.s}});
+  if (foot_left)
+    place(Foot.get(), {{0, 0}, {k, 0}, {0, 0}, {-(sp.l + sp.m), sp.button_height}, {sp.l, 2 * sp.s + sp.button_height}});
+  else
+    place(Foot.get(), {{k, 0}, {1, 0}, {0.5f, 0}, {-sp.m, sp.button_height}, {-sp.m / 2, sp.s}});
   if (ui::RectTransform* t = Tabs.get()) {
     // In the title's row, from the title's left edge to the balance pill.
     constexpr float kTabsHeight = 56;

@@ -77,7 +77,8 @@ class PrestigeLayerLayout {
 // Lays a reset layer's body card out for its size: the head above the list when tall; when the
 // card is wider than tall and too short for the tall layout's list, the head in a left column and
 // the sub-tabs' band, the list and the foot in a right one, with the card's top and bottom margins
-// narrower so the list shows more than one row. Either way the list ends partway into a row when
+// narrower so the list shows more than one row; where the left column has the height, the foot
+// moves there over the reset button and the list runs down the whole right column. Either way the list ends partway into a row when
 // more follow (`FitRows`). The rows' titles share one size, the smallest that fits each, and so
 // do their descriptions. Set the
 // rects after building.

@@ -103,8 +103,17 @@ class WeaponScenarioAid final : public Component {
   std::vector<AttackKind> Kinds;
 
  private:
-  void Update() override {
+  // The gear's stats are worked out again after the ship's tuning in each build; the bonus is put
+  // back before the first frame's shots, so a weapon that fires at once (the quasar's first ray
+  // set) fires with it.
+  void Awake() override {
+    PlanetMiningSetup::PlanetBuilt.Connect(this, [this](PlanetRenderer*) { KeepBonus(); });
+  }
+  void KeepBonus() const {
     if (InventoryStats::DamageMultiplier < DamageBonus) InventoryStats::DamageMultiplier = DamageBonus;
+  }
+  void Update() override {
+    KeepBonus();
     // A line per kind whose count moved, at most four times a second.
     clock_ -= Time::unscaledDeltaTime();
     if (clock_ > 0) return;

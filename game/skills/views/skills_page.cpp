@@ -41,6 +41,9 @@ constexpr float kArrowRoom = 26;
 // bobbing arrow keeps clear of the title and at most grazes the row above.
 constexpr float kWideArrowHome = 2;
 constexpr float kWideSlotGap = 36;
+constexpr float kMinWideSlotGap = 16;
+// A landscape card's least width: a skill's longest name in one line.
+constexpr float kMinWideCardW = 180;
 constexpr float kCardW = 192;
 constexpr float kCardH = 156;
 constexpr float kCardGap = 12;
@@ -306,15 +309,21 @@ void SkillsPage::FitToWidth() {
   if (!row) return;
   if (auto* page = ui::RectTransform::On(gameObject())) {
     const Rect r = page->rect();
-    const bool landscape = r.width > r.height * 1.2f;
+    // The tall layout while the page holds its slots and a whole row of cards: a 3:4 screen's
+    // page is wider than tall, yet its cards would be cut in the wide layout's narrow column.
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    const float tall_least = 2 * sp.m + 92 + kArrowRoom + kSlot + sp.m + kCardH + sp.m + sp.button_height + sp.s;
+    const bool landscape = r.width > r.height * 1.2f && r.height < tall_least;
     if (r.width > 1 && landscape != landscape_) {
       landscape_ = landscape;
       ApplyOrientation(landscape);
     }
   }
   const float w = row->rect().width - 16;
-  if (w <= 1 || std::abs(w - fitted_width_) < 0.5f) return;
+  const float h = row->rect().height;
+  if (w <= 1 || (std::abs(w - fitted_width_) < 0.5f && std::abs(h - fitted_height_) < 0.5f)) return;
   fitted_width_ = w;
+  fitted_height_ = h;
   // Six square slots in a row and three cards to a row, shrunk where the screen is narrow; in
   // landscape the slots' two rows shrink where the page is short.
   float slot = std::clamp((w - 5 * kSlotGap) / 6, 56.0f, kSlot);
@@ -322,18 +331,23 @@ void SkillsPage::FitToWidth() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     Transform* b = transform()->Find("Body");
     const auto* body = b ? ui::RectTransform::On(b->gameObject()) : nullptr;
-    const float room = body ? body->rect().height - (sp.s + kTitleHeight + kWideSlotGap) - sp.xs : 2 * kSlot + kWideSlotGap;
-    slot = std::clamp((room - kWideSlotGap) / 2, 56.0f, kSlot);
+    // Under the title: a gap, a row, the gap again, a row. A short page (the Items tab's sub-tab)
+    // closes the gaps before the slots shrink; the arrows then graze the row above a little more.
+    const float room = body ? body->rect().height - (sp.s + kTitleHeight) - sp.xs : 2 * kSlot + 2 * kWideSlotGap;
+    slot_gap_ = std::clamp((room - 2 * kSlot) / 2, kMinWideSlotGap, kWideSlotGap);
+    slot = std::clamp((room - 2 * slot_gap_) / 2, 56.0f, kSlot);
+    if (auto* r = SlotsRect.get()) r->setAnchoredPosition({sp.l, -(sp.s + kTitleHeight + slot_gap_)});
   }
   if (auto* g = SlotGrid.get()) {
     g->cellSize = {slot, slot};
+    if (landscape_) g->spacing = {kSlotGap, slot_gap_};
     g->SetDirty();
   }
-  if (auto* r = SlotsRect.get(); r && landscape_) r->setSizeDelta({3 * slot + 2 * kSlotGap, 2 * slot + kWideSlotGap});
+  if (auto* r = SlotsRect.get(); r && landscape_) r->setSizeDelta({3 * slot + 2 * kSlotGap, 2 * slot + slot_gap_});
   if (auto* g = CardGrid.get()) {
-    // Three cards to a row; in landscape five, in two rows as short as the list needs to show
-    // them all, the card's lines drawn closer where it is short.
-    const int cols = landscape_ ? 5 : 3;
+    // Three cards to a row; in landscape as many as keep a card wide enough for its name (four or
+    // five), in rows as short as the list needs, the card's lines drawn closer where it is short.
+    const int cols = landscape_ ? std::clamp(static_cast<int>((w + kCardGap) / (kMinWideCardW + kCardGap)), 3, 5) : 3;
     const float card_w = std::clamp((w - static_cast<float>(cols - 1) * kCardGap) / static_cast<float>(cols),
                                     landscape_ ? 120.0f : 150.0f, kCardW);
     const int rows = (kSkillKindCount + cols - 1) / cols;

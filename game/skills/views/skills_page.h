@@ -109,7 +109,8 @@ class SkillsPage final : public gameui::TabPageBase {
   bool landscape_ = false;
   bool replace_mode_ = false, slot_pick_mode_ = false, page_active_ = false;
   SkillKind pending_kind_ = SkillKind::BaseDamage;
-  float time_ = 0, poll_ = 0, fitted_width_ = 0;
+  float time_ = 0, poll_ = 0, fitted_width_ = 0, fitted_height_ = 0;
+  float slot_gap_ = 36;  // between the landscape slot rows and over the first
 };
 
 // The skills page as the Inventory tab's page while no other page holds that tab; the inventory

@@ -17,6 +17,7 @@
 #include "game/skills/skill_look.h"
 #include "game/skills/views/skill_claim_ui.h"
 #include "game/skills/views/skills_page.h"
+#include "game/skills/views/skills_view_hooks.h"
 #include "game/state/player_data.h"
 
 namespace orv {
@@ -68,6 +69,12 @@ ORV_SCENARIO(HudSkills, "hud-skills", "the HUD mid-run with three equipped skill
       s->RestoreState(0, 45, 65, 0, &ship, ship.Planet(), ship.Energy());
     if (ShipSkill* s = ship.FindSkill(SkillKind::MoveSpeed))
       s->RestoreState(36, 0, 0, 0, &ship, ship.Planet(), ship.Energy());
+  });
+}
+
+ORV_SCENARIO(SkillsTab, "skills-tab", "the Items tab's Skills sub-tab in the run, as the skill bar's empty slot opens it") {
+  OpenRun(ctx, [](run::PlayerShip&) {
+    if (skills::SkillsViewHooks::OpenSkillsPage) skills::SkillsViewHooks::OpenSkillsPage();
   });
 }
 

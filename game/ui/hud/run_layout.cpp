@@ -75,9 +75,11 @@ RunLayout LayOutRun(Vec2 canvas, float strip_lift, bool list_shown) {
     out.icons_bottom_inset = view_bottom + L::kMargin;
   } else {
     // The list gives way to the planet on a short (3:4) canvas, never below two rows; the bottom
-    // strip takes its height from the list, as on the reference screen.
+    // strip takes its height from the list, as on the reference screen, but leaves it at least
+    // a row and the top of the next.
     const float room = canvas.y - top_cover - bottom - canvas.y * L::kRunShare;
-    const float height = std::min(L::kListHeight - lift, std::max(room, L::kListMinHeight - lift));
+    const float least = std::max(L::kListMinHeight - lift, L::kListLeastHeight);
+    const float height = std::min(std::max(L::kListHeight - lift, least), std::max(room, least));
     out.list_anchor_min = {0, 0};
     out.list_anchor_max = {1, 0};
     out.list_pivot = {0.5f, 0};

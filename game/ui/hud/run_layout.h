@@ -50,6 +50,9 @@ struct RunLayout {
   static constexpr float kListHeight = 470;
   // Below this the list shows less than two rows.
   static constexpr float kListMinHeight = 300;
+  // One whole row and the top of the next: the least the list keeps however tall the strip under
+  // it (a 3:4 screen with the skill strip), so it never shrinks to a sliver.
+  static constexpr float kListLeastHeight = 210;
   // The share of a portrait canvas's height the run keeps before the list gives way.
   static constexpr float kRunShare = 0.33f;
   static constexpr float kMinimapSize = 176;

@@ -465,6 +465,45 @@ TEST_F(PrestigePageTest, AWideShortPageLaysTheHeadBesideTheListAndATallOneAboveI
   Destroy(screen);
 }
 
+// A wide page tall enough for it stands the foot's buttons over the reset button in the head's
+// column, so the list runs down the whole right column; a shorter one keeps them under the list.
+TEST_F(PrestigePageTest, AWideLayoutPutsTheFootInTheHeadsColumnWhereItHasTheHeight) {
+  GameObject* screen = ui::CreateUiObject("Screen");
+  auto* screen_rect = screen->GetComponent<ui::RectTransform>();
+  PrestigePage* page = Build();
+  page->transform()->SetParent(screen->transform(), false);
+  const struct {
+    Vec2 shape;
+    bool foot_left;
+  } cases[] = {{{1280, 720}, true}, {{1440, 760}, true}, {{1280, 640}, false}};
+  for (const auto& c : cases) {
+    screen_rect->setSizeDelta(c.shape);
+    Frames(2);
+    progression::PrestigeLayerBody* body = page->Body.get();
+    ASSERT_NE(body, nullptr);
+    const std::string at = std::to_string(int(c.shape.x)) + "x" + std::to_string(int(c.shape.y));
+    ASSERT_TRUE(body->Wide()) << at;
+    Vec3 list[4], foot[4], button[4], card[4];
+    body->List->GetWorldCorners(list);
+    body->Foot->GetWorldCorners(foot);
+    body->Button->GetWorldCorners(button);
+    body->Card->GetWorldCorners(card);
+    for (const Vec3* r : {foot, button}) {
+      EXPECT_GE(r[0].x, card[0].x) << at;
+      EXPECT_GE(r[0].y, card[0].y) << at << ": inside the card";
+    }
+    if (c.foot_left) {
+      EXPECT_LE(foot[2].x, list[0].x) << at << ": left of the list";
+      EXPECT_GE(foot[0].y, button[1].y) << at << ": over the reset button";
+      EXPECT_LT(list[0].y, foot[0].y) << at << ": the list runs below the foot";
+    } else {
+      EXPECT_GE(foot[0].x, list[0].x - 1) << at << ": under the list";
+      EXPECT_LE(foot[1].y, list[0].y) << at;
+    }
+  }
+  Destroy(screen);
+}
+
 // The list reaches down to the foot on every shape (no gap left above the buttons), and with more
 // rows than it shows its cut row shows enough of itself to say the list goes on.
 TEST_F(PrestigePageTest, TheUpgradeListFillsToTheFootAndShowsPartOfItsNextRow) {

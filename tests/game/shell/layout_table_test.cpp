@@ -1,8 +1,9 @@
 // The gameplay scene laid out on every frame shape, each page open, every HUD element revealed:
-// each button that shows lies inside the frame and clear of the HUD's bars, and each tutorial
-// pointer's control takes a tap at its centre.
+// each button that shows lies inside the frame and clear of the HUD's bars with its text whole,
+// and each tutorial pointer's control takes a tap at its centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
+#include "engine/ui/label.h"
 #include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
 #include "game/run/screens/block_kind_reveal.h"
@@ -54,9 +56,6 @@ std::vector<Row> Rows() {
   std::vector<Row> rows;
   for (Shape s : kShapes)
     for (Page p : kPages) rows.push_back({s, p.id, p.name});
-  for (Row& r : rows)
-    if (std::string(r.name) == "Skills" && r.shape.w > r.shape.h)
-      r.known = "the skills page's landscape layout puts its last slots under the tab bar";
   return rows;
 }
 
@@ -99,6 +98,39 @@ Rect Shown(GameObject* g) {
   for (const Transform* t = g->transform()->parent(); t; t = t->parent())
     if (t->gameObject()->GetComponent<ui::RectMask>()) box = Intersect(box, test_support::WorldBox(t->gameObject()));
   return box;
+}
+
+bool Letter(char32_t c) { return c > ' ' && c != '-' && c != '/' && c != 0x2014; }
+
+// How a button's caption is cut, or empty when it reads whole: lines dropped, a line wider than
+// its box, or a word broken over two lines because it fits no line.
+std::string CutText(ui::Label* l) {
+  const ui::TextLayout& t = l->CurrentLayout();
+  // An icon alone (a sprite tag) is art sized by its box, not text to read.
+  const bool words = std::any_of(t.items.begin(), t.items.end(), [](const ui::RichItem& i) {
+    return i.kind == ui::RichItem::Kind::Char && Letter(i.cp);
+  });
+  if (t.pending || !words) return {};
+  if (t.truncated) return "drops lines";
+  const ui::RectTransform* r = l->rectTransform();
+  const float room = r ? r->rect().width : 0;
+  for (const ui::TextLine& line : t.lines)
+    if (room > 0 && line.width > room + 1) return "runs out of its box's width";
+  for (std::size_t i = 1; i < t.lines.size(); ++i) {
+    const int at = t.lines[i].first_item;
+    if (at <= 0 || at >= static_cast<int>(t.items.size())) continue;
+    const ui::RichItem &before = t.items[at - 1], &after = t.items[at];
+    if (before.kind == ui::RichItem::Kind::Char && after.kind == ui::RichItem::Kind::Char && Letter(before.cp) &&
+        Letter(after.cp))
+      return "breaks a word over two lines";
+  }
+  return {};
+}
+
+void CollectLabels(GameObject* g, std::vector<ui::Label*>& out) {
+  if (!g->activeSelf()) return;
+  if (auto* l = g->GetComponent<ui::Label>(); l && l->enabled() && !l->text().empty()) out.push_back(l);
+  for (int i = 0; i < g->transform()->childCount(); ++i) CollectLabels(g->transform()->GetChild(i)->gameObject(), out);
 }
 
 class LayoutTable : public test::DriverTest, public ::testing::WithParamInterface<Row> {
@@ -171,6 +203,11 @@ TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps)
     ++seen;
     const std::string where = PathOf(g) + " at " + Describe(shown);
     EXPECT_TRUE(test_support::Inside(shown, frame)) << where << " leaves the frame";
+    std::vector<ui::Label*> captions;
+    CollectLabels(g, captions);
+    for (ui::Label* l : captions)
+      if (const std::string cut = CutText(l); !cut.empty())
+        ADD_FAILURE() << where << ": its text \"" << l->text() << "\" " << cut;
     bool own_bar = false;
     for (GameObject* bar : bars) own_bar = own_bar || Under(g, bar);
     if (own_bar) continue;

@@ -17,6 +17,7 @@
 #include "game/skills/views/skill_stat_display.h"
 #include "game/skills/views/skills_page.h"
 #include "game/skills/views/skills_view_hooks.h"
+#include "game/ui/page_insets.h"
 #include "game/ui/widgets/pointers.h"
 #include "skills_fixture.h"
 #include "tests/support/ui_scene.h"
@@ -273,6 +274,46 @@ TEST_F(SkillViewsTest, PageShowsItsSlotsCardsAndActionsWholeOnEveryShape) {
     EXPECT_GE(test_support::SmallestTextSize(page->gameObject(), canvas->transform()), 20.f) << at;
     Destroy(page->gameObject());
     FixedStepDriver{1.0 / 30.0}.RunFrames(1);
+  }
+}
+
+// Every skill's name stands on one line inside its card (the names have no room to wrap), and the slots inside the panel, on each
+// shape, both between the HUD's bars and in the short room of the Items tab's sub-tab (a landscape
+// page under the sub-tab buttons), where the wide layout has the least height.
+TEST_F(SkillViewsTest, CardNamesAndSlotsStandWholeOnEveryShapeAndInAShortRoom) {
+  for (std::int32_t k = 0; k < kSkillKindCount; ++k) Own({static_cast<SkillKind>(k)});
+  auto box = [](const Component* c) { return test_support::WorldBox(c); };
+  constexpr float kSubTabRoom = 312;  // 0: the page as built, between the bars
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    for (const float room : {0.0f, kSubTabRoom}) {
+      if (room > 0 && shape.width <= shape.height) continue;  // a portrait sub-tab is tall
+      Input::SetScreenSize(shape.width, shape.height);
+      skills::SkillsPage* page = Page();
+      if (room > 0) {
+        if (auto* fit = page->GetComponent<gameui::PageInsetFit>()) fit->setEnabled(false);
+        auto* r = ui::RectTransform::On(page->gameObject());
+        r->setAnchors({0, 0.5f}, {1, 0.5f});
+        r->setSizeDelta({-48, room});
+        r->setAnchoredPosition({0, 0});
+      }
+      FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+      const std::string at = test_support::Name(shape) + (room > 0 ? " in the short room" : "");
+      const Rect body = box(ui::RectTransform::On(page->transform()->Find("Body")->gameObject()));
+      for (std::size_t i = 0; i < page->Slots.size(); ++i)
+        EXPECT_TRUE(test_support::Inside(box(page->Slots[i].Plate.get()), body)) << "slot " << i << ", " << at;
+      for (const auto& card : page->Cards) {
+        ui::Label* name = card.Name.get();
+        if (!name || !name->gameObject()->activeInHierarchy()) continue;
+        // Inside the card with a little of its edge to spare.
+        const float width = ui::RectTransform::On(card.Plate->gameObject())->rect().width - 4;
+        const ui::TextLayout& t = name->CurrentLayout();
+        ASSERT_FALSE(t.lines.empty()) << name->text() << ", " << at;
+        EXPECT_EQ(t.lines.size(), 1u) << name->text() << ", " << at;
+        EXPECT_LE(t.lines[0].width, width) << name->text() << " in a card of " << width + 4 << ", " << at;
+      }
+      Destroy(page->gameObject());
+      FixedStepDriver{1.0 / 30.0}.RunFrames(1);
+    }
   }
 }
 

@@ -49,19 +49,18 @@ void PrintTo(const WeaponScenario& c, std::ostream* os) { *os << c.scenario; }
 
 class WeaponScenarioTest : public ::testing::TestWithParam<WeaponScenario> {};
 
-TEST_P(WeaponScenarioTest, NamedWeaponBreaksCellsBeforeTheShot) {
-  const WeaponScenario& c = GetParam();
+// Runs `scenario` headless for `length` (a switch: "--seconds N" or "--frames N") and answers the
+// last count of cells each weapon broke, as its log reports them.
+std::map<std::string, long long> BrokenCells(const std::string& scenario, const std::string& length) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("orv_weapon_scenario_" + std::string(c.scenario) + "_" + std::to_string(::getpid()));
+                                    ("orv_weapon_scenario_" + scenario + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string log = (dir / "log.txt").string();
-  // Six seconds: the slowest cycle (the quasar's, whose first ray set burns for three) has had
-  // its first firing.
   const std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ORVANTIS_DATA_DIR=" + (dir / "data").string() +
-                          " \"" ORV_BINARY_DIR "/orvantis\" --headless --unpaced --log --seed 3 --scenario " + c.scenario +
-                          " --seconds 6 --screenshot " + (dir / "shot.png").string() + " > " + log + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                          " \"" ORV_BINARY_DIR "/orvantis\" --headless --unpaced --log --seed 3 --scenario " + scenario +
+                          " " + length + " --screenshot " + (dir / "shot.png").string() + " > " + log + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::map<std::string, long long> broke;
   {
     std::ifstream in(log);
@@ -72,9 +71,26 @@ TEST_P(WeaponScenarioTest, NamedWeaponBreaksCellsBeforeTheShot) {
     }
   }
   std::filesystem::remove_all(dir);
+  return broke;
+}
+
+TEST_P(WeaponScenarioTest, NamedWeaponBreaksCellsBeforeTheShot) {
+  const WeaponScenario& c = GetParam();
+  // Six seconds: the slowest cycle (the quasar's, whose first ray set burns for three) has had
+  // its first firing.
+  std::map<std::string, long long> broke = BrokenCells(c.scenario, "--seconds 6");
   for (const std::string& weapon : c.weapons) {
     ASSERT_TRUE(broke.count(weapon)) << c.scenario << ": no report for " << weapon;
     EXPECT_GT(broke[weapon], 0) << c.scenario << ": " << weapon << " broke no cell";
+  }
+}
+
+// The quasar's first ray set fires as the run starts: its breaks show in a review's shot of 90
+// frames, not only once the first set has burnt out.
+TEST(WeaponScenarioShot, TheQuasarBreaksWithinANinetyFrameShot) {
+  for (const char* scenario : {"supernova-quasar", "supernova-all-weapons"}) {
+    std::map<std::string, long long> broke = BrokenCells(scenario, "--frames 90");
+    EXPECT_GT(broke["Quasar"], 0) << scenario;
   }
 }
 

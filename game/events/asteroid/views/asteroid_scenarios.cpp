@@ -35,6 +35,9 @@ class AsteroidRunStage final : public Component {
     event_ = AsteroidRunDemo::Make(demo);
     view_ = GameObject::Create("AsteroidEvent", transform())->AddComponent<AsteroidSceneView>();
     view_->Init(*event_, camera, {});
+    // Without the HUD the whole screen is open: the field is framed in all of it, not in the
+    // band the HUD would leave.
+    if (!with_hud) view_->Session()->SetViewArea(0, 1, 0, 1);
     for (float t = 0; t < warm_seconds; t += 1.0f / 60) view_->Step(1.0f / 60, false);
     int firing = 0;
     for (AsteroidShip* s : view_->Session()->Fleet().Ships()) firing += static_cast<int>(s->Weapons().size());

@@ -24,6 +24,12 @@ namespace {
 constexpr float kWidth = 680;
 constexpr float kPreviewWidth = 600, kPreviewHeight = 300;
 constexpr float kStarSize = 84;
+// Two columns on a landscape screen: the weapon's name, its preview and stars (and the evolve
+// button) on the left, what the star gives, the shard bar and the offers on the right.
+constexpr float kWideLeft = 520, kWideRight = kPreviewWidth, kWideGap = 24;
+constexpr float kWideWidth = kWideGap + kWideLeft + kWideGap + kWideRight + kWideGap;
+constexpr float kWideLeftX = -kWideWidth / 2 + kWideGap + kWideLeft / 2;
+constexpr float kWideRightX = kWideWidth / 2 - kWideGap - kWideRight / 2;
 
 }  // namespace
 
@@ -49,7 +55,10 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     name.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Left).Color(ExoticUi::Green);
     kit::LabelElement time = kit::Label(panel, "", kit::TextStyle::Small).Name("Time");
     time.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 44).Pos(0, -y).Align(ui::HAlign::Right).Color(pal.text_muted);
+    popup->AddPart(name.rect(), {kWideLeftX, -y}, {kWideLeft, 44});
+    popup->AddPart(time.rect(), {kWideLeftX, -y}, {kWideLeft, 44});
     y += 44 + sp.s;
+    const float wide_left_top = y;
 
     // The preview: one image, or two with their option names under them.
     kit::ImageElement frame = kit::Card(panel, "PreviewFrame").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
@@ -77,6 +86,9 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     popup->PreviewRight = half_view(0.5f, 1, "Right", popup->RightOptionText);
     kit::LabelElement state = kit::Label(frame, "", kit::TextStyle::Small).Name("State");
     state.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(220, 36).Pos(sp.s + 6, -sp.s - 6).Color(pal.warning);
+    // The preview keeps its shape a little smaller beside the other column.
+    constexpr float kWidePreviewHeight = kPreviewHeight * kWideLeft / kPreviewWidth;
+    popup->AddPart(frame.rect(), {kWideLeftX, -wide_left_top}, {kWideLeft, kWidePreviewHeight});
     y += kPreviewHeight + sp.m;
 
     // The five stars; an evolution star carries a small mark.
@@ -97,11 +109,20 @@ Template ExoticWeaponsPopup::MakeTemplate() {
       popup->StarFrames[static_cast<std::size_t>(i)] = selected.image();
       popup->EvolutionMarks[static_cast<std::size_t>(i)] = mark.image();
     }
+    const float wide_stars_top = wide_left_top + kWidePreviewHeight + sp.m;
+    popup->AddPart(stars.rect(), {kWideLeftX, -wide_stars_top}, stars.rect()->sizeDelta());
+    popup->wide_left_end_ = wide_stars_top + kStarSize + sp.m;
     y += kStarSize + sp.m;
 
+    // The right column from the top of the left one's preview, by the same steps as the tall one.
+    const float wide_shift = y - wide_left_top;
+    auto right = [&](auto& e) {
+      if (ui::RectTransform* r = e.rect()) popup->AddPart(r, {kWideRightX, r->anchoredPosition().y + wide_shift}, r->sizeDelta());
+    };
     auto line = [&](const char* nm, kit::TextStyle style, float h, Color colour) {
       kit::LabelElement l = kit::Label(panel, "", style).Name(nm);
       l.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, h).Pos(0, -y).Wrap().Align(ui::HAlign::Center).Color(colour);
+      right(l);
       y += h + sp.s;
       return l.label();
     };
@@ -111,12 +132,14 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     // The shard bar toward the next star or mastery step.
     kit::LabelElement label = kit::Label(panel, "", kit::TextStyle::Small).Name("ProgressLabel");
     label.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, 34).Pos(0, -y).Align(ui::HAlign::Left).Color(pal.text_muted);
+    right(label);
     y += 34;
     kit::ImageElement track = kit::Box(panel, pal.raised, "Track").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
     track.Size(kPreviewWidth, 40).Pos(0, -y);
     kit::ImageElement fill = kit::Box(track, ExoticUi::Green.WithAlpha(0.85f), "Fill").Fill(0).FillAmount(0);
     kit::LabelElement amount = kit::Label(track, "", kit::TextStyle::Small).Name("Amount");
     amount.Fill(0).Align(ui::HAlign::Center).Color(pal.text);
+    right(track);
     y += 40 + sp.m;
     popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
 
@@ -145,6 +168,8 @@ Template ExoticWeaponsPopup::MakeTemplate() {
       popup->ShardPackPriceTexts[static_cast<std::size_t>(i)] = buy.caption();
       popup->ShardPackBuyButtons[static_cast<std::size_t>(i)] = buy.button();
     }
+    right(pack);
+    right(shard_row);
     y += kOfferHeight + sp.m;
     popup->PackRoot = pack.object();
     popup->ShardPacksRoot = shard_row.object();
@@ -159,10 +184,13 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     popup->offer_height_ = kOfferHeight + sp.m;
     popup->evolve_height_ = sp.button_height + sp.l;
     popup->foot_pad_ = sp.l - sp.m;  // the offer strip's own gap below it counts
+    popup->wide_shift_ = wide_shift;
+    if (ui::RectTransform* r = evolve.rect()) popup->AddPart(r, {kWideLeftX, r->anchoredPosition().y}, r->sizeDelta());
     const float height = y + sp.button_height + sp.l;
     panel.Size(kWidth, height);
     popup->Panel = panel.rect();
-    // Every part sits at a fixed place from the top, so a short screen scales the panel whole.
+    // Every part sits at a fixed place from the top, so a short portrait screen scales the panel
+    // whole; a landscape one takes the two columns (ApplyShape).
     if (gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(root, panel.rect(), {kWidth, height})) {
       fit->MinHeight = height;
       popup->Fit = fit;
@@ -273,18 +301,49 @@ void ExoticWeaponsPopup::RefreshStars() {
   FitFoot();
 }
 
-float ExoticWeaponsPopup::PanelHeight() const {
+float ExoticWeaponsPopup::PanelHeight() const { return PanelHeight(wide_); }
+
+float ExoticWeaponsPopup::PanelHeight(bool wide) const {
   const bool offer = (PackRoot && PackRoot->activeSelf()) || (ShardPacksRoot && ShardPacksRoot->activeSelf());
   const bool evolve = EvolveButton && EvolveButton->gameObject()->activeSelf();
-  return foot_top_ + (offer ? offer_height_ : 0) + (evolve ? evolve_height_ : foot_pad_);
+  if (!wide) return foot_top_ + (offer ? offer_height_ : 0) + (evolve ? evolve_height_ : foot_pad_);
+  // The evolve button stands under the stars; the right column ends under its last part.
+  const float left = wide_left_end_ + (evolve ? evolve_height_ : foot_pad_);
+  const float right = foot_top_ - wide_shift_ + (offer ? offer_height_ : 0) + foot_pad_;
+  return std::max(left, right);
+}
+
+void ExoticWeaponsPopup::AddPart(ui::RectTransform* r, Vec2 wide_pos, Vec2 wide_size) {
+  if (r) parts_.push_back({r, r->anchoredPosition(), r->sizeDelta(), wide_pos, wide_size});
+}
+
+// Two columns where the room is wider than tall and too short for the one column at full size.
+bool ExoticWeaponsPopup::ApplyShape() {
+  auto* own = ui::RectTransform::On(gameObject());
+  if (!own || parts_.empty()) return false;
+  const Rect room = own->rect();
+  if (!(room.width > 1) || !(room.height > 1)) return false;
+  const float margin = Fit ? Fit->Margin : 24;
+  const bool wide = room.width > room.height * 1.2f && room.height - 2 * margin < PanelHeight(false) &&
+                    room.width - 2 * margin >= kWideWidth;
+  if (wide == wide_) return false;
+  wide_ = wide;
+  for (const Part& p : parts_) {
+    ui::RectTransform* r = p.rect.get();
+    if (!r) continue;
+    r->setAnchoredPosition(wide ? p.wide_pos : p.tall_pos);
+    r->setSizeDelta(wide ? p.wide_size : p.tall_size);
+  }
+  return true;
 }
 
 // The panel ends under its last shown part, so a hidden offer or evolve button leaves no gap.
 void ExoticWeaponsPopup::FitFoot() {
   if (foot_top_ <= 0) return;
+  ApplyShape();
   const float h = PanelHeight();
   if (gameui::PopupPanelFit* fit = Fit.get()) {
-    fit->Authored.y = h;
+    fit->Authored = {wide_ ? kWideWidth : kWidth, h};
     fit->MinHeight = h;
     fit->Apply();
   } else if (ui::RectTransform* r = Panel.get()) {
@@ -432,6 +491,8 @@ void ExoticWeaponsPopup::OpenEvolutionOf(AttackKind weapon) {
 }
 
 void ExoticWeaponsPopup::Update() {
+  // A turned or resized screen: the columns follow.
+  if (ApplyShape()) FitFoot();
   const float now = Time::realtimeSinceStartup();
   if (offer_at_ >= 0 && now >= offer_at_) {
     offer_at_ = -1;

@@ -47,8 +47,11 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   std::int32_t SelectedStar() const { return star_; }
   void SelectStar(std::int32_t star);
   ExoticPreviewStage* Stage(int i) const { return stages_[static_cast<std::size_t>(i)].get(); }
-  // The panel's height for the parts of its foot now shown.
+  // The panel's height for the parts of its foot now shown, in the layout now used or the given one.
   float PanelHeight() const;
+  float PanelHeight(bool wide) const;
+  // Whether the two columns of a landscape screen are in use.
+  bool Wide() const { return wide_; }
 
   Ref<ui::RectTransform> Panel;
   Ref<gameui::PopupPanelFit> Fit;
@@ -68,11 +71,24 @@ class ExoticWeaponsPopup final : public gameui::Popup {
   void OpenEvolution();
   void OpenEvolutionOf(AttackKind weapon);
   void FitFoot();
+  // A part that moves between the one column and the two: its placement in each.
+  struct Part {
+    Ref<ui::RectTransform> rect;
+    Vec2 tall_pos, tall_size, wide_pos, wide_size;
+  };
+  void AddPart(ui::RectTransform* r, Vec2 wide_pos, Vec2 wide_size);
+  // Picks the layout for the room; true when it changed.
+  bool ApplyShape();
   ExoticPreviewStage* Show(ui::RawImage* image, std::int32_t star, std::int32_t evo1, std::int32_t evo2, int slot);
 
   void OfferEvolution();
   AttackKind weapon_ = AttackKind::GravityClaw, choice_weapon_ = AttackKind::GravityClaw;
   float foot_top_ = 0, offer_height_ = 0, evolve_height_ = 0, foot_pad_ = 0;
+  // The two columns: where the left one ends under its stars, and how far the right one's parts
+  // rise from their tall places.
+  float wide_left_end_ = 0, wide_shift_ = 0;
+  bool wide_ = false;
+  std::vector<Part> parts_;
   std::int32_t star_ = 1, owned_ = 0, shown_key_ = -1;
   float next_tick_ = 0, offer_at_ = -1;
   bool subscribed_ = false, choice_open_ = false;

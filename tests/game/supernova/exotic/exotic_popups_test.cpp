@@ -216,6 +216,65 @@ TEST_F(ExoticPopupsTest, ThePanelEndsUnderItsLastShownPart) {
   }
 }
 
+// A landscape screen lays the popup in two columns at full size instead of scaling the one
+// column down: the preview, stars and evolve button on the left, the rest on the right, every part
+// inside the panel, the columns apart, and the panel ending under the taller one. Portrait shapes
+// keep the one column.
+TEST_F(ExoticPopupsTest, LandscapeStandsInTwoColumnsAtFullSize) {
+  const AttackKind weapon = ExoticSystem::CurrentWeapon();
+  // Each case adds to the one before.
+  const struct {
+    const char* name;
+    std::int64_t shards;
+    bool choose, packs_owned;
+  } cases[] = {
+      {"two stars, the pack on sale", 40000, false, false},
+      {"an evolution to choose", 80000, false, false},
+      {"chosen, both packs owned: the shard packs", 0, true, true},
+  };
+  const float pad = ui::kit::Theme::Current().spacing.l;
+  auto box = [](GameObject* g) { return test_support::WorldBox(g); };
+  for (const auto& c : cases) {
+    PlayerData::AddExoticShards(weapon, c.shards, false);
+    if (c.choose) {
+      ASSERT_TRUE(ExoticSystem::ChooseEvolution(weapon, 0, 1, nullptr));
+    }
+    if (c.packs_owned) {
+      ExoticSystem::GrantPack(false);
+      ExoticSystem::GrantPack(true);
+    }
+    for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+      const std::string at = std::string(c.name) + " at " + test_support::Name(shape);
+      auto* popup = Build<ExoticWeaponsPopup>(shape);
+      popup->Init({});
+      FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+      const bool landscape = shape.width > shape.height;
+      EXPECT_EQ(popup->Wide(), landscape) << at;
+      if (!landscape) continue;
+      EXPECT_NEAR(popup->transform()->localScale().x, 1, 0.001) << at << ": not scaled down";
+      GameObject* panel = popup->Panel->gameObject();
+      std::vector<GameObject*> left = {panel->transform()->Find("PreviewFrame")->gameObject(),
+                                       panel->transform()->Find("Stars")->gameObject(), popup->EvolveButton->gameObject()};
+      std::vector<GameObject*> right = {popup->DescriptionText->gameObject(), popup->DamageText->gameObject(),
+                                        popup->ProgressFill->transform()->parent()->gameObject(),
+                                        popup->SourceText->gameObject(), popup->PackRoot.get(), popup->ShardPacksRoot.get()};
+      const Rect p = box(panel);
+      float lowest = 1e9f;
+      for (auto* column : {&left, &right})
+        for (GameObject* g : *column) {
+          if (!g->activeInHierarchy()) continue;
+          EXPECT_TRUE(test_support::Inside(box(g), p)) << g->name() << ", " << at;
+          lowest = std::min(lowest, box(g).yMin());
+        }
+      for (GameObject* l : left)
+        for (GameObject* r : right)
+          if (l->activeInHierarchy() && r->activeInHierarchy())
+            EXPECT_TRUE(test_support::Apart(box(l), box(r))) << l->name() << " and " << r->name() << ", " << at;
+      EXPECT_LE(lowest - p.yMin(), pad + 1.5f) << at << ": no empty space at the foot";
+    }
+  }
+}
+
 class RecordingToast final : public gameui::MilestoneToastSink {
  public:
   void Show(const std::string& message, bool) override { shown.push_back(message); }

@@ -153,6 +153,29 @@ TEST(RunLayoutTest, TheReadoutsNarrowOnlyAsFarAsTheSideWidgetNeeds) {
   EXPECT_FLOAT_EQ(near_square.readout_scale, 1);
 }
 
+// With the skill strip over the tab bar the list still shares the screen sensibly with the run
+// (a 1536 x 2048 tablet's canvas included): never less than a whole row and the top of the next
+// (not a sliver under a tall strip on a 3:4 screen), no more than its full height, and the run
+// keeps a fifth of the screen.
+TEST(RunLayoutTest, TheListKeepsARowUnderTheSkillStripAndTheRunItsShare) {
+  const struct {
+    const char* shape;
+    Vec2 canvas;
+  } shapes[] = {{"9:16", {720, 1280}}, {"9:19.5", {720, 1560}}, {"3:4", {720, 960}}, {"1536x2048", {831.4f, 1108.5f}}};
+  const float top_cover = kTopBarHeight + kRunStripHeight;
+  for (const auto& c : shapes) {
+    for (float lift : {0.f, 110.f, 148.f}) {  // 148: the skill bar's height
+      const std::string at = std::string(c.shape) + " with a strip of " + std::to_string(int(lift));
+      const RunLayout l = LayOutRun(c.canvas, lift, true);
+      const Box list = ListBox(l, c.canvas);
+      EXPECT_GE(list.height(), RunLayout::kListLeastHeight - 0.5f) << at << ": a row and the next one's top";
+      EXPECT_LE(list.height(), std::max(RunLayout::kListHeight - lift, RunLayout::kListLeastHeight) + 0.5f) << at;
+      const float view = c.canvas.y - top_cover - list.y1;
+      EXPECT_GE(view, 0.2f * c.canvas.y) << at << ": the run keeps its share";
+    }
+  }
+}
+
 TEST(RunLayoutTest, AHiddenListGivesTheWholeScreenBackToTheCamera) {
   for (Vec2 canvas : {Vec2{720, 1280}, Vec2{1280, 720}}) {
     const RunLayout l = LayOutRun(canvas, 0, false);
