@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -379,22 +379,16 @@ void AsteroidEventConfig::SetShips(std::vector<AsteroidShipDef> ships) {
   NormaliseAsteroidConfig(data_);
 }
 
-std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text) {
-  auto d = FromJsonText<AsteroidEventConfigData>(text);
+std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text, std::string* why) {
+  auto d = ReadConfigOver(text, AsteroidEventConfigData{}, why);
   if (!d) return std::nullopt;
   return AsteroidEventConfig(std::move(*d));
 }
 
 AsteroidEventConfig LoadAsteroidConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/asteroid/asteroid.json";
-  const auto text = ReadTextFile(path);
-  if (!text) {
-    log::Warn(kOwner, "No asteroid event configuration at " + path + "; the built-in one applies.");
-    return AsteroidEventConfig(AsteroidEventConfigData{});
-  }
-  if (auto c = ReadAsteroidConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The asteroid event configuration at " + path + " cannot be read; the built-in one applies.");
-  return AsteroidEventConfig(AsteroidEventConfigData{});
+  return LoadConfigFile<AsteroidEventConfig>(
+      assets_dir + "/events/asteroid/asteroid.json", kOwner, "The asteroid event configuration", ReadAsteroidConfig,
+      [] { return AsteroidEventConfig(AsteroidEventConfigData{}); }, /*log_absent=*/true);
 }
 
 }  // namespace orv::events

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -275,33 +275,23 @@ std::vector<RankBand> DysonEventConfig::PreviewBands() const {
   return out;
 }
 
-bool DysonEventConfig::ApplyOverrides(std::string_view json) {
-  const auto j = ParseJson(json);
-  if (!j || !j->is_object()) return false;
-  DysonEventConfigData next = data_;
-  try {
-    from_json(*j, next);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  data_ = std::move(next);
+bool DysonEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
+  auto next = ReadConfigOver(json, data_, why);
+  if (!next) return false;
+  data_ = std::move(*next);
   Rebuild();
   return true;
 }
 
-std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json) {
+std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why) {
   DysonEventConfig c;
-  if (!c.ApplyOverrides(json)) return std::nullopt;
+  if (!c.ApplyOverrides(json, why)) return std::nullopt;
   return c;
 }
 
 DysonEventConfig LoadDysonConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/dyson/dyson.json";
-  const auto text = ReadTextFile(path);
-  if (!text) return DysonEventConfig{};
-  if (auto c = ReadDysonConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The Dyson event configuration at " + path + " cannot be read; the built-in one applies.");
-  return DysonEventConfig{};
+  return LoadConfigFile<DysonEventConfig>(assets_dir + "/events/dyson/dyson.json", kOwner,
+                                          "The Dyson event configuration", ReadDysonConfig);
 }
 
 }  // namespace orv::events

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -340,33 +340,23 @@ std::vector<RankBand> SolarEventConfig::PreviewBands() const {
   return out;
 }
 
-bool SolarEventConfig::ApplyOverrides(std::string_view json) {
-  const auto j = ParseJson(json);
-  if (!j || !j->is_object()) return false;
-  SolarEventConfigData next = data_;
-  try {
-    from_json(*j, next);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  NormaliseSolarConfig(next);
-  data_ = std::move(next);
+bool SolarEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
+  auto next = ReadConfigOver(json, data_, why);
+  if (!next) return false;
+  NormaliseSolarConfig(*next);
+  data_ = std::move(*next);
   return true;
 }
 
-std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json) {
+std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json, std::string* why) {
   SolarEventConfig c;
-  if (!c.ApplyOverrides(json)) return std::nullopt;
+  if (!c.ApplyOverrides(json, why)) return std::nullopt;
   return c;
 }
 
 SolarEventConfig LoadSolarConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/solar/solar.json";
-  const auto text = ReadTextFile(path);
-  if (!text) return SolarEventConfig{};
-  if (auto c = ReadSolarConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The solar event configuration at " + path + " cannot be read; the built-in one applies.");
-  return SolarEventConfig{};
+  return LoadConfigFile<SolarEventConfig>(assets_dir + "/events/solar/solar.json", kOwner,
+                                          "The solar event configuration", ReadSolarConfig);
 }
 
 }  // namespace orv::events

@@ -68,6 +68,23 @@ TEST(SolarConfig, OverridesAreBoundedAndAListReplacesTheDefault) {
   }
 }
 
+// A refused text says which member is at fault.
+TEST(SolarConfig, ARefusedTextNamesTheMemberAtFault) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {R"({"CollectorCap":"many"})", "the member CollectorCap has the wrong type"},
+      {R"({"Stops":[{"Name":"a"},{"Regions":[{"Body":3}]}]})", "the member Stops[1].Regions[0].Body has the wrong type"},
+      {"{", "it is not JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ReadSolarConfig(c.text, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+}
+
 TEST(SolarConfig, ShipUpgradeValuesAndPrices) {
   const SolarEventConfig c;
   struct Case { K kind; std::vector<double> values; std::vector<std::int64_t> costs; };
