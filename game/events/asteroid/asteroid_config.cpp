@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/events/framework/config_file.h"
+#include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -34,10 +35,8 @@ AsteroidFieldDef F(const char* name, const char* size, AsteroidShape shape, Aste
   return f;
 }
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
+using bounds::Cap;
+
 template <typename E>
 void EnumIn(E& e, std::int32_t count, E fallback) {
   const auto i = static_cast<std::int32_t>(e);
@@ -321,9 +320,7 @@ const AsteroidUpgradeDef* AsteroidEventConfig::Upgrade(AsteroidUpgradeKind kind)
 }
 
 std::string AsteroidEventConfig::RewardIconFor(std::string_view type) const {
-  for (const AsteroidRewardIcon& i : data_.RewardIcons)
-    if (i.Type == type) return i.Icon;
-  return {};
+  return IconOfType(data_.RewardIcons, type);
 }
 
 std::string AsteroidEventConfig::WeaponName(AsteroidWeaponKind kind) {

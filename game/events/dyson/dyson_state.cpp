@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/events/framework/stored_bounds.h"
+#include "game/events/framework/input_bounds.h"
 
 namespace orv::events {
 namespace {

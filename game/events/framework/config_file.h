@@ -2,15 +2,18 @@
 // A mode's configuration read as outside input: text (a content file or the server's overrides)
 // over the values in force, refused whole when it is too long, is not a JSON object or has a
 // member of the wrong type, with a reason that names that member ("Stops[2].TotalHp"); a file
-// that is absent or refused leaves the built-in values, and a refused one is logged.
+// that is absent or refused leaves the built-in values, and a refused one is logged. Also the
+// lists every mode's configuration carries in the same shape (reward bands, reward icons).
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/json_record.h"
+#include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
 
@@ -82,6 +85,28 @@ Config LoadConfigFile(const std::string& path, std::string_view owner, std::stri
   }
   if (!absent || log_absent) config_detail::LogRefused(owner, what, path, why, absent);
   return fallback();
+}
+
+// A configuration's reward bands (records of Id, Rank, ToPercent and Rewards of Type and Amount)
+// in the framework's form.
+template <typename Band>
+std::vector<RankBand> ToRankBands(const std::vector<Band>& bands) {
+  std::vector<RankBand> out;
+  out.reserve(bands.size());
+  for (const Band& b : bands) {
+    RankBand band{b.Id, b.Rank, b.ToPercent, {}};
+    for (const auto& r : b.Rewards) band.rewards.push_back({r.Type, r.Amount});
+    out.push_back(std::move(band));
+  }
+  return out;
+}
+
+// The icon of the first entry (records of Type and Icon) of exactly that type; empty: none.
+template <typename Icon>
+std::string IconOfType(const std::vector<Icon>& icons, std::string_view type) {
+  for (const Icon& i : icons)
+    if (i.Type == type) return i.Icon;
+  return {};
 }
 
 }  // namespace orv::events

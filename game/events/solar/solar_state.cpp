@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/events/framework/stored_bounds.h"
+#include "game/events/framework/input_bounds.h"
 
 namespace orv::events {
 namespace {
