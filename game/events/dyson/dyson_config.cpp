@@ -264,9 +264,7 @@ bool DysonEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
 }
 
 std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why) {
-  DysonEventConfig c;
-  if (!c.ApplyOverrides(json, why)) return std::nullopt;
-  return c;
+  return ReadConfigText<DysonEventConfig>(json, why);
 }
 
 DysonEventConfig LoadDysonConfig(const std::string& assets_dir) {

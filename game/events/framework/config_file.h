@@ -57,6 +57,15 @@ std::optional<Data> ReadConfigOver(std::string_view text, Data base, std::string
   return std::nullopt;
 }
 
+// Text to a configuration over its built-in values: `Config{}` with the text applied by its
+// `bool ApplyOverrides(text, why)`; none when refused.
+template <typename Config>
+std::optional<Config> ReadConfigText(std::string_view text, std::string* why = nullptr) {
+  Config c;
+  if (!c.ApplyOverrides(text, why)) return std::nullopt;
+  return c;
+}
+
 // The file at `path` by `read` (text to a configuration, or none with the reason); the built-in
 // configuration (`Config{}` or `fallback`) when the file is absent, too long or refused. `what`
 // names the configuration in the log line ("The Dyson event configuration"); an absent file is

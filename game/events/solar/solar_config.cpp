@@ -327,9 +327,7 @@ bool SolarEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
 }
 
 std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json, std::string* why) {
-  SolarEventConfig c;
-  if (!c.ApplyOverrides(json, why)) return std::nullopt;
-  return c;
+  return ReadConfigText<SolarEventConfig>(json, why);
 }
 
 SolarEventConfig LoadSolarConfig(const std::string& assets_dir) {
