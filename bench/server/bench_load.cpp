@@ -67,6 +67,8 @@ struct LoadResult {
   double rate() const { return seconds > 0 ? answers / seconds : 0; }
 };
 
+constexpr std::size_t kReadRoom = 64 * 1024;
+
 // Connections that keep sending until the run time is over.
 class Load {
  public:
@@ -119,6 +121,9 @@ class Load {
       asio::async_write(stream, asio::buffer(request), [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return self->load.Fail();
         self->res = {};
+        // Without room reserved the read takes a large answer 512 bytes at a time, and the load's
+        // own threads, not the server, bound the rate.
+        self->buffer.reserve(kReadRoom);
         bh::async_read(self->stream, self->buffer, self->res, [self](beast::error_code ec, std::size_t) {
           if (ec) return self->load.Fail();
           const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->sent).count();

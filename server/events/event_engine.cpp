@@ -194,6 +194,18 @@ void EventEngine::Stop() {
   if (sweeper_.joinable()) sweeper_.join();
 }
 
+BucketRows::Shared EventEngine::RowsOf(std::int64_t bucket_id, bool with_seats, std::int64_t now_ms,
+                                       const EventMember& own) {
+  if (auto kept = rows_.Find(bucket_id, with_seats, now_ms)) return BucketRows::Fresh(std::move(kept), own);
+  const std::uint64_t ticket = rows_.Ticket(bucket_id);
+  auto read = std::make_shared<BucketRows::Rows>();
+  read->with_seats = with_seats;
+  read->members = with_seats ? store_->Bucket(bucket_id, read->seats) : store_->Bucket(bucket_id);
+  BucketRows::Shared rows = std::move(read);
+  rows_.Put(bucket_id, ticket, now_ms, rows);
+  return rows;
+}
+
 void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, const EventWindow& w,
                             const std::optional<EventMember>& member, const std::optional<EventMember>& latest,
                             bool include_rows, const std::string& content_version, BoardAnswer& a, bool results,
@@ -215,19 +227,20 @@ void EventEngine::FillBoard(const ModeDescriptor& d, const FunctionCall& c, cons
   std::optional<std::int32_t> row_rank;
   if (include_rows && member) {
     std::int32_t rank = 0;
-    auto rows = row_seats ? store_->Bucket(member->bucket_id, *row_seats) : store_->Bucket(member->bucket_id);
-    a.rows.reserve(rows.size());
-    for (EventMember& e : rows) {
+    const BucketRows::Shared rows = RowsOf(member->bucket_id, row_seats != nullptr, c.now_ms, *member);
+    if (row_seats) *row_seats = rows->seats;
+    a.rows.reserve(rows->members.size());
+    for (const EventMember& e : rows->members) {
       events::RowRecord r;
-      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : std::move(e.player_name);
-      r.country_code = std::move(e.country_code);
+      r.player_name = e.player_name.empty() ? events::GuestName(e.uid) : e.player_name;
+      r.country_code = e.country_code;
       r.best = e.best;
       r.stage = e.stage;
       r.best_at = e.best_ms / 1000;
       r.joined_at = e.joined_ms / 1000;
       r.rank = e.best.HasScore() ? ++rank : 0;
       if (e.uid == member->uid) row_rank = r.rank;
-      r.user_id = std::move(e.uid);
+      r.user_id = e.uid;
       a.rows.push_back(std::move(r));
     }
     a.rows_included = true;
@@ -360,6 +373,7 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   if (!joined_member) return Reply(d, 410, Refusal("ACCOUNT_DELETED", "The account was deleted."));
   const EventMember& member = *joined_member;
   if (ModeExtras* x = ExtrasOf(d)) x->OnJoin(member);
+  rows_.Touch(member.bucket_id);
   BoardAnswer a;
   a.success = true;
   a.joined = true;
@@ -533,6 +547,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     return Reply(d, 200, a);
   }
   if (refusal) return Reply(d, refusal->first, refusal->second);
+  rows_.Touch(row->bucket_id);
   BoardAnswer a;
   a.success = true;
   a.improved = !same_best;

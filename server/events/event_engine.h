@@ -14,6 +14,7 @@
 #include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "server/core/server_clock.h"
+#include "server/events/bucket_rows.h"
 #include "server/events/event_seat_store.h"
 #include "server/events/event_store.h"
 #include "server/events/mode_extras.h"
@@ -62,6 +63,9 @@ class EventEngine {
                  const std::string& content_version, events::BoardAnswer& a, bool results = true,
                  std::optional<std::int32_t> rank = std::nullopt,
                  std::vector<std::optional<EventSeat>>* row_seats = nullptr);
+  // The bucket's rows for a board answer: as kept while fresh (with `own`, the caller's row, as
+  // just read), else read and kept.
+  BucketRows::Shared RowsOf(std::int64_t bucket_id, bool with_seats, std::int64_t now_ms, const EventMember& own);
   FunctionReply Reply(const events::ModeDescriptor& d, int status, const events::BoardAnswer& a) const;
   // Reply with the mode's own members added (its extras, of `member` and the caller `uid`) and
   // `extra`'s members beside them; written as text where the mode can (`seen`: what a report
@@ -82,6 +86,8 @@ class EventEngine {
   std::array<std::string, 7> content_versions_;  // per mode, of the configuration below
   std::array<Json, 7> server_configs_;
   std::unique_ptr<EventSeatStore> seats_;
+  // Rows of a bucket are read at most once a second between its writes in this process.
+  BucketRows rows_{1000, 4096};
   std::array<std::unique_ptr<ModeExtras>, 7> extras_;  // by mode; null for a mode without
   NowMs now_;
   std::thread sweeper_;

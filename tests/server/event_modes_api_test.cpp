@@ -540,6 +540,32 @@ TEST_F(EventModesApi, ResultsKeepTheirStarAndOrbitsPastTheSeatsPruning) {
   }
 }
 
+TEST_F(EventModesApi, BoardsShowEveryStoredReportAtOnceAndNamesWithinASecond) {
+  const auto a = server_.Anonymous();
+  const auto b = server_.Anonymous();
+  JoinDyson(a);
+  JoinDyson(b);
+  const auto board = [&](const TestServer::Session& s) {
+    return Call("opendysonevent", R"({"includeBoard": true})", s).body;
+  };
+  ASSERT_EQ(RowOf(board(a), b.uid)["points"].get<double>(), 0);
+  // B's report, then A's board: the row read before the report is not served.
+  ASSERT_TRUE(Report(b, 40, 0, 0, 24).body["success"].get<bool>());
+  Json j = board(a);
+  EXPECT_EQ(RowOf(j, b.uid)["points"].get<double>(), 40);
+  EXPECT_EQ(RowOf(j, b.uid)["rank"].get<int>(), 1);
+  ASSERT_TRUE(Report(a, 50, 0, 0, 24).body["success"].get<bool>());
+  j = board(b);
+  EXPECT_EQ(j["bucket"][0]["userId"], a.uid);
+  EXPECT_EQ(j["player"]["rank"].get<int>(), 2);
+
+  // A name changed through the profile: the own row at once, others' boards within the second.
+  ASSERT_EQ(server_.Post("/functions/updatetournamentprofile", Json{{"playerName", "Nova"}}, b.id_token).status, 200);
+  EXPECT_EQ(RowOf(board(b), b.uid)["playerName"], "Nova");
+  server_.Advance(1000);
+  EXPECT_EQ(RowOf(board(a), b.uid)["playerName"], "Nova");
+}
+
 TEST_F(EventModesApi, DeletingTheAccountRemovesItsSeats) {
   const auto a = server_.Anonymous();
   JoinDyson(a);

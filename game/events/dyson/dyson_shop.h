@@ -1,82 +1,31 @@
 #pragma once
-// The Dyson event's store: two bundles and three time warps. A bundle's main-game gems are paid at
-// purchase; its part in the run (owned for the run's prestige multiplier, its points and free
-// boosts) and a warp (hours of the run's unboosted income in credits) go to the run of the window
-// that runs now. A purchase no run can take is carried, a count per product, in the saved state
-// and granted at the next entry into that window's run. No state of its own: what it grants lives
-// in the event's state. Main thread only.
-#include <cstdint>
-#include <functional>
+// The Dyson event's store: the idle modes' store (two bundles, three time warps; granted to the
+// running window's run or carried to the next entry) over its economy and its five products.
 #include <string>
 
-#include "engine/core/signal.h"
-#include "engine/platform/bignum.h"
 #include "game/events/dyson/dyson_economy.h"
+#include "game/events/framework/economy/idle_shop.h"
 
 namespace orv::events {
 
-// What the store needs outside the run. Unset: no window runs, no gems are paid, nothing tracked.
-struct DysonShopHost {
-  // The key of the window that is active and in the event line-up now; empty when none is.
-  std::function<std::string()> running_key;
-  std::function<void(std::int64_t gems, const std::string& source)> award_gems;  // main-game gems
-  std::function<void(const DysonTracked&)> track;
-};
-
-class DysonShop {
+class DysonShop : public IdleModeShop<DysonEconomy, DysonBundleDef, DysonTracked, &DysonBundleDef::DysonPoints> {
  public:
   static constexpr const char* kBundleA = "brasko.dysonoffer";
   static constexpr const char* kBundleB = "brasko.deluxedysonoffer";
   static constexpr const char* kWarpSmall = "brasko.dysonwarp1";
   static constexpr const char* kWarpMedium = "brasko.dysonwarp2";
   static constexpr const char* kWarpLarge = "brasko.dysonwarp3";
-  static constexpr const char* kGemSource = "iap_purchase";
+  static constexpr IdleShopProducts kProducts{kBundleA, kBundleB, kWarpSmall, kWarpMedium, kWarpLarge};
 
-  DysonShop(DysonEconomy& economy, DysonShopHost host);
-  DysonShop(const DysonShop&) = delete;
-  DysonShop& operator=(const DysonShop&) = delete;
+  DysonShop(DysonEconomy& economy, Host host) : IdleModeShop(economy, std::move(host), kProducts, "DysonEvent") {}
 
-  static bool IsShopProduct(const std::string& id);
-  static bool IsWarpProduct(const std::string& id);
-  static bool IsBundle(const std::string& id) { return id == kBundleA || id == kBundleB; }
+  static bool IsShopProduct(const std::string& id) { return kProducts.Has(id); }
+  static bool IsWarpProduct(const std::string& id) { return kProducts.IsWarp(id); }
+  static bool IsBundle(const std::string& id) { return kProducts.IsBundle(id); }
   // "small", "medium" or "large" (the analytics value).
-  static std::string WarpPack(const std::string& id);
-
-  // The configured hours of a warp; 0 for any other id.
-  double WarpHours(const std::string& id) const;
-  // The credits the warp pays now: its hours of the unboosted income (the output upgrade counts,
-  // running x2/x5 boosts do not).
-  BigDouble WarpPayout(const std::string& id) const;
-  // Boosts may be used now: the running window was joined and the run is its run.
-  bool CanPayWarpNow() const { return economy_.CanUseBoostNow(); }
-
-  const DysonBundleDef* Bundle(bool b) const;
-  bool OwnsBundle(bool b) const;
-  // max(1, the bundle's multiplier), owned or not.
-  double BundlePrestigeMultiplier(bool b) const;
-  // The product of the owned bundles' multipliers (1 with none).
-  double PrestigeMultiplier() const;
-
-  // A completed purchase; false (nothing done) for a product that is not this store's.
-  bool Grant(const std::string& id);
-  // `count` purchases of `id` into the current run (a bundle is owned once; its points and free
-  // boosts are added for each purchase; a warp pays each at the income of now).
-  void GrantToRun(const std::string& id, std::int64_t count = 1);
-  // At entry into a running window whose run this is: every carried purchase.
-  void ApplyCarriedGrants();
-
-  // After a bundle grant (granted or carried) and after carried purchases were applied.
-  Signal<> Changed;
-  // A warp paid a positive amount of credits.
-  Signal<const BigDouble&> TimeWarpPaid;
-
- private:
-  std::string RunningKey() const { return host_.running_key ? host_.running_key() : std::string(); }
-  void PayWarp(const std::string& id, std::int64_t count);
-  void Track(std::string event, std::vector<std::variant<std::int64_t, double, std::string>> values) const;
-
-  DysonEconomy& economy_;
-  DysonShopHost host_;
+  static std::string WarpPack(const std::string& id) { return kProducts.Pack(id); }
 };
+
+using DysonShopHost = DysonShop::Host;
 
 }  // namespace orv::events

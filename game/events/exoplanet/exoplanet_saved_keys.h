@@ -12,6 +12,8 @@ struct ExoplanetSavedKeys {
   static constexpr int kSessionCache = 26;
   // The save scheduler's writer position of the saved state.
   static constexpr int kWriterSlot = 5;
+  // The remote configuration's key of the event's numbers (JSON text over its configuration).
+  static constexpr const char* kRemoteConfig = "exoplanet_event_config";
 };
 
 }  // namespace orv

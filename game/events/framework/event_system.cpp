@@ -134,6 +134,8 @@ OpenRequest EventSystem::BaseRequest(bool include_board) const {
   r.content_version = state_.ConfigVersion();
   r.include_board = include_board;
   r.always_on = always_on_;
+  // Informational: a window of fixed periods from an anchor day is told as rolling, not weekly.
+  r.rolling = schedule_.model() == WindowModel::LineupSlot && schedule_.params().rolling;
   // Informational (the server derives the slot itself): the slot of the window as computed here.
   if (mode_.server->sends_slot) {
     const EventWindow w = Window();
@@ -277,6 +279,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   r.include_board = include_board;
   r.always_on = base.always_on;
   r.slot = base.slot;
+  r.rolling = base.rolling;
   Json own = Json::object();
   if (mode_.report_members) mode_.report_members(own);
   if (members.is_object())

@@ -404,7 +404,7 @@ Json EventWire::WriteOpen(const ModeDescriptor& d, const OpenRequest& r, bool jo
   if (d.has_variant) j["variant"] = join ? Nullable(r.variant) : Json(nullptr);
   if (d.score_model == ScoreModel::Points) {
     j["scoreModel"] = "points";
-    j["scheduleModel"] = "weekly";
+    j["scheduleModel"] = r.rolling ? "rolling" : "weekly";
   }
   j["alwaysOn"] = r.always_on;
   if (d.sends_slot) j["slot"] = r.slot;
@@ -426,7 +426,7 @@ Json EventWire::WriteSubmit(const ModeDescriptor& d, const SubmitRequest& r) {
   j["countryCode"] = Nullable(r.country_code);
   j["contentVersion"] = r.content_version;
   j[IncludeName(d)] = r.include_board;
-  if (d.score_model == ScoreModel::Points) j["scheduleModel"] = "weekly";
+  if (d.score_model == ScoreModel::Points) j["scheduleModel"] = r.rolling ? "rolling" : "weekly";
   j["alwaysOn"] = r.always_on;
   if (d.sends_slot) j["slot"] = r.slot;
   return j;

@@ -25,6 +25,7 @@ struct OpenRequest {
   std::string variant;      // join of a mode with variants
   bool always_on = false;   // informational: the server uses its own configuration
   std::string slot;         // informational: the server derives the slot itself
+  bool rolling = false;     // informational: the window's kind, told as "rolling" or "weekly"
 };
 
 struct SubmitRequest {
@@ -34,6 +35,7 @@ struct SubmitRequest {
   bool include_board = false;
   bool always_on = false;
   std::string slot;
+  bool rolling = false;
 };
 
 struct PlayerRecord {

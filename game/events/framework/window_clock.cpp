@@ -1,4 +1,4 @@
-#include "game/events/dyson/dyson_window.h"
+#include "game/events/framework/window_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 
 namespace orv::events {
 
-std::int64_t DysonWindow::CountdownMinutes(double seconds) {
+std::int64_t EventWindowClock::CountdownMinutes(double seconds) {
   if (!(seconds >= 1)) return 0;
   return static_cast<std::int64_t>(std::ceil(std::min(seconds, 1e15) / 60.0));
 }
 
-std::string DysonWindow::FormatClock(double seconds) {
+std::string EventWindowClock::FormatClock(double seconds) {
   const double up = std::isfinite(seconds) ? std::ceil(std::clamp(seconds, 0.0, 1e12)) : 0;
   const auto s = static_cast<std::int64_t>(up);
   char buf[48];
@@ -24,7 +24,7 @@ std::string DysonWindow::FormatClock(double seconds) {
   return buf;
 }
 
-std::string DysonWindow::FormatCountdown(double seconds) {
+std::string EventWindowClock::FormatCountdown(double seconds) {
   const std::int64_t minutes = CountdownMinutes(seconds);
   if (minutes == 0) return Loc::DurationUnit(0, Loc::TimeUnit::Minutes);
   const std::int64_t s = minutes * 60;

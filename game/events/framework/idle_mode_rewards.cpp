@@ -1,6 +1,5 @@
-#include "game/events/dyson/dyson_rewards.h"
+#include "game/events/framework/idle_mode_rewards.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "game/localization/localization.h"
@@ -9,8 +8,8 @@
 
 namespace orv::events {
 
-DysonRewardGrants DysonRewardGrants::Player() {
-  DysonRewardGrants g;
+IdleRewardGrants IdleRewardGrants::Player() {
+  IdleRewardGrants g;
   g.gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
   g.chests = [](ChestType type, std::int32_t n, const std::string& source) {
     for (std::int32_t i = 0; i < n && i < 100; ++i) PlayerData::GrantChest(type, source, nullptr);
@@ -21,47 +20,48 @@ DysonRewardGrants DysonRewardGrants::Player() {
   return g;
 }
 
-DysonRewards::DysonRewards(DysonRewardGrants grants) : grants_(std::move(grants)), registry_("DysonEvent") {
+IdleModeRewards::IdleModeRewards(IdleRewardGrants grants, IdleRewardNames names)
+    : grants_(std::move(grants)), names_(std::move(names)), registry_(names_.owner) {
   registry_.Register("Gem", 0, [this](std::int32_t n) {
-    if (grants_.gems) grants_.gems(n, kSource);
+    if (grants_.gems) grants_.gems(n, names_.source);
   });
   registry_.Register("SatelliteCurrency", 1, [this](std::int32_t n) {
-    if (grants_.satellite_currency) grants_.satellite_currency(n, kSource);
+    if (grants_.satellite_currency) grants_.satellite_currency(n, names_.source);
   });
-  registry_.Register("DysonPoints", 2, [this](std::int32_t n) {
+  registry_.Register(names_.points_type, 2, [this](std::int32_t n) {
     if (grants_.points) grants_.points(n);
   });
   for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
                              std::pair{"ChestTournament", ChestType::Tournament}})
     registry_.Register(type, 2, [this, chest](std::int32_t n) {
-      if (grants_.chests) grants_.chests(chest, n, kSource);
+      if (grants_.chests) grants_.chests(chest, n, names_.source);
     });
 }
 
-bool DysonRewards::IsChest(const std::string& type) {
+bool IdleModeRewards::IsChest(const std::string& type) {
   return type == "ChestSmall" || type == "ChestLarge" || type == "ChestTournament";
 }
 
-std::string DysonRewards::ChestTypeIn(const std::vector<Reward>& rewards) {
+std::string IdleModeRewards::ChestTypeIn(const std::vector<Reward>& rewards) {
   for (const Reward& r : rewards)
     if (r.amount > 0 && IsChest(r.type)) return r.type;
   return {};
 }
 
-std::int64_t DysonRewards::AmountOf(const std::vector<Reward>& rewards, const std::string& type) {
+std::int64_t IdleModeRewards::AmountOf(const std::vector<Reward>& rewards, const std::string& type) {
   std::int64_t sum = 0;
   for (const Reward& r : rewards)
     if (r.type == type) sum += r.amount;
   return sum;
 }
 
-std::string DysonRewards::DisplayName(const std::string& type) {
+std::string IdleModeRewards::DisplayName(const std::string& mode, const std::string& type,
+                                         const std::string& fallback) {
   if (type == "SatelliteCurrency") return {};
   if (type == "ChestSmall") return Loc::Get("Content.Chest.Small");
   if (type == "ChestLarge") return Loc::Get("Content.Chest.Large");
   if (type == "ChestTournament") return Loc::Get("Content.Chest.Tournament");
-  if (type == "DysonPoints") return Loc::GetOr("Content.Dyson.Reward.DysonPoints", "Dyson Points");
-  return Loc::GetOr("Content.Dyson.Reward." + type, type);
+  return Loc::GetOr("Content." + mode + ".Reward." + type, fallback.empty() ? type : fallback);
 }
 
 }  // namespace orv::events

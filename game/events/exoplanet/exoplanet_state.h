@@ -1,0 +1,142 @@
+#pragma once
+// The exoplanet event's saved record under "orvantis.exoplanetevent": the framework layer
+// (`Event`: joined keys, owed result, granted result, cached server configuration), the
+// owed-result check stamp, store grants carried to the next entry, and the run: the player's seat
+// and what the server last confirmed (points, open orbits, built planets), and the whole economy
+// of one window (credits, points, prestige, planets, upgrades, away storage, boosts, bundles,
+// entries). A new window key starts a new run. Membership, results, purchases and level changes
+// are written and flushed at once; per-frame changes (earnings, the cycle clock, boost countdowns,
+// the bucket's shape) only mark the record dirty. An unreadable record is kept aside by the
+// stored-record loader and the defaults hold.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/bignum.h"
+#include "game/events/exoplanet/exoplanet_saved_keys.h"
+#include "game/events/framework/carried_grants.h"
+#include "game/events/framework/economy/away_storage.h"
+#include "game/events/framework/economy/timed_boosts.h"
+#include "game/events/framework/event_state.h"
+
+namespace orv::events {
+
+struct ExoplanetRunRecord {
+  std::string RunKey;  // the window this run belongs to
+  std::int32_t Seat = -1;
+  std::int64_t JoinedAt = 0;
+  std::int32_t ReportedOrbits = 0, ReportedPlanets = 0;
+  double ReportedPoints = 0;
+  std::int32_t MemberCount = 0;
+  std::int32_t LastRank = 0;
+  BigDouble Ecr, EcrThisRun, EcrTotal;
+  BigDouble PrestigeEpClaimed, PrestigeEpPaid;
+  BigDouble Ep;
+  std::int32_t PrestigeCount = 0;
+  bool PrestigeBadgeSeen = false;
+  std::vector<std::int32_t> GeneratorLevels;
+  double GeneratorClock = 0;
+  std::vector<BigDouble> GeneratorEarned;
+  std::vector<double> GeneratorCycles;
+  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
+  bool StorageStarted = false;
+  bool Away = false;
+  BigDouble StorageStored;
+  std::int64_t StorageAnchor = 0;
+  BigDouble StorageRate;
+  float BoostX2Seconds = 0, BoostX5Seconds = 0;
+  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
+  std::int32_t PurchaseCount = 0;
+  bool BundleA = false, BundleB = false;
+  std::int32_t Entries = 0;
+  bool FirstEntryDone = false;
+};
+ORV_RECORD(ExoplanetRunRecord, RunKey, Seat, JoinedAt, ReportedOrbits, ReportedPlanets, ReportedPoints, MemberCount,
+           LastRank, Ecr, EcrThisRun, EcrTotal, PrestigeEpClaimed, PrestigeEpPaid, Ep, PrestigeCount,
+           PrestigeBadgeSeen, GeneratorLevels, GeneratorClock, GeneratorEarned, GeneratorCycles, UpgradeLevels,
+           StorageStarted, Away, StorageStored, StorageAnchor, StorageRate, BoostX2Seconds, BoostX5Seconds,
+           FreeBoostX2, FreeBoostX5, PurchaseCount, BundleA, BundleB, Entries, FirstEntryDone)
+
+struct ExoplanetRecord {
+  EventRecord Event;
+  std::string ResultCheckedFor;
+  ExoplanetRunRecord Run;
+  // Store products bought while no run could take them, a count per product.
+  CarriedGrantCounts CarriedCounts;
+};
+ORV_RECORD(ExoplanetRecord, Event, ResultCheckedFor, Run, CarriedCounts)
+
+// The player's row of a board answer, as the system reads it.
+struct ExoplanetPlayerRow {
+  bool joined = false;
+  std::int32_t seat = -1;
+  std::int64_t joined_at = 0;
+  std::int32_t orbits = 0, planets = 0;
+  double points = 0;
+};
+
+// Bounds of stored values: list lengths, negatives, non-finite numbers.
+void NormaliseExoplanetRecord(ExoplanetRecord& r);
+
+class ExoplanetEventState : public StoredEventState<ExoplanetRecord> {
+ public:
+  explicit ExoplanetEventState(std::string key = ExoplanetSavedKeys::kRecord);
+
+  ExoplanetRunRecord& Run() { return Record().Run; }
+  const std::string& RunKey() { return Run().RunKey; }
+  void MarkDirty() { Stored().MarkDirty(); }
+
+  // Membership and results (beside the framework layer's).
+  using EventState::ApplyServerState;
+  // Merges the player's row of a board answer (none: not joined): the joined key follows it, and
+  // the record is written only when something differs.
+  void ApplyServerState(const std::string& key, const ExoplanetPlayerRow* row);
+  const std::string& ResultCheckedFor() { return Record().ResultCheckedFor; }
+  void MarkResultChecked(const std::string& stamp);
+  void SetBucketShape(std::int32_t members, std::int32_t rank);  // deferred
+
+  // One more purchase of `product` kept for the next entry (saved at once); false when nothing
+  // could be kept (an empty or overlong id, or a save already full of distinct products).
+  bool CarryGrant(const std::string& product);
+  // The carried counts, emptied in the state (and saved) when there were any.
+  CarriedGrantCounts TakeCarriedGrants();
+  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
+  bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
+  void SetBundleOwned(bool second);
+
+  // A fresh run for a new key (membership layer, cached configuration and carried grants kept);
+  // false when the key is empty or the run already belongs to it.
+  bool EnsureRunFor(const std::string& key);
+  std::int32_t CountEntry();
+  void MarkFirstEntryDone();
+  void MarkPrestigeBadgeSeen();
+
+  // Credits and points.
+  void EarnEcr(const BigDouble& amount);  // deferred
+  void SetEcr(const BigDouble& amount);
+  void SetEp(const BigDouble& amount);
+  void ResetForPrestige(const BigDouble& claimed, const BigDouble& paid);
+
+  // Planets and upgrades.
+  std::int32_t GeneratorLevel(std::int32_t index);
+  std::int32_t UpgradeLevel(std::int32_t kind);
+  void SetGeneratorLevel(std::int32_t index, std::int32_t level);
+  void SetUpgradeLevel(std::int32_t kind, std::int32_t level);
+  void SetGeneratorClock(double seconds);  // deferred
+  void AddGeneratorPayout(std::int32_t index, double cycles, const BigDouble& amount);  // deferred
+  BigDouble GeneratorEarned(std::int32_t index);
+  double GeneratorCycles(std::int32_t index);
+
+  // Storage, in the economy block's form.
+  AwayStore Storage();
+  void SetStorage(const AwayStore& s);
+
+  // Boosts.
+  BoostTimers Boosts() { return {Run().BoostX2Seconds, Run().BoostX5Seconds}; }
+  void AddFreeBoosts(std::int32_t x2, std::int32_t x5);
+  void AddBoostSeconds(bool x5, float seconds);
+  // Running timers lose dt; true (saved at once) when one ran out, else marked dirty while one runs.
+  bool TickBoosts(float dt);
+};
+
+}  // namespace orv::events
