@@ -152,7 +152,7 @@ class StoredEventState : public EventState {
   R& Record() { return record_.Get(); }
   StoredRecord<R>& Stored() { return record_; }
 
-  // For a record with a `Run` (its window's `RunKey` first): a fresh run for a new key, all kept
+  // For a record whose `Run` holds its window's `RunKey`: a fresh run for a new key, all kept
   // beside the run (the layer, the cached configuration, carried grants) staying; false when the
   // key is empty or the run already belongs to it.
   bool EnsureRunFor(const std::string& key)
