@@ -88,10 +88,11 @@ void EventModeSwitch::FinishExit(EventModeId mode, bool time_up) {
 void EventModeSwitch::Release() {
   if (!mode_) return;
   const EventModeId mode = *mode_;
+  // Still inside while the mode's snapshot is taken: its answer reads the mode as the run's.
+  if (mode == EventModeId::Solar) Call(H::SaveEventSnapshot);
   mode_.reset();
   exiting_ = false;
   if (mode == EventModeId::Solar) {
-    Call(H::SaveEventSnapshot);
     Call(H::LeaveRunEconomy);
     H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);

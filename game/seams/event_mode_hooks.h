@@ -93,12 +93,14 @@ class ModeHook<R(EventModeId, A...)> {
 
 // The planet a mode played on the main run supplies for its run: per cell (the grid's index
 // order) its HP (0: empty), block kind code and base and hit-flash colours, and the radius in
-// cells that encloses all of it (the ship spawns just outside).
+// cells that encloses all of it (the ship spawns just outside), and the ship's pose the mode kept
+// for this planet, if any.
 struct EventRunPlanet {
   std::vector<double> Hp;
   std::vector<std::uint8_t> Kinds;
   std::vector<Color> Base, Flash;
   std::int32_t OuterRadiusCells = 0;
+  std::optional<std::pair<Vec2, Vec2>> ShipPose;  // position, heading
 };
 
 struct EventModeHooks {
@@ -119,6 +121,10 @@ struct EventModeHooks {
   // once per build, and the mode's snapshot laid over the fresh grid (damaged cells).
   static inline Hook<std::optional<EventRunPlanet>(std::int32_t grid_size)> RunPlanet{"EventModeHooks::RunPlanet"};
   static inline Hook<void(run::MiningGrid& grid)> LayRunSnapshot{"EventModeHooks::LayRunSnapshot"};
+  // The radius in cells that encloses the mode's next planet, without building it (none: the main
+  // planet's): the ship's seamless arrival after a completed stop starts outside it.
+  static inline Hook<std::optional<std::int32_t>(std::int32_t grid_size)> RunPlanetRadius{
+      "EventModeHooks::RunPlanetRadius"};
   // A cleared planet inside the mode is a completed stop: the mode's system grants its rewards,
   // advances and answers the event gems won; the HUD holds them back until their flight; the
   // stop-completed popup opens (false without its template) or, without one, the gems fly.
@@ -153,6 +159,7 @@ struct EventModeHooks {
     SaveEventSnapshot = {};
     RunPlanet = {};
     LayRunSnapshot = {};
+    RunPlanetRadius = {};
     CompleteStop = {};
     HoldEventGems = {};
     ShowStopPopup = {};

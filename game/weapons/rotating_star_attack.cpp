@@ -17,9 +17,9 @@ float RotatingAoeAttack::ComputeEffectiveTargetsPerSecond() const {
   return alive * static_cast<float>(StarArmCount()) * static_cast<float>(std::max(ArmLengthCells, 1));
 }
 
-void RotatingAoeAttack::ApplyStarSpec() {
+bool RotatingAoeAttack::TakeLevelShape() {
   const RotatingStarLevel* spec = wmath::SpecFor(LevelSpecs, Stars());
-  if (!spec) return;
+  if (!spec) return false;
   const auto kind = static_cast<std::int32_t>(Kind);
   const std::int32_t arms = PrestigeWeaponEffects::Count(kind, WeaponParamId::ArmCount, spec->ArmCount);
   const std::int32_t length = PrestigeWeaponEffects::Count(kind, WeaponParamId::ArmLength, spec->ArmLengthCells);
@@ -27,15 +27,23 @@ void RotatingAoeAttack::ApplyStarSpec() {
   ArmCount = arms;
   ArmLengthCells = length;
   MinIslandSize = spec->MinIslandSize;
+  return changed;
+}
+
+void RotatingAoeAttack::ApplyStarSpec() {
   // The next star takes the new shape after a full cooldown.
-  if (changed) star_.reset();
+  if (TakeLevelShape()) star_.reset();
 }
 
 void RotatingAoeAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
   AdvanceStar(dt, planet);
+  StepCycle(dt, ship, planet, credit);
+}
+
+void RotatingAoeAttack::StepCycle(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
   const float rate = LiveFireRate(&ship);
   if (!(rate > 0) || !planet.Grid()) return;
-  if (star_) {
+  if (HasLiveAction()) {
     was_active_ = true;
     return;
   }
@@ -50,29 +58,27 @@ void RotatingAoeAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& plan
   SetCooldown(period, period);
   ClearSpawnPoints();
   Fire(AttackOrigin::FromShip(ship), 0, ship, planet, credit);
-  if (star_) {
+  if (HasLiveAction()) {
     ship.NotifyAttackActivity();
     PlayFireSfx();
   }
 }
 
-void RotatingAoeAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
-                             CreditEconomy* credit) {
-  (void)ship;
-  (void)credit;
+std::optional<run::Cell> RotatingAoeAttack::EmbedAnchor(const AttackOrigin& origin, const PlanetFrame& planet) const {
   const run::MiningGrid* grid = planet.Grid();
-  if (index > 0 || star_ || !grid) return;
+  if (!grid) return std::nullopt;
   const Vec2 p = planet.WorldToCell(origin.Position);
   const Vec2 c = planet.WorldToCell(planet.WorldCenter());
-  if ((c - p).sqrMagnitude() < 1e-6f) return;
+  if ((c - p).sqrMagnitude() < 1e-6f) return std::nullopt;
   Vec2 dir = (c - p).normalized();
   std::optional<run::Cell> chosen = grid->Raycast(p, dir, 2.0f * static_cast<float>(grid->Size()));
   if (chosen && Vec2::Distance(planet.CellCenterToWorld(*chosen), origin.Position) > origin.Range) chosen.reset();
   if (!chosen) {
     chosen = grid->FindNearestSolid(p, -1);
-    if (!chosen || Vec2::Distance(planet.CellCenterToWorld(*chosen), origin.Position) > origin.Range) return;
+    if (!chosen || Vec2::Distance(planet.CellCenterToWorld(*chosen), origin.Position) > origin.Range)
+      return std::nullopt;
     const Vec2 d = wmath::CellCentre(*chosen) - p;
-    if (d.sqrMagnitude() < 1e-6f) return;
+    if (d.sqrMagnitude() < 1e-6f) return std::nullopt;
     dir = d.normalized();
   }
   run::Cell anchor = *chosen;
@@ -82,9 +88,29 @@ void RotatingAoeAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& 
     const run::Cell cell = wmath::CellUnder(q);
     if (grid->IsSolid(cell.x, cell.y)) anchor = cell;
   }
+  return anchor;
+}
+
+void RotatingAoeAttack::CullIslands(run::MiningGrid& grid, std::int32_t min_island, float dt, float& timer) const {
+  if (min_island < 2) return;
+  timer -= dt;
+  if (timer > 0) return;
+  timer = RotatingStar::kIslandCullInterval;
+  AttributionScope scope(Kind);
+  grid.RemoveSmallIslands(min_island);
+}
+
+void RotatingAoeAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
+                             CreditEconomy* credit) {
+  (void)ship;
+  (void)credit;
+  const run::MiningGrid* grid = planet.Grid();
+  if (index > 0 || star_ || !grid) return;
+  const std::optional<run::Cell> anchor = EmbedAnchor(origin, planet);
+  if (!anchor) return;
   RotatingStar s;
   s.Grid = grid;
-  s.Anchor = anchor;
+  s.Anchor = *anchor;
   s.ArmLengthCells = std::max(ArmLengthCells, 1);
   s.RotateDegPerSec = Tuning.RotateDegPerSec;
   s.Duration = std::max(Tuning.Duration, 0.1f);
@@ -166,14 +192,7 @@ void RotatingAoeAttack::AdvanceStar(float dt, const PlanetFrame& planet) {
       arm.Cutting = false;
     }
   }
-  if (s.MinIslandSize >= 2) {
-    s.IslandCullTimer -= dt;
-    if (s.IslandCullTimer <= 0) {
-      s.IslandCullTimer = RotatingStar::kIslandCullInterval;
-      AttributionScope scope(Kind);
-      grid->RemoveSmallIslands(s.MinIslandSize);
-    }
-  }
+  CullIslands(*grid, s.MinIslandSize, dt, s.IslandCullTimer);
 }
 
 void RotatingAoeAttack::TickVisuals(float dt) {

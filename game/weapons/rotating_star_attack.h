@@ -82,6 +82,19 @@ class RotatingAoeAttack : public TunedAttack<AttackKind::RotatingStar, RotatingS
   // Grinds one arm from `from` (fractional cell) along `u` for dt; returns the cells broken.
   int StampArm(run::MiningGrid& grid, Vec2 from, Vec2 u, float dt, float& first, float& last, bool& grinding);
 
+ protected:
+  // The steps a variant of the star shares with it. The cycle: while a live action runs
+  // (HasLiveAction) the cooldown stands still and restarts in full once it is gone; a due shot
+  // fires once from the ship.
+  void StepCycle(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit);
+  // The cell a shot from `origin` embeds at: the first solid cell towards the planet's centre
+  // (else the nearest one) within range, then as deep as the last solid cell a few steps on.
+  std::optional<run::Cell> EmbedAnchor(const AttackOrigin& origin, const PlanetFrame& planet) const;
+  // Takes the level's arms, length and island size; true when the shape changed.
+  bool TakeLevelShape();
+  // Every cull interval while a shape with an island size of 2 or more lives: the small islands go.
+  void CullIslands(run::MiningGrid& grid, std::int32_t min_island, float dt, float& timer) const;
+
  private:
   void AdvanceStar(float dt, const PlanetFrame& planet);
 

@@ -198,6 +198,42 @@ std::vector<SolarRankBand> SolarEventConfigData::DefaultRankBands() {
           Band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
 }
 
+namespace {
+
+void BoundColor(Color& c, Color fallback) {
+  for (float* v : {&c.r, &c.g, &c.b, &c.a})
+    if (!std::isfinite(*v)) {
+      c = fallback;
+      return;
+    }
+  c = {std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f), std::clamp(c.a, 0.f, 1.f)};
+}
+
+// The weapons' look and timing: colours in [0, 1], sizes and times positive and finite.
+void NormaliseWeaponSet(SolarWeaponSet& w) {
+  const SolarWeaponSet k;
+  for (auto [c, f] : {std::pair{&w.TendrilCore, k.TendrilCore}, {&w.TendrilEdge, k.TendrilEdge}, {&w.LashCore, k.LashCore},
+                      {&w.LashEdge, k.LashEdge}, {&w.CometHead, k.CometHead}, {&w.CometTail, k.CometTail},
+                      {&w.BoomerangColor, k.BoomerangColor}, {&w.BoomerangGlow, k.BoomerangGlow},
+                      {&w.StarColor, k.StarColor}, {&w.ConstellationLine, k.ConstellationLine}})
+    BoundColor(*c, f);
+  Bound(w.TendrilWidth, 0.f, 10.f, k.TendrilWidth);
+  Bound(w.TendrilCurl, -720.f, 720.f, k.TendrilCurl);
+  Bound(w.TendrilWrithe, -360.f, 360.f, k.TendrilWrithe);
+  Bound(w.LashWidth, 0.f, 10.f, k.LashWidth);
+  Bound(w.LashSeconds, 0.05f, 600.f, k.LashSeconds);
+  Bound(w.LashRest, 0.f, 600.f, k.LashRest);
+  Bound(w.LashSweepDegrees, 0.f, 360.f, k.LashSweepDegrees);
+  Bound(w.LashSeparation, 0, 512);
+  Bound(w.CometCellsPerSecond, 0.5f, 10'000.f, k.CometCellsPerSecond);
+  Bound(w.CometSize, 0.f, 10.f, k.CometSize);
+  Bound(w.BoomerangLoopWidth, 0.f, 10.f, k.BoomerangLoopWidth);
+  Bound(w.ConstellationSpread, 0.f, 360.f, k.ConstellationSpread);
+  Bound(w.ConstellationJitter, 0.f, 360.f, k.ConstellationJitter);
+}
+
+}  // namespace
+
 void NormaliseSolarConfig(SolarEventConfigData& d) {
   Bound(d.PlanetsToUnlock, 0, 1'000'000);
   Bound(d.StartHourUtc, 0, 23);
@@ -209,6 +245,7 @@ void NormaliseSolarConfig(SolarEventConfigData& d) {
   Bound(d.SupernovaHpGrowth, 1.f, 1000.f, 3.f);
   Bound(d.WeaponSlots, 1, 32);
   Cap(d.Weapons, kMaxWeapons);
+  NormaliseWeaponSet(d.EventWeapons);
   Bound(d.GemsPerWeaponStar, 0, 1'000'000);
   Bound(d.SolarGemSpriteIndex, 0, 1024);
   Bound(d.CollectorMinutesPerGem, 0.1f, 100'000.f, 6.f);

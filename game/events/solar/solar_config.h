@@ -13,10 +13,11 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "game/events/shared/rank_bands.h"
+#include "game/events/solar/run/solar_weapon_set.h"
+#include "game/events/solar/solar_planet_pattern.h"
 
 namespace orv::events {
 
-enum class SolarPlanetPattern : std::int32_t { Plain = 0, Bands, Ringed, Continents, PolarCaps, Craters, Swirl, Star, BandsWithSpot };
 enum class SolarShipUpgradeKind : std::int32_t {
   WeaponSlots = 0,
   DamageMultiplier,
@@ -140,6 +141,7 @@ struct SolarEventConfigData {
   float SupernovaHpGrowth = 3;
   std::int32_t WeaponSlots = 3;
   std::vector<SolarWeaponSkin> Weapons = DefaultWeapons();
+  SolarWeaponSet EventWeapons;
   std::int32_t GemsPerWeaponStar = 2;
   std::int32_t SolarGemSpriteIndex = 0;
   float CollectorMinutesPerGem = 6;
@@ -164,7 +166,7 @@ struct SolarEventConfigData {
   static std::vector<SolarRankBand> DefaultRankBands();
 };
 ORV_RECORD(SolarEventConfigData, Enabled, PlanetsToUnlock, StartHourUtc, DurationHours, JoinCutoffMinutes, Stops,
-           Supernova, SupernovaHpGrowth, WeaponSlots, Weapons, GemsPerWeaponStar, SolarGemSpriteIndex,
+           Supernova, SupernovaHpGrowth, WeaponSlots, Weapons, EventWeapons, GemsPerWeaponStar, SolarGemSpriteIndex,
            CollectorMinutesPerGem, CollectorCap, CollectorRateBonusPerStop, ShipUpgrades, BoostX2Multiplier,
            BoostX5Multiplier, BoostX2Seconds, BoostX5Seconds, BoostX2Cost, BoostX5Cost, BundleA, BundleB, PackSmall,
            PackMedium, PackLarge, RankRewardsPreview, RewardIcons)

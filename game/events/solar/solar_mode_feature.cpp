@@ -1,6 +1,8 @@
 // The solar event's entry of the gameplay scene's feature list: while the scene lives the run's
-// switch can enter the solar mode, each build of the main run starts the event's life cycle over
-// it and hears the broken cells of a solar stop, and each frame drives the event.
+// switch can enter the solar mode and the solar boost ladder counts in the run's record; each
+// build of the run starts the event's life cycle over it and hears the broken cells of a solar
+// stop (after the reward router, so a report sent on a break holds that break's credits), and
+// each frame drives the event.
 #include <memory>
 
 #include "game/events/solar/solar_event_system.h"
@@ -16,11 +18,13 @@ namespace {
 ORV_GAMEPLAY_FEATURE(SolarMode) {
   auto held = std::make_shared<HookHandles>();
   auto cells = std::make_shared<Connection>();
+  auto ladder = std::make_shared<std::unique_ptr<SolarAdLadderWatches>>();
   return {.name = "solar-mode",
           .after = {"event-modes"},
           .install =
-              [held](features::GameplayParts&) {
+              [held, ladder](features::GameplayParts&) {
                 if (SolarEventSystem* s = SolarEventSystem::Instance()) *held = SolarModeSession::Install(*s);
+                *ladder = std::make_unique<SolarAdLadderWatches>();
               },
           .on_build =
               [cells](run::PlanetRenderer* renderer) {
@@ -38,8 +42,9 @@ ORV_GAMEPLAY_FEATURE(SolarMode) {
                 if (SolarEventSystem* s = SolarEventSystem::Instance()) SolarModeSession::Tick(*s, dt);
               },
           .teardown =
-              [held, cells] {
+              [held, cells, ladder] {
                 cells->Disconnect();
+                ladder->reset();
                 held->Clear();
               }};
 }

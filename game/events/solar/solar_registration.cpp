@@ -89,6 +89,13 @@ class MadeSolar final : public MadeEventMode {
         config_(LoadSolarConfig(Loc::AssetDir())),
         system_(*sources.events, config_, state_, Sources(sources)) {
     registry_.Register(system_.system());
+    // The run builds the solar variants of the owned weapons while it plays the stops.
+    weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &config_->EventWeapons; },
+                               [this](AttackKind kind) {
+                                 const SolarWeaponSkin* skin = config_.Weapon(static_cast<std::int32_t>(kind));
+                                 return skin ? skin->Name : std::string();
+                               }}
+                   .Install();
     for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
                            SolarShop::kPacks[2]})
       products_ += ProductGrants::InstallGrant(id, [this, product = std::string(id)] {
@@ -100,6 +107,7 @@ class MadeSolar final : public MadeEventMode {
     });
   }
   ~MadeSolar() override {
+    weapons_.Clear();
     LocalSave::UnregisterCacheDropper(SolarSavedKeys::kCacheSlot);
     registry_.Unregister(system_.system());
   }
@@ -129,6 +137,7 @@ class MadeSolar final : public MadeEventMode {
   SolarEventState state_;
   SolarEventSystem system_;
   HookHandles products_;
+  HookHandles weapons_;
 };
 
 const EventModeFactoryRegistration kMaker{EventModeId::Solar, [](const EventModeSources& sources) {

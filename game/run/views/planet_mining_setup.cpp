@@ -84,11 +84,13 @@ PlanetMiningSetup* PlanetMiningSetup::Create() {
 
 void PlanetMiningSetup::Awake() {
   Instance = this;
-  // Every weapon's look draws on the ship's object: beams through the line view, the area kinds
+  // Every weapon's look draws on the ship's object (a mode's variant through the mode's view first):
+  // beams through the line view, the area kinds
   // (arcs, shells, rings, star, saws, shurikens, trees) through the area view, the supernova kinds
   // through their own.
   if (!ShipWeaponViews::Attach) {
     ShipWeaponViews::Attach = [](ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon) {
+      if (ShipWeaponViews::AttachVariant && ShipWeaponViews::AttachVariant(ship, weapon)) return;
       auto attack = std::dynamic_pointer_cast<weapons::Attack>(weapon);
       if (!attack) return;
       auto* line = ship.GetComponent<weapons::LineWeaponFx>();
@@ -225,6 +227,9 @@ ShipView* PlanetMiningSetup::BuildShip() {
     arrival_pending_ = false;
     view->SetState(arrival_pos_, arrival_dir_);
     view->Logic().BeginArrivalCruise(arrival_dir_, arrival_speed_);
+  } else if (run_planet_) {
+    // The mode's planet keeps its own pose; the main run's saved one belongs to another planet.
+    if (run_planet_->ShipPose) view->SetState(run_planet_->ShipPose->first, run_planet_->ShipPose->second);
   } else if (RunState::HasStateFor(g, p) && RunState::HasShip()) {
     view->SetState(RunState::ShipPosition(), RunState::ShipHeading());
   }
@@ -634,7 +639,10 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   d = len > 0.00001f ? Vec2{d.x / len, d.y / len} : Vec2{0, 0};
   const PlanetConfig& pc = config_->Planet;
-  const std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
+  std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
+  // A mode's next planet may be larger than the main one: the ship arrives from outside it.
+  if (InSolarEvent() && events::EventModeHooks::RunPlanetRadius)
+    if (const auto mode_r = events::EventModeHooks::RunPlanetRadius(pc.GridSize)) r = std::max(1, *mode_r);
   float e = 2;
   CameraFollow* follow = follow_.get();
   Camera* cam = Camera::Main();

@@ -19,6 +19,10 @@ class ShipView;
 // on a ship, with the ship's object to parent the view under. Unset, weapons fire unseen.
 struct ShipWeaponViews {
   static inline Hook<void(ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon)> Attach{"ShipWeaponViews::Attach"};
+  // A mode's weapon variants have looks of their own: the run asks the mode played on it first,
+  // and a weapon it takes (true) gets no main look beside.
+  static inline Hook<bool(ShipView& ship, const std::shared_ptr<ShipWeapon>& weapon)> AttachVariant{
+      "ShipWeaponViews::AttachVariant"};
 };
 
 class ShipView final : public Component {

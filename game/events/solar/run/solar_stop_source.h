@@ -8,20 +8,9 @@
 
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
+#include "game/events/solar/solar_planet_pattern.h"
 
 namespace orv::events {
-
-enum class SolarPlanetPattern : std::int32_t {
-  Plain = 0,
-  Bands = 1,
-  Ringed = 2,
-  Continents = 3,
-  PolarCaps = 4,
-  Craters = 5,
-  Swirl = 6,
-  Star = 7,
-  BandsWithSpot = 8,
-};
 
 // One colour region of a stop's planet; a negative percentage means the stop's own applies.
 struct SolarPlanetRegion {

@@ -1,5 +1,6 @@
 #pragma once
-// The look and timing of the five solar weapons, a record of the event's configuration, and the
+// The look and timing of the five solar weapons, a record of the event's configuration (read from
+// its file, bounded there), and the
 // builder the run asks first for each owned weapon while a solar stop is played: the kinds with a
 // solar variant come back as that variant (the kind's gameplay numbers from the main loadout, the
 // look from this set), every other kind (or a variant switched off) as none, so the run builds
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/math_types.h"
+#include "engine/platform/json_record.h"
 #include "game/state/records.h"
 #include "game/weapons/attack_config.h"
 
@@ -55,6 +57,11 @@ struct SolarWeaponSet {
     return weapon;
   }
 };
+
+ORV_RECORD(SolarWeaponSet, Tendrils, TendrilCore, TendrilEdge, TendrilWidth, TendrilCurl, TendrilWrithe, FlareLash,
+           LashCore, LashEdge, LashWidth, LashSeconds, LashRest, LashSweepDegrees, LashSeparation, CometDrill, CometHead,
+           CometTail, CometCellsPerSecond, CometSize, Boomerang, BoomerangColor, BoomerangGlow, BoomerangLoopWidth,
+           Constellation, StarColor, ConstellationLine, ConstellationSpread, ConstellationJitter)
 
 }  // namespace orv::events
 

@@ -89,42 +89,13 @@ Vec2 SolarTendrilsAttack::TendrilDirection(int k, float base_deg, float s, float
 }
 
 void SolarTendrilsAttack::ApplyStarSpec() {
-  const auto* spec = wmath::SpecFor(LevelSpecs, Stars());
-  if (!spec) return;
-  const auto kind = static_cast<std::int32_t>(Kind);
-  const std::int32_t arms = PrestigeWeaponEffects::Count(kind, WeaponParamId::ArmCount, spec->ArmCount);
-  const std::int32_t length = PrestigeWeaponEffects::Count(kind, WeaponParamId::ArmLength, spec->ArmLengthCells);
-  const bool changed = arms != ArmCount || length != ArmLengthCells || spec->MinIslandSize != MinIslandSize;
-  ArmCount = arms;
-  ArmLengthCells = length;
-  MinIslandSize = spec->MinIslandSize;
   // The next seed takes the new shape after a full cooldown.
-  if (changed) effect_.reset();
+  if (TakeLevelShape()) effect_.reset();
 }
 
 void SolarTendrilsAttack::Tick(float dt, PlayerShip& ship, const PlanetFrame& planet, CreditEconomy* credit) {
   AdvanceEffect(dt, planet);
-  const float rate = LiveFireRate(&ship);
-  if (!(rate > 0) || !planet.Grid()) return;
-  if (effect_) {
-    was_active_ = true;
-    return;
-  }
-  const float period = 1 / rate;
-  if (was_active_) {
-    was_active_ = false;
-    SetCooldown(period, period);
-  }
-  const float left = CooldownRemaining() - dt;
-  SetCooldown(left, CooldownPeriod());
-  if (left > 0) return;
-  SetCooldown(period, period);
-  ClearSpawnPoints();
-  Fire(AttackOrigin::FromShip(ship), 0, ship, planet, credit);
-  if (effect_) {
-    ship.NotifyAttackActivity();
-    PlayFireSfx();
-  }
+  StepCycle(dt, ship, planet, credit);
 }
 
 void SolarTendrilsAttack::Fire(const AttackOrigin& origin, int index, PlayerShip& ship, const PlanetFrame& planet,
@@ -133,30 +104,12 @@ void SolarTendrilsAttack::Fire(const AttackOrigin& origin, int index, PlayerShip
   (void)credit;
   const run::MiningGrid* grid = planet.Grid();
   if (index > 0 || effect_ || !grid) return;
-  const Vec2 q = planet.WorldToCell(origin.Position);
-  Vec2 toward = planet.WorldToCell(planet.WorldCenter()) - q;
-  if (toward.sqrMagnitude() < 1e-6f) return;
-  toward = toward.normalized();
-  std::optional<run::Cell> target = grid->Raycast(q, toward, 2.0f * static_cast<float>(grid->Size()));
-  if (target && Dist3(planet.CellCenterToWorld(*target), origin.Position) > origin.Range) target.reset();
-  if (!target) {
-    target = grid->FindNearestSolid(q, -1);
-    if (!target || Dist3(planet.CellCenterToWorld(*target), origin.Position) > origin.Range) return;
-    const Vec2 d = wmath::CellCentre(*target) - q;
-    if (d.sqrMagnitude() < 1e-6f) return;
-    toward = d.normalized();
-  }
-  // The seed burns in as deep as the last solid cell a few steps on, across empty cells.
-  run::Cell anchor = *target;
-  Vec2 p = wmath::CellCentre(*target);
-  for (std::int32_t i = 0; i < Tuning.EmbedDepthCells; ++i) {
-    p += toward;
-    const run::Cell c = wmath::CellUnder(p);
-    if (grid->IsSolid(c.x, c.y)) anchor = c;
-  }
+  // The seed burns in where the star would embed.
+  const std::optional<run::Cell> anchor = EmbedAnchor(origin, planet);
+  if (!anchor) return;
   SolarTendrilsEffect e;
   e.Grid = grid;
-  e.Anchor = anchor;
+  e.Anchor = *anchor;
   e.Length = std::max(1, ArmLengthCells);
   e.SpinDegPerSec = Tuning.RotateDegPerSec;
   e.Duration = std::max(0.1f, Tuning.Duration);
@@ -217,14 +170,7 @@ void SolarTendrilsAttack::AdvanceEffect(float dt, const PlanetFrame& planet) {
       }
     }
   }
-  if (e.MinIsland >= 2) {
-    e.CullTimer -= dt;
-    if (e.CullTimer <= 0) {
-      e.CullTimer = SolarTendrilsEffect::kIslandCullInterval;
-      AttributionScope scope(Kind);
-      grid->RemoveSmallIslands(e.MinIsland);
-    }
-  }
+  CullIslands(*grid, e.MinIsland, dt, e.CullTimer);
 }
 
 void SolarTendrilsAttack::TickVisuals(float dt) {

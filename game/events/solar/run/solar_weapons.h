@@ -27,7 +27,6 @@ struct SolarTendrilsEffect {
   static constexpr int kPoints = 12;
   static constexpr float kGrowSeconds = 0.2f;
   static constexpr float kFadeSeconds = 0.3f;
-  static constexpr float kIslandCullInterval = 0.2f;
   const run::MiningGrid* Grid = nullptr;
   run::Cell Anchor;
   std::int32_t Length = 1;
@@ -79,7 +78,6 @@ class SolarTendrilsAttack : public weapons::RotatingAoeAttack {
   mutable std::int32_t cells_for_length_ = -1;
   mutable float cells_for_curl_ = 0;
   mutable float cells_per_tendril_ = 1;
-  bool was_active_ = false;
   bool loop_on_ = false;
   int sparks_ = 0;
   std::vector<weapons::AttackOrigin> origins_;

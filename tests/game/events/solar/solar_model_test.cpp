@@ -85,6 +85,23 @@ TEST(SolarConfig, ARefusedTextNamesTheMemberAtFault) {
   }
 }
 
+// The weapons' look is read from the file like the rest and bounded: a switch and a width as
+// given, a negative time or a standing comet at their floor, colours inside [0, 1].
+TEST(SolarConfig, TheWeaponSetIsReadAndBounded) {
+  SolarEventConfig c;
+  ASSERT_TRUE(c.ApplyOverrides(R"({"EventWeapons": {"Tendrils": false, "TendrilWidth": 0.3, "LashSeconds": -3,
+      "CometCellsPerSecond": 0, "LashSeparation": -2, "TendrilCore": {"r": 2, "g": -1, "b": 0.5, "a": 1}}})"));
+  const SolarWeaponSet& w = c->EventWeapons;
+  EXPECT_FALSE(w.Tendrils);
+  EXPECT_FLOAT_EQ(w.TendrilWidth, 0.3f);
+  EXPECT_FLOAT_EQ(w.LashSeconds, 0.05f);
+  EXPECT_FLOAT_EQ(w.CometCellsPerSecond, 0.5f);
+  EXPECT_EQ(w.LashSeparation, 0);
+  EXPECT_EQ(w.TendrilCore, (Color{1, 0, 0.5f, 1}));
+  EXPECT_EQ(w.TendrilEdge, SolarWeaponSet{}.TendrilEdge) << "what the file leaves out keeps the default";
+  EXPECT_FALSE(c.ApplyOverrides(R"({"EventWeapons": {"LashSeconds": "long"}})"));
+}
+
 TEST(SolarConfig, ShipUpgradeValuesAndPrices) {
   const SolarEventConfig c;
   struct Case { K kind; std::vector<double> values; std::vector<std::int64_t> costs; };
