@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
+#include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -34,10 +35,8 @@ AsteroidFieldDef F(const char* name, const char* size, AsteroidShape shape, Aste
   return f;
 }
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
+using bounds::Cap;
+
 template <typename E>
 void EnumIn(E& e, std::int32_t count, E fallback) {
   const auto i = static_cast<std::int32_t>(e);
@@ -321,9 +320,7 @@ const AsteroidUpgradeDef* AsteroidEventConfig::Upgrade(AsteroidUpgradeKind kind)
 }
 
 std::string AsteroidEventConfig::RewardIconFor(std::string_view type) const {
-  for (const AsteroidRewardIcon& i : data_.RewardIcons)
-    if (i.Type == type) return i.Icon;
-  return {};
+  return IconOfType(data_.RewardIcons, type);
 }
 
 std::string AsteroidEventConfig::WeaponName(AsteroidWeaponKind kind) {
@@ -379,22 +376,16 @@ void AsteroidEventConfig::SetShips(std::vector<AsteroidShipDef> ships) {
   NormaliseAsteroidConfig(data_);
 }
 
-std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text) {
-  auto d = FromJsonText<AsteroidEventConfigData>(text);
+std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text, std::string* why) {
+  auto d = ReadConfigOver(text, AsteroidEventConfigData{}, why);
   if (!d) return std::nullopt;
   return AsteroidEventConfig(std::move(*d));
 }
 
 AsteroidEventConfig LoadAsteroidConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/asteroid/asteroid.json";
-  const auto text = ReadTextFile(path);
-  if (!text) {
-    log::Warn(kOwner, "No asteroid event configuration at " + path + "; the built-in one applies.");
-    return AsteroidEventConfig(AsteroidEventConfigData{});
-  }
-  if (auto c = ReadAsteroidConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The asteroid event configuration at " + path + " cannot be read; the built-in one applies.");
-  return AsteroidEventConfig(AsteroidEventConfigData{});
+  return LoadConfigFile<AsteroidEventConfig>(
+      assets_dir + "/events/asteroid/asteroid.json", kOwner, "The asteroid event configuration", ReadAsteroidConfig,
+      [] { return AsteroidEventConfig(AsteroidEventConfigData{}); }, /*log_absent=*/true);
 }
 
 }  // namespace orv::events

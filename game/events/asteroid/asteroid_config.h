@@ -293,6 +293,6 @@ std::vector<AsteroidShipDef> MergeSoloFleet(const std::vector<AsteroidShipDef>& 
 // assets_dir/events/asteroid/asteroid.json over the built-in values; missing or unreadable: logged,
 // the built-in values.
 AsteroidEventConfig LoadAsteroidConfig(const std::string& assets_dir);
-std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text);
+std::optional<AsteroidEventConfig> ReadAsteroidConfig(std::string_view text, std::string* why = nullptr);
 
 }  // namespace orv::events

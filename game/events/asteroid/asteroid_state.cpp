@@ -30,7 +30,6 @@ double Fraction(double f) { return std::isfinite(f) && f > 0 ? std::min(f, 1.0) 
 }  // namespace
 
 void NormaliseAsteroidRecord(AsteroidRecord& r) {
-  CarriedGrants::Normalise(r.CarriedCounts, r.CarriedGrants);
   AsteroidRunRecord& run = r.Run;
   for (auto* v : {&run.WeaponLevels, &run.WeaponStep, &run.WeaponStarsPaid, &run.ShipSlots, &run.UpgradeLevels}) {
     Cap(*v, kMaxList);
@@ -251,20 +250,6 @@ void AsteroidState::SetAdBoost(std::int64_t expiry_ms, float mult) {
   Run().AdBoostExpiryMs = expiry_ms;
   Run().AdBoostAcrMult = mult;
   Save();
-}
-
-bool AsteroidState::CarryGrant(const std::string& product) {
-  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
-  Save();
-  return true;
-}
-
-CarriedGrantCounts AsteroidState::TakeCarriedGrants() {
-  CarriedGrantCounts out = std::move(Record().CarriedCounts);
-  Record().CarriedCounts.clear();
-  Record().CarriedGrants.clear();
-  if (!out.empty()) Save();
-  return out;
 }
 
 bool AsteroidState::HasFieldFor(std::int32_t field) {

@@ -59,6 +59,8 @@ struct AsteroidRecord {
   std::vector<std::string> CarriedGrants;
   CarriedGrantCounts CarriedCounts;
   AsteroidRunRecord Run;
+
+  ModeLayerFields ModeFields() { return {.carried = &CarriedCounts, .carried_list = &CarriedGrants}; }
 };
 ORV_RECORD(AsteroidRecord, Event, CarriedGrants, CarriedCounts, Run)
 
@@ -126,11 +128,7 @@ class AsteroidState : public StoredEventState<AsteroidRecord> {
   bool TickBoosts(float dt);
   void SetAdBoost(std::int64_t expiry_ms, float mult);
 
-  // One purchase kept for the next entry; false (nothing saved) when it could not be kept.
-  bool CarryGrant(const std::string& product);
-  // The carried counts, emptied in the state (and saved) when there were any.
-  CarriedGrantCounts TakeCarriedGrants();
-  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
+  // Store grants carried to the next entry: the framework's CarryGrant and TakeCarriedGrants.
 
   // The field snapshot.
   bool HasFieldFor(std::int32_t field);
@@ -139,7 +137,6 @@ class AsteroidState : public StoredEventState<AsteroidRecord> {
                   std::vector<std::uint8_t> kind);
   void DropField();
 
-  void MarkDirty() { Stored().MarkDirty(); }
   void DropCache() override;
 
  private:

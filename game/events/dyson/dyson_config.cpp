@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
+#include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -21,20 +22,9 @@ constexpr std::size_t kMaxRewards = 16;
 constexpr std::size_t kMaxIcons = 64;
 constexpr std::size_t kMaxColors = 64;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-// Not finite or outside [lo, hi]: the fallback or the nearest bound.
-template <typename T>
-void Bound(T& v, T lo, T hi, T fallback) {
-  if (!std::isfinite(static_cast<double>(v))) {
-    v = fallback;
-    return;
-  }
-  v = std::clamp(v, lo, hi);
-}
-void Bound(std::int32_t& v, std::int32_t lo, std::int32_t hi) { v = std::clamp(v, lo, hi); }
+using bounds::Bound;
+using bounds::Cap;
+
 void Bound(DysonColor& c) {
   for (float& x : c) Bound(x, 0.f, 1.f, 1.f);
 }
@@ -231,9 +221,7 @@ const DysonStarDef* DysonEventConfig::Star(std::int32_t number) const {
 }
 
 std::string DysonEventConfig::RewardIconFor(std::string_view type) const {
-  for (const auto& i : data_.RewardIcons)
-    if (i.Type == type) return i.Icon;
-  return {};
+  return IconOfType(data_.RewardIcons, type);
 }
 
 std::string DysonEventConfig::GeneratorName(std::int32_t index) const {
@@ -265,43 +253,23 @@ std::string DysonEventConfig::BundleName(bool second) const {
                     second ? data_.BundleB.Name : data_.BundleA.Name);
 }
 
-std::vector<RankBand> DysonEventConfig::PreviewBands() const {
-  std::vector<RankBand> out;
-  for (const auto& b : data_.RankRewardsPreview) {
-    RankBand band{b.Id, b.Rank, b.ToPercent, {}};
-    for (const auto& r : b.Rewards) band.rewards.push_back({r.Type, r.Amount});
-    out.push_back(std::move(band));
-  }
-  return out;
-}
+std::vector<RankBand> DysonEventConfig::PreviewBands() const { return ToRankBands(data_.RankRewardsPreview); }
 
-bool DysonEventConfig::ApplyOverrides(std::string_view json) {
-  const auto j = ParseJson(json);
-  if (!j || !j->is_object()) return false;
-  DysonEventConfigData next = data_;
-  try {
-    from_json(*j, next);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  data_ = std::move(next);
+bool DysonEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
+  auto next = ReadConfigOver(json, data_, why);
+  if (!next) return false;
+  data_ = std::move(*next);
   Rebuild();
   return true;
 }
 
-std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json) {
-  DysonEventConfig c;
-  if (!c.ApplyOverrides(json)) return std::nullopt;
-  return c;
+std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why) {
+  return ReadConfigText<DysonEventConfig>(json, why);
 }
 
 DysonEventConfig LoadDysonConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/dyson/dyson.json";
-  const auto text = ReadTextFile(path);
-  if (!text) return DysonEventConfig{};
-  if (auto c = ReadDysonConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The Dyson event configuration at " + path + " cannot be read; the built-in one applies.");
-  return DysonEventConfig{};
+  return LoadConfigFile<DysonEventConfig>(assets_dir + "/events/dyson/dyson.json", kOwner,
+                                          "The Dyson event configuration", ReadDysonConfig);
 }
 
 }  // namespace orv::events

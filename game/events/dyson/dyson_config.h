@@ -209,9 +209,9 @@ class DysonEventConfig {
   const GeneratorLadder& Ladder() const { return ladder_; }
   PrestigeCurve Prestige() const { return {data_.GainScaler, data_.GainExponent}; }
 
-  // Reads JSON text over the current values; false (nothing changed) when the text is not an
-  // object or a member has the wrong type.
-  bool ApplyOverrides(std::string_view json);
+  // Reads JSON text over the current values; false (nothing changed, the reason in `why` when
+  // given) when the text is too long, not an object or a member has the wrong type.
+  bool ApplyOverrides(std::string_view json, std::string* why = nullptr);
 
  private:
   void Rebuild();
@@ -220,9 +220,9 @@ class DysonEventConfig {
 };
 
 // Text to a configuration over the built-in values; none when it cannot be read.
-std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json);
+std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why = nullptr);
 // assets_dir/events/dyson/dyson.json over the built-in values; absent or unreadable: the built-in
-// values (an unreadable file is logged).
+// values (a refused file is logged with the reason).
 DysonEventConfig LoadDysonConfig(const std::string& assets_dir);
 
 }  // namespace orv::events

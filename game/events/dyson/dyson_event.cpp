@@ -182,8 +182,8 @@ void DysonEvent::CollectStorageOnReturn(bool allow_popup) {
   economy_->CollectStorage();
 }
 
-bool DysonEvent::ApplyRemoteConfig(std::string_view json) {
-  if (!config_.ApplyOverrides(json)) return false;
+bool DysonEvent::ApplyRemoteConfig(std::string_view json, std::string* why) {
+  if (!config_.ApplyOverrides(json, why)) return false;
   economy_->SetConfig(&config_);
   system_->StateChanged.Emit();
   return true;

@@ -68,9 +68,9 @@ class DysonEvent {
   // handles remove them.
   static HookHandles InstallProductGrants(DysonEvent& event);
 
-  // Remote configuration: JSON text over the configuration (false, nothing changed, when it
-  // cannot be read) and the unlock threshold.
-  bool ApplyRemoteConfig(std::string_view json);
+  // Remote configuration: JSON text over the configuration (false, nothing changed and the
+  // reason in `why` when given, when it cannot be read) and the unlock threshold.
+  bool ApplyRemoteConfig(std::string_view json, std::string* why = nullptr);
   void ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock) {
     system_->ApplyRemoteOverrides(planets_to_unlock);
   }

@@ -132,8 +132,10 @@ class MadeDyson final : public MadeEventMode {
   void ApplyRemote(const RemoteHooks::TextOf& text) {
     const std::optional<std::string> json = text ? text(DysonSavedKeys::kRemoteConfig) : std::nullopt;
     if (!json || json->empty()) return;
-    if (!event_.ApplyRemoteConfig(*json))
-      log::Warn("DysonEvent", std::string(DysonSavedKeys::kRemoteConfig) + " is not a readable configuration; keeping the shipped one.");
+    std::string why;
+    if (!event_.ApplyRemoteConfig(*json, &why))
+      log::Warn("DysonEvent", std::string(DysonSavedKeys::kRemoteConfig) + " is not a readable configuration (" + why +
+                                  "); keeping the shipped one.");
   }
 
   EventModeRegistry& registry_;

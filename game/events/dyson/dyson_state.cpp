@@ -4,37 +4,31 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/events/framework/input_bounds.h"
+
 namespace orv::events {
 namespace {
+
+using bounds::Cap;
+using bounds::Finite0;
+using bounds::Grow;
+using bounds::Positive;
 
 // Longer than any configuration's lists (generators are at most 32, upgrade kinds 5).
 constexpr std::size_t kMaxList = 64;
 // A level no purchase reaches; a stored larger one is a damaged save.
 constexpr std::int32_t kMaxLevel = 1'000'000;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-template <typename T>
-void Grow(std::vector<T>& v, std::int32_t i) {
-  if (static_cast<std::int32_t>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, T{});
-}
-BigDouble Positive(const BigDouble& b) { return b.Sign() > 0 ? b : BigDouble(); }
-double Finite0(double d) { return std::isfinite(d) && d > 0 ? d : 0; }
-float Finite0(float f) { return std::isfinite(f) && f > 0 ? f : 0; }
-
 }  // namespace
 
 void NormaliseDysonRecord(DysonRecord& r) {
-  CarriedGrants::Normalise(r.CarriedCounts, r.CarriedGrants);
   DysonRunRecord& run = r.Run;
   run.Seat = std::max(-1, run.Seat);
   for (auto* v : {&run.ClaimL, &run.ClaimR, &run.JoinedAt, &run.DrainAnchorAt, &run.StorageAnchor})
     *v = std::max<std::int64_t>(0, *v);
   run.ReportedRate = Finite0(run.ReportedRate);
   run.ReportedPoints = Finite0(run.ReportedPoints);
-  for (auto* v : {&run.ReportedCells, &run.MemberCount, &run.LastRank, &run.PrestigeCount, &run.FreeBoostX2,
+  for (auto* v : {&run.ReportedCells, &run.PrestigeCount, &run.FreeBoostX2,
                   &run.FreeBoostX5, &run.PurchaseCount, &run.Entries})
     *v = std::max(0, *v);
   for (auto* b : {&run.Dcr, &run.DcrThisRun, &run.DcrTotal, &run.PrestigeDpClaimed, &run.PrestigeDpPaid, &run.Dp,
@@ -88,46 +82,9 @@ void DysonEventState::ApplyServerState(const std::string& key, const DysonPlayer
   if (write) Save();
 }
 
-void DysonEventState::MarkResultChecked(const std::string& stamp) {
-  if (Record().ResultCheckedFor == stamp) return;
-  Record().ResultCheckedFor = stamp;
-  Save();
-}
-
-void DysonEventState::SetBucketShape(std::int32_t members, std::int32_t rank) {
-  members = std::max(0, members);
-  rank = std::max(0, rank);
-  if (Run().MemberCount == members && Run().LastRank == rank) return;
-  Run().MemberCount = members;
-  Run().LastRank = rank;
-  MarkDirty();
-}
-
-bool DysonEventState::CarryGrant(const std::string& product) {
-  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
-  Save();
-  return true;
-}
-
-CarriedGrantCounts DysonEventState::TakeCarriedGrants() {
-  CarriedGrantCounts out = std::move(Record().CarriedCounts);
-  Record().CarriedCounts.clear();
-  Record().CarriedGrants.clear();
-  if (!out.empty()) Save();
-  return out;
-}
-
 void DysonEventState::SetBundleOwned(bool second) {
   (second ? Run().BundleB : Run().BundleA) = true;
   Save();
-}
-
-bool DysonEventState::EnsureRunFor(const std::string& key) {
-  if (key.empty() || key == RunKey()) return false;
-  Run() = DysonRunRecord{};
-  Run().RunKey = key;
-  Save();
-  return true;
 }
 
 std::int32_t DysonEventState::CountEntry() {

@@ -71,6 +71,14 @@ struct DysonRecord {
   std::vector<std::string> CarriedGrants;
   DysonRunRecord Run;
   CarriedGrantCounts CarriedCounts;
+
+  ModeLayerFields ModeFields() {
+    return {.result_checked = &ResultCheckedFor,
+            .member_count = &Run.MemberCount,
+            .last_rank = &Run.LastRank,
+            .carried = &CarriedCounts,
+            .carried_list = &CarriedGrants};
+  }
 };
 ORV_RECORD(DysonRecord, Event, ResultCheckedFor, CarriedGrants, Run, CarriedCounts)
 
@@ -94,29 +102,17 @@ class DysonEventState : public StoredEventState<DysonRecord> {
 
   DysonRunRecord& Run() { return Record().Run; }
   const std::string& RunKey() { return Run().RunKey; }
-  void MarkDirty() { Stored().MarkDirty(); }
 
   // Membership and results (beside the framework layer's).
   using EventState::ApplyServerState;
   // Merges the player's row of a board answer (none: not joined): the joined key follows it,
   // claims only rise, and the record is written only when something differs.
   void ApplyServerState(const std::string& key, const DysonPlayerRow* row);
-  const std::string& ResultCheckedFor() { return Record().ResultCheckedFor; }
-  void MarkResultChecked(const std::string& stamp);
-  void SetBucketShape(std::int32_t members, std::int32_t rank);  // deferred
 
-  // One more purchase of `product` kept for the next entry (saved at once); false when nothing
-  // could be kept (an empty or overlong id, or a save already full of distinct products).
-  bool CarryGrant(const std::string& product);
-  // The carried counts, emptied in the state (and saved) when there were any.
-  CarriedGrantCounts TakeCarriedGrants();
-  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
   bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
   void SetBundleOwned(bool second);
+  // The bucket's shape lives in the run: a new run (EnsureRunFor) starts without one.
 
-  // A fresh run for a new key (membership layer, cached configuration and carried grants kept);
-  // false when the key is empty or the run already belongs to it.
-  bool EnsureRunFor(const std::string& key);
   std::int32_t CountEntry();
   void MarkPrestigeBadgeSeen();
   std::int32_t PlanetSeen() { return Run().PlanetSeen < 2 ? 1 : Run().PlanetSeen; }

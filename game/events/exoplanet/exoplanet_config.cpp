@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
+#include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -20,20 +21,9 @@ constexpr std::size_t kMaxIcons = 64;
 constexpr std::size_t kMaxColors = 64;
 constexpr double kHuge = 1e300;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-// Not finite or outside [lo, hi]: the fallback or the nearest bound.
-template <typename T>
-void Bound(T& v, T lo, T hi, T fallback) {
-  if (!std::isfinite(static_cast<double>(v))) {
-    v = fallback;
-    return;
-  }
-  v = std::clamp(v, lo, hi);
-}
-void Bound(std::int32_t& v, std::int32_t lo, std::int32_t hi) { v = std::clamp(v, lo, hi); }
+using bounds::Bound;
+using bounds::Cap;
+
 void Bound(ExoplanetColor& c) {
   for (float& x : c) Bound(x, 0.f, 1.f, 1.f);
 }
@@ -219,9 +209,7 @@ const ExoplanetUpgradeDef* ExoplanetEventConfig::Upgrade(std::int32_t kind_value
 }
 
 std::string ExoplanetEventConfig::RewardIconFor(std::string_view type) const {
-  for (const auto& i : data_.RewardIcons)
-    if (i.Type == type) return i.Icon;
-  return {};
+  return IconOfType(data_.RewardIcons, type);
 }
 
 float ExoplanetEventConfig::OrbitRadius(float index) const {
@@ -254,61 +242,23 @@ std::string ExoplanetEventConfig::BundleName(bool second) const {
                     second ? data_.BundleB.Name : data_.BundleA.Name);
 }
 
-std::vector<RankBand> ExoplanetEventConfig::PreviewBands() const {
-  std::vector<RankBand> out;
-  for (const auto& b : data_.RankRewardsPreview) {
-    RankBand band{b.Id, b.Rank, b.ToPercent, {}};
-    for (const auto& r : b.Rewards) band.rewards.push_back({r.Type, r.Amount});
-    out.push_back(std::move(band));
-  }
-  return out;
-}
+std::vector<RankBand> ExoplanetEventConfig::PreviewBands() const { return ToRankBands(data_.RankRewardsPreview); }
 
 bool ExoplanetEventConfig::ApplyOverrides(std::string_view json, std::string* error) {
-  const auto j = ParseJson(json);
-  if (!j || !j->is_object()) {
-    if (error) *error = "the text is not a JSON object";
-    return false;
-  }
-  ExoplanetEventConfigData next = data_;
-  try {
-    from_json(*j, next);
-  } catch (const nlohmann::json::exception&) {
-    if (error) {
-      // The member that refused: each one read alone over a scratch copy.
-      *error = "a member has the wrong type";
-      for (auto it = j->begin(); it != j->end(); ++it) {
-        ExoplanetEventConfigData probe = data_;
-        try {
-          from_json(Json{{it.key(), it.value()}}, probe);
-        } catch (const nlohmann::json::exception&) {
-          *error = "the member \"" + it.key() + "\" has the wrong type";
-          break;
-        }
-      }
-    }
-    return false;
-  }
-  data_ = std::move(next);
+  auto next = ReadConfigOver(json, data_, error);
+  if (!next) return false;
+  data_ = std::move(*next);
   Rebuild();
   return true;
 }
 
 std::optional<ExoplanetEventConfig> ReadExoplanetConfig(std::string_view json, std::string* error) {
-  ExoplanetEventConfig c;
-  if (!c.ApplyOverrides(json, error)) return std::nullopt;
-  return c;
+  return ReadConfigText<ExoplanetEventConfig>(json, error);
 }
 
 ExoplanetEventConfig LoadExoplanetConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/exoplanet/exoplanet.json";
-  const auto text = ReadTextFile(path);
-  if (!text) return ExoplanetEventConfig{};
-  std::string error;
-  if (auto c = ReadExoplanetConfig(*text, &error)) return std::move(*c);
-  log::Warn(kOwner, "The exoplanet event configuration at " + path + " cannot be read (" + error +
-                        "); the built-in one applies.");
-  return ExoplanetEventConfig{};
+  return LoadConfigFile<ExoplanetEventConfig>(assets_dir + "/events/exoplanet/exoplanet.json", kOwner,
+                                              "The exoplanet event configuration", ReadExoplanetConfig);
 }
 
 }  // namespace orv::events

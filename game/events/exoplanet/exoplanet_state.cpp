@@ -4,36 +4,29 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/events/framework/input_bounds.h"
+
 namespace orv::events {
 namespace {
+
+using bounds::Cap;
+using bounds::Finite0;
+using bounds::Grow;
+using bounds::Positive;
 
 // Longer than any configuration's lists (planets are at most 32, upgrade kinds 5).
 constexpr std::size_t kMaxList = 64;
 // A level no purchase reaches; a stored larger one is a damaged save.
 constexpr std::int32_t kMaxLevel = 1'000'000;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-template <typename T>
-void Grow(std::vector<T>& v, std::int32_t i) {
-  if (static_cast<std::int32_t>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, T{});
-}
-BigDouble Positive(const BigDouble& b) { return b.Sign() > 0 ? b : BigDouble(); }
-double Finite0(double d) { return std::isfinite(d) && d > 0 ? d : 0; }
-float Finite0(float f) { return std::isfinite(f) && f > 0 ? f : 0; }
-
 }  // namespace
 
 void NormaliseExoplanetRecord(ExoplanetRecord& r) {
-  std::vector<std::string> none;
-  CarriedGrants::Normalise(r.CarriedCounts, none);
   ExoplanetRunRecord& run = r.Run;
   run.Seat = std::max(-1, run.Seat);
   for (auto* v : {&run.JoinedAt, &run.StorageAnchor}) *v = std::max<std::int64_t>(0, *v);
   run.ReportedPoints = Finite0(run.ReportedPoints);
-  for (auto* v : {&run.ReportedOrbits, &run.ReportedPlanets, &run.MemberCount, &run.LastRank, &run.PrestigeCount, &run.FreeBoostX2,
+  for (auto* v : {&run.ReportedOrbits, &run.ReportedPlanets, &run.PrestigeCount, &run.FreeBoostX2,
                   &run.FreeBoostX5, &run.PurchaseCount, &run.Entries})
     *v = std::max(0, *v);
   for (auto* b : {&run.Ecr, &run.EcrThisRun, &run.EcrTotal, &run.PrestigeEpClaimed, &run.PrestigeEpPaid, &run.Ep,
@@ -81,45 +74,9 @@ void ExoplanetEventState::ApplyServerState(const std::string& key, const Exoplan
   if (write) Save();
 }
 
-void ExoplanetEventState::MarkResultChecked(const std::string& stamp) {
-  if (Record().ResultCheckedFor == stamp) return;
-  Record().ResultCheckedFor = stamp;
-  Save();
-}
-
-void ExoplanetEventState::SetBucketShape(std::int32_t members, std::int32_t rank) {
-  members = std::max(0, members);
-  rank = std::max(0, rank);
-  if (Run().MemberCount == members && Run().LastRank == rank) return;
-  Run().MemberCount = members;
-  Run().LastRank = rank;
-  MarkDirty();
-}
-
-bool ExoplanetEventState::CarryGrant(const std::string& product) {
-  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
-  Save();
-  return true;
-}
-
-CarriedGrantCounts ExoplanetEventState::TakeCarriedGrants() {
-  CarriedGrantCounts out = std::move(Record().CarriedCounts);
-  Record().CarriedCounts.clear();
-  if (!out.empty()) Save();
-  return out;
-}
-
 void ExoplanetEventState::SetBundleOwned(bool second) {
   (second ? Run().BundleB : Run().BundleA) = true;
   Save();
-}
-
-bool ExoplanetEventState::EnsureRunFor(const std::string& key) {
-  if (key.empty() || key == RunKey()) return false;
-  Run() = ExoplanetRunRecord{};
-  Run().RunKey = key;
-  Save();
-  return true;
 }
 
 std::int32_t ExoplanetEventState::CountEntry() {

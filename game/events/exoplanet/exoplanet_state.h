@@ -63,6 +63,13 @@ struct ExoplanetRecord {
   ExoplanetRunRecord Run;
   // Store products bought while no run could take them, a count per product.
   CarriedGrantCounts CarriedCounts;
+
+  ModeLayerFields ModeFields() {
+    return {.result_checked = &ResultCheckedFor,
+            .member_count = &Run.MemberCount,
+            .last_rank = &Run.LastRank,
+            .carried = &CarriedCounts};
+  }
 };
 ORV_RECORD(ExoplanetRecord, Event, ResultCheckedFor, Run, CarriedCounts)
 
@@ -84,29 +91,17 @@ class ExoplanetEventState : public StoredEventState<ExoplanetRecord> {
 
   ExoplanetRunRecord& Run() { return Record().Run; }
   const std::string& RunKey() { return Run().RunKey; }
-  void MarkDirty() { Stored().MarkDirty(); }
 
   // Membership and results (beside the framework layer's).
   using EventState::ApplyServerState;
   // Merges the player's row of a board answer (none: not joined): the joined key follows it, and
   // the record is written only when something differs.
   void ApplyServerState(const std::string& key, const ExoplanetPlayerRow* row);
-  const std::string& ResultCheckedFor() { return Record().ResultCheckedFor; }
-  void MarkResultChecked(const std::string& stamp);
-  void SetBucketShape(std::int32_t members, std::int32_t rank);  // deferred
-
-  // One more purchase of `product` kept for the next entry (saved at once); false when nothing
-  // could be kept (an empty or overlong id, or a save already full of distinct products).
-  bool CarryGrant(const std::string& product);
-  // The carried counts, emptied in the state (and saved) when there were any.
-  CarriedGrantCounts TakeCarriedGrants();
-  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
   bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
   void SetBundleOwned(bool second);
 
-  // A fresh run for a new key (membership layer, cached configuration and carried grants kept);
-  // false when the key is empty or the run already belongs to it.
-  bool EnsureRunFor(const std::string& key);
+  // The bucket's shape lives in the run: a new run (EnsureRunFor) starts without one.
+
   std::int32_t CountEntry();
   void MarkFirstEntryDone();
   void MarkPrestigeBadgeSeen();

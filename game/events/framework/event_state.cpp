@@ -1,5 +1,6 @@
 #include "game/events/framework/event_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::events {
@@ -26,6 +27,15 @@ void NormaliseEventRecord(EventRecord& r) {
     r.PendingSe = 0;
     r.PendingStage = 0;
     r.PendingAttempts = 0;
+  }
+}
+
+void NormaliseModeLayer(const ModeLayerFields& f) {
+  if (f.member_count) *f.member_count = std::max(0, *f.member_count);
+  if (f.last_rank) *f.last_rank = std::max(0, *f.last_rank);
+  if (f.carried) {
+    std::vector<std::string> none;
+    CarriedGrants::Normalise(*f.carried, f.carried_list ? *f.carried_list : none);
   }
 }
 
@@ -108,6 +118,62 @@ void EventState::SetConfig(const std::string& version, const std::string& json) 
   Layer().ConfigVersion = version;
   Layer().ConfigJson = json;
   Save();
+}
+
+const std::string& EventState::ResultCheckedFor() {
+  static const std::string kNone;
+  const ModeLayerFields f = ModeFields();
+  return f.result_checked ? *f.result_checked : kNone;
+}
+
+void EventState::MarkResultChecked(const std::string& stamp) {
+  const ModeLayerFields f = ModeFields();
+  if (!f.result_checked || *f.result_checked == stamp) return;
+  *f.result_checked = stamp;
+  Save();
+}
+
+std::int32_t EventState::MemberCount() {
+  const ModeLayerFields f = ModeFields();
+  return f.member_count ? *f.member_count : 0;
+}
+
+std::int32_t EventState::LastRank() {
+  const ModeLayerFields f = ModeFields();
+  return f.last_rank ? *f.last_rank : 0;
+}
+
+void EventState::SetBucketShape(std::int32_t members, std::int32_t rank) {
+  const ModeLayerFields f = ModeFields();
+  if (!f.member_count || !f.last_rank) return;
+  members = std::max(0, members);
+  rank = std::max(0, rank);
+  if (*f.member_count == members && *f.last_rank == rank) return;
+  *f.member_count = members;
+  *f.last_rank = rank;
+  MarkDirty();
+}
+
+bool EventState::CarryGrant(const std::string& product) {
+  const ModeLayerFields f = ModeFields();
+  if (!f.carried || !CarriedGrants::Add(*f.carried, product)) return false;
+  Save();
+  return true;
+}
+
+CarriedGrantCounts EventState::TakeCarriedGrants() {
+  const ModeLayerFields f = ModeFields();
+  CarriedGrantCounts out;
+  if (!f.carried) return out;
+  out.swap(*f.carried);
+  if (f.carried_list) f.carried_list->clear();
+  if (!out.empty()) Save();
+  return out;
+}
+
+std::int64_t EventState::CarriedGrantCount() {
+  const ModeLayerFields f = ModeFields();
+  return f.carried ? CarriedGrants::Total(*f.carried) : 0;
 }
 
 }  // namespace orv::events

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/platform/log.h"
+#include "game/events/framework/config_file.h"
+#include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -25,20 +26,8 @@ constexpr std::size_t kMaxIcons = 64;
 constexpr double kHuge = 1e300;
 constexpr std::int32_t kMaxAmount = 100'000'000;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-// Not finite: the fallback; else the nearest bound.
-template <typename T>
-void Bound(T& v, T lo, T hi, T fallback) {
-  if (!std::isfinite(static_cast<double>(v))) {
-    v = fallback;
-    return;
-  }
-  v = std::clamp(v, lo, hi);
-}
-void Bound(std::int32_t& v, std::int32_t lo, std::int32_t hi) { v = std::clamp(v, lo, hi); }
+using bounds::Bound;
+using bounds::Cap;
 
 void NormaliseRewards(std::vector<SolarReward>& rewards) {
   Cap(rewards, kMaxRewards);
@@ -361,49 +350,26 @@ const SolarWeaponSkin* SolarEventConfig::Weapon(std::int32_t kind) const {
 }
 
 std::string SolarEventConfig::RewardIconFor(std::string_view type) const {
-  if (type.empty()) return {};
-  for (const auto& i : data_.RewardIcons)
-    if (i.Type == type) return i.Icon;
-  return {};
+  return type.empty() ? std::string() : IconOfType(data_.RewardIcons, type);
 }
 
-std::vector<RankBand> SolarEventConfig::PreviewBands() const {
-  std::vector<RankBand> out;
-  for (const auto& b : data_.RankRewardsPreview) {
-    RankBand band{b.Id, b.Rank, b.ToPercent, {}};
-    for (const auto& r : b.Rewards) band.rewards.push_back({r.Type, r.Amount});
-    out.push_back(std::move(band));
-  }
-  return out;
-}
+std::vector<RankBand> SolarEventConfig::PreviewBands() const { return ToRankBands(data_.RankRewardsPreview); }
 
-bool SolarEventConfig::ApplyOverrides(std::string_view json) {
-  const auto j = ParseJson(json);
-  if (!j || !j->is_object()) return false;
-  SolarEventConfigData next = data_;
-  try {
-    from_json(*j, next);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  NormaliseSolarConfig(next);
-  data_ = std::move(next);
+bool SolarEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
+  auto next = ReadConfigOver(json, data_, why);
+  if (!next) return false;
+  NormaliseSolarConfig(*next);
+  data_ = std::move(*next);
   return true;
 }
 
-std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json) {
-  SolarEventConfig c;
-  if (!c.ApplyOverrides(json)) return std::nullopt;
-  return c;
+std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json, std::string* why) {
+  return ReadConfigText<SolarEventConfig>(json, why);
 }
 
 SolarEventConfig LoadSolarConfig(const std::string& assets_dir) {
-  const std::string path = assets_dir + "/events/solar/solar.json";
-  const auto text = ReadTextFile(path);
-  if (!text) return SolarEventConfig{};
-  if (auto c = ReadSolarConfig(*text)) return std::move(*c);
-  log::Warn(kOwner, "The solar event configuration at " + path + " cannot be read; the built-in one applies.");
-  return SolarEventConfig{};
+  return LoadConfigFile<SolarEventConfig>(assets_dir + "/events/solar/solar.json", kOwner,
+                                          "The solar event configuration", ReadSolarConfig);
 }
 
 }  // namespace orv::events

@@ -202,9 +202,9 @@ class SolarEventConfig {
   std::string RewardIconFor(std::string_view type) const;
   std::vector<RankBand> PreviewBands() const;
 
-  // Reads JSON text over the current values; false (nothing changed) when the text is not an
-  // object or a member has the wrong type.
-  bool ApplyOverrides(std::string_view json);
+  // Reads JSON text over the current values; false (nothing changed, the reason in `why` when
+  // given) when the text is too long, not an object or a member has the wrong type.
+  bool ApplyOverrides(std::string_view json, std::string* why = nullptr);
 
   static std::string Roman(std::int32_t n);
 
@@ -212,9 +212,9 @@ class SolarEventConfig {
   SolarEventConfigData data_;
 };
 
-std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json);
+std::optional<SolarEventConfig> ReadSolarConfig(std::string_view json, std::string* why = nullptr);
 // assets_dir/events/solar/solar.json over the built-in values; absent or unreadable: the built-in
-// values (an unreadable file is logged).
+// values (a refused file is logged with the reason).
 SolarEventConfig LoadSolarConfig(const std::string& assets_dir);
 
 }  // namespace orv::events

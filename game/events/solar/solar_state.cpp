@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/events/framework/input_bounds.h"
+
 namespace orv::events {
 namespace {
+
+using bounds::Cap;
+using bounds::Finite0;
+using bounds::Grow;
+using bounds::Positive;
 
 // Longer than any configuration's lists (seven upgrade kinds, a few dozen weapon kinds).
 constexpr std::size_t kMaxList = 64;
@@ -12,27 +19,11 @@ constexpr std::size_t kMaxList = 64;
 constexpr std::int32_t kMaxLevel = 1'000'000;
 constexpr std::int32_t kMaxStop = 1'000'000;
 
-template <typename T>
-void Cap(std::vector<T>& v, std::size_t n) {
-  if (v.size() > n) v.resize(n);
-}
-template <typename T>
-void Grow(std::vector<T>& v, std::int32_t i) {
-  if (static_cast<std::int32_t>(v.size()) <= i) v.resize(static_cast<std::size_t>(i) + 1, T{});
-}
-BigDouble Positive(const BigDouble& b) { return b.Sign() > 0 ? b : BigDouble(); }
-double Finite0(double d) { return std::isfinite(d) && d > 0 ? d : 0; }
-float Finite0(float f) { return std::isfinite(f) && f > 0 ? f : 0; }
 float Finite(float f) { return std::isfinite(f) ? f : 0; }
 
 }  // namespace
 
 void NormaliseSolarRecord(SolarRecord& r) {
-  CarriedGrantCounts& counts = r.CarriedCounts;
-  std::vector<std::string> none;
-  CarriedGrants::Normalise(counts, none);
-  r.MemberCount = std::max(0, r.MemberCount);
-  r.LastRank = std::max(0, r.LastRank);
   SolarRunRecord& run = r.Run;
   run.Stop = std::clamp(run.Stop, 1, kMaxStop);
   run.MilestonesPaidThrough = std::clamp(run.MilestonesPaidThrough, 0, kMaxStop);
@@ -77,42 +68,6 @@ SolarEventState::SolarEventState(std::string key)
     : StoredEventState<SolarRecord>(std::move(key), "SolarEvent", NormaliseSolarRecord, SolarSavedKeys::kWriterSlot) {}
 
 bool SolarEventState::LastReadUnreadable() { return Stored().last_read() == StoredRead::Unreadable; }
-
-void SolarEventState::MarkResultChecked(const std::string& stamp) {
-  if (Record().ResultCheckedFor == stamp) return;
-  Record().ResultCheckedFor = stamp;
-  Save();
-}
-
-void SolarEventState::SetBucketShape(std::int32_t members, std::int32_t rank) {
-  members = std::max(0, members);
-  rank = std::max(0, rank);
-  if (Record().MemberCount == members && Record().LastRank == rank) return;
-  Record().MemberCount = members;
-  Record().LastRank = rank;
-  MarkDirty();
-}
-
-bool SolarEventState::CarryGrant(const std::string& product) {
-  if (!CarriedGrants::Add(Record().CarriedCounts, product)) return false;
-  Save();
-  return true;
-}
-
-CarriedGrantCounts SolarEventState::TakeCarriedGrants() {
-  CarriedGrantCounts out;
-  out.swap(Record().CarriedCounts);
-  if (!out.empty()) Save();
-  return out;
-}
-
-bool SolarEventState::EnsureRunFor(const std::string& key) {
-  if (key.empty() || Run().RunKey == key) return false;
-  Run() = SolarRunRecord{};
-  Run().RunKey = key;
-  Save();
-  return true;
-}
 
 std::int32_t SolarEventState::CountEntry() {
   Run().Entries = std::min(Run().Entries, kMaxLevel - 1) + 1;

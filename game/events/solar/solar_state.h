@@ -67,6 +67,13 @@ struct SolarRecord {
   std::int32_t LastRank = 0;
   CarriedGrantCounts CarriedCounts;
   SolarRunRecord Run;
+
+  ModeLayerFields ModeFields() {
+    return {.result_checked = &ResultCheckedFor,
+            .member_count = &MemberCount,
+            .last_rank = &LastRank,
+            .carried = &CarriedCounts};
+  }
 };
 ORV_RECORD(SolarRecord, Event, ResultCheckedFor, MemberCount, LastRank, CarriedCounts, Run)
 
@@ -100,25 +107,11 @@ class SolarEventState : public StoredEventState<SolarRecord> {
 
   SolarRunRecord& Run() { return Record().Run; }
   const std::string& RunKey() { return Run().RunKey; }
-  void MarkDirty() { Stored().MarkDirty(); }
   // The last read found text it could not read (kept aside under the unreadable key).
   bool LastReadUnreadable();
 
-  const std::string& ResultCheckedFor() { return Record().ResultCheckedFor; }
-  void MarkResultChecked(const std::string& stamp);
-  std::int32_t MemberCount() { return Record().MemberCount; }
-  std::int32_t LastRank() { return Record().LastRank; }
-  void SetBucketShape(std::int32_t members, std::int32_t rank);  // deferred
+  // The bucket's shape is kept beside the run: a new run (EnsureRunFor) keeps it.
 
-  // One more purchase kept for the next entry (saved at once); false when nothing could be kept.
-  bool CarryGrant(const std::string& product);
-  // The carried counts, emptied in the state (and saved) when there were any.
-  CarriedGrantCounts TakeCarriedGrants();
-  std::int64_t CarriedGrantCount() { return CarriedGrants::Total(Record().CarriedCounts); }
-
-  // A fresh run for a new key (membership layer, cached configuration and carried grants kept);
-  // false when the key is empty or the run already belongs to it.
-  bool EnsureRunFor(const std::string& key);
   std::int32_t CountEntry();
 
   // The run's wallet and weapons, shared with the player record's overlay while inside. The

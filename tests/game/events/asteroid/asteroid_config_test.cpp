@@ -159,6 +159,14 @@ TEST(AsteroidConfig, ReadsColoursAndBoundsTheFile) {
   EXPECT_FALSE(ReadAsteroidConfig("not json"));
 }
 
+TEST(AsteroidConfig, ARefusedTextNamesTheMemberAtFault) {
+  std::string why;
+  EXPECT_FALSE(ReadAsteroidConfig(R"({"Weapons":[{"Kind":1},{"FireInterval":"often"}]})", &why));
+  EXPECT_EQ(why, "the member Weapons[1].FireInterval has the wrong type");
+  EXPECT_FALSE(ReadAsteroidConfig(R"({"Fields":3})", &why));
+  EXPECT_EQ(why, "the member Fields has the wrong type");
+}
+
 TEST(AsteroidConfig, ShippedFileReadsAsTheBuiltInValues) {
   const auto text = ReadTextFile(std::string(ORV_SOURCE_DIR) + "/assets/events/asteroid/asteroid.json");
   ASSERT_TRUE(text);

@@ -73,6 +73,28 @@ TEST(DysonConfig, UnreadableOverridesChangeNothing) {
   }
 }
 
+// A refused text says which member is at fault, for the server's overrides and the file alike.
+TEST(DysonConfig, ARefusedTextNamesTheMemberAtFault) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {R"({"BucketSize":"many"})", "the member BucketSize has the wrong type"},
+      {R"({"Generators":[{},{"BaseCost":"4"}]})", "the member Generators[1].BaseCost has the wrong type"},
+      {R"({"Stars":{"Name":"x"}})", "the member Stars has the wrong type"},
+      {"[1,2]", "it is not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    DysonEventConfig config;
+    EXPECT_FALSE(config.ApplyOverrides(c.text, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+    why.clear();
+    EXPECT_FALSE(ReadDysonConfig(c.text, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+}
+
 TEST(DysonConfig, ValuesAreBounded) {
   std::string many = R"({"Generators":[)";
   for (int i = 0; i < 100; ++i) many += std::string(i ? "," : "") + "{}";

@@ -3,10 +3,12 @@
 // before the answer landed or after; an unreadable text keeps the shipped numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/event_mode_factories.h"
@@ -71,6 +73,21 @@ TEST_F(DysonRemoteConfigTest, TheEventReadsItsKeyFromTheAnswerBeforeOrAfterItIsM
       EXPECT_DOUBLE_EQ(Scaler(), c.scaler);
     }
   }
+}
+
+// A refused text is told with the member at fault, and the shipped numbers stay.
+TEST_F(DysonRemoteConfigTest, ARefusedTextIsToldWithTheMemberAtFault) {
+  std::vector<std::string> lines;
+  log::SetSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+  const auto made = EventModeFactories::MakeAll(sources);
+  Apply(R"({"dyson_event_config": "{\"Generators\": [{\"BaseCost\": \"4\"}]}"})");
+  log::SetSink(nullptr);
+  EXPECT_DOUBLE_EQ(Scaler(), 100);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[DysonEvent] dyson_event_config is not a readable configuration (the member "
+                      "Generators[0].BaseCost has the wrong type); keeping the shipped one."),
+            lines.end())
+      << ::testing::PrintToString(lines);
 }
 
 // An answer that lands after the first run build waits for the next start, as every gameplay

@@ -202,5 +202,72 @@ TEST_F(DysonState, BoostTimersEndSavedAndRunDirty) {
   EXPECT_TRUE(state->Stored().pending());
 }
 
+// A record as the game wrote it before the framework kept the result stamp, the bucket's shape and
+// the carried grants: the same steps write the same bytes, and the record reads back and is
+// written again unchanged.
+constexpr const char* kRecordedDysonText =
+    R"({"Event":{"JoinedKey":"w1","LastJoinedKey":"w1","LeagueIndex":3,"BestSm":1.5,"BestSe":7,"RewardPendi)"
+    R"(ng":false,"GrantedResultKey":"","NotifySeenKey":"w1","PendingKey":"w1","PendingSm":2.25,"PendingSe":)"
+    R"(9,"PendingStage":4,"PendingAttempts":0,"ConfigVersion":"v3","ConfigJson":"{\"a\":1}"},"ResultChecked)"
+    R"(For":"w0@17","CarriedGrants":[],"Run":{"RunKey":"w1","Seat":-1,"JoinedAt":0,"ClaimL":0,"ClaimR":0,"R)"
+    R"(eportedRate":0.0,"ReportedCells":0,"ReportedPoints":0.0,"MemberCount":37,"LastRank":5,"Dcr":{"mantis)"
+    R"(sa":2.5,"exponent":120},"DcrThisRun":{"mantissa":1.2345,"exponent":4},"DcrTotal":{"mantissa":1.2345,)"
+    R"("exponent":4},"PrestigeDpClaimed":{"mantissa":0.0,"exponent":0},"PrestigeDpPaid":{"mantissa":0.0,"ex)"
+    R"(ponent":0},"Dp":{"mantissa":4.2,"exponent":1},"PrestigeCount":0,"PrestigeBadgeSeen":false,"Generator)"
+    R"(Levels":[0,0,7],"GeneratorClock":1.75,"GeneratorEarned":[{"mantissa":0.0,"exponent":0},{"mantissa":9)"
+    R"(.0,"exponent":2}],"GeneratorCycles":[0.0,2.5],"UpgradeLevels":[0,3],"DrainStarted":true,"DrainedAnch)"
+    R"(or":123.5,"DrainAnchorAt":1800000000,"PlanetSeen":2,"PlanetKnown":true,"StorageStarted":true,"Away":)"
+    R"(true,"StorageStored":{"mantissa":9.9,"exponent":1},"StorageAnchor":1800000000,"StorageRate":{"mantis)"
+    R"(sa":1.0,"exponent":1},"BoostX2Seconds":0.0,"BoostX5Seconds":600.0,"FreeBoostX2":2,"FreeBoostX5":1,"P)"
+    R"(urchaseCount":1,"BundleA":false,"BundleB":true,"Entries":1},"CarriedCounts":{"brasko.dysonoffer":1,")"
+    R"(brasko.dysonwarp1":2}})";
+
+TEST_F(DysonState, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
+  state->ApplyServerState("w1", true, 3, EventScore{1.5, 7});
+  state->StagePendingSubmit("w1", EventScore{2.25, 9}, 4);
+  state->SetConfig("v3", R"({"a":1})");
+  state->MarkNotifySeen("w1");
+  state->MarkResultChecked("w0@17");
+  state->SetBucketShape(37, 5);
+  state->CarryGrant("brasko.dysonwarp1");
+  state->CarryGrant("brasko.dysonwarp1");
+  state->CarryGrant("brasko.dysonoffer");
+  state->SetDcr(BigDouble::FromParts(2.5, 120));
+  state->EarnDcr(12345);
+  state->SetDp(42);
+  state->SetGeneratorLevel(2, 7);
+  state->SetUpgradeLevel(1, 3);
+  state->AddGeneratorPayout(1, 2.5, 900);
+  state->SetGeneratorClock(1.75);
+  state->AddBoostSeconds(true, 600);
+  state->AddFreeBoosts(2, 1);
+  state->SetDrainAnchor(123.5, now);
+  state->SetStorage({.Started = true, .Away = true, .Stored = 99, .Anchor = now, .Rate = 10});
+  state->SetBundleOwned(true);
+  state->AdoptPlanet(2);
+  state->CountEntry();
+  state->Save();
+  EXPECT_EQ(prefs->GetString(DysonSavedKeys::kRecord), kRecordedDysonText);
+
+  prefs->DeleteAll();
+  prefs->SetString(DysonSavedKeys::kRecord, kRecordedDysonText);
+  Rebuild();
+  EXPECT_EQ(state->ResultCheckedFor(), "w0@17");
+  EXPECT_EQ(state->MemberCount(), 37);
+  EXPECT_EQ(state->LastRank(), 5);
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+  EXPECT_EQ(state->PendingScore(), (EventScore{2.25, 9}));
+  EXPECT_EQ(state->GeneratorLevel(2), 7);
+  state->Save();
+  EXPECT_EQ(prefs->GetString(DysonSavedKeys::kRecord), kRecordedDysonText);
+  EXPECT_FALSE(prefs->HasKey(UnreadableKey(DysonSavedKeys::kRecord)));
+
+  // A new run starts without a bucket's shape (it lives in the run) and keeps the carried grants.
+  EXPECT_TRUE(state->EnsureRunFor("w2"));
+  EXPECT_EQ(state->MemberCount(), 0);
+  EXPECT_EQ(state->ResultCheckedFor(), "w0@17");
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+}
+
 }  // namespace
 }  // namespace orv::events

@@ -1,43 +1,20 @@
 #pragma once
-// A Dyson run over an in-memory store, the built-in configuration, a clock, a window and a gem
-// wallet the test sets; tracked analytics events are kept.
+// A Dyson run over an in-memory store (the shared mode fixture), the built-in configuration, a
+// clock, a window and a gem wallet the test sets; tracked analytics events are kept.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_economy.h"
-#include "game/state/save_scheduler.h"
+#include "tests/support/mode_run_fixture.h"
 
 namespace orv::events {
 
-class DysonRunTest : public ::testing::Test {
+class DysonRunTest : public ModeRunFixture<DysonEventState, DysonEconomy> {
  protected:
-  void SetUp() override {
-    auto store = std::make_unique<MemoryPreferenceStore>();
-    prefs = store.get();
-    SetPrefs(std::move(store));
-    // Play mode, so frame changes wait for the scheduler's flush as they do in the game.
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-    Rebuild();
-    state->EnsureRunFor("w1");
-  }
-
-  void TearDown() override {
-    economy.reset();
-    state.reset();
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-  }
-
-  // A new state and economy over the same store: what a restart reads back.
-  void Rebuild() {
-    economy.reset();
-    state = std::make_unique<DysonEventState>();
+  std::unique_ptr<DysonEconomy> Build() override {
     DysonEconomyHost host{
         .now = [this] { return now; },
         .window_end = [this](const std::string& key) { return key == "w1" ? window_end : 0; },
@@ -52,17 +29,13 @@ class DysonRunTest : public ::testing::Test {
             },
         .prestige_multiplier = [this] { return multiplier; },
         .track = [this](const DysonTracked& t) { tracked.push_back(t); }};
-    economy = std::make_unique<DysonEconomy>(&config, *state, std::move(host));
+    return std::make_unique<DysonEconomy>(&config, *state, std::move(host));
   }
 
   // Levels of the Expand upgrade: the cells beyond the start cell.
   void SetCells(std::int32_t cells) { state->SetUpgradeLevel(0, cells - 1); }
 
   DysonEventConfig config;
-  MemoryPreferenceStore* prefs = nullptr;
-  std::unique_ptr<DysonEventState> state;
-  std::unique_ptr<DysonEconomy> economy;
-  std::int64_t now = 1'800'000'000;
   std::int64_t window_end = 1'800'000'000 + 72 * 3600;
   bool usable = true;
   std::int64_t gems = 0;

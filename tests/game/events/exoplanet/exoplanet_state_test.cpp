@@ -176,5 +176,67 @@ TEST_F(ExoplanetState, BoostsEndingInOneTickAreBothResetAndWrittenOnce) {
   EXPECT_FLOAT_EQ(state->Run().BoostX5Seconds, 0);
 }
 
+// A record as the game wrote it before the framework kept the result stamp, the bucket's shape and
+// the carried grants: the same steps write the same bytes, and the record reads back and is
+// written again unchanged.
+constexpr const char* kRecordedExoplanetText =
+    R"({"Event":{"JoinedKey":"w1","LastJoinedKey":"w1","LeagueIndex":2,"BestSm":1.25,"BestSe":6,"RewardPend)"
+    R"(ing":false,"GrantedResultKey":"","NotifySeenKey":"w1","PendingKey":"w1","PendingSm":2.5,"PendingSe":)"
+    R"(8,"PendingStage":2,"PendingAttempts":0,"ConfigVersion":"v5","ConfigJson":"{\"c\":3}"},"ResultChecked)"
+    R"(For":"w0@9","Run":{"RunKey":"w1","Seat":-1,"JoinedAt":0,"ReportedOrbits":0,"ReportedPlanets":0,"Repo)"
+    R"(rtedPoints":0.0,"MemberCount":64,"LastRank":3,"Ecr":{"mantissa":4.5,"exponent":60},"EcrThisRun":{"ma)"
+    R"(ntissa":7.77,"exponent":2},"EcrTotal":{"mantissa":7.77,"exponent":2},"PrestigeEpClaimed":{"mantissa")"
+    R"(:0.0,"exponent":0},"PrestigeEpPaid":{"mantissa":0.0,"exponent":0},"Ep":{"mantissa":1.2,"exponent":1})"
+    R"(,"PrestigeCount":0,"PrestigeBadgeSeen":false,"GeneratorLevels":[0,4],"GeneratorClock":0.75,"Generato)"
+    R"(rEarned":[{"mantissa":3.0,"exponent":2}],"GeneratorCycles":[1.5],"UpgradeLevels":[0,0,5],"StorageSta)"
+    R"(rted":true,"Away":false,"StorageStored":{"mantissa":4.2,"exponent":1},"StorageAnchor":1800000000,"St)"
+    R"(orageRate":{"mantissa":3.0,"exponent":0},"BoostX2Seconds":900.0,"BoostX5Seconds":0.0,"FreeBoostX2":1)"
+    R"(,"FreeBoostX5":2,"PurchaseCount":1,"BundleA":true,"BundleB":false,"Entries":1,"FirstEntryDone":true})"
+    R"(,"CarriedCounts":{"brasko.exoplanetoffer":1,"brasko.exoplanetwarp1":2}})";
+
+TEST_F(ExoplanetState, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
+  state->ApplyServerState("w1", true, 2, EventScore{1.25, 6});
+  state->StagePendingSubmit("w1", EventScore{2.5, 8}, 2);
+  state->SetConfig("v5", R"({"c":3})");
+  state->MarkNotifySeen("w1");
+  state->MarkResultChecked("w0@9");
+  state->SetBucketShape(64, 3);
+  state->CarryGrant("brasko.exoplanetwarp1");
+  state->CarryGrant("brasko.exoplanetwarp1");
+  state->CarryGrant("brasko.exoplanetoffer");
+  state->SetEcr(BigDouble::FromParts(4.5, 60));
+  state->EarnEcr(777);
+  state->SetEp(12);
+  state->SetGeneratorLevel(1, 4);
+  state->SetUpgradeLevel(2, 5);
+  state->AddGeneratorPayout(0, 1.5, 300);
+  state->SetGeneratorClock(0.75);
+  state->AddBoostSeconds(false, 900);
+  state->AddFreeBoosts(1, 2);
+  state->SetStorage({.Started = true, .Away = false, .Stored = 42, .Anchor = now, .Rate = 3});
+  state->SetBundleOwned(false);
+  state->MarkFirstEntryDone();
+  state->CountEntry();
+  state->Save();
+  EXPECT_EQ(prefs->GetString(ExoplanetSavedKeys::kRecord), kRecordedExoplanetText);
+
+  prefs->DeleteAll();
+  prefs->SetString(ExoplanetSavedKeys::kRecord, kRecordedExoplanetText);
+  Rebuild();
+  EXPECT_EQ(state->ResultCheckedFor(), "w0@9");
+  EXPECT_EQ(state->MemberCount(), 64);
+  EXPECT_EQ(state->LastRank(), 3);
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+  EXPECT_EQ(state->GeneratorLevel(1), 4);
+  state->Save();
+  EXPECT_EQ(prefs->GetString(ExoplanetSavedKeys::kRecord), kRecordedExoplanetText);
+  EXPECT_FALSE(prefs->HasKey(UnreadableKey(ExoplanetSavedKeys::kRecord)));
+
+  // A new run starts without a bucket's shape (it lives in the run) and keeps the carried grants.
+  EXPECT_TRUE(state->EnsureRunFor("w2"));
+  EXPECT_EQ(state->MemberCount(), 0);
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+}
+
 }  // namespace
 }  // namespace orv::events

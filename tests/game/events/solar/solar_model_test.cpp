@@ -13,6 +13,7 @@
 #include "game/events/solar/solar_rewards.h"
 #include "game/localization/localization.h"
 #include "game/state/save_scheduler.h"
+#include "tests/support/mode_run_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -64,6 +65,23 @@ TEST(SolarConfig, OverridesAreBoundedAndAListReplacesTheDefault) {
   for (const char* bad : {"[1]", "{", R"({"Stops": 5})", R"({"CollectorCap": "many"})"}) {
     EXPECT_FALSE(c.ApplyOverrides(bad)) << bad;
     EXPECT_EQ(c->Stops.size(), 1u) << bad;
+  }
+}
+
+// A refused text says which member is at fault.
+TEST(SolarConfig, ARefusedTextNamesTheMemberAtFault) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {R"({"CollectorCap":"many"})", "the member CollectorCap has the wrong type"},
+      {R"({"Stops":[{"Name":"a"},{"Regions":[{"Body":3}]}]})", "the member Stops[1].Regions[0].Body has the wrong type"},
+      {"{", "it is not JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ReadSolarConfig(c.text, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
   }
 }
 
@@ -169,29 +187,11 @@ TEST(SolarTexts, CountdownAndMultipliers) {
   }
 }
 
-// A run over an in-memory store; the window, the clock and the main game's gems are the test's.
-class SolarRun : public ::testing::Test {
+// A run over an in-memory store (the shared mode fixture); the window, the clock and the main
+// game's gems are the test's.
+class SolarRun : public ModeRunFixture<SolarEventState, SolarEconomy> {
  protected:
-  void SetUp() override {
-    auto store = std::make_unique<MemoryPreferenceStore>();
-    prefs = store.get();
-    SetPrefs(std::move(store));
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-    Rebuild();
-    state->EnsureRunFor("w1");
-  }
-  void TearDown() override {
-    economy.reset();
-    state.reset();
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-  }
-  // A new state and economy over the same store: what a restart reads back.
-  void Rebuild() {
-    economy.reset();
-    state = std::make_unique<SolarEventState>();
+  std::unique_ptr<SolarEconomy> Build() override {
     SolarEconomyHost h;
     h.now = [this] { return now; };
     h.in_event_economy = [this] { return inside; };
@@ -204,14 +204,10 @@ class SolarRun : public ::testing::Test {
     h.booster_granted = [this](const std::string& product, const std::string&, std::int32_t) {
       boosters.push_back(product);
     };
-    economy = std::make_unique<SolarEconomy>(config, *state, std::move(h));
+    return std::make_unique<SolarEconomy>(config, *state, std::move(h));
   }
 
   SolarEventConfig config;
-  MemoryPreferenceStore* prefs = nullptr;
-  std::unique_ptr<SolarEventState> state;
-  std::unique_ptr<SolarEconomy> economy;
-  std::int64_t now = 1'800'000'000;
   bool inside = true, active = true, joined = true;
   std::string key = "w1";
   std::int64_t main_gems = 0;
@@ -421,6 +417,76 @@ TEST_F(SolarRun, AnUnreadableOrForgedRecordIsKeptAsideOrBounded) {
   EXPECT_FALSE(state->PlanetFor(0)) << "a snapshot whose lists disagree is dropped";
   EXPECT_EQ(state->Run().CollectorStored, 0);
   EXPECT_LE(state->CarriedGrantCount(), CarriedGrants::kMaxCount);
+}
+
+// A record as the game wrote it before the framework kept the result stamp, the bucket's shape and
+// the carried grants: the same steps write the same bytes, and the record reads back and is
+// written again unchanged.
+constexpr const char* kRecordedSolarText =
+    R"({"Event":{"JoinedKey":"w1","LastJoinedKey":"w1","LeagueIndex":2,"BestSm":3.5,"BestSe":11,"RewardPend)"
+    R"(ing":false,"GrantedResultKey":"","NotifySeenKey":"w1","PendingKey":"w1","PendingSm":4.25,"PendingSe")"
+    R"(:12,"PendingStage":3,"PendingAttempts":0,"ConfigVersion":"v9","ConfigJson":"{\"b\":2}"},"ResultCheck)"
+    R"(edFor":"w0@21","MemberCount":100,"LastRank":12,"CarriedCounts":{"brasko.solaroffer":1,"brasko.solarp)"
+    R"(ack":2},"Run":{"RunKey":"w1","Stop":2,"Economy":{"Credits":{"mantissa":1.25,"exponent":40},"Earned":)"
+    R"({"mantissa":3.5,"exponent":41},"GlobalUnlockCount":0,"AttackStates":[],"PendingUnlockPicks":[],"Pend)"
+    R"(ingUnlockRerolled":false},"StopStartScore":{"mantissa":3.5,"exponent":41},"Eaten":{"mantissa":2.505,)"
+    R"("exponent":2},"MilestonesPaidThrough":1,"WeaponDamage":[{"mantissa":0.0,"exponent":0},{"mantissa":0.)"
+    R"(0,"exponent":0},{"mantissa":1.0,"exponent":3}],"WeaponBestHit":[{"mantissa":0.0,"exponent":0},{"mant)"
+    R"(issa":0.0,"exponent":0},{"mantissa":7.7,"exponent":1}],"WeaponBlocks":[0,0,5],"HasPlanet":true,"Plan)"
+    R"(etStop":2,"CellIdx":[3,9],"CellHp":[1.5,0.25],"CellKind":[1,2],"HasShip":true,"ShipX":1.5,"ShipY":-2)"
+    R"(.0,"HeadingX":0.0,"HeadingY":1.0,"BoostX2Seconds":300.0,"BoostX5Seconds":0.0,"PurchaseCount":1,"AdBo)"
+    R"(ostWatches":1,"SolarGems":321,"SolarGemFraction":0.5,"UpgradeLevels":[0,0,0,4],"BundleA":true,"Bundl)"
+    R"(eB":false,"CollectorStarted":true,"CollectorStored":2.5,"CollectorAnchor":1800000000,"CollectCount":)"
+    R"(1,"Entries":1}})";
+
+TEST_F(SolarRun, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
+  state->ApplyServerState("w1", true, 2, EventScore{3.5, 11});
+  state->StagePendingSubmit("w1", EventScore{4.25, 12}, 3);
+  state->SetConfig("v9", R"({"b":2})");
+  state->MarkNotifySeen("w1");
+  state->MarkResultChecked("w0@21");
+  state->SetBucketShape(100, 12);
+  state->CarryGrant("brasko.solarpack");
+  state->CarryGrant("brasko.solarpack");
+  state->CarryGrant("brasko.solaroffer");
+  state->Run().Economy.Credits = BigDouble::FromParts(1.25, 40);
+  state->Run().Economy.Earned = BigDouble::FromParts(3.5, 41);
+  state->OnEconomyChanged(true);
+  state->AdvanceStop();
+  state->SetMilestonesPaidThrough(1);
+  state->AddEaten(250.5);
+  state->AddWeaponStats(2, 1000, 77, 5);
+  state->CapturePlanet({.stop = 2, .cell_index = {3, 9}, .cell_hp = {1.5, 0.25}, .cell_kind = {1, 2},
+                        .has_ship = true, .ship_x = 1.5f, .ship_y = -2.f, .heading_x = 0.f, .heading_y = 1.f});
+  state->SetSolarGems(321, 0.5);
+  state->SetUpgradeLevel(3, 4);
+  state->SetBundleOwned(false);
+  state->SetCollector({.Started = true, .Stored = 2.5, .Anchor = now});
+  state->CountCollect();
+  state->AddBoostPurchase(false, 300);
+  state->CountAdBoostWatch();
+  state->CountEntry();
+  state->Save();
+  EXPECT_EQ(prefs->GetString(SolarSavedKeys::kRecord), kRecordedSolarText);
+
+  prefs->DeleteAll();
+  prefs->SetString(SolarSavedKeys::kRecord, kRecordedSolarText);
+  Rebuild();
+  EXPECT_EQ(state->ResultCheckedFor(), "w0@21");
+  EXPECT_EQ(state->MemberCount(), 100);
+  EXPECT_EQ(state->LastRank(), 12);
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+  EXPECT_EQ(state->Stop(), 2);
+  ASSERT_TRUE(state->PlanetFor(2).has_value());
+  state->Save();
+  EXPECT_EQ(prefs->GetString(SolarSavedKeys::kRecord), kRecordedSolarText);
+  EXPECT_FALSE(state->LastReadUnreadable());
+
+  // A new run keeps the bucket's shape and the carried grants beside it.
+  EXPECT_TRUE(state->EnsureRunFor("w2"));
+  EXPECT_EQ(state->MemberCount(), 100);
+  EXPECT_EQ(state->CarriedGrantCount(), 3);
+  EXPECT_EQ(state->Stop(), 1);
 }
 
 }  // namespace
