@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/camera.h"
+#include "engine/render/icon_sheet.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_minimap.h"
@@ -109,6 +110,17 @@ ORV_GAMEPLAY_FEATURE(DysonScreensFeature) {
                 });
                 *held += DysonSceneHooks::Create.Install([scene](DysonEvent& e) { scene->Create(e); });
                 *held += DysonSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
+                // The mode's wallet in the HUD's wallet row while its layout is on.
+                *held += gameui::HudHooks::ModeWallets.Install(EventModeId::Dyson, [] {
+                  std::vector<gameui::HudHooks::ModeWallet> w;
+                  w.push_back({.glyph = kIconCredits,
+                               .color = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1},
+                               .text = [] {
+                                 DysonEvent* e = DysonEvent::Instance();
+                                 return e ? DysonEconomy::FormatCredits(e->economy().Credits()) : std::string();
+                               }});
+                  return w;
+                });
                 *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Dyson, [] {
                   DysonEvent* e = DysonEvent::Instance();
                   return e && e->events().IsButtonVisible();
