@@ -28,7 +28,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
-#include "game/weapons/ui/weapon_list_page.h"
+#include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
