@@ -93,6 +93,8 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
   Demo().reset();
   Demo() = std::make_unique<DysonDemo>(options);
   EventModeRegistry::Main().Register(Demo()->system());
+  // The mode's traits before its scene is built: the button takes its glyph from them.
+  EventScreens::Register(DysonScreens::Of(Demo()->event()));
   SceneManager::Register(name, [ring](Scene&) {
     Camera* cam = kit::MakeMainCamera();
     if (ring) {

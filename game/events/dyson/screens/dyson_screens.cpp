@@ -98,7 +98,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.join_inactive_key = "Events.Dyson.Entry.InactiveDescription";
   s.counting_key = "Events.Dyson.Board.Counting";
   s.not_counting_key = "Events.Dyson.Board.Counting";
-  s.glyph = kIconPlanet;
+  s.glyph = kIconDyson;
   s.league_count = 1;
   // The score is Dyson points, written after the points glyph.
   s.format_score = [](const EventScore& score) { return DysonEconomy::FormatPoints(score.ToBigDouble()); };
