@@ -52,7 +52,7 @@ Template DysonPlanetCompletedPopup::MakeTemplate() {
       kit::LabelElement(t->gameObject()).AutoSize();
       if (auto* r = t->rectTransform()) r->setSizeDelta({-2 * (sp.l + 88), r->sizeDelta().y});
     }
-    kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 160).Name("StarIcon");
+    kit::ImageElement icon = kit::Icon(panel, kIconDyson, 160).Name("StarIcon");
     icon.Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -(72 + sp.l + 24)).Raycast(false);
     popup->StarIcon = icon.image();
     kit::LabelElement next = kit::Label(panel, "", kit::TextStyle::Title).Name("NextText");
