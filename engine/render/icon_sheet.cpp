@@ -173,6 +173,17 @@ Shape Icon(int index, Vec2 p) {
                                     Segment(p, {0.f, 0.04f}, {-0.6f, 0.36f})});
       return {std::min(std::fabs(edge), inner), edge};
     }
+    case kIconDyson: {
+      // A small star held in a ring of four panels with gaps between them: the sphere being built.
+      const float star = Polygon(p, Star(4, 0.34f, 0.13f, {}));
+      const float r = Len(p);
+      float ring = std::fabs(r - 0.64f);
+      const float a = std::atan2(p.y, p.x) + 0.7853982f;  // the gaps sit on the diagonals
+      const float quarter = 1.5707963f;
+      const float t = a - quarter * std::floor(a / quarter);
+      if (std::min(t, quarter - t) * r < 0.09f) ring = kNone;
+      return {std::min(std::fabs(star), ring), star};
+    }
     default:
       return {kNone, kNone};
   }
@@ -184,7 +195,8 @@ const char* IconGlyphName(int index) {
   static const char* kNames[kIconCount] = {"credits", "gem",     "energy",   "prestige", "lock",
                                            "check",   "clock",   "plus",     "close",    "upgrade",
                                            "settings", "info",   "warning",  "play",     "planet",
-                                           "crystal", "dark_matter", "satellite_currency", "block"};
+                                           "crystal", "dark_matter", "satellite_currency", "block",
+                                           "dyson"};
   return index >= 0 && index < kIconCount ? kNames[index] : "";
 }
 

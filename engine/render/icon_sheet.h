@@ -29,7 +29,8 @@ enum IconGlyph : int {
   kIconDarkMatter = 16,  // a ringed void: the supernova layer's dark matter
   kIconSatelliteCurrency = 17,  // a satellite with two panels
   kIconBlock = 18,    // a cube: a planet's cells
-  kIconCount = 19,
+  kIconDyson = 19,    // a star inside a broken ring: the Dyson event
+  kIconCount = 20,
 };
 
 // "credits", "gem", ... ("" out of range).

@@ -70,6 +70,7 @@ struct EventServices final : online::OnlineServices::Extension {
     Ref<online::OnlineServices> owner(&o);
     s.clock.now = [] { return ServerClock::UnixSeconds(); };
     s.clock.realtime = [] { return Time::unscaledTimeAsDouble(); };
+    s.clock.jitter = events::EventClock::InstallJitter();
     s.identity.uid = [owner] { return owner && owner->auth() ? owner->auth()->Uid() : std::string(); };
     s.identity.player_name = [] { return UserController::GetNickname(); };
     s.identity.country_code = [] { return UserController::GetCountryCode(); };
@@ -86,6 +87,8 @@ struct EventServices final : online::OnlineServices::Extension {
     s.nickname = [] { return UserController::GetNickname(); };
     s.country_code = [] { return UserController::GetCountryCode(); };
     s.events_file = Loc::AssetDir() + "/server/events.json";
+    // Each install's owed-result checks and window probes at its own offset, not all at start.
+    s.clock.jitter = events::EventClock::InstallJitter();
     return s;
   }
 

@@ -4,6 +4,7 @@
 // their own add their entries there.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
@@ -37,6 +38,7 @@
 #include "game/skills/views/skills_page.h"
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/hud_modes.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/run_layout.h"
 #include "game/ui/hud/settings_popup.h"
@@ -62,6 +64,13 @@ class RunViewportFit final : public Component {
   Ref<ui::RectTransform> List;
   Ref<gameui::GameplayUI> Hud;
   void LateUpdate() override {
+    // A mode's scene with a screen of its own draws over the whole screen: a viewport left at the
+    // run's area would leave the pixels outside it uncleared.
+    if (gameui::GameplayUI::InOverlayMode()) {
+      if (Camera* cam = Camera::Main(); cam && (cam->rect.x != 0 || cam->rect.y != 0 || cam->rect.width != 1 || cam->rect.height != 1))
+        cam->rect = Rect{0, 0, 1, 1};
+      return;
+    }
     Transform* parent = List ? List->transform()->parent() : nullptr;
     auto* area = parent ? parent->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
     auto* canvas = Hud ? Hud->GetComponent<ui::RectTransform>() : nullptr;
@@ -350,7 +359,8 @@ ORV_GAMEPLAY_FEATURE(WeaponList) {
                   if (h) h->SetMainPageHidden(true);
                 };
                 page->Init();
-                auto* fit = page->gameObject()->AddComponent<RunViewportFit>();
+                // On the HUD, which stays on while a mode's layout hides the list.
+                auto* fit = (hud ? hud->gameObject() : page->gameObject())->AddComponent<RunViewportFit>();
                 fit->List = page->GetComponent<ui::RectTransform>();
                 fit->Hud = hud;
               },
@@ -359,6 +369,31 @@ ORV_GAMEPLAY_FEATURE(WeaponList) {
                 if (weapons::WeaponListPage* page = list->get()) page->RebindAll();
               },
           .teardown = [held] { held->Clear(); }};
+}
+
+// Every mode whose layout lays a screen of its own over the run's hides the run's parts under it:
+// the wallet bar, the run strip, the icon column and the weapon list.
+ORV_GAMEPLAY_FEATURE(OverlayLayouts) {
+  return {.name = "overlay-layouts",
+          .after = {"hud", "weapon-list"},
+          .install =
+              [](GameplayParts& parts) {
+                gameui::GameplayUI* hud = parts.hud;
+                if (!hud) return;
+                std::vector<GameObject*> run_parts;
+                for (const char* name : {"TopBar", "RunStrip"})
+                  if (Transform* t = hud->transform()->Find(name)) run_parts.push_back(t->gameObject());
+                if (hud->Icons) run_parts.push_back(hud->Icons->gameObject());
+                // The list's area, not the main page: the tab bar shows the page on every switch.
+                if (parts.weapon_list)
+                  if (Transform* area = parts.weapon_list->transform()->parent()) run_parts.push_back(area->gameObject());
+                for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+                  const auto m = static_cast<events::EventModeId>(i);
+                  if (!gameui::HudModes::Is(m, gameui::HudModeEntry::Layout::Overlay)) continue;
+                  auto& hide = hud->Layout(m).Hide;
+                  for (GameObject* g : run_parts) hide.emplace_back(g);
+                }
+              }};
 }
 
 // "+N CR" pop-ups where blocks pay, under the bars and pages of the HUD.

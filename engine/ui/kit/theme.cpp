@@ -173,7 +173,8 @@ SpritePtr Theme::WhiteSprite() const { return SpriteAtlas::Shared().White(); }
 
 Color Theme::IconColor(int glyph) const {
   switch (glyph) {
-    case kIconCredits: return palette.credits;
+    case kIconCredits:
+    case kIconDyson: return palette.credits;
     case kIconGem:
     case kIconCrystal:
     case kIconDarkMatter:

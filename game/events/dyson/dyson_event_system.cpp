@@ -60,7 +60,7 @@ DysonEventSystem::DysonEventSystem(const EventsConfig& events, EventState& state
       rewards_(sources_.grants),
       ring_(events.dyson_ring),
       planets_(events.dyson_planets) {
-  system_ = std::make_unique<EventSystem>(Mode(), events, state, EventClient(Descriptor(), sources_.functions),
+  system_ = std::make_unique<EventSystem>(Mode(), events_, state, EventClient(Descriptor(), sources_.functions),
                                           rewards_.registry(), sources_.clock, sources_.identity);
   system_->on_state_changed = [this] { StateChanged.Emit(); };
   system_->on_board = [this](const BoardAnswer& a) { BoardDataReceived.Emit(&a); };

@@ -156,7 +156,8 @@ class DysonEventSystem {
   std::int32_t Cells() const { return economy_.cells ? economy_.cells() : 0; }
   double Rate() const { return economy_.rate ? economy_.rate() : 0; }
 
-  const EventsConfig& events_;
+  // A copy: the schedule is small and read once, and a caller's temporary must not dangle.
+  const EventsConfig events_;
   Sources sources_;
   DysonEconomyPort economy_;
   DysonHost host_;

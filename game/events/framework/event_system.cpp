@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/platform/device_id.h"
 #include "engine/platform/log.h"
 #include "engine/platform/utf.h"
 #include "game/events/shared/leaderboard_identity.h"
@@ -36,6 +37,22 @@ void EventSystem::DelayFirstCheck() {
 double EventClock::UniformJitter() {
   static std::mt19937 gen{std::random_device{}()};
   return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+}
+
+double EventClock::JitterOf(std::string_view install_id) {
+  if (install_id.empty()) return 0.5;
+  // FNV-1a, then a final mix so ids that differ in one character land far apart.
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char c : install_id) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return static_cast<double>(h >> 11) * 0x1.0p-53;
+}
+
+std::function<double()> EventClock::InstallJitter() {
+  const double u = JitterOf(DeviceId());
+  return [u] { return u; };
 }
 
 std::int64_t EventSystem::SettleSlotSeconds(const std::string& uid) {

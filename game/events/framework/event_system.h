@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -27,8 +28,13 @@ struct EventClock {
   // not spread, neither by the random delay nor by the user's settle slot).
   std::function<double()> jitter = nullptr;
 
-  // Uniform in [0, 1) from a source seeded per process: the live clock's jitter.
+  // Uniform in [0, 1) from a source seeded per process.
   static double UniformJitter();
+  // A value in [0, 1) fixed by an install's id, spread evenly over ids: the install checks at the
+  // same offset on every start while many installs spread out. An empty id reads 0.5.
+  static double JitterOf(std::string_view install_id);
+  // The live clock's jitter: this install's value (its device id, made on first use).
+  static std::function<double()> InstallJitter();
 };
 
 // Read on demand, never cached: a sign-in or a name change shows at the next request.

@@ -181,9 +181,10 @@ void GameplayUI::LateUpdate() {
     const bool want = TabBar->IsOnMainTab() && !InOverlayMode() && grid_;
     if (Minimap->gameObject()->activeSelf() != want) Minimap->gameObject()->SetActive(want);
   }
-  // The icon column is the main screen's too; a page drawn over it would show it through.
+  // The icon column is the main screen's too; a page or an overlay's screen drawn over it would
+  // show it through.
   if (Icons && TabBar) {
-    const bool want = TabBar->IsOnMainTab();
+    const bool want = TabBar->IsOnMainTab() && !InOverlayMode();
     if (Icons->gameObject()->activeSelf() != want) Icons->gameObject()->SetActive(want);
   }
   if (credit_dirty_) {

@@ -31,7 +31,7 @@ class PageShell final : public TabPageBase {};
 // anchors); their numbers shrink to fit. They also narrow to leave the side widget its span in a
 // landscape bar too short of room for it at their full width (4:3).
 // The run strip steps aside while a page is open on a canvas too short to keep it over pages
-// (landscape), where the page takes its place under the top bar.
+// (landscape), where the page takes its place under the top bar, and under an overlay's screen.
 class RunStripFit final : public Component {
  public:
   Ref<GameObject> Strip;
@@ -40,7 +40,7 @@ class RunStripFit final : public Component {
     auto* canvas = ui::RectTransform::On(gameObject());
     if (!strip || !canvas) return;
     const Rect r = canvas->rect();
-    const bool shown = RunStripOverPages({r.width, r.height}) || !GameplayUI::IsTabPageOpen();
+    const bool shown = (RunStripOverPages({r.width, r.height}) || !GameplayUI::IsTabPageOpen()) && !GameplayUI::InOverlayMode();
     if (strip->activeSelf() != shown) strip->SetActive(shown);
   }
 };

@@ -34,7 +34,7 @@ class DysonDemo {
 
  private:
   Options options_;
-  EventsConfig schedule_;  // the event keeps a reference to it
+  EventsConfig schedule_;
   std::int64_t now_ = 0;
   double real_ = 1000;
   ScriptedEventServer server_{EventModeId::Dyson};

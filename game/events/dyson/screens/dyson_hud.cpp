@@ -69,14 +69,35 @@ DysonScreenUI* DysonScreenUI::Build(Transform* parent, DysonEvent& event, DysonS
   auto* hud = GameObject::Create("DysonHud", safe->transform())->AddComponent<DysonEventHudUI>();
   // The weapon page's room above the tab bar: the mode's rows (its generators) fill it.
   kit::ImageElement page = kit::Panel(safe, "DysonWeaponPage");
-  page.Fill(ui::Padding{.left = 16, .right = 16, .top = 0, .bottom = DysonEventTabBar::kHeight + 8})
+  page.Fill(ui::Padding{.left = 16, .right = 16, .top = 0, .bottom = kWeaponPageBottom})
       .Anchors({0, 0}, {1, kWeaponPageShare});
-  GameObject* rows = kit::Rect(page, "Rows").Fill(12).object();
+  screen->page_ = ui::RectTransform::On(page.object());
+  GameObject* rows = kit::Rect(page, "Rows").Fill(kWeaponPageInset).object();
   if (!EventHudParts::WeaponPage(EventModeId::Dyson, rows->transform())) page.object()->SetActive(false);
   hud->Build(safe, event, scene);
   screen->hud_ = hud;
   if (gameui::GamePopupController* p = Popups()) screen->PlaceUnder(p->popupCanvas.get());
   return screen;
+}
+
+static_assert(DysonScreenUI::kWeaponPageBottom == DysonEventTabBar::kHeight + 8, "the page stops above the tab bar");
+
+float DysonScreenUI::WeaponPageTop(Vec2 size) {
+  if (size.y <= 0) return kWeaponPageShare;
+  const float least = (kWeaponPageBottom + 2 * kWeaponPageInset + kWeaponPageRowsRoom) / size.y;
+  return std::clamp(std::max(kWeaponPageShare, least), kWeaponPageShare, 0.6f);
+}
+
+void DysonScreenUI::LateUpdate() {
+  auto* area = safe_ ? ui::RectTransform::On(safe_.get()) : nullptr;
+  if (!area || !page_) return;
+  const Rect r = area->rect();
+  const float top = WeaponPageTop({r.width, r.height});
+  if (top == page_top_) return;
+  page_top_ = top;
+  page_->setAnchors({0, 0}, {1, top});
+  if (DysonEventHudUI* h = hud_.get(); h && h->HomeButton)
+    if (auto* home = ui::RectTransform::On(h->HomeButton->gameObject())) home->setAnchors({0.5f, top}, {0.5f, top});
 }
 
 void DysonScreenUI::PlaceUnder(const ui::Canvas* popup_canvas) {

@@ -54,6 +54,14 @@ class DysonScreenUI final : public Component {
   // The share of the screen's height the mode's weapon page (its generator rows) reaches up to,
   // from above the tab bar: the ring keeps the rest in every shape.
   static constexpr float kWeaponPageShare = 0.42f;
+  // Room the page keeps for its rows at the least: two generator rows (92 units and a gap of 6),
+  // so on a short landscape screen the row under the first (the unlock row) shows whole.
+  static constexpr float kWeaponPageRowsRoom = 2 * 92 + 6;
+  // The page's padding: the tab bar and its margin below, the rows' inset around them.
+  static constexpr float kWeaponPageBottom = 112 + 8, kWeaponPageInset = 12;
+  // The share of a safe area of `size` (canvas units) the page reaches up to.
+  static float WeaponPageTop(Vec2 size);
+  void LateUpdate() override;
   // This canvas draws one order below the popups' canvas, so every popup covers it.
   void PlaceUnder(const ui::Canvas* popup_canvas);
   ui::Canvas* Canvas() const { return canvas_.get(); }
@@ -64,6 +72,8 @@ class DysonScreenUI final : public Component {
   Ref<ui::Canvas> canvas_;
   Ref<GameObject> safe_;
   Ref<DysonEventHudUI> hud_;
+  Ref<ui::RectTransform> page_;
+  float page_top_ = kWeaponPageShare;
 };
 
 class DysonEventHudUI final : public Component {

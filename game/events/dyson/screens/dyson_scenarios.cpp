@@ -8,6 +8,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/safe_area_fitter.h"
 #include "game/core/scenario.h"
+#include "game/state/player_data.h"
 #include "game/events/dyson/popups/dyson_generator_strip_ui.h"
 #include "game/events/dyson/popups/dyson_popups.h"
 #include "game/events/dyson/scene/dyson_minimap.h"
@@ -21,7 +22,10 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_hud_parts.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
 #include "engine/ui/scroll_view.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
 
@@ -62,12 +66,35 @@ class DysonBoardScroll final : public Component {
   int frames_ = 0;
 };
 
+// Walks into the mode as a player does once the gameplay scene stands: the column's button opens
+// the entry popup and its join enters the ring through the run's switch.
+class DysonLiveEntry final : public Component {
+ public:
+  void Update() override {
+    ++frames_;
+    auto* popups = gameui::GamePopupController::Instance();
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    if (frames_ == 4 && hud && hud->Icons)
+      if (GameObject* b = hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Dyson)))
+        if (auto* ui = b->GetComponent<EventButtonUI>()) ui->Open();
+    if (frames_ == 8 && popups)
+      for (gameui::Popup* p : popups->OpenPopups())
+        if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
+    if (frames_ > 8) Destroy(gameObject());
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::function<void()> then) {
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
   Ring().reset();
   Demo().reset();
   Demo() = std::make_unique<DysonDemo>(options);
   EventModeRegistry::Main().Register(Demo()->system());
+  // The mode's traits before its scene is built: the button takes its glyph from them.
+  EventScreens::Register(DysonScreens::Of(Demo()->event()));
   SceneManager::Register(name, [ring](Scene&) {
     Camera* cam = kit::MakeMainCamera();
     if (ring) {
@@ -116,6 +143,23 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
 }
 
 }  // namespace
+
+// The mode entered through the gameplay scene's own features over the scripted server: what a
+// player sees inside, main-run HUD and all.
+ORV_SCENARIO(DysonLive, "dyson-live", "the Dyson mode entered from the live gameplay scene: the ring, its HUD and tab bar with the main run's parts gone") {
+  ctx.prefs.SetString("loc_language", "en");
+  ctx.OpenServiceRoot();
+  PlayerData::EnsureLoaded();
+  PlayerData::SetOnboardingStage(6);
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
+  Ring().reset();
+  Demo() = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 0, .player_wallet = true});
+  EventModeRegistry::Main().Register(Demo()->system());
+  SceneManager::LoadScene("GameplayScene");
+  GameObject* entry = GameObject::Create("DysonLiveEntry");
+  DontDestroyOnLoad(entry);
+  entry->AddComponent<DysonLiveEntry>();
+}
 
 #define ORV_DYSON_SCENARIO(id, name, text, options, ring, body) \
   ORV_SCENARIO(id, name, text) {                                \

@@ -52,7 +52,7 @@ Template DysonPlanetCompletedPopup::MakeTemplate() {
       kit::LabelElement(t->gameObject()).AutoSize();
       if (auto* r = t->rectTransform()) r->setSizeDelta({-2 * (sp.l + 88), r->sizeDelta().y});
     }
-    kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 160).Name("StarIcon");
+    kit::ImageElement icon = kit::Icon(panel, kIconDyson, 160).Name("StarIcon");
     icon.Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -(72 + sp.l + 24)).Raycast(false);
     popup->StarIcon = icon.image();
     kit::LabelElement next = kit::Label(panel, "", kit::TextStyle::Title).Name("NextText");
@@ -98,7 +98,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.join_inactive_key = "Events.Dyson.Entry.InactiveDescription";
   s.counting_key = "Events.Dyson.Board.Counting";
   s.not_counting_key = "Events.Dyson.Board.Counting";
-  s.glyph = kIconPlanet;
+  s.glyph = kIconDyson;
   s.league_count = 1;
   // The score is Dyson points, written after the points glyph.
   s.format_score = [](const EventScore& score) { return DysonEconomy::FormatPoints(score.ToBigDouble()); };

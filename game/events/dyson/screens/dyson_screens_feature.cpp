@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/camera.h"
+#include "engine/render/icon_sheet.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_minimap.h"
@@ -33,6 +34,35 @@ class DysonPauseRelay final : public Component {
   }
 };
 
+// The HUD's wallet row while the scene lives: on a landscape screen its place under the run's
+// (hidden) bars sits on the ring, so it rises to the top edge between the star's panel and the
+// minimap; its place comes back when the scene goes.
+class DysonWalletPlace final : public Component {
+ public:
+  void LateUpdate() override {
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    ui::RectTransform* row = hud ? hud->ModeWalletRow.get() : nullptr;
+    auto* canvas = hud ? ui::RectTransform::On(hud->gameObject()) : nullptr;
+    if (!row || !canvas) return;
+    if (!saved_) {
+      saved_ = true;
+      row_ = row;
+      home_ = row->anchoredPosition();
+    }
+    const Rect r = canvas->rect();
+    const Vec2 want = r.width > r.height ? Vec2{home_.x, -(16 + row->sizeDelta().y / 2)} : home_;
+    if (row->anchoredPosition() != want) row->setAnchoredPosition(want);
+  }
+  void OnDestroy() override {
+    if (ui::RectTransform* row = row_.get(); row && saved_) row->setAnchoredPosition(home_);
+  }
+
+ private:
+  Ref<ui::RectTransform> row_;
+  Vec2 home_;
+  bool saved_ = false;
+};
+
 struct DysonSceneParts {
   std::unique_ptr<DysonSystemRing> ring;
   Ref<DysonSession> session;
@@ -52,6 +82,7 @@ struct DysonSceneParts {
         e.system().config().bucket_size, look);
     GameObject* root = GameObject::Create("DysonEvent");
     root->AddComponent<DysonPauseRelay>();
+    root->AddComponent<DysonWalletPlace>();
     auto* s = root->AddComponent<DysonSession>();
     s->popup_open = [] {
       gameui::GamePopupController* p = gameui::GamePopupController::Instance();
@@ -109,6 +140,17 @@ ORV_GAMEPLAY_FEATURE(DysonScreensFeature) {
                 });
                 *held += DysonSceneHooks::Create.Install([scene](DysonEvent& e) { scene->Create(e); });
                 *held += DysonSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
+                // The mode's wallet in the HUD's wallet row while its layout is on.
+                *held += gameui::HudHooks::ModeWallets.Install(EventModeId::Dyson, [] {
+                  std::vector<gameui::HudHooks::ModeWallet> w;
+                  w.push_back({.glyph = kIconCredits,
+                               .color = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1},
+                               .text = [] {
+                                 DysonEvent* e = DysonEvent::Instance();
+                                 return e ? DysonEconomy::FormatCredits(e->economy().Credits()) : std::string();
+                               }});
+                  return w;
+                });
                 *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Dyson, [] {
                   DysonEvent* e = DysonEvent::Instance();
                   return e && e->events().IsButtonVisible();

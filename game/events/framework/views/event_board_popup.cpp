@@ -20,6 +20,12 @@ constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 7
 // The header under the description: the own rank and score, then the stage panel of a mode with
 // stages.
 constexpr float kHeaderTop = kRowsTop - 8, kOwnHeight = 84, kStageHeight = 64, kHeaderGap = 6;
+// The own rank and score's share of the header's width while the stage stands beside them.
+constexpr float kOwnShareBeside = 0.5f;
+// Where the own rank's cell gives way to the score's: stacked, and with the stage beside.
+constexpr float kRankCellStacked = 0.4f, kRankCellBeside = 0.36f;
+// The rows' room below: the buttons and the panel's margins.
+float RowsBottom() { return 96 + 2 * ui::kit::Theme::Current().spacing.l; }
 
 }  // namespace
 
@@ -99,6 +105,7 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     // The own rank on the left, the own score on the right, each under its caption.
     kit::ImageElement own = kit::Image(panel, th.ButtonSprite(), pal.raised, "Header");
     own.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.m, kOwnHeight).Pos(0, -kHeaderTop).Raycast(false);
+    popup->HeaderRoot = own.object();
     auto cell = [&](const char* name, float from, float to, const char* caption_key, Ref<ui::Label>& caption,
                     Ref<ui::Label>& value, ui::HAlign align) {
       kit::LabelElement c = kit::Label(own, "", kit::TextStyle::Muted).Name(std::string(name) + "Caption");
@@ -109,8 +116,8 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
       v.Anchors({from, 0}, {to, 0}).Pivot({0.5f, 0}).Size(-2 * sp.m, 44).Pos(0, sp.xs + 2).Align(align);
       value = v.label();
     };
-    cell("MyRank", 0, 0.4f, "Events.Board.Rank", popup->RankHeaderText, popup->MyRankText, ui::HAlign::Left);
-    cell("MyScore", 0.4f, 1, "Events.Board.Score", popup->ScoreHeaderText, popup->MyScoreText, ui::HAlign::Right);
+    cell("MyRank", 0, kRankCellStacked, "Events.Board.Rank", popup->RankHeaderText, popup->MyRankText, ui::HAlign::Left);
+    cell("MyScore", kRankCellStacked, 1, "Events.Board.Score", popup->ScoreHeaderText, popup->MyScoreText, ui::HAlign::Right);
     if (stage_shown) {
       // The stage: its icon, its name over a bar of the share cleared, and the share in percent.
       kit::ImageElement stage = kit::Image(panel, th.ButtonSprite(), pal.raised, "Stage");
@@ -138,7 +145,7 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     // Under a stage panel a short (landscape) screen keeps two rows in view rather than smaller text.
     popup->shortest_panel += header - (stage_shown ? kRowHeight : 0);
 
-    kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, rows_top, 96 + 2 * sp.l});
+    kit::Element rows = kit::Rect(panel, "Rows").Fill(ui::Padding{sp.m, sp.m, rows_top, RowsBottom()});
     popup->RowsRoot = rows.object();
     kit::ScrollListElement scroll = kit::ScrollList(rows).Name("List").Fill(0);
     gameui::AddScrollCue(scroll.object());
@@ -285,6 +292,17 @@ void EventBoardPopup::RefreshStage() {
     if (ui::Image* icon = StageIcon.get()) {
       icon->gameObject()->SetActive(stage.icon != nullptr);
       if (stage.icon) icon->setSprite(stage.icon);
+      // Without an icon the name and its bar start at the panel's edge, not after an empty space.
+      const kit::Spacing& sp = kit::Theme::Current().spacing;
+      const float left = stage.icon ? sp.s + 52 + sp.m : sp.m;
+      if (ui::Label* l = StageNameText.get())
+        if (ui::RectTransform* r = l->rectTransform(); r && r->offsetMin().x != left) r->setOffsetMin({left, r->offsetMin().y});
+      ui::RectTransform* fill = StageProgressFill ? StageProgressFill->rectTransform() : nullptr;
+      Transform* track_t = fill ? fill->transform()->parent() : nullptr;
+      if (auto* track = track_t ? ui::RectTransform::On(track_t->gameObject()) : nullptr; track && track->anchoredPosition().x != left) {
+        track->setAnchoredPosition({left, track->anchoredPosition().y});
+        track->setSizeDelta({-(left + sp.m + 88), track->sizeDelta().y});
+      }
     }
   }
   const float p = std::isfinite(stage.progress01) ? std::clamp(stage.progress01, 0.0f, 1.0f) : 0.0f;
@@ -434,8 +452,59 @@ void EventBoardPopup::Render() {
   LateUpdate();
 }
 
+void EventBoardPopup::FitHeader() {
+  ui::RectTransform* own = HeaderRoot ? ui::RectTransform::On(HeaderRoot.get()) : nullptr;
+  ui::RectTransform* stage = StageRoot ? ui::RectTransform::On(StageRoot.get()) : nullptr;
+  ui::RectTransform* rows = RowsRoot ? ui::RectTransform::On(RowsRoot.get()) : nullptr;
+  auto* panel = rows && rows->transform()->parent() ? ui::RectTransform::On(rows->transform()->parent()->gameObject()) : nullptr;
+  if (!own || !stage || !rows || !panel) return;
+  const float stacked_top = kHeaderTop + kOwnHeight + kHeaderGap + kStageHeight + kHeaderGap;
+  const float height = panel->rect().height;
+  // Not laid out yet: the frame never makes the panel shorter than its shortest.
+  if (height <= 0 || height + 0.5f < shortest_panel) return;
+  const bool beside = height - stacked_top - RowsBottom() < 4 * kRowHeight;
+  // The canvas takes the screen's size within the popup's first frames: until then its height is
+  // not the screen's.
+  if (const int frame = Time::frameCount(); frame != header_frame_) {
+    header_frame_ = frame;
+    if (header_frames_ < 3) ++header_frames_;
+  }
+  if (header_frames_ < 3 || beside == header_side_by_side_) return;
+  header_side_by_side_ = beside;
+  // The list's view changed height: the own row is centred again.
+  if (scrolled_to_ >= 0) scroll_to_own_ = true;
+  const float m = ui::kit::Theme::Current().spacing.m;
+  if (beside) {
+    own->setAnchors({0, 1}, {kOwnShareBeside, 1});
+    own->setSizeDelta({-1.5f * m, kOwnHeight});
+    own->setAnchoredPosition({0.25f * m, -kHeaderTop});
+    stage->setAnchors({kOwnShareBeside, 1}, {1, 1});
+    stage->setSizeDelta({-1.5f * m, kStageHeight});
+    stage->setAnchoredPosition({-0.25f * m, -(kHeaderTop + (kOwnHeight - kStageHeight) / 2)});
+  } else {
+    own->setAnchors({0, 1}, {1, 1});
+    own->setSizeDelta({-2 * m, kOwnHeight});
+    own->setAnchoredPosition({0, -kHeaderTop});
+    stage->setAnchors({0, 1}, {1, 1});
+    stage->setSizeDelta({-2 * m, kStageHeight});
+    stage->setAnchoredPosition({0, -(kHeaderTop + kOwnHeight + kHeaderGap)});
+  }
+  const float split = beside ? kRankCellBeside : kRankCellStacked;
+  // Narrower cells keep their texts on one line, shrinking them if they must.
+  if (beside)
+    for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText})
+      if (l) ui::kit::LabelElement(l->gameObject()).Wrap(false).AutoSize();
+  for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText})
+    if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({0, r->anchorMin().y}, {split, r->anchorMax().y});
+  for (const Ref<ui::Label>& l : {ScoreHeaderText, MyScoreText})
+    if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({split, r->anchorMin().y}, {1, r->anchorMax().y});
+  const float top = beside ? kHeaderTop + kOwnHeight + kHeaderGap : stacked_top;
+  rows->setOffsetMax({rows->offsetMax().x, -top});
+}
+
 void EventBoardPopup::LateUpdate() {
   EventPopup::LateUpdate();
+  FitHeader();
   widgets::VirtualScrollList* list = List.get();
   ui::ScrollView* sv = list ? list->scrollRect : nullptr;
   if (list && !sv) sv = list->GetComponent<ui::ScrollView>();

@@ -42,7 +42,7 @@ class EventBoardPopup final : public EventPopup {
   Ref<ui::Label> PromotionLine, RelegationLine;      // separators, in the gaps between rows
   // The header: the own rank and score under their captions, and the stage panel.
   Ref<ui::Label> RankHeaderText, ScoreHeaderText, MyRankText, MyScoreText;
-  Ref<GameObject> StageRoot;
+  Ref<GameObject> HeaderRoot, StageRoot;
   Ref<ui::Image> StageIcon, StageProgressFill;
   Ref<ui::Label> StageNameText, StageProgressText;
 
@@ -69,6 +69,9 @@ class EventBoardPopup final : public EventPopup {
   void BindRow(ui::RectTransform* row, int index);
   BoardRowView OwnView(const BoardRowView& row) const;
   void ShowRealRow(EventBoardRowUI* row, bool shown) const;
+  // On a panel too short for four rows under the stacked header, the stage panel stands beside
+  // the own rank and score, so the rows get its height.
+  void FitHeader();
 
   BoardView shown_;
   EventStickyRow sticky_;
@@ -76,6 +79,8 @@ class EventBoardPopup final : public EventPopup {
   bool scroll_to_own_ = false;
   int scrolled_to_ = -1;  // the own place the list was last centred on
   bool dirty_ = false, pulling_ = false, registered_ = false;
+  bool header_side_by_side_ = false;
+  int header_frame_ = -1, header_frames_ = 0;
   std::string shown_stage_;
   int shown_percent_ = -1;
   double next_header_ = 0;  // unscaled time of the next once-a-second header refresh

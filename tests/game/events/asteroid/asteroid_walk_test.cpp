@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/asteroid/views/asteroid_hud_ui.h"
@@ -30,6 +32,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -160,6 +163,43 @@ TEST_F(AsteroidWalk, FromTheButtonThroughTheFieldAndBackToTheClaim) {
 // has a live template to open (the kinds of modes not built yet are not declared by anyone). The
 // account flows' popups are installed by the services root, as the client does before any scene.
 // The tournament's come with its feature entry even though this scene runs without its services.
+// Inside the mode the main run's bars, strip, icon column and weapon list are gone and the camera
+// draws over the whole screen, so nothing of the run shows through; leaving gives them back.
+TEST_F(AsteroidWalk, InsideTheRunsPartsAreGoneAndTheCameraFillsTheScreen) {
+  ASSERT_NE(features, nullptr);
+  gameui::GameplayUI* hud = features->Parts().hud;
+  ASSERT_NE(hud, nullptr);
+  Transform* top = hud->transform()->Find("TopBar");
+  Transform* strip = hud->transform()->Find("RunStrip");
+  ASSERT_TRUE(top && strip && hud->Icons && features->Parts().weapon_list);
+  const std::vector<std::pair<const char*, GameObject*>> parts{
+      {"top bar", top->gameObject()},
+      {"run strip", strip->gameObject()},
+      {"icon column", hud->Icons->gameObject()},
+      {"weapon list", features->Parts().weapon_list->gameObject()}};
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  Frames(2);
+  const Rect run_view = cam->rect;
+  EventButton()->GetComponent<EventButtonUI>()->Open();
+  Frames(3);
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  entry->OnJoinClicked();
+  Frames(12);
+  ASSERT_NE(AsteroidModeSession::Active(), nullptr);
+  for (const auto& [name, object] : parts) EXPECT_FALSE(object->activeInHierarchy()) << name << " shows through the mode";
+  EXPECT_EQ(cam->rect.x, 0.0f);
+  EXPECT_EQ(cam->rect.y, 0.0f);
+  EXPECT_EQ(cam->rect.width, 1.0f);
+  EXPECT_EQ(cam->rect.height, 1.0f);
+  AsteroidModeSession::Leave();
+  Frames(3);
+  ASSERT_EQ(AsteroidModeSession::Active(), nullptr);
+  for (const auto& [name, object] : parts) EXPECT_TRUE(object->activeInHierarchy()) << name << " back on the main run";
+  EXPECT_EQ(cam->rect.height, run_view.height);
+}
+
 TEST_F(AsteroidWalk, EveryDeclaredPopupKindHasALiveTemplateOnceTheSceneIsBuilt) {
   online::InstallOnlinePopups();
   const auto& declared = gameui::PopupKind::Declared();

@@ -18,9 +18,14 @@ namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
 
-EventsConfig Schedule() {
+// Two rank bands of their own, so a schedule read back from freed memory shows.
+constexpr const char* kOwnBands = R"({"lineup": {"weekend": "dyson", "weekday": "dyson"},
+  "dyson": {"rankRewards": [{"id": "crown", "rank": 1, "rewards": [{"type": "Gem", "amount": 77}]},
+                            {"id": "field", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 3}]}]}})";
+
+EventsConfig Schedule(const char* json = R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})") {
   std::string error;
-  auto c = ParseEventsConfig(R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})", &error);
+  auto c = ParseEventsConfig(json, &error);
   EXPECT_TRUE(c) << error;
   return *c;
 }
@@ -55,7 +60,9 @@ class DysonWhole : public ::testing::Test {
   }
 
   // A new event over the same store: what a restart of the app reads back.
-  void Make() {
+  // `temporary_schedule`: the schedule is a temporary gone once the event is made, as a caller
+  // that builds it in the call hands it over.
+  void Make(bool temporary_schedule = false) {
     event.reset();
     DysonEvent::Sources s;
     s.system.functions = &server.functions();
@@ -79,7 +86,8 @@ class DysonWhole : public ::testing::Test {
       event->events().OnScreenClosing();  // the switch's closing step
       in_scene = false;
     };
-    event = std::make_unique<DysonEvent>(schedule, TenPerSecond(), std::move(s), std::move(h));
+    if (temporary_schedule) event = std::make_unique<DysonEvent>(Schedule(kOwnBands), TenPerSecond(), std::move(s), std::move(h));
+    else event = std::make_unique<DysonEvent>(schedule, TenPerSecond(), std::move(s), std::move(h));
     event->SetStoragePopup({.open = [this] { return popup_open; }, .show = [this] { return popups_shown++, true; }});
     event->events().Init();
   }
@@ -104,6 +112,23 @@ class DysonWhole : public ::testing::Test {
   std::int64_t gems = 0;
   std::vector<std::string> gem_sources, tracked;
 };
+
+TEST_F(DysonWhole, AScheduleHandedOverAsATemporaryIsKept) {
+  Make(true);
+  // Churn the heap where the temporary's lists lived.
+  std::vector<std::string> churn(256, std::string(96, '#'));
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  Frames(5);
+  const std::vector<RankBand> bands = event->events().RankBands();
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(bands[0].id, "crown");
+  EXPECT_EQ(bands[1].id, "field");
+  // A new window's session reads the ring and the stars from the schedule again.
+  event->events().ResetSession();
+  Frames(2);
+  EXPECT_EQ(event->events().RankBands().size(), 2u);
+}
 
 TEST_F(DysonWhole, TheRunKeepsItsTotalsAcrossLeavingAndARestart) {
   Join();

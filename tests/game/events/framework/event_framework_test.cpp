@@ -3,6 +3,8 @@
 // model, the tournament on top, and a test mode that is only a descriptor and its own code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -764,6 +766,43 @@ TEST_F(ResultFetchTest, WaitsForTheSettlementAndMayBeLeftMeanwhile) {
   open.pending_result = Result(w.Key, {{"Gem", 50}});
   AnswerBoard(open);
   EXPECT_TRUE(sys->PendingResult());
+}
+
+// The live clock's jitter is fixed per install and spread across installs: each id reads one value
+// in [0, 1) on every start, ids that differ by a character land apart, and a thousand installs
+// fill every tenth of the range.
+TEST(EventClockJitter, FixedPerInstallAndSpreadAcrossInstalls) {
+  struct Case {
+    const char* id;
+  };
+  for (const Case& c : std::vector<Case>{{"a"}, {"b"}, {"0f8fad5b-d9cb-469f-a165-70867728950e"}, {"\xff\xfe"}}) {
+    const double u = EventClock::JitterOf(c.id);
+    EXPECT_GE(u, 0.0) << c.id;
+    EXPECT_LT(u, 1.0) << c.id;
+    EXPECT_EQ(u, EventClock::JitterOf(c.id)) << c.id;
+  }
+  EXPECT_EQ(EventClock::JitterOf(""), 0.5);
+  EXPECT_NE(EventClock::JitterOf("install-1"), EventClock::JitterOf("install-2"));
+  std::vector<int> tenths(10, 0);
+  for (int i = 0; i < 1000; ++i) {
+    const double u = EventClock::JitterOf("install-" + std::to_string(i));
+    ++tenths[static_cast<std::size_t>(std::clamp(static_cast<int>(u * 10), 0, 9))];
+  }
+  for (int n : tenths) EXPECT_GT(n, 50) << "a tenth of the range got few installs";
+
+  // The install's value comes from its stored id, made once and kept across starts.
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  const std::function<double()> first = EventClock::InstallJitter();
+  ASSERT_TRUE(first);
+  const std::string id = Prefs().GetString("device_id", "");
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(first(), EventClock::JitterOf(id));
+  EXPECT_EQ(first(), first());
+  EXPECT_EQ(EventClock::InstallJitter()(), first());
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  Prefs().SetString("device_id", "install-7");
+  EXPECT_EQ(EventClock::InstallJitter()(), EventClock::JitterOf("install-7"));
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
 }
 
 }  // namespace

@@ -196,6 +196,44 @@ TEST_F(EventViewsTest, BoardListsEveryMemberWithTheLinesAndScrollsToTheOwnRow) {
   }
 }
 
+// A board with a stage panel on a short (landscape) screen stands the stage beside the own rank and
+// score, so its list keeps room for more than one row above the pinned own row; a tall screen
+// keeps them stacked.
+TEST_F(EventViewsTest, AShortBoardStandsItsStageBesideTheOwnRankSoMoreRowsShow) {
+  Join();
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.board_stage = [] { return BoardStage{"White Star", nullptr, 0.4f}; };
+  EventScreens::Register(std::move(screens));
+  struct Case {
+    int width, height;
+    bool beside;
+  };
+  for (const Case& c : {Case{720, 1280, false}, Case{720, 1560, false}, Case{1280, 720, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    popups->CloseAllPopups({});
+    Input::SetScreenSize(c.width, c.height);
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    ASSERT_FALSE(net.pending.empty());
+    net.Answer(200, EventWire::WriteBoard(D(), Board(40, 30)).dump());
+    Frames(8);
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->HeaderRoot && board->StageRoot && board->RowsRoot);
+    auto* header = ui::RectTransform::On(board->HeaderRoot.get());
+    auto* stage = ui::RectTransform::On(board->StageRoot.get());
+    EXPECT_EQ(stage->anchorMin().x > 0, c.beside);
+    EXPECT_EQ(header->anchorMax().x < 1, c.beside);
+    // Side by side they share one band; stacked, the stage is under the own rank.
+    const float header_top = header->anchoredPosition().y, stage_top = stage->anchoredPosition().y;
+    if (c.beside) EXPECT_GT(stage_top, header_top - header->sizeDelta().y);
+    else EXPECT_LE(stage_top, header_top - header->sizeDelta().y);
+    const float view = ui::RectTransform::On(board->RowsRoot.get())->rect().height;
+    EXPECT_GE(view, 3 * board->List->layout.RowHeight) << "room for more than the pinned row and one above it";
+  }
+  Input::SetScreenSize(720, 1280);
+}
+
 // Members who have not scored show "-" for their rank and score and stand outside both zones,
 // which are counted among the members who scored.
 TEST_F(EventViewsTest, MembersWithoutAScoreStandOutsideTheZones) {

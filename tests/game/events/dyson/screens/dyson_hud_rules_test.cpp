@@ -45,6 +45,25 @@ TEST(DysonHudRules, BoostTextShowsTheMultiplierAndTheClockRoundedUp) {
   for (const Case& c : cases) EXPECT_EQ(R::BoostText(c.multiplier, c.seconds), c.text) << c.seconds;
 }
 
+// The weapon page keeps its share of a tall screen and grows on a short one until two generator
+// rows (the first and the unlock row under it) fit whole above the tab bar.
+TEST(DysonHudRules, TheWeaponPageFitsTwoWholeRowsInEveryShape) {
+  using S = DysonScreenUI;
+  struct Case {
+    Vec2 size;
+    bool grows;
+  };
+  for (const Case& c : {Case{{720, 1280}, false}, Case{{720, 1560}, false}, Case{{1280, 720}, true}, Case{{1600, 720}, true},
+                        Case{{1024, 768}, true}}) {
+    const float top = S::WeaponPageTop(c.size);
+    const float room = top * c.size.y - S::kWeaponPageBottom - 2 * S::kWeaponPageInset;
+    EXPECT_GE(room + 0.01f, S::kWeaponPageRowsRoom) << c.size.x << "x" << c.size.y;
+    EXPECT_EQ(top > S::kWeaponPageShare, c.grows) << c.size.x << "x" << c.size.y;
+    EXPECT_LE(top, 0.6f);
+  }
+  EXPECT_EQ(S::WeaponPageTop({0, 0}), S::kWeaponPageShare);
+}
+
 TEST(DysonHudRules, HomeButtonShowsOnlyWithASceneAwayFromTheSeat) {
   EXPECT_TRUE(R::HomeShown(true, false));
   EXPECT_FALSE(R::HomeShown(true, true)) << "the entry zoom and the resting view report home";

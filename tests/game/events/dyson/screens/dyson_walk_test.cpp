@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "game/events/dyson/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/dyson/screens/dyson_demo.h"
@@ -26,6 +28,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::events {
@@ -188,6 +191,61 @@ TEST_F(DysonWalk, FromTheButtonIntoTheRingAndBackToTheMainRun) {
   EXPECT_FALSE(bar->activeSelf());
   EXPECT_TRUE(Hud()->TabBar->gameObject()->activeSelf());
   EXPECT_TRUE(button->activeSelf());
+}
+
+// Inside the mode the main run's parts are gone and the camera draws over the whole screen, so no
+// part of the run (its bars, strip, icon column, weapon list) shows through the mode's screen; the
+// HUD's wallet row shows the mode's credits. Leaving gives all of it back.
+TEST_F(DysonWalk, InsideTheRunsPartsAreGoneAndTheCameraFillsTheScreen) {
+  ASSERT_NE(features, nullptr);
+  ASSERT_NE(Hud(), nullptr);
+  GameObject* hud = Hud()->gameObject();
+  struct Part {
+    const char* name;
+    GameObject* object;
+  };
+  Transform* top = hud->transform()->Find("TopBar");
+  Transform* strip = hud->transform()->Find("RunStrip");
+  weapons::WeaponListPage* list = features->Parts().weapon_list;
+  ASSERT_TRUE(top && strip && list && Hud()->Icons);
+  const std::vector<Part> parts{{"top bar", top->gameObject()},
+                                {"run strip", strip->gameObject()},
+                                {"icon column", Hud()->Icons->gameObject()},
+                                {"weapon list", list->gameObject()}};
+  Frames(2);
+  for (const Part& p : parts) EXPECT_TRUE(p.object->activeInHierarchy()) << p.name << " on the main run";
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  const Rect run_view = cam->rect;
+  ASSERT_LT(run_view.height, 1.0f) << "the run's camera keeps clear of the bars";
+
+  EventButton()->GetComponent<EventButtonUI>()->Open();
+  Frames(3);
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  entry->OnJoinClicked();
+  Frames(12);
+  ASSERT_TRUE(DysonModeSession::Active());
+  for (const Part& p : parts) EXPECT_FALSE(p.object->activeInHierarchy()) << p.name << " shows through the mode";
+  EXPECT_EQ(cam->rect.x, 0.0f);
+  EXPECT_EQ(cam->rect.y, 0.0f);
+  EXPECT_EQ(cam->rect.width, 1.0f);
+  EXPECT_EQ(cam->rect.height, 1.0f);
+  ASSERT_TRUE(Hud()->ModeWalletRow);
+  EXPECT_TRUE(Hud()->ModeWalletRow->gameObject()->activeInHierarchy());
+  ASSERT_EQ(Hud()->ModeWalletTexts().size(), 1u);
+  const std::string dcr = DysonEconomy::FormatCredits(demo->event().economy().Credits());
+  EXPECT_NE(Hud()->ModeWalletTexts()[0]->text().find(dcr), std::string::npos) << Hud()->ModeWalletTexts()[0]->text();
+
+  auto* tabs = Hud()->Layout(EventModeId::Dyson).TabBar->GetComponent<DysonEventTabBar>();
+  ASSERT_TRUE(tabs && tabs->ExitButton);
+  tabs->ExitButton->onClick.Emit();
+  Frames(6);
+  ASSERT_FALSE(DysonModeSession::Active());
+  for (const Part& p : parts) EXPECT_TRUE(p.object->activeInHierarchy()) << p.name << " back on the main run";
+  EXPECT_FALSE(Hud()->ModeWalletRow->gameObject()->activeSelf());
+  EXPECT_EQ(cam->rect.height, run_view.height);
+  EXPECT_EQ(cam->rect.y, run_view.y);
 }
 
 // The button follows the window: once it is over (and the player outside), the column's next look
