@@ -91,7 +91,9 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
     std::vector<RewardRange> out;
     EventSystem& sys = e->system();
     const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
-    for (const RankRange& r : SolarRewards::Ranges(e->RankBands(), members))
+    // The ranges point into the bands: they are kept for the loop.
+    const std::vector<RankBand> bands = e->RankBands();
+    for (const RankRange& r : SolarRewards::Ranges(bands, members))
       if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
     return out;
   };

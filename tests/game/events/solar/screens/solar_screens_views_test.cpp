@@ -11,10 +11,12 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/ui/scroll_view.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
@@ -214,6 +216,33 @@ TEST_F(SolarViews, TheCollectorPaysOnceThroughItsButton) {
   EXPECT_EQ(Eco().gems.Balance(), before + 12) << "two quick taps collect once";
   EXPECT_EQ(flights, 1);
   EXPECT_FALSE(p->CollectButton->IsInteractable());
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+TEST_F(SolarViews, TheRewardTableOpensWithTheStopsMilestones) {
+  Start();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Solar, EventPopupRole::Rewards, {}));
+  Frames(5);
+  EventRewardsPopup* p = Open<EventRewardsPopup>();
+  ASSERT_TRUE(p);
+  // The player 9th of 40 is marked in one band only; the stops' milestones follow, three paid.
+  int marked = 0, paid = 0;
+  bool milestones = false;
+  for (const EventRewardsPopup::Band& b : p->Bands) {
+    if (!b.Root || !b.Root->activeSelf()) continue;
+    const std::string label = b.RankText->text();
+    const bool check = label.rfind(kit::SpriteTag(kIconCheck), 0) == 0;
+    if (label == Loc::Get("Events.Solar.Rewards.PlanetTitle")) milestones = true;
+    else if (check) ++(milestones ? paid : marked);
+  }
+  EXPECT_EQ(marked, 1);
+  EXPECT_TRUE(milestones);
+  EXPECT_EQ(paid, 3);
 }
 
 }  // namespace
