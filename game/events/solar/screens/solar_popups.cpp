@@ -1,5 +1,6 @@
 #include "game/events/solar/screens/solar_popups.h"
 
+#include "game/events/framework/views/event_hold_button.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/cost_text_tint.h"
@@ -202,7 +203,21 @@ void SolarShipUpgradesPopup::Render() {
     const SolarUpgradeRowView& r = shown_[i];
     ShowCard(i, r.name + "  <size=80%>" + r.level + "</size>", r.description, r.effect, r.cost, r.interactable);
     if (ui::Label* cost = Cards[i].ButtonText.get()) gameui::CostTextTint::Apply(cost, !r.tinted);
-    if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnBuyClicked(i); });
+    if (ui::Button* b = Cards[i].Button.get()) {
+      // A tap buys a level; a hold keeps buying while the levels are affordable.
+      // Wired once: a redraw from inside a purchase must not replace the running call.
+      if (b->gameObject()->GetComponent<EventHoldButton>()) continue;
+      auto* hold = b->gameObject()->AddComponent<EventHoldButton>();
+      hold->click = [this, i] { OnBuyClicked(i); };
+      hold->repeat = [this, i] {
+        SolarEventSystem* now = Solar();
+        return now && i < shown_.size() && now->economy().upgrades.TryBuy(shown_[i].kind);
+      };
+      hold->bought = [this] { Render(); };
+      kit::Rebind(b->onClick, this, [hold = Ref<EventHoldButton>(hold)] {
+        if (hold) hold->OnClicked();
+      });
+    }
   }
 }
 

@@ -84,6 +84,8 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.format_score = [](const EventScore& score) { return Scr(score.ToBigDouble()); };
   s.reward_text = [](const Reward& r) {
     if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + std::to_string(r.amount);
+    // A milestone's solar gems, after the event gem's glyph.
+    if (r.type == "SolarGem") return ui::kit::SpriteTag(kIconCrystal) + " " + std::to_string(r.amount);
     return TournamentScreens::RewardText(r);
   };
   s.current_rank = [e] { return TableRank(*e); };

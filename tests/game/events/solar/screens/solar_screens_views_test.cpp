@@ -15,6 +15,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_hold_button.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_demo.h"
@@ -243,6 +244,37 @@ TEST_F(SolarViews, TheRewardTableOpensWithTheStopsMilestones) {
   EXPECT_EQ(marked, 1);
   EXPECT_TRUE(milestones);
   EXPECT_EQ(paid, 3);
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+TEST_F(SolarViews, HoldingAnUpgradesButtonBuysUntilTheGemsRunOut) {
+  Start({.solar_gems = 90 + 135 + 202 + 10});
+  ASSERT_TRUE(SolarPopups::OpenIfFree(SolarPopups::Upgrades));
+  Frames();
+  SolarShipUpgradesPopup* up = Open<SolarShipUpgradesPopup>();
+  ASSERT_TRUE(up);
+  ui::Button* damage = up->Cards[1].Button.get();
+  auto* hold = damage->GetComponent<EventHoldButton>();
+  ASSERT_TRUE(hold);
+  ui::PointerEventData e;
+  hold->OnPointerDown(e);
+  for (int i = 0; i < 60 && hold->Held(); ++i) hold->Step(0.05);
+  EXPECT_EQ(Eco().upgrades.Level(SolarShipUpgradeKind::DamageMultiplier), 3) << "90, 135 and 202, then short";
+  EXPECT_EQ(Eco().gems.Balance(), 10);
+  hold->OnPointerUp(e);
+  damage->onClick.Emit();
+  EXPECT_EQ(Eco().upgrades.Level(SolarShipUpgradeKind::DamageMultiplier), 3) << "the release ending the hold buys nothing";
+  Eco().gems.AwardDirect(304);
+  Frames();
+  hold->OnPointerDown(e);
+  hold->OnPointerUp(e);
+  damage->onClick.Emit();
+  EXPECT_EQ(Eco().upgrades.Level(SolarShipUpgradeKind::DamageMultiplier), 4) << "a tap buys one level";
 }
 
 }  // namespace
