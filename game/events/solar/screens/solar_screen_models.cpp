@@ -177,7 +177,7 @@ SolarCollectorView SolarScreenModels::Collector(SolarEconomy& eco) {
   v.full = c.IsFull();
   v.full_in = v.full ? Loc::Get("Events.Solar.Collector.Full")
                      : EventClockTexts::FormatCountdown(std::ceil(c.SecondsUntilFull()));
-  v.rate = Loc::Format("Events.Solar.Collector.RateFormat", "<sprite=0>1 / {0}",
+  v.rate = Loc::Format("Events.Solar.Collector.RateFormat", "<sprite=15>1 / {0}",
                        {fmt::Arg(IntervalText(c.IntervalSeconds()))});
   const bool a = eco.shop.OwnsBundle(false), b = eco.shop.OwnsBundle(true);
   v.offer_a = !a;

@@ -25,9 +25,10 @@ bool SameRun(SolarEventSystem& s) { return s.state().RunKey() == s.system().Wind
 Color StopColor(const SolarEventConfig& config, std::int32_t stop) {
   const SolarStopDef* def = config.StopDef(stop);
   Color c = Color::white();
-  if (def && !def->Regions.empty() && ParseHtmlColor(def->Regions.front().Body, c)) c.a = 1;
-  else c = Color::white();
-  return c;
+  if (!def || def->Regions.empty() || !ParseHtmlColor(def->Regions.front().Body, c)) return Color::white();
+  // Lifted towards white: a planet's body colours are dark for a small glyph on the panel.
+  constexpr float kLift = 0.45f;
+  return Color{c.r + (1 - c.r) * kLift, c.g + (1 - c.g) * kLift, c.b + (1 - c.b) * kLift, 1};
 }
 
 std::string Scr(const BigDouble& b) { return Methods::NotateInt(b, 2) + " SCR"; }
