@@ -4,6 +4,7 @@
 #include "game/localization/localization.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/cost_text_tint.h"
+#include "game/ui/disabled_button_tap.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv::events {
@@ -148,6 +149,11 @@ void SolarShopPopup::Render() {
     ShowCard(5 + k, b.name, b.description, b.active ? b.status : b.duration, b.active ? std::string() : b.cost, b.buyable);
     if (!b.active)
       if (ui::Label* cost = Cards[5 + k].ButtonText.get()) gameui::CostTextTint::Apply(cost, b.affordable);
+    // A tap on the greyed-out button tells the gems it lacked (wired once per card).
+    if (ui::Button* btn = Cards[5 + k].Button.get(); btn && !btn->GetComponent<gameui::DisabledButtonTap>())
+      gameui::DisabledButtonTap::On(btn)->Tapped.Connect(this, [this, x5 = k == 1] {
+        if (SolarEventSystem* now = Solar()) SolarScreenModels::Report(SolarScreenModels::BoostShort(now->economy(), x5));
+      });
   }
   for (std::size_t i = 2; i < Cards.size(); ++i)
     if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnBuyClicked(i); });
@@ -207,6 +213,10 @@ void SolarShipUpgradesPopup::Render() {
       // A tap buys a level; a hold keeps buying while the levels are affordable.
       // Wired once: a redraw from inside a purchase must not replace the running call.
       if (b->gameObject()->GetComponent<EventHoldButton>()) continue;
+      gameui::DisabledButtonTap::On(b)->Tapped.Connect(this, [this, i] {
+        SolarEventSystem* now = Solar();
+        if (now && i < shown_.size()) SolarScreenModels::Report(SolarScreenModels::UpgradeShort(now->economy(), shown_[i].kind));
+      });
       auto* hold = b->gameObject()->AddComponent<EventHoldButton>();
       hold->click = [this, i] { OnBuyClicked(i); };
       hold->repeat = [this, i] {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "game/analytics/analytics_events.h"
 #include "game/events/framework/views/event_clock_texts.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
@@ -128,6 +129,24 @@ std::string SolarScreenModels::UseBoost(SolarEconomy& eco, bool x5) {
   // Outside the run's window, or over a running boost, the card itself tells why.
   if (eco.boosts.CanUseNow() && !eco.boosts.IsActive(x5)) return "Messages.Solar.NotEnoughSolarGems";
   return {};
+}
+
+std::optional<SolarShortTap> SolarScreenModels::BoostShort(SolarEconomy& eco, bool x5) {
+  if (!eco.boosts.CanUseNow() || eco.boosts.IsActive(x5)) return std::nullopt;
+  const std::int64_t cost = eco.boosts.Cost(x5), balance = eco.gems.Balance();
+  if (balance >= cost) return std::nullopt;
+  return SolarShortTap{x5 ? "boost_x5" : "boost_x2", cost, balance};
+}
+
+std::optional<SolarShortTap> SolarScreenModels::UpgradeShort(SolarEconomy& eco, SolarShipUpgradeKind kind) {
+  if (eco.upgrades.IsMaxed(kind)) return std::nullopt;
+  const std::int64_t cost = eco.upgrades.NextCost(kind), balance = eco.gems.Balance();
+  if (balance >= cost) return std::nullopt;
+  return SolarShortTap{"ship_upgrade", cost, balance};
+}
+
+void SolarScreenModels::Report(const std::optional<SolarShortTap>& tap) {
+  if (tap) AnalyticsEvents::CurrencyShort("solar_gem", tap->sink, tap->cost, tap->balance);
 }
 
 // --- upgrades ---

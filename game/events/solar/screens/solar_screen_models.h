@@ -5,6 +5,7 @@
 // through the event's economy.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ struct SolarCollectorView {
   bool offer_a = false, offer_b = false;  // the bundle card offered (at most one)
 };
 
+// What a tap on a greyed-out buy button reports: the solar gems it lacked for the sink.
+struct SolarShortTap {
+  std::string sink;
+  std::int64_t cost = 0, balance = 0;
+  friend bool operator==(const SolarShortTap&, const SolarShortTap&) = default;
+};
+
 struct SolarStopCompletedView {
   std::string title, next, reward;  // reward empty: no gems (the block hides)
   StageClimbView climb;
@@ -82,6 +90,14 @@ class SolarScreenModels {
   static SolarShopView Shop(SolarEconomy& eco);
   // Buys the boost; the warning key when it failed for the balance (empty: none).
   static std::string UseBoost(SolarEconomy& eco, bool x5);
+
+  // A tap on the boost's disabled button: a report only while the boost could be bought now and
+  // the balance is short; none outside the window or while it runs.
+  static std::optional<SolarShortTap> BoostShort(SolarEconomy& eco, bool x5);
+  // A tap on an upgrade's disabled button: a report unless maxed or affordable.
+  static std::optional<SolarShortTap> UpgradeShort(SolarEconomy& eco, SolarShipUpgradeKind kind);
+  // Sends the report ("currency_short" of the solar gem).
+  static void Report(const std::optional<SolarShortTap>& tap);
 
   // The configuration's upgrades in their order.
   static std::vector<SolarShipUpgradeKind> UpgradeKinds(const SolarEventConfig& config);

@@ -168,6 +168,24 @@ TEST_F(SolarModels, TheShopsCardsOnTheRealEconomy) {
   EXPECT_EQ(SolarScreenModels::UseBoost(Eco(), true), "") << "outside the window the card tells, not the toast";
 }
 
+TEST_F(SolarModels, ATapOnAGreyedOutButtonReportsOnlyAShortBalance) {
+  Start({.solar_gems = 100});
+  using Tap = std::optional<SolarShortTap>;
+  EXPECT_EQ(SolarScreenModels::BoostShort(Eco(), false), (Tap{{"boost_x2", 150, 100}}));
+  EXPECT_EQ(SolarScreenModels::BoostShort(Eco(), true), (Tap{{"boost_x5", 300, 100}}));
+  EXPECT_EQ(SolarScreenModels::UpgradeShort(Eco(), SolarShipUpgradeKind::DamageMultiplier), Tap{})
+      << "affordable: nothing was short";
+  Eco().gems.AwardDirect(200);
+  ASSERT_EQ(SolarScreenModels::UseBoost(Eco(), false), "");
+  EXPECT_EQ(SolarScreenModels::BoostShort(Eco(), false), Tap{}) << "a running boost";
+  demo->SetNow(demo->system().Window().EndsAt + 10);
+  Eco().gems.TrySpend(Eco().gems.Balance());
+  EXPECT_EQ(SolarScreenModels::BoostShort(Eco(), true), Tap{}) << "outside the window a tap sends no report";
+  EXPECT_EQ(SolarScreenModels::UpgradeShort(Eco(), SolarShipUpgradeKind::DamageMultiplier), (Tap{{"ship_upgrade", 90, 0}}));
+  for (int i = 0; i < 7; ++i) Eco().state().SetUpgradeLevel(0, i + 1);
+  EXPECT_EQ(SolarScreenModels::UpgradeShort(Eco(), SolarShipUpgradeKind::WeaponSlots), Tap{}) << "maxed";
+}
+
 TEST_F(SolarModels, TheCollectorOffersTheBundlesInTurn) {
   Start({.collector_seconds = 12 * 360});
   SolarCollectorView v = SolarScreenModels::Collector(Eco());
