@@ -23,7 +23,9 @@ namespace kit = ui::kit;
 
 namespace {
 
-constexpr float kSideX = 255;
+// The outer buttons' centres from the bar's centre at most, and the boost's room: with the boost
+// shown the upgrades button moves right, so the boost fits between it and the exit on a narrow bar.
+constexpr float kSideX = 255, kBoostX = -75;
 
 gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
 
@@ -121,13 +123,16 @@ SolarEventHudUI* SolarEventHudUI::Build(kit::Parent parent) {
                            ui::HAlign::Center);
   hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, {0.67f, 1}, {1, 1}, 146, 36,
                            ui::HAlign::Right);
-  // Leave, board, shop along the foot.
+  // Leave, board, shop along the foot, a third of the panel each.
   constexpr float kGap = 8, kButtonH = 56;
-  const float w = (kWidth - 2 * kPad - 2 * kGap) / 3;
   (void)kHeight;
   auto button = [&](int i, const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
     kit::ButtonElement b = kit::Button(panel, Loc::Get(key), accent, kit::ButtonKind::Secondary).Name(name);
-    b.Anchor({0, 0}).Pivot({0, 0}).Pos(kPad + i * (w + kGap), 12).Size(w, kButtonH);
+    ui::RectTransform* r = b.rect();
+    r->setAnchors({i / 3.0f, 0}, {(i + 1) / 3.0f, 0});
+    r->setPivot({0.5f, 0});
+    r->setOffsetMin({i == 0 ? kPad : kGap / 2, 12});
+    r->setOffsetMax({i == 2 ? -kPad : -kGap / 2, 12 + kButtonH});
     b.OnClick(std::move(action));
     return b.button();
   };
@@ -139,6 +144,16 @@ SolarEventHudUI* SolarEventHudUI::Build(kit::Parent parent) {
   // Enabled before its labels existed: the first frame writes every text.
   hud->Forget();
   return hud;
+}
+
+void SolarEventHudUI::LateUpdate() {
+  if (!(room_right > 0)) return;
+  auto* own = GetComponent<ui::RectTransform>();
+  const Transform* up = transform()->parent();
+  const auto* parent = up ? ui::RectTransform::On(up->gameObject()) : nullptr;
+  if (!own || !parent || !(parent->rect().width > 0)) return;
+  const float w = std::clamp(parent->rect().width - room_left - room_right, kMinWidth, kWidth);
+  if (std::abs(own->sizeDelta().x - w) > 0.5f) own->setSizeDelta({w, own->sizeDelta().y});
 }
 
 double SolarEventHudUI::Now() const { return clock ? clock() : Time::realtimeSinceStartup(); }
@@ -241,7 +256,7 @@ SolarEventTabBar* SolarEventTabBar::Build(Transform* parent, std::function<void(
   kit::ImageElement bar = kit::Panel(parent).Name("SolarTabBar");
   bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
   auto* tabs = bar.object()->AddComponent<SolarEventTabBar>();
-  constexpr float kButtonW = 170, kButtonH = 112, kBoostW = 120;
+  constexpr float kButtonW = 150, kButtonH = 112, kBoostW = 100;
   auto place = [&](const char* name, float x, float width) {
     return kit::Rect(bar, name).Anchor({0.5f, 0.5f}).Pos(x, 0).Size(width, kButtonH);
   };
@@ -256,7 +271,7 @@ SolarEventTabBar* SolarEventTabBar::Build(Transform* parent, std::function<void(
   kit::Element exit = place("ExitRoot", -kSideX, kButtonW);
   kit::Element upgrades = place("UpgradesRoot", 0, kButtonW);
   kit::Element shop = place("ShopRoot", kSideX, kButtonW);
-  kit::Element boost_root = place("BoostRoot", -100, kBoostW);
+  kit::Element boost_root = place("BoostRoot", kBoostX, kBoostW);
   tabs->ShopButton = button(shop, "Events.Solar.Tab.Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); });
   tabs->UpgradesButton =
       button(upgrades, "Events.Solar.Tab.Upgrades", kit::Accent::Gems, "UpgradesButton", [tabs] { tabs->OpenUpgrades(); });
@@ -265,10 +280,9 @@ SolarEventTabBar* SolarEventTabBar::Build(Transform* parent, std::function<void(
   });
   tabs->ShopButtonRoot = shop.rect();
   tabs->UpgradesButtonRoot = upgrades.rect();
+  tabs->ExitButtonRoot = exit.rect();
   tabs->BoostButtonRoot = boost_root.rect();
   if (boost) boost(boost_root);
-  tabs->shop_x_ = kSideX;
-  tabs->upgrades_x_ = 0;
   tabs->authored_ = true;
   tabs->ApplyLayout();
   return tabs;
@@ -282,8 +296,21 @@ void SolarEventTabBar::OnEnable() {
 
 void SolarEventTabBar::OnDisable() { roas_.Disconnect(); }
 
+void SolarEventTabBar::LateUpdate() {
+  const ui::RectTransform* own = GetComponent<ui::RectTransform>();
+  if (own && own->rect().width > 0 && own->rect().width != laid_width_) ApplyLayout();
+}
+
 void SolarEventTabBar::ApplyLayout() {
   if (!authored_) return;
+  ui::RectTransform* bar = GetComponent<ui::RectTransform>();
+  const float width = bar && bar->rect().width > 0 ? bar->rect().width : 2 * (kSideX + 105);
+  laid_width_ = bar ? bar->rect().width : -1;
+  // The authored places, in thirds of the bar (x from its centre).
+  const float side = std::min(kSideX, width / 3);
+  shop_x_ = side;
+  upgrades_x_ = 0;
+  if (ui::RectTransform* r = ExitButtonRoot.get()) r->setAnchoredPosition({-side, r->anchoredPosition().y});
   const bool shown = boost_shown ? boost_shown() : monetisation::AdRoasMode::IsActive();
   ui::RectTransform* boost = BoostButtonRoot.get();
   if (boost) boost->gameObject()->SetActive(shown);

@@ -52,7 +52,10 @@ SolarCollectorButtonUI* BuildSolarCollectorButton(ui::kit::Parent parent, float 
 
 class SolarEventHudUI final : public Component {
  public:
-  static constexpr float kWidth = 392, kHeight = 256;
+  static constexpr float kWidth = 392, kMinWidth = 320, kHeight = 256;
+  // The room the panel keeps free on the left and right of its parent (0 on the right: its width
+  // stays); it narrows down to kMinWidth to keep clear of both.
+  float room_left = 0, room_right = 0;
   Ref<ui::Label> TimerText, StopText, StopProgressText, MultiplierText, BoostX2Text, BoostX5Text, RankText;
   Ref<ui::Image> StopIcon;
   Ref<ui::RectTransform> StopProgressFill;
@@ -70,6 +73,7 @@ class SolarEventHudUI final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override { Refresh(); }
+  void LateUpdate() override;
   void Refresh();
   void RefreshRank();
   void RefreshMultiplier();
@@ -91,7 +95,7 @@ class SolarEventTabBar final : public Component {
  public:
   static constexpr float kHeight = 148;
   Ref<ui::Button> ShopButton, UpgradesButton, ExitButton;
-  Ref<ui::RectTransform> BoostButtonRoot, ShopButtonRoot, UpgradesButtonRoot;
+  Ref<ui::RectTransform> BoostButtonRoot, ShopButtonRoot, UpgradesButtonRoot, ExitButtonRoot;
   // Whether the ad boost's button shows (absent: the ad-ROAS mode's switch).
   std::function<bool()> boost_shown;
 
@@ -100,12 +104,17 @@ class SolarEventTabBar final : public Component {
   static SolarEventTabBar* Build(Transform* parent, std::function<void(ui::kit::Parent root)> boost = {});
   void OnEnable() override;
   void OnDisable() override;
+  // Places the buttons for the bar's width: exit, upgrades and shop at a sixth, a half and five
+  // sixths of it, the boost's room between exit and upgrades; then the boost's layout.
   void ApplyLayout();
+  // Lays out again when the bar's width changed (a rotation, another screen shape).
+  void LateUpdate() override;
   void OpenShop();
   void OpenUpgrades();
 
  private:
   float shop_x_ = 0, upgrades_x_ = 0;
+  float laid_width_ = -1;
   bool authored_ = false;
   Connection roas_;
 };

@@ -46,6 +46,9 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
     r->setPivot({0, 1});
     r->setAnchoredPosition({16 + gameui::kIconButtonSize + 16, -(gameui::kTopBarHeight + gameui::kRunStripHeight + 16)});
   }
+  // Clear of the icon column and of the minimap (176 wide, 16 from the edge).
+  panel->room_left = 16 + gameui::kIconButtonSize + 16;
+  panel->room_right = 16 + 176 + 12;
   panel->gameObject()->SetActive(false);
   parts.panel = panel->gameObject();
   layout.Show.push_back(parts.panel);
