@@ -279,3 +279,40 @@ TEST_F(SolarViews, HoldingAnUpgradesButtonBuysUntilTheGemsRunOut) {
 
 }  // namespace
 }  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+TEST_F(SolarViews, TheTabBarMakesRoomForTheBoostAndTheCollectorButtonBadgesAFullCollector) {
+  Start({.collector_seconds = 0});
+  bool boost = false;
+  ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+  SolarEventTabBar* tabs = SolarEventTabBar::Build(canvas->transform());
+  tabs->boost_shown = [&] { return boost; };
+  Frames();
+  const float shop = tabs->ShopButtonRoot->anchoredPosition().x, upgrades = tabs->UpgradesButtonRoot->anchoredPosition().x;
+  EXPECT_FALSE(tabs->BoostButtonRoot->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(upgrades, 0);
+  boost = true;
+  tabs->ApplyLayout();
+  EXPECT_TRUE(tabs->BoostButtonRoot->gameObject()->activeSelf());
+  const float boost_right = tabs->BoostButtonRoot->anchoredPosition().x + tabs->BoostButtonRoot->sizeDelta().x / 2;
+  const float up_left = tabs->UpgradesButtonRoot->anchoredPosition().x - tabs->UpgradesButtonRoot->sizeDelta().x / 2;
+  EXPECT_GT(tabs->UpgradesButtonRoot->anchoredPosition().x, upgrades) << "the upgrades make way";
+  EXPECT_LE(boost_right, up_left) << "the boost's button and the upgrades' do not overlap";
+  EXPECT_FLOAT_EQ(tabs->ShopButtonRoot->anchoredPosition().x, shop) << "the shop mirrors the exit";
+  boost = false;
+  tabs->ApplyLayout();
+  EXPECT_FLOAT_EQ(tabs->UpgradesButtonRoot->anchoredPosition().x, upgrades) << "back to the authored place";
+
+  SolarCollectorButtonUI* button = BuildSolarCollectorButton(canvas, 64);
+  Frames();
+  EXPECT_FALSE(button->BadgeShown());
+  demo->SetNow(demo->Now() + 5 * 3600);
+  Frames();
+  EXPECT_TRUE(button->BadgeShown()) << "a full collector";
+  EXPECT_FLOAT_EQ(SolarCollectorButtonUI::FillAt(3.0, 2), 0.5f) << "the fill loops every two seconds";
+}
+
+}  // namespace
+}  // namespace orv::events
