@@ -26,6 +26,7 @@
 #include "game/seams/popup_hooks.h"
 #include "game/state/save_scheduler.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
 #include "tests/support/ui_scene.h"
 
@@ -312,6 +313,62 @@ TEST_F(SolarViews, TheTabBarMakesRoomForTheBoostAndTheCollectorButtonBadgesAFull
   Frames();
   EXPECT_TRUE(button->BadgeShown()) << "a full collector";
   EXPECT_FLOAT_EQ(SolarCollectorButtonUI::FillAt(3.0, 2), 0.5f) << "the fill loops every two seconds";
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+TEST_F(SolarViews, TheStopCompletedGemsGoOnceHoweverThePopupEnds) {
+  enum class End { Continue, Backdrop, Destroyed };
+  struct Case {
+    const char* what;
+    End end;
+    std::int64_t gems;
+    int flown, released;
+  };
+  for (const Case& c : {Case{"continue", End::Continue, 120, 1, 0}, Case{"the backdrop", End::Backdrop, 120, 1, 0},
+                        Case{"destroyed unseen", End::Destroyed, 120, 0, 1},
+                        Case{"a stop that paid nothing", End::Continue, 0, 0, 0}}) {
+    TearDown();
+    SetUp();
+    Start();
+    int flown = 0, released = 0;
+    std::optional<Vec2> from;
+    HookHandles hooks;
+    hooks += SolarStopCompletedPopup::FlyGems.Install([&](std::int64_t, Vec2 at) {
+      ++flown;
+      from = at;
+    });
+    hooks += SolarStopCompletedPopup::ReleaseGems.Install([&](std::int64_t) { ++released; });
+    SolarStopResult stop;
+    stop.rank_before = 14;
+    stop.solar_gems_awarded = c.gems;
+    ASSERT_TRUE(popups->Open(SolarPopups::StopCompleted, {}, false, gameui::HandOver(stop)));
+    Frames();
+    SolarStopCompletedPopup* p = Open<SolarStopCompletedPopup>();
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_EQ(p->RewardText->gameObject()->activeSelf(), c.gems > 0) << c.what;
+    const Vec2 button = widgets::GemFlyFx::ScreenPosOf(p->ContinueButton->GetComponent<ui::RectTransform>());
+    switch (c.end) {
+      case End::Continue: p->Continue(); break;
+      case End::Backdrop:
+        ASSERT_TRUE(p->OnDarkImageClicked());
+        p->Close();
+        break;
+      case End::Destroyed: Destroy(p->gameObject()); break;
+    }
+    Frames(30);
+    EXPECT_EQ(flown, c.flown) << c.what;
+    EXPECT_EQ(released, c.released) << c.what;
+    if (c.flown) {
+      ASSERT_TRUE(from) << c.what;
+      EXPECT_FLOAT_EQ(from->x, button.x) << c.what << ": from the continue button";
+      EXPECT_FLOAT_EQ(from->y, button.y) << c.what;
+    }
+  }
 }
 
 }  // namespace
