@@ -15,6 +15,8 @@
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/dyson/popups/dyson_popups_demo.h"
+#include "game/events/solar/screens/solar_demo.h"
+#include "game/seams/product_grants.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/state/local_save.h"
@@ -525,6 +527,12 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
   std::unique_ptr<events::DysonPopupsDemo> dyson;
   auto dyson_gems = [&] { return dyson->Gems(); };
   auto dyson_carried = [&] { return dyson->event().state().CarriedGrantCount(); };
+  // The solar event while its window runs: a bundle is owned by the window's run, a pack pays its
+  // solar gems into it.
+  std::unique_ptr<events::SolarDemo> solar;
+  auto solar_owns = [&](bool b) { return [&solar, b] { return std::int64_t{solar->economy().shop.OwnsBundle(b)}; }; };
+  auto solar_gems = [&] { return solar->economy().gems.Balance(); };
+  const events::SolarEventConfig solar_config = events::LoadSolarConfig(Loc::AssetDir());
   std::int64_t bundle_a = 0, bundle_b = 0, pack[3] = {};
   {
     events::AsteroidDemo probe({});
@@ -546,8 +554,14 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     std::int64_t once;                   // what one grant adds to it
     bool asteroid = false;               // sold by the asteroid event's shop
     bool dyson = false;                  // sold by the Dyson event's shop
+    bool solar = false;                  // sold by the solar event's shop
   };
   const Case cases[] = {
+      {events::SolarShop::kBundleA, solar_owns(false), 1, false, false, true},
+      {events::SolarShop::kBundleB, solar_owns(true), 1, false, false, true},
+      {events::SolarShop::kPacks[0], solar_gems, solar_config->PackSmall.SolarGems, false, false, true},
+      {events::SolarShop::kPacks[1], solar_gems, solar_config->PackMedium.SolarGems, false, false, true},
+      {events::SolarShop::kPacks[2], solar_gems, solar_config->PackLarge.SolarGems, false, false, true},
       {"brasko.lifetimeboost", flag(&PlayerData::HasLifetimeCreditBoost), 1},
       {"brasko.noads", flag(&PlayerData::HasNoAds), 1},
       {"brasko.noads_low", flag(&PlayerData::HasNoAds), 1},
@@ -613,6 +627,15 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
       dyson = std::make_unique<events::DysonPopupsDemo>(events::DysonPopupsDemo::Options{.join = false});
       asteroid = events::DysonEvent::InstallProductGrants(dyson->event());
     }
+    if (c.solar) {
+      solar = std::make_unique<events::SolarDemo>(events::SolarDemo::Options{.own_rank = 0, .inside = false});
+      // As the event's maker installs them.
+      for (const char* id : {events::SolarShop::kBundleA, events::SolarShop::kBundleB, events::SolarShop::kPacks[0],
+                             events::SolarShop::kPacks[1], events::SolarShop::kPacks[2]})
+        asteroid += ProductGrants::InstallGrant(id, [&solar, product = std::string(id)] {
+          return solar->economy().shop.Grant(product);
+        });
+    }
     completed.clear();
     ledger = std::make_shared<StandInLedger>();  // an account of its own: a restore brings only this one
     auto i = NewInstall();
@@ -642,6 +665,7 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     asteroid.Clear();
     demo.reset();
     dyson.reset();
+    solar.reset();
   }
   Unconfigure();
 }

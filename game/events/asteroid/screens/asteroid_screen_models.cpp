@@ -8,6 +8,7 @@
 
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
+#include "game/events/framework/views/event_stage_climb.h"
 #include "game/localization/localization.h"
 #include "game/state/balance.h"
 #include "game/state/notation.h"
@@ -44,8 +45,7 @@ std::string AsteroidScreenModels::Factor(double value, bool always_shown) {
 }
 
 BigDouble AsteroidScreenModels::GapAbove(const BigDouble& target, const BigDouble& own) {
-  const BigDouble d = target - own;
-  return d > BigDouble(0) ? d + BigDouble(1) : BigDouble(1);
+  return StageClimb::GapAbove(target, own);
 }
 
 WeaponPickView AsteroidScreenModels::WeaponPick(AsteroidRun& run) {
@@ -318,14 +318,7 @@ std::vector<RankBand> AsteroidScreenModels::Bands(const EventSystem& system, con
 }
 
 std::optional<BigDouble> AsteroidScreenModels::ScoreForRank(const EventSystem& system, std::int32_t n) {
-  if (n < 1) return std::nullopt;
-  const std::string me = system.Uid();
-  std::int32_t i = 0;
-  for (const RowRecord& r : system.Board()) {
-    if (!me.empty() && r.user_id == me) continue;
-    if (++i == n) return r.best.HasScore() ? std::optional<BigDouble>(r.best.ToBigDouble()) : std::nullopt;
-  }
-  return std::nullopt;
+  return StageClimb::ScoreForRank(system, n);
 }
 
 FieldCompletedView AsteroidScreenModels::FieldCompleted(const EventSystem& system, const AsteroidFieldCompletion& c,
@@ -334,22 +327,12 @@ FieldCompletedView AsteroidScreenModels::FieldCompleted(const EventSystem& syste
   v.title = Loc::Get("Events.Asteroid.Completed.Title", c.FieldName);
   v.next = Loc::Get("Events.Asteroid.Completed.Next", c.NextFieldName);
   if (c.GemsAwarded > 0) v.reward = run.gems.Format(c.GemsAwarded);
-  if (rank < 1) return v;
-  const std::string me = system.Uid();
-  std::int32_t others = 0;
-  for (const RowRecord& r : system.Board())
-    if (me.empty() || r.user_id != me) ++others;
-  const std::int32_t from = c.RankBefore >= 1 ? c.RankBefore : others + 1;
-  if (from - rank > 0) v.climb = "\xE2\x96\xB2" + std::to_string(from - rank);
-  const BigDouble own = system.LiveScore().ToBigDouble();
-  if (rank >= 2)
-    if (auto above = ScoreForRank(system, rank - 1))
-      v.next_rank_gap = Loc::Get("Events.Asteroid.Completed.NextRankGap", Acr(GapAbove(*above, own)));
-  RankRange band;
-  const std::int32_t members = std::max(system.MemberCount(), others + 1);
-  if (RankBands::TryFindNextAbove(Bands(system, run.config()), members, rank, band))
-    if (auto target = ScoreForRank(system, band.max_rank))
-      v.next_band_gap = Loc::Get("Events.Asteroid.Completed.NextBandGap", Acr(GapAbove(*target, own)), band.Label());
+  const StageClimbView climb = StageClimb::Of(
+      system, c.RankBefore, rank, Bands(system, run.config()),
+      {"Events.Asteroid.Completed.NextRankGap", "Events.Asteroid.Completed.NextBandGap", [](const BigDouble& b) { return Acr(b); }});
+  v.climb = climb.climb;
+  v.next_rank_gap = climb.next_rank_gap;
+  v.next_band_gap = climb.next_band_gap;
   return v;
 }
 

@@ -16,7 +16,9 @@ void EventButtonUI::Open() {
   sys->MarkSeen();
   // A mode with a scene of its own meets a joined player in its entry popup too: that is where the
   // player enters again. The others show a joined player the board.
-  const bool entry = !sys->IsJoined() || (s && s->enter);
+  // Inside a mode played on the main run the board is what the button shows.
+  const bool inside = s && s->inside && s->inside();
+  const bool entry = !inside && (!sys->IsJoined() || (s && s->enter));
   EventPopups::Open(Mode, entry ? EventPopupRole::Join : EventPopupRole::Board, {});
 }
 

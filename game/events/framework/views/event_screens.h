@@ -71,6 +71,9 @@ struct EventScreens {
   std::function<bool()> enter;
   // While this holds an entry waits for it (the main run finishing a planet); absent: never.
   std::function<bool()> enter_wait;
+  // A mode played on the main run: while this holds the player is inside it and the entry button
+  // shows the board instead of the entry popup; absent: never inside.
+  std::function<bool()> inside;
   // A mode's own join (a variant to choose, a run to start); absent: the system's plain join.
   std::function<void(EventSystem::BoardDone done)> join;
   // The toast of a refused join (after the popup redraws), by the answer; empty: none, only the

@@ -1,0 +1,500 @@
+#include "game/events/solar/screens/solar_popups.h"
+
+#include "game/events/framework/views/event_hold_button.h"
+#include "game/localization/localization.h"
+#include "game/monetisation/views/offer_element_ui.h"
+#include "game/ui/cost_text_tint.h"
+#include "game/ui/disabled_button_tap.h"
+#include "game/ui/widgets/flying_icon_animator.h"
+
+namespace orv::events {
+namespace {
+
+constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
+
+SolarEventSystem*& Remembered() {
+  static SolarEventSystem* solar = nullptr;
+  return solar;
+}
+
+gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
+
+template <class Put>
+void EachTemplate(Put&& put) {
+  put(SolarPopups::Shop, SolarShopPopup::MakeTemplate());
+  put(SolarPopups::Upgrades, SolarShipUpgradesPopup::MakeTemplate());
+  put(SolarPopups::Collector, SolarCollectorPopup::MakeTemplate());
+  put(SolarPopups::BoostInfo, SolarBoostInfoPopup::MakeTemplate());
+  put(SolarPopups::StopCompleted, SolarStopCompletedPopup::MakeTemplate());
+}
+
+// The top of the panel's content under the title and its one line.
+float ContentTop() {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return 72 + sp.l + 40 + sp.m;
+}
+
+}  // namespace
+
+const gameui::PopupKind SolarPopups::Shop{"SolarShopPopup", kShown};
+// The weapon list's unlock row opens this id when the event's slots are full.
+const gameui::PopupKind SolarPopups::Upgrades{"SolarShipUpgradesPopup", kShown};
+const gameui::PopupKind SolarPopups::Collector{"SolarCollectorPopup", kShown};
+// The HUD's multiplier info opens this id in the solar mode (the registration names it).
+const gameui::PopupKind SolarPopups::BoostInfo{"SolarBoostInfoPopup", kShown};
+const gameui::PopupKind SolarPopups::StopCompleted{"SolarPlanetCompletedPopup",
+                                                   {.order = gameui::InitOrder::ShowFirst, .completes_when_missing = true}};
+
+HookHandles SolarPopups::InstallTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
+}
+
+void SolarPopups::Install(SolarEventSystem& solar, gameui::GamePopupController* popups) {
+  Remembered() = &solar;
+  if (!popups) return;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
+}
+
+void SolarPopups::Uninstall() { Remembered() = nullptr; }
+
+bool SolarPopups::OpenIfFree(const gameui::PopupKind& kind) {
+  gameui::GamePopupController* p = Popups();
+  if (!p || p->ActivePopup() != nullptr || !SolarPopup::Solar()) return false;
+  return p->Open(kind, {}, false);
+}
+
+bool SolarPopups::OpenStopCompleted(std::function<void()> closed) {
+  gameui::GamePopupController* p = Popups();
+  SolarEventSystem* solar = SolarPopup::Solar();
+  if (!p || !solar) return false;
+  return p->Open(StopCompleted, std::move(closed), false, gameui::HandOver(solar->LastStop()));
+}
+
+// --- base ---
+
+SolarEventSystem* SolarPopup::Solar() {
+  SolarEventSystem* s = Remembered();
+  return s ? s : SolarEventSystem::Instance();
+}
+
+void SolarPopup::Subscribe() {
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  auto mark = [this] { MarkDirty(); };
+  SolarEconomy& eco = s->economy();
+  Watch(eco.gems.Changed.Connect(this, mark));
+  Watch(eco.collector.Changed.Connect(this, mark));
+  Watch(eco.upgrades.Changed.Connect(this, mark));
+  Watch(eco.boosts.Changed.Connect(this, mark));
+  Watch(eco.shop.Changed.Connect(this, mark));
+  Watch(s->StateChanged.Connect(this, mark));
+}
+
+std::optional<std::int64_t> SolarPopup::NowSeconds() const {
+  SolarEventSystem* s = Solar();
+  if (!s) return std::nullopt;
+  return s->economy().Now();
+}
+
+void SolarPopup::ShowBundleCard(std::size_t i, const SolarBundleCardView& v) {
+  std::string details;
+  for (const std::string* d : {&v.scr_mult, &v.gem_mult, &v.solar_gems, &v.gems})
+    if (!d->empty()) details += (details.empty() ? "" : "   ") + *d;
+  ShowCard(i, v.name, v.description, v.owned ? Loc::Get("Common.Active") : details, "-", v.buyable);
+  if (i >= Cards.size()) return;
+  if (ui::Label* price = Cards[i].ButtonText.get()) monetisation::OfferElementUI::SetPrice(*price, v.product);
+  if (ui::Button* b = Cards[i].Button.get()) {
+    // An owned bundle shows its marker in place of the buy button.
+    b->gameObject()->SetActive(!v.owned);
+    kit::Rebind(b->onClick, this, [product = v.product, buyable = v.buyable] {
+      if (buyable) monetisation::OfferElementUI::Buy(product);
+    });
+  }
+}
+
+// --- shop ---
+
+Template SolarShopPopup::MakeTemplate() {
+  return [] {
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    GameObject* root = ui::CreateUiObject("SolarShopPopup");
+    auto* popup = root->AddComponent<SolarShopPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {620, 1180}, false);
+    popup->SetTitle("Events.Solar.Shop.Title");
+    if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Solar.Shop.Description");
+    popup->TimerText = Ref<ui::Label>();
+    popup->BuildCards(panel, ContentTop(), sp.l, kCards, 150, true, kit::Accent::Gems);
+    // The cards scroll: a short screen shows fewer of them rather than smaller ones.
+    popup->shortest_panel = ContentTop() + 2 * 150 + sp.s + sp.l;
+    popup->per_second_ = true;
+    return root;
+  };
+}
+
+void SolarShopPopup::Render() {
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  shown_ = SolarScreenModels::Shop(s->economy());
+  for (std::size_t i = 0; i < 2; ++i) ShowBundleCard(i, shown_.bundles[i]);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const SolarPackCardView& p = shown_.packs[k];
+    ShowCard(2 + k, p.name, Loc::Get("Events.Solar.Shop.PackDescription"), p.amount, "-", p.buyable);
+    if (ui::Label* price = Cards[2 + k].ButtonText.get()) monetisation::OfferElementUI::SetPrice(*price, p.product);
+  }
+  for (std::size_t k = 0; k < 2; ++k) {
+    const SolarBoostCardView& b = shown_.boosts[k];
+    // A running boost shows its time left in place of the buy button.
+    ShowCard(5 + k, b.name, b.description, b.active ? b.status : b.duration, b.active ? std::string() : b.cost, b.buyable);
+    if (!b.active)
+      if (ui::Label* cost = Cards[5 + k].ButtonText.get()) gameui::CostTextTint::Apply(cost, b.affordable);
+    // A tap on the greyed-out button tells the gems it lacked (wired once per card).
+    if (ui::Button* btn = Cards[5 + k].Button.get(); btn && !btn->GetComponent<gameui::DisabledButtonTap>())
+      gameui::DisabledButtonTap::On(btn)->Tapped.Connect(this, [this, x5 = k == 1] {
+        if (SolarEventSystem* now = Solar()) SolarScreenModels::Report(SolarScreenModels::BoostShort(now->economy(), x5));
+      });
+  }
+  for (std::size_t i = 2; i < Cards.size(); ++i)
+    if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnBuyClicked(i); });
+}
+
+void SolarShopPopup::OnBuyClicked(std::size_t card) {
+  SolarEventSystem* s = Solar();
+  if (!s || card >= static_cast<std::size_t>(kCards)) return;
+  if (card < 2) {
+    if (shown_.bundles[card].buyable) monetisation::OfferElementUI::Buy(shown_.bundles[card].product);
+    return;
+  }
+  if (card < 5) {
+    if (shown_.packs[card - 2].buyable) monetisation::OfferElementUI::Buy(shown_.packs[card - 2].product);
+    return;
+  }
+  const std::string warning = SolarScreenModels::UseBoost(s->economy(), card == 6);
+  if (!warning.empty()) Toast(warning);
+  Render();
+}
+
+// --- ship upgrades ---
+
+Template SolarShipUpgradesPopup::MakeTemplate() {
+  return [] {
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    GameObject* root = ui::CreateUiObject("SolarShipUpgradesPopup");
+    auto* popup = root->AddComponent<SolarShipUpgradesPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {680, 1180}, false);
+    popup->SetTitle("Events.Solar.Upgrades.Title");
+    // The balance takes the timer's line under the title.
+    popup->BalanceText = popup->TimerText;
+    popup->TimerText = Ref<ui::Label>();
+    if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.gems);
+    popup->BuildCards(panel, ContentTop(), sp.l, kMaxRows, 150, true, kit::Accent::Gems);
+    popup->shortest_panel = ContentTop() + 2 * 150 + sp.s + sp.l;
+    return root;
+  };
+}
+
+void SolarShipUpgradesPopup::Render() {
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  SolarEconomy& eco = s->economy();
+  if (ui::Label* l = BalanceText.get()) Loc::SetText(*l, eco.gems.Format(eco.gems.Balance()));
+  shown_.clear();
+  for (SolarShipUpgradeKind kind : SolarScreenModels::UpgradeKinds(s->config())) shown_.push_back(SolarScreenModels::Upgrade(eco, kind));
+  for (std::size_t i = 0; i < Cards.size(); ++i) {
+    if (i >= shown_.size()) {
+      if (GameObject* c = Cards[i].Root.get()) c->SetActive(false);
+      continue;
+    }
+    const SolarUpgradeRowView& r = shown_[i];
+    ShowCard(i, r.name + "  <size=80%>" + r.level + "</size>", r.description, r.effect, r.cost, r.interactable);
+    if (ui::Label* cost = Cards[i].ButtonText.get()) gameui::CostTextTint::Apply(cost, !r.tinted);
+    if (ui::Button* b = Cards[i].Button.get()) {
+      // A tap buys a level; a hold keeps buying while the levels are affordable.
+      // Wired once: a redraw from inside a purchase must not replace the running call.
+      if (b->gameObject()->GetComponent<EventHoldButton>()) continue;
+      gameui::DisabledButtonTap::On(b)->Tapped.Connect(this, [this, i] {
+        SolarEventSystem* now = Solar();
+        if (now && i < shown_.size()) SolarScreenModels::Report(SolarScreenModels::UpgradeShort(now->economy(), shown_[i].kind));
+      });
+      auto* hold = b->gameObject()->AddComponent<EventHoldButton>();
+      hold->click = [this, i] { OnBuyClicked(i); };
+      hold->repeat = [this, i] {
+        SolarEventSystem* now = Solar();
+        return now && i < shown_.size() && now->economy().upgrades.TryBuy(shown_[i].kind);
+      };
+      hold->bought = [this] { Render(); };
+      kit::Rebind(b->onClick, this, [hold = Ref<EventHoldButton>(hold)] {
+        if (hold) hold->OnClicked();
+      });
+    }
+  }
+}
+
+void SolarShipUpgradesPopup::OnBuyClicked(std::size_t row) {
+  SolarEventSystem* s = Solar();
+  if (!s || row >= shown_.size()) return;
+  const std::string warning = SolarScreenModels::BuyUpgrade(s->economy(), shown_[row].kind);
+  if (!warning.empty()) Toast(warning);
+  Render();
+}
+
+// --- collector ---
+
+Template SolarCollectorPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    GameObject* root = ui::CreateUiObject("SolarCollectorPopup");
+    auto* popup = root->AddComponent<SolarCollectorPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
+    if (ui::Label* l = popup->TimerText.get()) l->gameObject()->SetActive(false);
+    popup->SetTitle("Events.Solar.Collector.Title");
+    popup->BuildTable(panel, 72 + sp.l + sp.m, 7, 56);
+    popup->BuildCards(panel, 72 + sp.l + sp.m + 7 * 56 + sp.m, 96 + 2 * sp.l, 1, 150, false, kit::Accent::Gems);
+    kit::ButtonElement collect = kit::Button(panel, "", kit::Accent::Success).Name("Collect");
+    collect.Anchor({0.5f, 0}).Size(320, 96).Pos(0, sp.l);
+    if (ui::Label* l = collect.caption()) Loc::Set(*l, "Common.Collect");
+    popup->CollectButton = collect.button();
+    popup->per_second_ = true;
+    return root;
+  };
+}
+
+void SolarCollectorPopup::Init(Action on_complete) {
+  if (ui::Button* b = CollectButton.get()) kit::Rebind(b->onClick, this, [this] { OnCollectClicked(); });
+  SolarPopup::Init(std::move(on_complete));
+}
+
+void SolarCollectorPopup::LayOut(bool wide) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const Vec2 size = wide ? kWideSize : kTallSize;
+  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(size);
+  // The table's columns across the panel, or across its left part beside the offer in wide.
+  constexpr float kWideTable = 0.45f;
+  const float split = wide ? 0.62f * kWideTable : 0.62f, end = wide ? kWideTable : 1.0f;
+  for (const Row& r : Rows) {
+    if (ui::Label* h = r.Header.get()) h->rectTransform()->setAnchors({0, 1}, {split, 1});
+    if (ui::Label* v = r.Value.get()) v->rectTransform()->setAnchors({split, 1}, {end, 1});
+  }
+  const float table_top = 72 + sp.l + sp.m, cards_top = wide ? table_top : table_top + 7 * 56 + sp.m;
+  if (GameObject* card = Cards.empty() ? nullptr : Cards[0].Root.get())
+    if (Transform* column = card->transform()->parent())
+      if (auto* c = column->gameObject()->GetComponent<ui::RectTransform>()) {
+        c->setOffsetMin({wide ? size.x * kWideTable + sp.s : sp.l, c->offsetMin().y});
+        c->setOffsetMax({-sp.l, -cards_top});
+      }
+  if (ui::Button* b = CollectButton.get())
+    if (auto* r = b->GetComponent<ui::RectTransform>()) {
+      const Vec2 at{wide ? (1 + kWideTable) / 2 : 0.5f, 0};
+      r->setAnchors(at, at);
+    }
+}
+
+void SolarCollectorPopup::Render() {
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  SolarEconomy& eco = s->economy();
+  shown_ = SolarScreenModels::Collector(eco);
+  const SolarCollectorView& v = shown_;
+  auto row = [](const char* key, const std::string& value) { return InfoRow{Loc::Get(key), value}; };
+  ShowRows({row("Events.Solar.Collector.Capacity", v.stored), row("Events.Solar.Collector.TimeToFull", v.full_in),
+            row("Events.Solar.Collector.Rate", v.rate), row("Events.Solar.Collector.SolarMult", v.solar_mult),
+            row("Events.Solar.Collector.DeluxeSolarMult", v.deluxe_mult), row("Common.TotalMult", v.total_mult),
+            row("Popups.PrestigeInfo.TotalReward", v.total_reward)});
+  if (ui::Button* b = CollectButton.get()) b->setInteractable(v.can_collect);
+  // At most one bundle is offered: the first, then the deluxe one.
+  const bool offer = v.offer_a || v.offer_b;
+  if (GameObject* card = Cards.empty() ? nullptr : Cards[0].Root.get()) card->SetActive(offer);
+  if (offer) ShowBundleCard(0, SolarScreenModels::Bundle(eco, v.offer_b));
+}
+
+void SolarCollectorPopup::OnCollectClicked() {
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  const std::int64_t paid = s->economy().collector.Collect();
+  if (paid <= 0) return;
+  if (FlyGems)
+    if (auto* rt = CollectButton ? CollectButton->GetComponent<ui::RectTransform>() : nullptr)
+      FlyGems(paid, widgets::GemFlyFx::ScreenPosOf(rt));
+  Render();
+}
+
+// --- boost info ---
+
+Template SolarBoostInfoPopup::MakeTemplate() {
+  return [] {
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    GameObject* root = ui::CreateUiObject("SolarBoostInfoPopup");
+    auto* popup = root->AddComponent<SolarBoostInfoPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {620, 520}, false);
+    if (ui::Label* l = popup->TimerText.get()) l->gameObject()->SetActive(false);
+    popup->SetTitle("Events.Solar.BoostInfo.Title");
+    popup->BuildTable(panel, 72 + sp.l + sp.m, 6, 60);
+    // The total stands apart from its factors.
+    if (ui::Label* l = popup->Rows.back().Value.get()) l->setColor(kit::Theme::Current().palette.credits);
+    return root;
+  };
+}
+
+void SolarBoostInfoPopup::Render() {
+  if (SolarEventSystem* s = Solar()) ShowRows(SolarScreenModels::BoostInfo(s->economy(), AdBoost ? AdBoost() : 1.0));
+}
+
+// --- stop completed ---
+
+Template SolarStopCompletedPopup::MakeTemplate() {
+  return [] {
+    const kit::Theme& th = kit::Theme::Current();
+    const kit::Spacing& sp = th.spacing;
+    GameObject* root = ui::CreateUiObject("SolarPlanetCompletedPopup");
+    auto* popup = root->AddComponent<SolarStopCompletedPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
+    popup->NextText = popup->TimerText;
+    popup->TimerText = Ref<ui::Label>();
+    float y = ContentTop();
+    auto line = [&](const char* name, kit::TextStyle style, float h, Color c) {
+      kit::LabelElement l = kit::Label(panel, "", style).Name(name);
+      l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, h).Pos(0, -y).Align(ui::HAlign::Center).AutoSize().Color(c);
+      y += h;
+      return l.label();
+    };
+    popup->RewardText = line("Reward", kit::TextStyle::Title, 64, th.palette.gems);
+    popup->RankText = line("Rank", kit::TextStyle::Body, 48, th.palette.text);
+    popup->ClimbText = line("Climb", kit::TextStyle::Body, 44, th.palette.success);
+    kit::Element board = kit::Rect(panel, "Board").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
+    board.Size(-2 * sp.l, 5 * EventRankClimbUI::kRowHeight + 2 * sp.s).Pos(0, -y - sp.s);
+    popup->Climb = Ref<EventRankClimbUI>(BuildRankClimb(board, EventModeId::Solar));
+    popup->BoardRect = board.rect();
+    y += 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
+    popup->RankGapText = line("RankGap", kit::TextStyle::Small, 40, th.palette.text_muted);
+    popup->BandGapText = line("BandGap", kit::TextStyle::Small, 40, th.palette.text_muted);
+    kit::ButtonElement shop = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Boost");
+    shop.Anchor({0, 0}).Size(260, 96).Pos(sp.l, sp.l);
+    if (ui::Label* l = shop.caption()) Loc::Set(*l, "Events.Solar.Shop.Title");
+    popup->BoostButton = shop.button();
+    kit::ButtonElement go = kit::Button(panel, "", kit::Accent::Success).Name("Continue");
+    go.Anchor({1, 0}).Size(300, 96).Pos(-sp.l, sp.l);
+    if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Claim");
+    popup->ContinueButton = go.button();
+    return root;
+  };
+}
+
+void SolarStopCompletedPopup::LayOut(bool wide) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(wide ? kWideSize : kTallSize);
+  const float end = wide ? 0.5f : 1.0f;
+  auto at = [&](ui::Label* l, float y) {
+    if (!l) return;
+    ui::RectTransform* r = l->rectTransform();
+    r->setAnchors({0, 1}, {end, 1});
+    r->setAnchoredPosition({0, -y});
+  };
+  const float top = ContentTop(), board_h = 5 * EventRankClimbUI::kRowHeight + 2 * sp.s;
+  at(RewardText.get(), top);
+  at(RankText.get(), top + 64);
+  at(ClimbText.get(), top + 112);
+  const float gaps = wide ? top + 156 + sp.s : top + 156 + 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
+  at(RankGapText.get(), gaps);
+  at(BandGapText.get(), gaps + 40);
+  if (ui::RectTransform* b = BoardRect.get()) {
+    b->setAnchors({wide ? 0.5f : 0.0f, 1}, {1, 1});
+    b->setSizeDelta({-2 * sp.l, board_h});
+    b->setAnchoredPosition({0, -(wide ? top : top + 156 + sp.s)});
+  }
+  auto button = [&](ui::Button* btn, Vec2 anchor, float x, float width) {
+    if (auto* r = btn ? btn->GetComponent<ui::RectTransform>() : nullptr) {
+      r->setAnchors(anchor, anchor);
+      r->setAnchoredPosition({x, sp.l});
+      r->setSizeDelta({width, r->sizeDelta().y});
+    }
+  };
+  button(BoostButton.get(), {0, 0}, sp.l, wide ? 240.0f : 260.0f);
+  button(ContinueButton.get(), {end, 0}, -sp.l, wide ? 280.0f : 300.0f);
+}
+
+void SolarStopCompletedPopup::Init(Action on_complete) {
+  SetCallback(std::move(on_complete));
+  BindClose();
+  if (ui::Button* b = ContinueButton.get()) kit::Rebind(b->onClick, this, [this] { Continue(); });
+  if (ui::Button* b = BoostButton.get())
+    kit::Rebind(b->onClick, this, [] {
+      if (auto* p = Popups()) p->Open(SolarPopups::Shop, {}, false);
+    });
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, 0);
+  if (ui::Label* l = TitleText.get()) Loc::SetText(*l, v.title);
+  if (ui::Label* l = NextText.get()) Loc::SetText(*l, v.next);
+  if (ui::Label* l = RewardText.get()) {
+    l->gameObject()->SetActive(!v.reward.empty());
+    Loc::SetText(*l, v.reward);
+  }
+  for (ui::Label* l : {ClimbText.get(), RankGapText.get(), BandGapText.get()})
+    if (l) l->gameObject()->SetActive(false);
+  auto show_rank = [this](std::int32_t rank) {
+    if (ui::Label* l = RankText.get()) Loc::SetText(*l, SolarScreenModels::RankLabel(rank));
+  };
+  show_rank(Completion.rank_before);
+  if (EventRankClimbUI* c = Climb.get()) c->RankShown = show_rank;
+  Ref<SolarStopCompletedPopup> self(this);
+  // The stop's score report brings the bucket back: the climb aims at the rank it gives.
+  board_ = s->BoardDataReceived.Connect(this, [self](const BoardAnswer* a) {
+    if (!self || !a || !a->success) return;
+    if (SolarEventSystem* now = Solar(); now && now->system().BoardLoaded()) self->AimAt(now->system().CurrentRank());
+  });
+  if (s->system().BoardLoaded()) AimAt(s->system().CurrentRank());
+}
+
+void SolarStopCompletedPopup::AimAt(std::int32_t rank) {
+  if (rank < 1 || rank == target_) return;
+  target_ = rank;
+  if (EventRankClimbUI* c = Climb.get()) c->Play(Completion.rank_before, rank);
+  SolarEventSystem* s = Solar();
+  if (!s) return;
+  const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, rank);
+  auto set = [](const Ref<ui::Label>& ref, const std::string& text) {
+    if (ui::Label* l = ref.get()) {
+      l->gameObject()->SetActive(!text.empty());
+      Loc::SetText(*l, text);
+    }
+  };
+  set(ClimbText, v.climb.climb);
+  set(RankGapText, v.climb.next_rank_gap);
+  set(BandGapText, v.climb.next_band_gap);
+}
+
+void SolarStopCompletedPopup::Continue() {
+  if (auto* rt = ContinueButton ? ContinueButton->GetComponent<ui::RectTransform>() : nullptr)
+    origin_ = widgets::GemFlyFx::ScreenPosOf(rt);
+  Close();
+}
+
+bool SolarStopCompletedPopup::OnDarkImageClicked() {
+  // A backdrop close flies the gems from the continue button too.
+  if (closeOnClickDark && !origin_)
+    if (auto* rt = ContinueButton ? ContinueButton->GetComponent<ui::RectTransform>() : nullptr)
+      origin_ = widgets::GemFlyFx::ScreenPosOf(rt);
+  return closeOnClickDark;
+}
+
+void SolarStopCompletedPopup::OnHide() {
+  if (handed_) return;
+  handed_ = true;
+  if (Completion.solar_gems_awarded <= 0) return;
+  if (FlyGems) FlyGems(Completion.solar_gems_awarded, origin_ ? *origin_ : widgets::GemFlyFx::ScreenCenter());
+  else if (ReleaseGems) ReleaseGems(Completion.solar_gems_awarded);
+}
+
+void SolarStopCompletedPopup::OnDestroy() {
+  board_.Disconnect();
+  // Destroyed without hiding: the held gems reach the readout at once, without a flight.
+  if (!handed_) {
+    handed_ = true;
+    if (Completion.solar_gems_awarded > 0 && ReleaseGems) ReleaseGems(Completion.solar_gems_awarded);
+  }
+  SolarPopup::OnDestroy();
+}
+
+}  // namespace orv::events

@@ -1,0 +1,191 @@
+// The solar event's screens over a scripted server inside a running window: the HUD button, the
+// entry popup, the main run's HUD in the solar layout with its panel and tab bar, the shop, the
+// ship upgrades, the collector, the boost info, the board of 40 (the player 9th), the reward
+// table, the result of a finished window and a completed stop with its climb on the board.
+#include <memory>
+#include <optional>
+
+#include "engine/core/scene.h"
+#include "engine/platform/codec.h"
+#include "engine/platform/random.h"
+#include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/events/solar/screens/solar_demo.h"
+#include "game/events/solar/screens/solar_hud.h"
+#include "game/events/solar/screens/solar_popups.h"
+#include "game/events/solar/screens/solar_screens.h"
+#include "game/localization/localization.h"
+#include "game/run/mining_grid.h"
+#include "game/run/planet_generator.h"
+#include "game/run/views/planet_renderer.h"
+#include "game/seams/store_hooks.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_view.h"
+#include "services/store/stand_in_store.h"
+
+namespace orv::events {
+namespace {
+
+namespace kit = ui::kit;
+
+// Kept past the process's static destruction on purpose, as the other modes' demos: the demo's
+// saved record unregisters from the save scheduler, which is gone by then.
+std::unique_ptr<SolarDemo>& Demo() {
+  static auto* demo = new std::unique_ptr<SolarDemo>();
+  return *demo;
+}
+std::unique_ptr<run::MiningGrid>& Grid() {
+  static auto* grid = new std::unique_ptr<run::MiningGrid>();
+  return *grid;
+}
+
+// The prices the stand-in store asks for the shipped catalogue's products.
+std::optional<StorePrice> ScenarioPrice(const std::string& product) {
+  static store::StandInStore* shop = [] {
+    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
+    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
+                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
+    s->Initialize({});
+    return s;
+  }();
+  const auto p = shop->Product(product);
+  if (!p) return std::nullopt;
+  return StorePrice{p->price_text, p->currency};
+}
+
+// A stop's planet, a disc of rock with a crater eaten in from its upper right.
+run::MiningGrid* StopGrid() {
+  constexpr int kSize = 31;
+  Grid() = std::make_unique<run::MiningGrid>(kSize);
+  std::vector<double> hp(kSize * kSize, 0.0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if ((x - 15) * (x - 15) + (y - 15) * (y - 15) <= 200) hp[static_cast<std::size_t>(x + y * kSize)] = 10;
+  SubtractiveRandom rng(11);
+  Grid()->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if ((x - 25) * (x - 25) + (y - 24) * (y - 24) <= 40) Grid()->ForceDestroy(x, y);
+  return Grid().get();
+}
+
+void Hud() {
+  kit::MakeMainCamera();
+  gameui::GameplayUI* hud = gameui::BuildHud();
+  static SolarHudLayout layout;
+  layout.hooks.Clear();
+  layout = SolarHudLayout::Build(*hud);
+  hud->Init(nullptr);
+  run::MiningGrid* grid = StopGrid();
+  hud->OnPlanetBuilt(grid);
+  auto* planet = GameObject::Create("ScenarioPlanet")->AddComponent<run::PlanetRenderer>();
+  planet->PlanetColor = Color{0.36f, 0.52f, 0.86f, 1};  // Neptune's blue
+  planet->Attach(grid, 4.5f, grid->Size(), Ref<Transform>(planet->transform()));
+  planet->ViewCamera = Ref<Camera>(Camera::Main());
+  planet->Refresh(0);
+  hud->SetEventMode(EventModeId::Solar);
+}
+
+void OpenScene(const char* name, SolarDemo::Options options, bool hud, std::function<void()> then) {
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
+  SolarPopups::Uninstall();
+  Demo().reset();
+  Demo() = std::make_unique<SolarDemo>(options);
+  EventModeRegistry::Main().Register(Demo()->system());
+  SolarPopups::Install(Demo()->solar(), nullptr);
+  // The traits first: the button built with the scene reads its glyph from them.
+  SolarScreens::Install(Demo()->solar(), nullptr);
+  SceneManager::Register(name, [hud](Scene&) {
+    if (hud) return Hud();
+    kit::MakeMainCamera();
+    ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud);
+    auto column = kit::Column(canvas, 16).Anchor({1, 1}).Size(88, 400).Pos(-24, -180);
+    column.ControlSize(false, false).Expand(false, false);
+    BuildEventButton(column, EventModeId::Solar);
+  });
+  SceneManager::LoadScene(name);
+  StoreFront::PriceOf = &ScenarioPrice;
+  gameui::GamePopupController* popups = gameui::GamePopupController::Create();
+  SolarScreens::Install(Demo()->solar(), popups);
+  SolarPopups::Install(Demo()->solar(), popups);
+  // The stop's planet as the board and the HUD read it: about a third broken.
+  static HookHandle hp;
+  if (!hp.connected())
+    hp = SolarScreens::RemainingHp.Install([] {
+      return Demo() ? 0.64 * Demo()->solar().config().StopTotalHp(Demo()->solar().CurrentStop()).ToDouble() : 0.0;
+    });
+  if (then) then();
+}
+
+}  // namespace
+
+#define ORV_SOLAR_SCENARIO(id, name, text, options, hud, body) \
+  ORV_SCENARIO(id, name, text) {                               \
+    ctx.prefs.SetString("loc_language", "en");                 \
+    OpenScene("Scenario." #id, options, hud, [] { body; });    \
+  }
+
+ORV_SOLAR_SCENARIO(SolarButton, "solar-button",
+                   "the solar event's HUD button: the running window's timer and the badge of a window not seen yet",
+                   (SolarDemo::Options{.own_rank = 0}), false, {})
+ORV_SOLAR_SCENARIO(SolarEntry, "solar-entry",
+                   "the solar event's entry popup of a joined player outside the event: the route with four stops reached",
+                   (SolarDemo::Options{.inside = false}), false, EventPopups::Open(EventModeId::Solar, EventPopupRole::Join, {}))
+ORV_SOLAR_SCENARIO(SolarHud, "solar-hud",
+                   "the main run's HUD in the solar layout at Saturn: the solar gems, the panel with a running x2 boost and the tab bar",
+                   (SolarDemo::Options{}), true, {
+                     Demo()->economy().boosts.TryUse(false);
+                   })
+ORV_SOLAR_SCENARIO(SolarShop, "solar-shop",
+                   "the solar shop: two bundles, three solar gem packs and the x2 and x5 boosts, the x2 running",
+                   (SolarDemo::Options{}), false, {
+                     Demo()->economy().boosts.TryUse(false);
+                     gameui::GamePopupController::Instance()->Open(SolarPopups::Shop, {}, false);
+                   })
+ORV_SOLAR_SCENARIO(SolarUpgrades, "solar-upgrades",
+                   "the solar ship upgrades: seven rows, the weapon slots bought twice, the damage affordable",
+                   (SolarDemo::Options{}), false, {
+                     Demo()->economy().upgrades.TryBuy(SolarShipUpgradeKind::WeaponSlots);
+                     Demo()->economy().upgrades.TryBuy(SolarShipUpgradeKind::WeaponSlots);
+                     gameui::GamePopupController::Instance()->Open(SolarPopups::Upgrades, {}, false);
+                   })
+ORV_SOLAR_SCENARIO(SolarCollectorInfo, "solar-collector-info",
+                   "the solar collector after 50 minutes: its gems, time to full, rate and the first bundle offered",
+                   (SolarDemo::Options{}), false,
+                   gameui::GamePopupController::Instance()->Open(SolarPopups::Collector, {}, false))
+ORV_SOLAR_SCENARIO(SolarBoostInfo, "solar-boost-info",
+                   "the factors of the solar credit multiplier: the x5 boost running and two credit upgrades",
+                   (SolarDemo::Options{}), false, {
+                     Demo()->economy().boosts.TryUse(true);
+                     Demo()->economy().upgrades.TryBuy(SolarShipUpgradeKind::CreditMultiplier);
+                     Demo()->economy().upgrades.TryBuy(SolarShipUpgradeKind::CreditMultiplier);
+                     gameui::GamePopupController::Instance()->Open(SolarPopups::BoostInfo, {}, false);
+                   })
+ORV_SOLAR_SCENARIO(SolarBoard, "solar-board",
+                   "the solar board of 40: the player 9th at Saturn, the stop's progress in the header",
+                   (SolarDemo::Options{}), false, EventPopups::Open(EventModeId::Solar, EventPopupRole::Board, {}))
+ORV_SOLAR_SCENARIO(SolarRewards, "solar-rewards",
+                   "the solar reward table: the rank bands, the player's marked, and the stops' milestones, three paid",
+                   (SolarDemo::Options{}), false, EventPopups::Open(EventModeId::Solar, EventPopupRole::Rewards, {}))
+ORV_SOLAR_SCENARIO(SolarResult, "solar-result",
+                   "the result of a finished solar window: 4th at Earth, 300 gems and a large chest",
+                   (SolarDemo::Options{.own_rank = 0, .result_owed = true}), false,
+                   EventPopups::OpenClaim(EventModeId::Solar, Demo()->Result(), false, {}))
+ORV_SOLAR_SCENARIO(SolarStopCompleted, "solar-stop-completed",
+                   "Saturn cleared: the solar gems paid and the climb on the board from 14th to 9th",
+                   (SolarDemo::Options{}), false, {
+                     SolarStopResult stop;
+                     stop.completed_stop = 4;
+                     stop.stop_name = Demo()->solar().StopName(4);
+                     stop.next_stop_name = Demo()->solar().StopName(5);
+                     stop.rank_before = 14;
+                     stop.solar_gems_awarded = 120;
+                     gameui::GamePopupController::Instance()->Open(SolarPopups::StopCompleted, {}, false,
+                                                                   gameui::HandOver(stop));
+                   })
+
+}  // namespace orv::events
