@@ -9,6 +9,7 @@
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screens.h"
+#include "game/events/solar/solar_mode_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/run/mining_grid.h"
@@ -81,6 +82,8 @@ ORV_GAMEPLAY_FEATURE(SolarScreensFeature) {
                   if (gameui::GameplayUI* h = parts_of->hud.get()) h->ReleaseEventGems(gems);
                 });
                 *held += SolarCollectorPopup::FlyGems.Install([fly](std::int64_t gems, Vec2 from) { fly(gems, from, false); });
+                // The collector greets the player on entry when it holds gems.
+                *held += SolarModeSession::ShowCollector.Install([] { SolarPopups::OpenIfFree(SolarPopups::Collector); });
                 if (!parts.hud) return;
                 parts_of->hud = parts.hud;
                 if (parts.hud->Icons) {
