@@ -65,7 +65,7 @@ Rect Box(GameObject* g) {
 // A newcomer who follows the coach: every second and a half of game time it taps what a pointer
 // shows, takes the main button of a popup (the first card of the weapon pick), goes back to the
 // run from a page it was pointed to, and otherwise buys what the weapon rows offer, as the coach
-// taught. Its taps go through the event system at the button's centre, as a finger's would.
+// taught, except while the coach says to save up. Its taps go through the event system at the button's centre, as a finger's would.
 class CoachFollower final : public Component {
  public:
   void Update() override {
@@ -125,6 +125,10 @@ class CoachFollower final : public Component {
       const Transform* parent = p->transform()->parent();
       if (ui::Button* b = parent ? parent->gameObject()->GetComponentInParent<ui::Button>() : nullptr) return b->gameObject();
     }
+    // Told to save up, it saves up.
+    auto* coach = FindObjectOfType<progression::OnboardingCoachUI>();
+    const progression::CoachStep step = coach ? coach->Step() : progression::CoachStep::None;
+    if (step == progression::CoachStep::SaveUp || step == progression::CoachStep::BuyWeapon) return nullptr;
     if (auto* list = FindObjectOfType<weapons::WeaponListPage>())
       for (const Ref<weapons::WeaponRowView>& r : list->Rows())
         if (GameObject* g = r ? Usable(r->UpgradeButton.get()) : nullptr) return g;
