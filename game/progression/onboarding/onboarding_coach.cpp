@@ -154,7 +154,7 @@ void OnboardingCoachUI::Update() {
     current_ = step;
     gameui::HudTabs::Changed();  // the prestige tab's pointer follows the step
   }
-  const bool covered = popup || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > (overlay_pushed_ ? 1 : 0) ||
+  const bool covered = popup || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||
                        hud->IsMainPageHidden() || gameui::GameplayUI::ActiveMode.has_value();
   const bool show = step != CoachStep::None && !covered;
   if (show && step == CoachStep::PlanetClear) clear_seconds_ += Time::unscaledDeltaTime();
@@ -202,11 +202,11 @@ void OnboardingCoachUI::ApplyUnlockPointer(bool wanted, bool affordable) {
   }
 }
 
+// The pointers on the HUD wait under a popup; a popup's own pointers (the weapon upgrades') show.
 void OnboardingCoachUI::HoldPointersUnderPopups(bool popup) {
-  if (popup == overlay_pushed_) return;
-  overlay_pushed_ = popup;
-  if (popup) widgets::TutorialUI::PushFullScreenOverlay();
-  else widgets::TutorialUI::PopFullScreenOverlay();
+  if (popup == covering_) return;
+  covering_ = popup;
+  widgets::TutorialUI::SetPopupCover(popup && Hud ? Hud->gameObject() : nullptr);
 }
 
 void OnboardingCoachUI::LateUpdate() { Place(); }
@@ -241,8 +241,8 @@ void OnboardingCoachUI::Place() {
 }
 
 void OnboardingCoachUI::OnDestroy() {
-  if (overlay_pushed_) widgets::TutorialUI::PopFullScreenOverlay();
-  overlay_pushed_ = false;
+  if (covering_) widgets::TutorialUI::SetPopupCover(nullptr);
+  covering_ = false;
   current_ = CoachStep::None;
 }
 

@@ -62,7 +62,7 @@ struct CoachPointerState {
 };
 bool CoachPointerShows(const CoachPointerState& s);
 
-// The coach's line and its pointer at the unlock row, on the HUD canvas. It also holds the
+// The coach's line and its pointer at the unlock row, on the HUD canvas. It also holds the HUD's
 // tutorial pointers back while a popup shows (a popup covers the buttons they point at).
 class OnboardingCoachUI final : public Component {
  public:
@@ -92,7 +92,7 @@ class OnboardingCoachUI final : public Component {
   CoachStep step_ = CoachStep::None;
   std::string shown_key_;
   double clear_seconds_ = 0;
-  bool overlay_pushed_ = false;
+  bool covering_ = false;
   static inline CoachStep current_ = CoachStep::None;
 };
 
