@@ -219,6 +219,14 @@ TEST_P(OnboardingWalk, AFreshSaveIsToldWhatToDoAndEachPointerTakesItsTap) {
   Frames(2);
   EXPECT_NE(coach->Step(), CoachStep::BuyWeapon);
   EXPECT_FALSE(coach->UnlockPointer->wantsPlay()) << "the pointer goes once the weapon is bought";
+  // The new weapon's row shows what it deals as soon as the run fires it.
+  const AttackKind second = PlayerData::GetOwnedAttacksOrdered().back().Kind;
+  auto* list = FindObjectOfType<weapons::WeaponListPage>();
+  weapons::WeaponRowView* second_row = nullptr;
+  for (const Ref<weapons::WeaponRowView>& r : list->Rows())
+    if (r && r->Kind() == second) second_row = r.get();
+  ASSERT_NE(second_row, nullptr) << "the new weapon has its row";
+  EXPECT_NE(second_row->DmgText->text(), Loc::Get("UI.Main.WeaponDpsNone")) << "its DPS";
 
   // The first clear: its line comes once the clear's popup is gone, and stays a while.
   ClearPlanet();
