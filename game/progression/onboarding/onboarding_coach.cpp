@@ -35,6 +35,8 @@ CoachStep CoachStepFor(const CoachInputs& in) {
     return CoachStep::PlanetClear;
   if (in.basic_level <= 1 && in.owned_weapons <= 1) return in.upgrade_affordable ? CoachStep::Upgrade : CoachStep::Ship;
   if (in.owned_weapons <= 1 && in.unlock_row_shown) return in.unlock_affordable ? CoachStep::BuyWeapon : CoachStep::SaveUp;
+  if (in.stage < static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.goal_seconds_shown < kCoachGoalSeconds)
+    return CoachStep::ClearGoal;
   return CoachStep::None;
 }
 
@@ -46,6 +48,7 @@ const char* CoachTextKey(CoachStep step) {
     case CoachStep::BuyWeapon: return "UI.Coach.BuyWeapon";
     case CoachStep::PlanetClear: return "UI.Coach.PlanetClear";
     case CoachStep::Prestige: return "UI.Coach.Prestige";
+    case CoachStep::ClearGoal: return "UI.Coach.ClearGoal";
     case CoachStep::None: break;
   }
   return "";
@@ -137,6 +140,7 @@ CoachInputs OnboardingCoachUI::Gather() {
   in.can_prestige = PrestigeSystem::CanPrestige() && OnboardingController::IsTabVisible(gameui::TabIds::Prestige);
   in.prestige_visited = PlayerData::PrestigeBadgeDismissed() || PlayerData::OnboardingPrestigeChainStarted();
   in.clear_seconds_shown = clear_seconds_;
+  in.goal_seconds_shown = goal_seconds_;
   return in;
 }
 
@@ -158,6 +162,7 @@ void OnboardingCoachUI::Update() {
                        hud->IsMainPageHidden() || gameui::GameplayUI::ActiveMode.has_value();
   const bool show = step != CoachStep::None && !covered;
   if (show && step == CoachStep::PlanetClear) clear_seconds_ += Time::unscaledDeltaTime();
+  if (show && step == CoachStep::ClearGoal) goal_seconds_ += Time::unscaledDeltaTime();
   if (Banner && Banner->activeSelf() != show) Banner->SetActive(show);
   if (show && Text) {
     const std::string key = CoachTextKey(step);

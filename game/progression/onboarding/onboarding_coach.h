@@ -25,6 +25,7 @@ enum class CoachStep : std::int32_t {
   BuyWeapon,    // the second weapon is affordable: tap the unlock row
   PlanetClear,  // the first planet was just cleared: what a clear pays
   Prestige,     // prestige opened: what it is, and the tab that holds it
+  ClearGoal,    // the weapons bought, the first planet still standing: what clearing it takes
 };
 
 // What a step is read from; the live values (prices, popups) are the caller's to gather.
@@ -39,10 +40,13 @@ struct CoachInputs {
   bool can_prestige = false;
   bool prestige_visited = false;    // the prestige tab was opened while a prestige was open
   double clear_seconds_shown = 0;   // how long the planet-clear line has shown in this process
+  double goal_seconds_shown = 0;    // the same for the clear-the-planet line
 };
 
-// How long the planet-clear line stays before the step under it comes back.
+// How long the planet-clear and the clear-the-planet lines stay (they say what just happened or
+// what comes next; the run goes on without them).
 inline constexpr double kCoachClearSeconds = 12;
+inline constexpr double kCoachGoalSeconds = 15;
 
 CoachStep CoachStepFor(const CoachInputs& in);
 // The localisation key of a step's line (empty for None).
@@ -92,6 +96,7 @@ class OnboardingCoachUI final : public Component {
   CoachStep step_ = CoachStep::None;
   std::string shown_key_;
   double clear_seconds_ = 0;
+  double goal_seconds_ = 0;
   bool covering_ = false;
   static inline CoachStep current_ = CoachStep::None;
 };

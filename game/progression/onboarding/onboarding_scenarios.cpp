@@ -153,6 +153,16 @@ ORV_SCENARIO(OnboardingSaveUp, "onboarding-saveup", "the laser upgraded: the coa
 ORV_SCENARIO(OnboardingBuyWeapon, "onboarding-buyweapon", "a second weapon affordable: the pointer at the unlock row") {
   OpenFresh(ctx, 180, 2);
 }
+ORV_SCENARIO(OnboardingClearGoal, "onboarding-cleargoal", "a second weapon bought on planet 1: the coach says what clearing the planet takes") {
+  ctx.prefs.SetString("loc_language", "en");
+  SavedInts::kSector.Set(ctx.prefs, 1);
+  ctx.OpenServiceRoot();
+  PlayerData::EnsureLoaded();
+  PlayerData::GrantStartingCredits(BigDouble(160));
+  PlayerData::TryUpgrade(AttackKind::Basic);
+  PlayerData::TryUnlock(AttackKind::DrillLance);
+  SceneManager::LoadScene("GameplayScene");
+}
 ORV_SCENARIO(OnboardingClear, "onboarding-clear", "the first planet just cleared: what a clear pays") {
   ctx.prefs.SetString("loc_language", "en");
   SavedInts::kSector.Set(ctx.prefs, 2);

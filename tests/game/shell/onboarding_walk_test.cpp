@@ -217,7 +217,8 @@ TEST_P(OnboardingWalk, AFreshSaveIsToldWhatToDoAndEachPointerTakesItsTap) {
   std::printf("second weapon bought after %.0f s of play\n", played);
   PlayUntil([&] { return !popups->IsPopupShowing(); }, 5);
   Frames(2);
-  EXPECT_NE(coach->Step(), CoachStep::BuyWeapon);
+  EXPECT_EQ(coach->Step(), CoachStep::ClearGoal) << "next: what clearing the planet takes";
+  EXPECT_EQ(Line(), Loc::Get("UI.Coach.ClearGoal"));
   EXPECT_FALSE(coach->UnlockPointer->wantsPlay()) << "the pointer goes once the weapon is bought";
   // The new weapon's row shows what it deals as soon as the run fires it.
   const AttackKind second = PlayerData::GetOwnedAttacksOrdered().back().Kind;

@@ -42,21 +42,27 @@ TEST(CoachSteps, EachSaveAndPriceCallsForItsLine) {
          i.unlock_affordable = true;
        }),
        CoachStep::BuyWeapon},
-      {"a second weapon owned: nothing more to say on planet 1", With([](CoachInputs& i) {
+      {"a second weapon owned: what clearing the planet takes", With([](CoachInputs& i) {
          i.basic_level = 5;
          i.owned_weapons = 2;
+       }),
+       CoachStep::ClearGoal},
+      {"the clear-the-planet line said: nothing more to say on planet 1", With([](CoachInputs& i) {
+         i.basic_level = 5;
+         i.owned_weapons = 2;
+         i.goal_seconds_shown = progression::kCoachGoalSeconds;
        }),
        CoachStep::None},
       {"a second weapon bought before any upgrade: no upgrade line", With([](CoachInputs& i) {
          i.owned_weapons = 2;
          i.upgrade_affordable = true;
        }),
-       CoachStep::None},
+       CoachStep::ClearGoal},
       {"no weapon to unlock (slots full, or none left): no saving up", With([](CoachInputs& i) {
          i.basic_level = 3;
          i.unlock_row_shown = false;
        }),
-       CoachStep::None},
+       CoachStep::ClearGoal},
       {"the first clear, just after it", With([](CoachInputs& i) {
          i.stage = S(Stage::FirstPlanetDone);
          i.basic_level = 3;
