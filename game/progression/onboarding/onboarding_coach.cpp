@@ -108,9 +108,9 @@ OnboardingCoachUI* OnboardingCoachUI::Build(gameui::GameplayUI* hud) {
   // The line never takes a tap: what lies under it stays playable.
   if (auto* group = root.object()->AddComponent<ui::CanvasGroup>()) group->blocksRaycasts = false;
   kit::ImageElement banner = kit::Panel(root, "CoachBanner").Raycast(false);
-  banner.Anchor({0, 0}).Pivot({0.5f, 1}).Size(560, 116);
-  kit::LabelElement text = kit::Label(banner, "", kit::TextStyle::Small).Align(ui::HAlign::Center).Wrap(true).AutoSize(true);
-  text.Fill(ui::Padding{18, 18, 10, 10});
+  banner.Anchor({0, 0}).Pivot({0.5f, 1}).Size(560, 96);
+  kit::LabelElement text = kit::Label(banner, "", kit::TextStyle::Small).Align(ui::HAlign::Center).Wrap(true);
+  text.Fill(ui::Padding{18, 18, 12, 12});
   text.Color(th.palette.text);
   if (auto* l = text.label()) l->raycastTarget = false;
   banner.object()->SetActive(false);
@@ -173,8 +173,8 @@ void OnboardingCoachUI::Update() {
       line = Loc::Get(key, std::to_string(PlayerData::GemsPerPlanetComplete));
     else
       line = Loc::Get(key);
-    if (line != shown_key_) {
-      shown_key_ = line;
+    if (line != shown_line_) {
+      shown_line_ = line;
       Loc::SetText(*Text, line);
     }
   }
@@ -242,7 +242,10 @@ void OnboardingCoachUI::Place() {
   const float width = std::max(160.f, std::min(560.f, right - left));
   const Vec2 pos{(left + right) / 2, top};
   if (rt->anchoredPosition() != pos) rt->setAnchoredPosition(pos);
-  if (rt->sizeDelta().x != width) rt->setSizeDelta({width, rt->sizeDelta().y});
+  // As tall as its line wrapped in that width (a narrow landscape view takes more lines).
+  const float text_height = Text ? Text->GetPreferredValues(shown_line_, width - 36).y : 0;
+  const Vec2 size{width, std::clamp(text_height + 24, 64.f, 240.f)};
+  if (rt->sizeDelta() != size) rt->setSizeDelta(size);
 }
 
 void OnboardingCoachUI::OnDestroy() {

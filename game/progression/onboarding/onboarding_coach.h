@@ -94,7 +94,7 @@ class OnboardingCoachUI final : public Component {
   void HoldPointersUnderPopups(bool popup);
 
   CoachStep step_ = CoachStep::None;
-  std::string shown_key_;
+  std::string shown_line_;
   double clear_seconds_ = 0;
   double goal_seconds_ = 0;
   bool covering_ = false;
