@@ -23,6 +23,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/tab_bar_ui.h"
+#include "game/ui/popup.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "game/weapons/ui/weapon_row_view.h"
@@ -91,19 +92,37 @@ class OnboardingWalk : public test::DriverTest, public ::testing::WithParamInter
     while (!met && played < end) {
       Frames(1);
       played += 4.0 / 60;
-      // A popup or a reveal panel (the chest of a clear) the walk does not look at is closed after
-      // half a second, as a player taps it away.
+      // A popup or a reveal panel (the chest of a clear) the walk does not look at is answered
+      // after half a second, as a player taps it away (closing it from outside would leave the
+      // run waiting on it).
       const bool covering = popups->IsPopupShowing() || gameui::GameplayUI::IsRevealPanelActive();
       if (close_popups && covering && ++popup_frames > 30) {
-        popups->CloseAllPopups({});
+        popup_frames = 0;
+        if (GameObject* answer = MainButton()) {
+          Tap(answer);
+          continue;
+        }
         for (const Ref<GameObject>& p : hud->RevealPanels)
           if (p && p->activeSelf()) p->SetActive(false);
-        popup_frames = 0;
       }
       met = done();
     }
     Time::setTimeScale(1);
     return met;
+  }
+
+  // The widest button of the popup on top: its own answer (collect, continue), not a corner.
+  GameObject* MainButton() const {
+    gameui::Popup* top = popups->ActivePopup();
+    GameObject* best = nullptr;
+    float best_w = 0;
+    if (top)
+      for (ui::Button* b : top->gameObject()->GetComponentsInChildren<ui::Button>())
+        if (b->interactable() && test_support::WorldBox(b->gameObject()).width > best_w) {
+          best = b->gameObject();
+          best_w = test_support::WorldBox(best).width;
+        }
+    return best;
   }
 
   // The pointer's button shows whole inside the frame, clear of the bars it does not belong to,
@@ -240,7 +259,8 @@ TEST_P(OnboardingWalk, AFreshSaveIsToldWhatToDoAndEachPointerTakesItsTap) {
   ASSERT_TRUE(PlayUntil([&] { return coach->Step() != CoachStep::PlanetClear; }, 5 * 4 * progression::kCoachClearSeconds));
 
   // Prestige opens on planet 3: its line, and the pointer at the prestige tab, whose tap opens it.
-  run::SectorProgress::SetCurrent(3);
+  ClearPlanet();
+  ASSERT_EQ(run::SectorProgress::Current(), 3);
   Frames(2);
   EXPECT_EQ(coach->Step(), CoachStep::Prestige);
   EXPECT_TRUE(LineShown());
