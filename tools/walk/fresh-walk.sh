@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first minutes of a fresh save as a newcomer meets them: the client headless, unpaced, on the
 # onboarding-walk scenario (a player who taps what the pointers show), one screenshot per minute
-# of game time. Each minute is its own run from an empty data dir with the same seed, so minute N
-# shows the same playthrough N minutes in.
+# of game time. Each minute is its own run from an empty data dir with the same seed; the runs
+# start alike but may part ways later (what loads in the background lands on different frames),
+# so minute N shows a playthrough N minutes in, not always the one of minute N-1.
 #   tools/walk/fresh-walk.sh [out-dir] [minutes] [width] [height]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
