@@ -5,6 +5,7 @@
 #include "game/progression/offline/offline_earnings_popup.h"
 #include "game/progression/offline/offline_income.h"
 #include "game/progression/offline_earnings.h"
+#include "game/progression/onboarding/onboarding_coach.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_config.h"
 #include "game/progression/prestige_upgrades.h"
@@ -60,6 +61,7 @@ void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
   held += HudTabs::Pointer(TabIds::Prestige, [] { return C::ShouldPointPrestigeTab(); });
   held += HudTabs::Pointer(TabIds::Drones, [] { return C::ShouldPointSatellites(); });
   held += HudTabs::Pointer(TabIds::Inventory, [] { return C::ShouldPointInventoryTab(); });
+  held += HudTabs::Pointer(TabIds::Prestige, [] { return OnboardingCoachUI::WantsPrestigeTab(); });
   held += gameui::HudHooks::IsBoostVisible.Install([] { return C::IsBoostVisible(); });
   held += weapons::WeaponListPage::OnboardingStage.Install([] { return static_cast<int>(C::CurrentStage()); });
   held += weapons::WeaponRowView::OnboardingSkipped.Install([] { return C::Skipped(); });
@@ -70,6 +72,7 @@ void InstallHudHooks(gameui::GameplayUI* hud, HookHandles& held) {
                                     [] { return C::IsBoostVisible(); });
     }
     C::Changed.Connect(hud, [hud] { hud->ApplyOnboarding(); });
+    if (!hud->GetComponentInChildren<OnboardingCoachUI>()) OnboardingCoachUI::Build(hud);
     hud->ApplyOnboarding();
   }
   static bool relayed = false;

@@ -82,8 +82,20 @@ void TutorialUI::StopTutorial() {
   ApplyVisualState();
 }
 
+namespace {
+
+bool Under(const Transform* t, const GameObject* root) {
+  for (; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+}  // namespace
+
 void TutorialUI::ApplyVisualState() {
-  const bool show = PointerVisible(wants_, overlays_, covered_, HideWhilePageOpen);
+  const GameObject* cover = popup_cover_.get();
+  const bool show =
+      PointerVisible(wants_, overlays_, covered_, HideWhilePageOpen) && !(cover && Under(transform(), cover));
   if (show == visuals_on_) return;
   visuals_on_ = show;
   if (show)
@@ -152,10 +164,17 @@ void TutorialUI::PopFullScreenOverlay() {
   if (--overlays_ == 0) ReapplyAll();
 }
 
+void TutorialUI::SetPopupCover(GameObject* covered) {
+  if (popup_cover_.get() == covered) return;
+  popup_cover_ = Ref<GameObject>(covered);
+  ReapplyAll();
+}
+
 void TutorialUI::ResetRegistry() {
   playing_.clear();
   covered_ = false;
   overlays_ = 0;
+  popup_cover_ = Ref<GameObject>();
 }
 
 // ---- badge -----------------------------------------------------------------------------------------

@@ -45,6 +45,10 @@ class TutorialUI final : public Component {
   static void SetMainScreenCovered(bool covered);
   static void PushFullScreenOverlay();
   static void PopFullScreenOverlay();
+  // A popup shows over `covered` (the HUD): the pointers under it wait, those on the popup's own
+  // canvas show. Null when no popup shows.
+  static void SetPopupCover(GameObject* covered);
+  static GameObject* PopupCover() { return popup_cover_.get(); }
   static bool AreTutorialsEnabled() { return true; }
   static int OverlayCount() { return overlays_; }
   static bool MainScreenCovered() { return covered_; }
@@ -64,6 +68,7 @@ class TutorialUI final : public Component {
   static inline std::vector<Ref<TutorialUI>> playing_;
   static inline bool covered_ = false;
   static inline int overlays_ = 0;
+  static inline Ref<GameObject> popup_cover_;
 
   Vec3 rest_{};
   anim::Tween sequence_, bob_;

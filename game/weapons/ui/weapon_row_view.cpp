@@ -198,6 +198,7 @@ void WeaponRowView::Refresh() {
     if (StarImages[i]) StarImages[i]->setColor(colors[i]);
   if (StarFillBar) StarFillBar->setFillAmount(model_.StarProgress01());
   Attack* attack = Runtime();
+  drew_runtime_ = attack != nullptr;
   const run::PlayerShip* ship = ShipProvider ? ShipProvider() : nullptr;
   // Through Loc, so an Arabic text reads right to left.
   if (DmgText) Loc::SetText(*DmgText, WeaponRowModel::DpsText(attack ? std::optional<double>(attack->EffectiveDps(ship)) : std::nullopt));
@@ -302,6 +303,9 @@ void WeaponRowView::Update() {
   TickUpgradeTutorial(Time::deltaTime());
   if (going || !bound_ || !CooldownImage) return;
   Attack* a = Runtime();
+  // A weapon just unlocked gets its row before the run has built it: the row draws again once it
+  // is there, or its DPS would read "none" until the next level.
+  if (a && !drew_runtime_) Refresh();
   CooldownImage->setFillAmount(a ? a->CooldownProgress01() : 0.f);
 }
 

@@ -123,6 +123,7 @@ class WeaponRowView final : public Component {
   bool bound_ = false;
   // Credits change with every cell paid (dozens a frame under fire): the button follows once a frame.
   bool credits_changed_ = false;
+  bool drew_runtime_ = false;  // the last Refresh found the run's weapon
   float fitted_to_ = -1;
   Ref<ui::RectTransform> card_;  // looked up once: the row reads its width every frame
 };

@@ -69,6 +69,28 @@ TEST_F(WidgetTest, PointerHidesUnderOverlaysAndPagesAndComesBack) {
   EXPECT_EQ(TutorialUI::OverlayCount(), 0);
 }
 
+// A popup over the HUD holds back the HUD's pointers, the tab bar's too, but not the popup's own
+// (another canvas), and a pointer played while the popup shows waits for it to close.
+TEST_F(WidgetTest, APopupHoldsBackThePointersUnderItsCoverOnly) {
+  TutorialUI* main = MakePointer();
+  TutorialUI* tab = MakePointer(false);
+  Canvas* popup_canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  GameObject* go = ui::CreateUiObject("PopupPointer", popup_canvas->transform());
+  ui::CreateUiObject("Hand", go->transform());
+  auto* own = go->AddComponent<TutorialUI>();
+  main->PlayTutorial();
+  own->PlayTutorial();
+  TutorialUI::SetPopupCover(canvas->gameObject());
+  tab->PlayTutorial();
+  EXPECT_FALSE(main->visualsOn());
+  EXPECT_FALSE(tab->visualsOn());
+  EXPECT_TRUE(own->visualsOn());
+  TutorialUI::SetPopupCover(nullptr);
+  EXPECT_TRUE(main->visualsOn());
+  EXPECT_TRUE(tab->visualsOn());
+  EXPECT_TRUE(own->visualsOn());
+}
+
 TEST_F(WidgetTest, PointerPopsInBobsAndPopsOutToInactive) {
   TutorialUI* p = MakePointer();
   Transform* hand = p->transform()->GetChild(0);

@@ -1,0 +1,257 @@
+#include "game/progression/onboarding/onboarding_coach.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/rect_transform.h"
+#include "game/localization/localization.h"
+#include "game/progression/onboarding/onboarding_controller.h"
+#include "game/progression/prestige_system.h"
+#include "game/state/notation.h"
+#include "game/state/player_data.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_tabs.h"
+#include "game/ui/hud/icons_ui.h"
+#include "game/ui/widgets/minimap_ui.h"
+#include "game/ui/hud/run_layout.h"
+#include "game/ui/hud/tab_bar_ui.h"
+#include "game/weapons/ui/unlock_row_model.h"
+#include "game/weapons/ui/weapon_row_view.h"
+
+namespace orv::progression {
+
+namespace kit = ui::kit;
+
+CoachStep CoachStepFor(const CoachInputs& in) {
+  if (in.skipped) return CoachStep::None;
+  // Prestige and the first clear come while the earlier lines may still hold (a player who never
+  // bought a second weapon): they say what just opened, then the earlier line comes back.
+  if (in.can_prestige && !in.prestige_visited) return CoachStep::Prestige;
+  if (in.stage == static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.clear_seconds_shown < kCoachClearSeconds)
+    return CoachStep::PlanetClear;
+  if (in.basic_level <= 1 && in.owned_weapons <= 1) return in.upgrade_affordable ? CoachStep::Upgrade : CoachStep::Ship;
+  if (in.owned_weapons <= 1 && in.unlock_row_shown) return in.unlock_affordable ? CoachStep::BuyWeapon : CoachStep::SaveUp;
+  if (in.stage < static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.goal_seconds_shown < kCoachGoalSeconds)
+    return CoachStep::ClearGoal;
+  return CoachStep::None;
+}
+
+const char* CoachTextKey(CoachStep step) {
+  switch (step) {
+    case CoachStep::Ship: return "UI.Coach.Ship";
+    case CoachStep::Upgrade: return "UI.Coach.Upgrade";
+    case CoachStep::SaveUp: return "UI.Coach.SaveUp";
+    case CoachStep::BuyWeapon: return "UI.Coach.BuyWeapon";
+    case CoachStep::PlanetClear: return "UI.Coach.PlanetClear";
+    case CoachStep::Prestige: return "UI.Coach.Prestige";
+    case CoachStep::ClearGoal: return "UI.Coach.ClearGoal";
+    case CoachStep::None: break;
+  }
+  return "";
+}
+
+bool CoachPointerShows(const CoachPointerState& s) {
+  return s.wanted && s.target_active && s.target_whole && !s.popup_open && !s.page_open &&
+         (!s.teaches_affordable || s.affordable);
+}
+
+namespace {
+
+Rect WorldBox(GameObject* g) {
+  auto* rt = g ? ui::RectTransform::On(g) : nullptr;
+  if (!rt) return {};
+  Vec3 w[4];
+  rt->GetWorldCorners(w);
+  return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+}
+
+bool Within(const Rect& in, const Rect& out) {
+  return in.width > 0 && in.height > 0 && in.xMin() >= out.xMin() - 0.5f && in.yMin() >= out.yMin() - 0.5f &&
+         in.xMax() <= out.xMax() + 0.5f && in.yMax() <= out.yMax() + 0.5f;
+}
+
+bool Apart(const Rect& a, const Rect& b) {
+  return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f ||
+         b.yMax() <= a.yMin() + 0.5f;
+}
+
+// The button is drawn whole: inside the screen, inside every mask above it (not scrolled out of
+// its list) and clear of the tab bar.
+bool DrawnWhole(GameObject* target, gameui::GameplayUI* hud) {
+  const Rect box = WorldBox(target);
+  if (!Within(box, WorldBox(hud->gameObject()))) return false;
+  for (const Transform* t = target->transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<ui::RectMask>() && !Within(box, WorldBox(t->gameObject()))) return false;
+  if (gameui::TabBarUI* bar = hud->TabBar.get())
+    if (bar->gameObject()->activeInHierarchy() && !Apart(box, WorldBox(bar->gameObject()))) return false;
+  return true;
+}
+
+weapons::WeaponListPage* FindList() {
+  static Ref<weapons::WeaponListPage> cached;
+  if (!cached) cached = Ref<weapons::WeaponListPage>(FindObjectOfType<weapons::WeaponListPage>());
+  return cached.get();
+}
+
+}  // namespace
+
+OnboardingCoachUI* OnboardingCoachUI::Build(gameui::GameplayUI* hud) {
+  if (!hud) return nullptr;
+  const kit::Theme& th = kit::Theme::Current();
+  kit::Element root = kit::Rect(hud->transform(), "OnboardingCoach").Fill();
+  auto* coach = root.object()->AddComponent<OnboardingCoachUI>();
+  coach->Hud = Ref<gameui::GameplayUI>(hud);
+  // The line never takes a tap: what lies under it stays playable.
+  if (auto* group = root.object()->AddComponent<ui::CanvasGroup>()) group->blocksRaycasts = false;
+  kit::ImageElement banner = kit::Panel(root, "CoachBanner").Raycast(false);
+  banner.Anchor({0, 0}).Pivot({0.5f, 1}).Size(560, 96);
+  kit::LabelElement text = kit::Label(banner, "", kit::TextStyle::Small).Align(ui::HAlign::Center).Wrap(true);
+  text.Fill(ui::Padding{18, 18, 12, 12});
+  text.Color(th.palette.text);
+  if (auto* l = text.label()) l->raycastTarget = false;
+  banner.object()->SetActive(false);
+  coach->Banner = Ref<GameObject>(banner.object());
+  coach->Text = Ref<ui::Label>(text.label());
+  return coach;
+}
+
+bool OnboardingCoachUI::WantsPrestigeTab() { return current_ == CoachStep::Prestige; }
+
+CoachInputs OnboardingCoachUI::Gather() {
+  CoachInputs in;
+  in.skipped = OnboardingController::Skipped();
+  if (in.skipped) return in;
+  in.stage = static_cast<std::int32_t>(OnboardingController::CurrentStage());
+  const std::vector<AttackState> owned = PlayerData::GetOwnedAttacksOrdered();
+  in.owned_weapons = static_cast<std::int32_t>(owned.size());
+  in.basic_level = PlayerData::GetAttackState(AttackKind::Basic).Level;
+  if (weapons::WeaponListPage* list = FindList()) {
+    for (const Ref<weapons::WeaponRowView>& r : list->Rows())
+      if (r && r->Kind() == AttackKind::Basic && r->UpgradeButton) in.upgrade_affordable = r->UpgradeButton->interactable();
+    if (weapons::UnlockRowView* u = list->UnlockRow()) {
+      in.unlock_row_shown = u->gameObject()->activeInHierarchy() && !weapons::UnlockRowModel::Blocked();
+      in.unlock_affordable = u->UnlockButton && u->UnlockButton->interactable();
+    }
+  }
+  in.can_prestige = PrestigeSystem::CanPrestige() && OnboardingController::IsTabVisible(gameui::TabIds::Prestige);
+  in.prestige_visited = PlayerData::PrestigeBadgeDismissed() || PlayerData::OnboardingPrestigeChainStarted();
+  in.clear_seconds_shown = clear_seconds_;
+  in.goal_seconds_shown = goal_seconds_;
+  return in;
+}
+
+void OnboardingCoachUI::Update() {
+  gameui::GameplayUI* hud = Hud.get();
+  if (!hud) return;
+  auto* popups = gameui::GamePopupController::Instance();
+  const bool popup = popups && popups->IsPopupShowing();
+  HoldPointersUnderPopups(popup);
+
+  const CoachInputs in = Gather();
+  const CoachStep step = CoachStepFor(in);
+  if (step != step_) {
+    step_ = step;
+    current_ = step;
+    gameui::HudTabs::Changed();  // the prestige tab's pointer follows the step
+  }
+  const bool covered = popup || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||
+                       hud->IsMainPageHidden() || gameui::GameplayUI::ActiveMode.has_value();
+  const bool show = step != CoachStep::None && !covered;
+  if (show && step == CoachStep::PlanetClear) clear_seconds_ += Time::unscaledDeltaTime();
+  if (show && step == CoachStep::ClearGoal) goal_seconds_ += Time::unscaledDeltaTime();
+  if (Banner && Banner->activeSelf() != show) Banner->SetActive(show);
+  if (show && Text) {
+    const std::string key = CoachTextKey(step);
+    std::string line;
+    if (step == CoachStep::SaveUp || step == CoachStep::BuyWeapon)
+      line = Loc::Get(key, GameUtilities::FormatCost(PlayerData::UnlockCost()));
+    else if (step == CoachStep::PlanetClear)
+      line = Loc::Get(key, std::to_string(PlayerData::GemsPerPlanetComplete));
+    else
+      line = Loc::Get(key);
+    if (line != shown_line_) {
+      shown_line_ = line;
+      Loc::SetText(*Text, line);
+    }
+  }
+  ApplyUnlockPointer(step == CoachStep::BuyWeapon, in.unlock_affordable);
+}
+
+void OnboardingCoachUI::ApplyUnlockPointer(bool wanted, bool affordable) {
+  weapons::WeaponListPage* list = FindList();
+  weapons::UnlockRowView* row = list ? list->UnlockRow() : nullptr;
+  ui::Button* button = row ? row->UnlockButton.get() : nullptr;
+  if (!UnlockPointer && button && wanted) {
+    // Under the button's right half, pointing up at it: above it the list's mask would cut it.
+    UnlockPointer = Ref<widgets::TutorialUI>(
+        widgets::BuildTutorialPointer(button->transform(), {0.88f, 0}, {0, -24}, widgets::PointerDirection::Up, 60));
+  }
+  if (!UnlockPointer) return;
+  auto* popups = gameui::GamePopupController::Instance();
+  CoachPointerState s;
+  s.wanted = wanted;
+  s.target_active = button && button->gameObject()->activeInHierarchy();
+  s.target_whole = s.target_active && Hud && DrawnWhole(button->gameObject(), Hud.get());
+  s.popup_open = popups && popups->IsPopupShowing();
+  s.page_open = widgets::TutorialUI::MainScreenCovered();
+  s.teaches_affordable = true;
+  s.affordable = affordable;
+  const bool on = CoachPointerShows(s);
+  if (on != UnlockPointer->wantsPlay()) {
+    if (on) UnlockPointer->PlayTutorial();
+    else UnlockPointer->StopTutorial();
+  }
+}
+
+// The pointers on the HUD wait under a popup; a popup's own pointers (the weapon upgrades') show.
+void OnboardingCoachUI::HoldPointersUnderPopups(bool popup) {
+  if (popup == covering_) return;
+  covering_ = popup;
+  widgets::TutorialUI::SetPopupCover(popup && Hud ? Hud->gameObject() : nullptr);
+}
+
+void OnboardingCoachUI::LateUpdate() { Place(); }
+
+// At the top of the run's view, between the icon column and the minimap: the planet sits below
+// it and every button keeps clear of it.
+void OnboardingCoachUI::Place() {
+  gameui::GameplayUI* hud = Hud.get();
+  auto* rt = Banner ? ui::RectTransform::On(Banner.get()) : nullptr;
+  auto* canvas = hud ? hud->GetComponent<ui::RectTransform>() : nullptr;
+  if (!rt || !canvas || !Banner->activeSelf()) return;
+  const Rect r = canvas->rect();
+  const Rect world = WorldBox(hud->gameObject());
+  if (r.width <= 0 || world.width <= 0) return;
+  const float scale = world.width / r.width;
+  auto to_canvas_x = [&](float x) { return (x - world.x) / scale; };
+  GameObject* strip = hud->BottomStrip.get();
+  auto* strip_rect = strip && strip->activeInHierarchy() ? strip->GetComponent<ui::RectTransform>() : nullptr;
+  const gameui::RunLayout l = gameui::LayOutRun({r.width, r.height}, strip_rect ? strip_rect->sizeDelta().y : 0, true);
+  const float margin = gameui::RunLayout::kMargin;
+  float left = l.camera.x * r.width + margin, right = (l.camera.x + l.camera.width) * r.width - margin;
+  const float top = (l.camera.y + l.camera.height) * r.height - margin;
+  if (gameui::IconsUI* icons = hud->Icons.get())
+    for (ui::Button* b : icons->gameObject()->GetComponentsInChildren<ui::Button>())
+      left = std::max(left, to_canvas_x(WorldBox(b->gameObject()).xMax()) + margin);
+  if (widgets::MinimapUI* map = hud->Minimap.get(); map && map->gameObject()->activeInHierarchy())
+    right = std::min(right, to_canvas_x(WorldBox(map->gameObject()).xMin()) - margin);
+  const float width = std::max(160.f, std::min(560.f, right - left));
+  const Vec2 pos{(left + right) / 2, top};
+  if (rt->anchoredPosition() != pos) rt->setAnchoredPosition(pos);
+  // As tall as its line wrapped in that width (a narrow landscape view takes more lines).
+  const float text_height = Text ? Text->GetPreferredValues(shown_line_, width - 36).y : 0;
+  const Vec2 size{width, std::clamp(text_height + 24, 64.f, 240.f)};
+  if (rt->sizeDelta() != size) rt->setSizeDelta(size);
+}
+
+void OnboardingCoachUI::OnDestroy() {
+  if (covering_) widgets::TutorialUI::SetPopupCover(nullptr);
+  covering_ = false;
+  current_ = CoachStep::None;
+}
+
+}  // namespace orv::progression
