@@ -747,6 +747,42 @@ def step_absurd(srv):
         record("absurd-cloud", i, rc == 0 and bool(player(v)) and not left,
                f"rc {rc}; unbounded: {left or 'none'}; gems {player(v).get('Gems')}, energy {player(v).get('Energy')}")
 
+def email_store(acc):
+    """A fresh store holding an e-mail account's session, as a signed-in device leaves it."""
+    d = tempfile.mkdtemp(dir=WORK, prefix="email.")
+    db = sqlite3.connect(os.path.join(d, "prefs.db"))
+    db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")
+    user = {"uid": acc["uid"], "email": acc["user"]["email"], "isAnonymous": False,
+            "providers": [{"providerId": "password"}], "disabled": False}
+    db.execute("INSERT INTO prefs VALUES('auth.session.refresh', 0, ?)", (acc["refreshToken"],))
+    db.execute("INSERT INTO prefs VALUES('auth.session.user', 0, ?)", (json.dumps(user),))
+    db.commit()
+    db.close()
+    return d
+
+
+def step_cloud_boot_fail(srv):
+    """A cloud download that fails at boot is told, and no upload follows it over the cloud save."""
+    for label, mode in (("cut", "cut"), ("garbled", lambda st, body: b'{"success":false,"error":"INTERNAL"}')):
+        for i in range(ARGS.repeat):
+            acc = sign_up(srv.url())
+            st, _, _ = jcall(srv.url(), "/functions/saveCloudSave", save_body(1, {"orvantis.sector.best": 9}), acc["idToken"])
+            d = email_store(acc)
+            relay = Relay(srv.port, lambda p, mode=mode: mode if p.lower().startswith("/functions/loadcloudsave") else "pass")
+            try:
+                rc, log = run_client(d, relay.url(), frames=900, seed=i, screenshot=notice_shot(f"cloud-fail-{label}-{i}"))
+            finally:
+                relay.close()
+            calls = [p.lower() for p in relay.seen]
+            loads = [k for k, p in enumerate(calls) if p.startswith("/functions/loadcloudsave")]
+            early = [k for k, p in enumerate(calls) if p.startswith("/functions/savecloudsave") and (not loads or k < loads[0])]
+            uploads = [k for k, p in enumerate(calls) if p.startswith("/functions/savecloudsave") and loads and k > loads[0]]
+            st, _, j = jcall(srv.url(), "/functions/loadCloudSave", {}, acc["idToken"])
+            told = [l.strip()[:100] for l in log.splitlines() if "could not be downloaded" in l]
+            record(f"cloud-boot-fail-{label}", i, rc == 0 and st == 200 and j.get("saveVersion") == 1 and not uploads and bool(told),
+                   f"{len(loads)} downloads tried, {len(uploads)} uploads after the first, {len(early)} before it; "
+                   f"cloud version {j.get('saveVersion')}; log: {told[-1:]}")
+
 # ---------------------------------------------------------------- steps: the server
 
 def step_versions(srv):
@@ -1089,13 +1125,14 @@ def cluster():
 
 
 def step_pg_kill(srv_unused):
+    """kill -9 of the server on PostgreSQL under 32 savers and 32 tournament submitters."""
     c = cluster()
     for i in range(ARGS.repeat):
         url = c.fresh_db(f"kill{i}_{random.getrandbits(20)}")
         saved = ARGS.repeat
         ARGS.repeat = 1
         try:
-            step_server_kill(None, db_url="postgresql:" + url.split(":", 1)[1] if False else url, label="postgres")
+            step_server_kill(None, db_url=url, label="postgres")
         finally:
             ARGS.repeat = saved
 
@@ -1197,7 +1234,7 @@ STEPS = {
     "folder-deleted": step_folder_deleted,
     "server-disk": step_server_disk, "server-start": step_server_start, "server-kill": step_server_kill,
     "pg-kill": step_pg_kill, "pg-overlap": step_pg_overlap, "pg-pause": step_pg_pause,
-    "hostile": step_hostile, "absurd": step_absurd,
+    "hostile": step_hostile, "absurd": step_absurd, "cloud-boot-fail": step_cloud_boot_fail,
 }
 NEEDS_ROOT = {"disk-launch", "disk-play", "read-only", "folder-deleted", "server-disk", "pg-kill", "pg-overlap", "pg-pause"}
 
