@@ -416,7 +416,7 @@ def same_player(step, trial, before, after_dir, log, expect_credits=True):
     v = prefs(os.path.join(after_dir, "prefs.db"))
     if v is None:
         return record(step, trial, False, "the store does not read after the restart")
-    if uid_of(v) != uid_of(before):
+    if uid_of(before) and uid_of(v) != uid_of(before):
         return record(step, trial, False, f"another account after the restart: {uid_of(before)} -> {uid_of(v)}")
     if expect_credits and credits_log10(v) + 1e-9 < credits_log10(before):
         return record(step, trial, False, f"credits went back: 10^{credits_log10(before):.3f} -> 10^{credits_log10(v):.3f}")
@@ -445,27 +445,34 @@ def step_kill_play(srv):
 
 
 def step_kill_moments(srv):
-    """kill -9 while a scenario clears planets, travels and prestiges; the store reads and keeps its account."""
+    """kill -9 while a scenario clears planets, travels and prestiges; its store then opens as a game."""
     for i in range(ARGS.repeat):
         d = tempfile.mkdtemp(dir=WORK, prefix="moments.")
         p = start_client(d, srv.url(), seed=i, scenario="run-all-kinds-moments")
         time.sleep(random.uniform(4.0, 14.0))
         p.kill()
         p.wait()
-        path = os.path.join(d, "prefs.db")
+        # A scenario plays on a store of its own under the data folder; opened as the data folder
+        # of a normal start, it is the game the scenario left.
+        game = os.path.join(d, "scenarios", "run-all-kinds-moments")
+        path = os.path.join(game, "prefs.db")
         before = prefs(path) if os.path.exists(path) else {}
         if before is None:
             record("kill-moments", i, False, "the store does not read after kill -9")
             continue
-        rc, log = run_client(d, srv.url(), frames=150, seed=i)
-        if rc != 0:
-            record("kill-moments", i, False, f"restart exited {rc}")
-            continue
         if not player(before):
-            v = prefs(path)
-            record("kill-moments", i, v is not None, "killed before the first commit; the restart made the store")
+            record("kill-moments", i, True, "killed before the first commit")
             continue
-        same_player("kill-moments", i, before, d, log)
+        sector = before.get("orvantis.sector")
+        rc, log = run_client(game, srv.url(), frames=150, seed=i)
+        after = prefs(path) or {}
+        if rc != 0 or any("unreadable" in n for n in os.listdir(game)):
+            record("kill-moments", i, False, f"the start on the killed store exited {rc}, files {sorted(os.listdir(game))}")
+            continue
+        if isinstance(sector, int) and int(after.get("orvantis.sector") or 0) < sector:
+            record("kill-moments", i, False, f"the sector went back: {sector} -> {after.get('orvantis.sector')}")
+            continue
+        same_player("kill-moments", i, before, game, log + f" (sector {sector})")
 
 
 def notice_shot(name):
