@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -487,13 +488,17 @@ class SqliteDatabase::FileWriter {
   }
   SaveBatcher::Counts counts() const { return batcher_.counts(); }
 
-  // Whether the last batch failed for want of space (until one commits again).
+  // Whether a batch failed for want of space, until one commits again with room on the disk.
   bool full() const { return full_.load(std::memory_order_relaxed); }
 
  private:
   void Commit(const std::vector<SaveBatcher::Job*>& batch) {
+    std::string file;
     try {
-      With([&](Connection& c) { Commit(c, batch); });
+      With([&](Connection& c) {
+        if (const char* name = sqlite3_db_filename(c.db, "main")) file = name;
+        Commit(c, batch);
+      });
     } catch (const StorageCannotWrite&) {
       full_ = true;
       throw;
@@ -506,7 +511,18 @@ class SqliteDatabase::FileWriter {
           full = true;
         } catch (...) {
         }
-    full_ = full;
+    full_ = full || (full_.load(std::memory_order_relaxed) && !HasRoom(file));
+  }
+
+  static bool HasRoom(const std::string& file) {
+    if (file.empty()) return true;  // in memory
+    const std::int64_t free = SqliteDatabase::FreeBytes ? SqliteDatabase::FreeBytes(file) : FreeBytesOnDisk(file);
+    return free < 0 || free >= SqliteDatabase::kRoomBytes;
+  }
+  static std::int64_t FreeBytesOnDisk(const std::string& file) {
+    struct statvfs fs{};
+    if (::statvfs(file.c_str(), &fs) != 0) return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
   }
 
   template <class F>

@@ -7,6 +7,7 @@
 // batches a second the server could take. Batches from before stay in the main file, where an
 // account's deletion removes them too.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ class SqliteDatabase : public Database {
   // account's deletion (an account's batches may lie in any of them: which file takes a batch is
   // the analytics store's choice).
   static constexpr int kAnalyticsFiles = 4;
+  // Once writes failed for want of space, a write that lands is not enough to call the store
+  // writable again: on a full disk a small one still fits in pages the log already holds, while
+  // every larger one fails. The file system must have this much room as well.
+  static constexpr std::int64_t kRoomBytes = 4 * 1024 * 1024;
+  // The bytes free to this process on the file system holding `path` (-1 when unknown); the
+  // default asks statvfs. Replaceable in tests.
+  static inline std::function<std::int64_t(const std::string& path)> FreeBytes;
 
   // Opens or creates the file and brings its schema up to date; throws StorageError. The features
   // read through their SQL handles' own connections (OpenSqlDb); `connections` is kept for callers

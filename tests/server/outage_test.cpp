@@ -465,6 +465,62 @@ TEST(FullDisk, WritesAnswer503HealthzSaysTheStoreCannotWriteAndItRecovers) {
   EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), user.id_token).body.value("saveVersion", 0), 2);
 }
 
+// A real full disk refuses only the writes that need new room: a small one still fits in pages the
+// log already holds. Such a write landing does not end the failing state while the file system
+// has no room, or /healthz would read ok between failures; it ends once room is back.
+TEST(FullDisk, AWriteThatFitsDoesNotClearTheStateWhileTheDiskHasNoRoom) {
+  FillingDisk disk;
+  static std::atomic<std::int64_t> free_bytes{std::int64_t{1} << 40};
+  SqliteDatabase::FreeBytes = [](const std::string&) { return free_bytes.load(); };
+  struct Restore {
+    ~Restore() {
+      SqliteDatabase::FreeBytes = nullptr;
+      free_bytes = std::int64_t{1} << 40;
+    }
+  } restore;
+  testing::TempDir dir;
+  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), 4));
+  const auto user = t.EmailUser("room@example.com");
+  const auto save = [&](int version) {
+    LocalSaveSnapshot snapshot;
+    snapshot.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 2));
+    return Json{{"payload", SavePayload::Encode(snapshot)}, {"saveVersion", version}, {"schemaVersion", 1},
+                {"summary", {{"planetsCleared", 3}, {"lifetimePlanets", 3}}}};
+  };
+  ASSERT_EQ(t.Post("/functions/saveCloudSave", save(1), user.id_token).status, 200);
+
+  free_bytes = 0;
+  FillingDisk::full = true;
+  EXPECT_EQ(t.Post("/functions/saveCloudSave", save(2), user.id_token).status, 503);
+  ASSERT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 503; }, 5));
+
+  // Writes land again (they fit), the disk still has no room.
+  FillingDisk::full = false;
+  const struct {
+    std::int64_t free;
+    int healthz;
+    const char* what;
+  } steps[] = {
+      {0, 503, "a landed write on a disk without room"},
+      {SqliteDatabase::kRoomBytes - 1, 503, "less room than a few of the largest saves"},
+      {SqliteDatabase::kRoomBytes, 200, "room back"},
+  };
+  int version = 2;
+  for (const auto& step : steps) {
+    free_bytes = step.free;
+    EXPECT_EQ(t.Post("/functions/saveCloudSave", save(version++), user.id_token).status, 200) << step.what;
+    if (step.healthz == 200) {
+      EXPECT_TRUE(WaitFor([&] { return t.Get("/healthz").status == 200; }, 5)) << step.what;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past a few pings and their page writes
+      const Answer h = t.Get("/healthz");
+      EXPECT_EQ(h.status, 503) << step.what;
+      EXPECT_EQ(h.body.value("error", ""), "STORAGE_CANNOT_WRITE") << step.what;
+    }
+  }
+  EXPECT_EQ(t.Post("/functions/loadCloudSave", Json::object(), user.id_token).body.value("saveVersion", 0), version - 1);
+}
+
 
 // The database with every SQL handle after the first refused, as when the events' connections
 // cannot be opened (the descriptors ran out) after the accounts' were.

@@ -257,7 +257,10 @@ void GameplayUI::UpdateCreditUI() {
 
 void GameplayUI::UpdateEnergyUI() {
   if (!EnergyText) return;
-  EnergyText->setText(std::to_string(PlayerData::Energy()) + "/" + std::to_string(PlayerData::MaxEnergy));
+  // In the number notation, as the cell count: a stored amount far past the cap (a reward, a
+  // restored save) stays inside the pill instead of running digit by digit across the HUD.
+  const auto notate = [](std::int64_t v) { return Methods::NotateInt(BigDouble(static_cast<double>(v)), 2); };
+  EnergyText->setText(notate(PlayerData::Energy()) + "/" + notate(PlayerData::MaxEnergy));
 }
 
 void GameplayUI::UpdateBoostUI() {

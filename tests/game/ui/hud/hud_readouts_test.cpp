@@ -91,6 +91,25 @@ TEST_F(HudTest, WalletEventsRedrawCreditsAndEnergyOnceLateInTheFrame) {
             std::to_string(PlayerData::Energy()) + "/" + std::to_string(PlayerData::MaxEnergy));
 }
 
+// Energy and its cap read in the notation, so a stored amount far past the usual cap (a restored
+// save holds up to a billion) keeps to its pill; amounts under a thousand read as they are.
+TEST_F(HudTest, EnergyReadsInTheNotation) {
+  Build();
+  const std::int64_t max_before = PlayerData::MaxEnergy;
+  PlayerData::MaxEnergy = PlayerData::kMaxStoredEnergy;
+  PlayerData::TrySpendEnergy(PlayerData::Energy());
+  const struct {
+    std::int64_t energy;
+    const char* text;
+  } cases[] = {{73, "73/1.00B"}, {999, "999/1.00B"}, {1250, "1.25K/1.00B"}, {1000000000, "1.00B/1.00B"}};
+  for (const auto& c : cases) {
+    PlayerData::AwardEnergy(c.energy - PlayerData::Energy());
+    Frame();
+    EXPECT_EQ(Text(hud->EnergyText), c.text) << c.energy;
+  }
+  PlayerData::MaxEnergy = max_before;
+}
+
 TEST_F(HudTest, GemHoldsRestartTheirLifeAndNeverShowBelowZero) {
   PlayerData::AwardGems(1000 - PlayerData::Gems(), "test");
   Build();
