@@ -227,7 +227,7 @@ TEST_F(GatesWorldTest, ACrashCostsTheHitPointsLeft) {
     w.RockCrashed.Connect([&](GatesRock*, int n) { lost = n; });
     w.Tick(0);
     EXPECT_EQ(lost, c.lost) << c.hp;
-    EXPECT_TRUE(r.Dead || w.Rocks.empty());
+    EXPECT_TRUE(w.Rocks.empty()) << "a crashed rock is gone at the cleanup of its step";
     EXPECT_EQ(w.Kills, 0) << "a crash is no kill";
   }
 }
