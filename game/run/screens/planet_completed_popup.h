@@ -61,6 +61,10 @@ class PlanetCompletedPopup final : public gameui::Popup, public gameui::PopupInp
   void Init(Action on_complete) override;
   void OnClaimButtonClicked();
   bool dismissed() const { return dismissed_; }
+  // A backdrop tap claims as the button does; any other close (close-all, a close from outside)
+  // still hands the completion on, since the run waits on it.
+  bool OnDarkImageClicked() override;
+  void OnHide() override;
 
  private:
   bool dismissed_ = false;
@@ -79,6 +83,8 @@ class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui:
   void SetInput(const std::int32_t& planet) override { Planet = planet; }
   void Init(Action on_complete) override;
   void OnContinueClicked();
+  bool OnDarkImageClicked() override;
+  void OnHide() override;
 
  private:
   bool dismissed_ = false;
