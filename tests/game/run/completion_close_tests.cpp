@@ -26,7 +26,7 @@ struct Away {
   std::function<void(gameui::GamePopupController&, run::PlanetCompletedPopup*)> go;
 };
 
-class CompletionPopupAway : public DriverTest, public ::testing::WithParamInterface<Away> {
+class CompletionPopupTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
@@ -57,6 +57,8 @@ class CompletionPopupAway : public DriverTest, public ::testing::WithParamInterf
   int granted = 0;
 };
 
+class CompletionPopupAway : public CompletionPopupTest, public ::testing::WithParamInterface<Away> {};
+
 TEST_P(CompletionPopupAway, TheRunPaysOnceAndBuildsTheNextPlanet) {
   const Away& away = GetParam();
   run::PlanetMiningSetup* d = StartDriver();
@@ -84,6 +86,29 @@ TEST_P(CompletionPopupAway, TheRunPaysOnceAndBuildsTheNextPlanet) {
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(built, 1);
   EXPECT_EQ(Shown(), nullptr);
+}
+
+// A popup that outlives its driver (a scene change) leaves the reward owed rather than paying it
+// with half the game gone; the next driver's start pays it once.
+TEST_F(CompletionPopupTest, APopupClosedAfterItsRunIsGoneLeavesTheRewardToTheNextStart) {
+  run::PlanetMiningSetup* d = StartDriver();
+  BreakAllBut(d, 0);
+  Frames(static_cast<int>(2.4 * 60) + 5);
+  ASSERT_NE(Shown(), nullptr);
+  Destroy(d->gameObject());
+  Frames(1);
+  popups->CloseAllPopups({});
+  Frames(2);
+  EXPECT_EQ(granted, 0);
+  EXPECT_TRUE(run::OwedCompletion::Pending().has_value());
+  EXPECT_EQ(Shown(), nullptr);
+
+  StartDriver();
+  EXPECT_EQ(granted, 1);
+  EXPECT_FALSE(run::OwedCompletion::Pending().has_value());
+  EXPECT_EQ(run::SectorProgress::BestCompletedIn(1), 1);
+  Frames(60);
+  EXPECT_EQ(granted, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
