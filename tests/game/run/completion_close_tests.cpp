@@ -111,6 +111,42 @@ TEST_F(CompletionPopupTest, APopupClosedAfterItsRunIsGoneLeavesTheRewardToTheNex
   EXPECT_EQ(granted, 1);
 }
 
+// The plain popup of a repeated clear holds the run the same way and lets it go the same way.
+TEST_F(CompletionPopupTest, ThePlainPopupOfARepeatedClearLetsTheRunGoHoweverItCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(gameui::GamePopupController&, run::PlanetCompletedNoRewardsPopup*)> go;
+  };
+  const Case cases[] = {
+      {"Continue", [](auto&, run::PlanetCompletedNoRewardsPopup* p) { p->ContinueButton->onClick.Emit(); }},
+      {"Backdrop", [](gameui::GamePopupController& c, auto*) { c.OnDarkImageClicked(); }},
+      {"CloseAll", [](gameui::GamePopupController& c, auto*) { c.CloseAllPopups({}); }},
+      {"DestroyedUnseen", [](auto&, run::PlanetCompletedNoRewardsPopup* p) { Destroy(p->gameObject()); }},
+  };
+  run::PlanetCompletedServices::AdRoasSegmentMode = [] { return true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run::SectorProgress::SetCurrent(1);
+    run::SectorProgress::NoteCompletedIn(1, 1);
+    run::PlanetMiningSetup* d = StartDriver();
+    int built = 0;
+    ScopedConnection built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([&](run::PlanetRenderer*) { ++built; });
+    BreakAllBut(d, 0);
+    Frames(static_cast<int>(2.4 * 60) + 5);
+    auto shown = FindObjectsOfType<run::PlanetCompletedNoRewardsPopup>();
+    ASSERT_EQ(shown.size(), 1u);
+    c.go(*popups, shown.front());
+    Frames(5);
+    EXPECT_FALSE(run::OwedCompletion::Pending().has_value());
+    EXPECT_FALSE(d->IsCompletionRunning()) << "the run still waits on the cleared planet";
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(FindObjectsOfType<run::PlanetCompletedNoRewardsPopup>().empty());
+    EXPECT_EQ(granted, 0) << "a repeated clear pays nothing";
+    Destroy(d->gameObject());
+    Frames(1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, CompletionPopupAway,
     ::testing::Values(
