@@ -97,7 +97,8 @@ inline constexpr const char* kPlanetCompletedKey = "planet_completed";
 // Assigns the completion popups' templates to the factory and shows them from planet completion,
 // through the pending queue: a first clear opens the reward popup, a repeated clear the plain one
 // in the ad-ROAS segment mode (else none); both are titled with the planet's number. The run's
-// `closed` runs when the popup has closed (or at once when nothing can open).
+// `closed` runs once however the popup goes (its buttons, the backdrop, a close from outside,
+// destroyed or dropped from the queue unseen), or at once when nothing can open.
 // The plain popup's template is kept by the factory where none is; the scene's feature entry
 // installs it first with InstallNoRewardsPopup and holds it.
 [[nodiscard]] HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups);
