@@ -1,6 +1,8 @@
 #include "game/run/screens/planet_completed_popup.h"
 
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "engine/platform/log.h"
 #include "engine/render/icon_sheet.h"
@@ -142,7 +144,22 @@ void PlanetCompletedPopup::OnClaimButtonClicked() {
                                             : gameObject()->GetComponent<ui::RectTransform>();
     if (from) PlanetCompletedServices::SetPlanetGemFlyOrigin(ScreenCentre(from));
   }
-  PopupFactory::CloseActivePopup(true, Callback());
+  // Taken out first: the close's completion runs it, and the clean-up must not run it again.
+  Action done = Callback();
+  SetCallback({});
+  PopupFactory::CloseActivePopup(true, std::move(done));
+}
+
+bool PlanetCompletedPopup::OnDarkImageClicked() {
+  if (closeOnClickDark) OnClaimButtonClicked();
+  return false;
+}
+
+void PlanetCompletedPopup::OnHide() {
+  dismissed_ = true;
+  Action done = Callback();
+  SetCallback({});
+  if (done) done();
 }
 
 Template PlanetCompletedNoRewardsPopup::MakeTemplate() {
@@ -182,10 +199,46 @@ void PlanetCompletedNoRewardsPopup::Init(Action on_complete) {
 void PlanetCompletedNoRewardsPopup::OnContinueClicked() {
   if (dismissed_) return;
   dismissed_ = true;
-  PopupFactory::CloseActivePopup(true, Callback());
+  Action done = Callback();
+  SetCallback({});
+  PopupFactory::CloseActivePopup(true, std::move(done));
+}
+
+bool PlanetCompletedNoRewardsPopup::OnDarkImageClicked() {
+  if (closeOnClickDark) OnContinueClicked();
+  return false;
+}
+
+void PlanetCompletedNoRewardsPopup::OnHide() {
+  dismissed_ = true;
+  Action done = Callback();
+  SetCallback({});
+  if (done) done();
 }
 
 namespace {
+struct OnceClosed {
+  explicit OnceClosed(PlanetCompletionHooks::Closed f) : closed(std::move(f)) {}
+  OnceClosed(const OnceClosed&) = delete;
+  OnceClosed& operator=(const OnceClosed&) = delete;
+  ~OnceClosed() {
+    try {
+      Run();
+    } catch (const std::exception& e) {
+      log::Error(PlanetCompletedPopup::kOwner, std::string("completion failed: ") + e.what());
+    } catch (...) {
+      log::Error(PlanetCompletedPopup::kOwner, "completion failed");
+    }
+  }
+  void Run() {
+    if (!closed) return;
+    auto f = std::move(closed);
+    closed = {};
+    f();
+  }
+  PlanetCompletionHooks::Closed closed;
+};
+
 // The reward popup's own template, handed to the factory by its opener.
 gameui::TemplateRef& RewardTemplate() {
   static gameui::TemplateRef t;
@@ -202,14 +255,11 @@ HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups) {
   if (!RewardTemplate().IsSet()) RewardTemplate() = PlanetCompletedPopup::MakeTemplate();
   return PlanetCompletionHooks::ShowPopup.Install([](std::int32_t, std::int32_t planet, bool first_clear,
                                                      PlanetCompletionHooks::Closed closed) {
-    // `closed` grants what the run owes: it must run exactly once, also when nothing opens.
-    auto once = std::make_shared<PlanetCompletionHooks::Closed>(std::move(closed));
-    auto done = [once] {
-      if (!*once) return;
-      auto f = std::move(*once);
-      *once = {};
-      f();
-    };
+    // `closed` grants what the run owes: it must run exactly once, also when nothing opens, and
+    // also when every holder of it is dropped unrun (the popup destroyed unseen, the queue
+    // cleared before it opened): the last one to go runs it.
+    auto once = std::make_shared<OnceClosed>(std::move(closed));
+    auto done = [once] { once->Run(); };
     gameui::GamePopupController* p = gameui::GamePopupController::Instance();
     if (!p) return done();
     const bool plain = !first_clear && PlanetCompletedServices::AdRoasSegmentMode &&

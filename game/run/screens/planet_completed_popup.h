@@ -61,6 +61,10 @@ class PlanetCompletedPopup final : public gameui::Popup, public gameui::PopupInp
   void Init(Action on_complete) override;
   void OnClaimButtonClicked();
   bool dismissed() const { return dismissed_; }
+  // A backdrop tap claims as the button does; any other close (close-all, a close from outside)
+  // still hands the completion on, since the run waits on it.
+  bool OnDarkImageClicked() override;
+  void OnHide() override;
 
  private:
   bool dismissed_ = false;
@@ -79,6 +83,8 @@ class PlanetCompletedNoRewardsPopup final : public gameui::Popup, public gameui:
   void SetInput(const std::int32_t& planet) override { Planet = planet; }
   void Init(Action on_complete) override;
   void OnContinueClicked();
+  bool OnDarkImageClicked() override;
+  void OnHide() override;
 
  private:
   bool dismissed_ = false;
@@ -91,7 +97,8 @@ inline constexpr const char* kPlanetCompletedKey = "planet_completed";
 // Assigns the completion popups' templates to the factory and shows them from planet completion,
 // through the pending queue: a first clear opens the reward popup, a repeated clear the plain one
 // in the ad-ROAS segment mode (else none); both are titled with the planet's number. The run's
-// `closed` runs when the popup has closed (or at once when nothing can open).
+// `closed` runs once however the popup goes (its buttons, the backdrop, a close from outside,
+// destroyed or dropped from the queue unseen), or at once when nothing can open.
 // The plain popup's template is kept by the factory where none is; the scene's feature entry
 // installs it first with InstallNoRewardsPopup and holds it.
 [[nodiscard]] HookHandle InstallPlanetCompletedPopups(gameui::GamePopupController& popups);

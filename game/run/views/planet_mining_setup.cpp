@@ -599,8 +599,13 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::Popup;
       const auto owed = OwedCompletion::Pending();
       popup_open_ = std::make_shared<bool>(true);
-      // The grant runs when the popup closes, even if the run has moved on by then.
-      PlanetCompletionHooks::Closed closed = [open = std::weak_ptr<bool>(popup_open_)] {
+      // The grant runs when the popup closes, even if the run has moved on by then. A popup that
+      // outlives the driver (closed after a scene change, or dropped as the game goes) leaves the
+      // reward owed: the next start grants it with the whole game in place, where a grant now
+      // could find the chest's owner already gone.
+      PlanetCompletionHooks::Closed closed = [open = std::weak_ptr<bool>(popup_open_),
+                                              alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
         OwedCompletion::Grant();
         if (auto o = open.lock()) *o = false;
       };
@@ -708,6 +713,7 @@ void PlanetMiningSetup::OnDestroy() {
     Instance = nullptr;
   }
   driver_hooks_.Clear();
+  alive_.reset();
   TeardownAll();
   if (SkillRunHooks::Reset) SkillRunHooks::Reset();
   rewards_.reset();

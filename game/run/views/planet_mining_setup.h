@@ -180,6 +180,8 @@ class PlanetMiningSetup final : public Component {
   float next_event_snapshot_ = 0;  // never reset: a quick re-entry waits for the old deadline
   std::int64_t solar_gems_ = 0;
   std::shared_ptr<bool> popup_open_;
+  // Held until OnDestroy: a completion closed after it leaves its reward to the next start.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool arrival_pending_ = false;
   Vec2 arrival_pos_{}, arrival_dir_{};
   float arrival_speed_ = 0;
