@@ -12,6 +12,7 @@
 #include "game/core/scenario.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
@@ -22,9 +23,11 @@
 #include "game/run/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/seams/store_hooks.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/icons_ui.h"
 #include "services/store/stand_in_store.h"
 
 namespace orv::events {
@@ -121,7 +124,47 @@ void OpenScene(const char* name, SolarDemo::Options options, bool hud, std::func
   if (then) then();
 }
 
+// Walks into the mode as a player does once the gameplay scene stands: the column's button opens
+// the entry popup, its join joins on the scripted server and enters the current stop through the
+// run's switch.
+class SolarLiveEntry final : public Component {
+ public:
+  void Update() override {
+    ++frames_;
+    auto* popups = gameui::GamePopupController::Instance();
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    if (frames_ == 4 && hud && hud->Icons)
+      if (GameObject* b = hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Solar)))
+        if (auto* ui = b->GetComponent<EventButtonUI>()) ui->Open();
+    if (frames_ == 8 && popups)
+      for (gameui::Popup* p : popups->OpenPopups())
+        if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
+    if (frames_ > 8) Destroy(gameObject());
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 }  // namespace
+
+// The mode entered through the gameplay scene's own features over the scripted server: the stop's
+// generated planet under the solar weapons, the panel, the solar gems and the tab bar.
+ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gameplay scene: the stop's planet under the solar weapons, its panel, gems and tab bar") {
+  ctx.prefs.SetString("loc_language", "en");
+  ctx.OpenServiceRoot();
+  PlayerData::EnsureLoaded();
+  PlayerData::SetOnboardingStage(6);
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
+  SolarPopups::Uninstall();
+  Demo().reset();
+  Demo() = std::make_unique<SolarDemo>(SolarDemo::Options{.own_rank = 0});
+  EventModeRegistry::Main().Register(Demo()->system());
+  SceneManager::LoadScene("GameplayScene");
+  GameObject* entry = GameObject::Create("SolarLiveEntry");
+  DontDestroyOnLoad(entry);
+  entry->AddComponent<SolarLiveEntry>();
+}
 
 #define ORV_SOLAR_SCENARIO(id, name, text, options, hud, body) \
   ORV_SCENARIO(id, name, text) {                               \
