@@ -123,24 +123,21 @@ SolarEventHudUI* SolarEventHudUI::Build(kit::Parent parent) {
                            ui::HAlign::Center);
   hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, {0.67f, 1}, {1, 1}, 146, 36,
                            ui::HAlign::Right);
-  // Leave, board, shop along the foot, a third of the panel each.
+  // Board and shop along the foot, half the panel each. Leaving is the tab bar's exit alone: two
+  // leave buttons on one screen read as two different ways out.
   constexpr float kGap = 8, kButtonH = 56;
-  (void)kHeight;
   auto button = [&](int i, const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
     kit::ButtonElement b = kit::Button(panel, Loc::Get(key), accent, kit::ButtonKind::Secondary).Name(name);
     ui::RectTransform* r = b.rect();
-    r->setAnchors({i / 3.0f, 0}, {(i + 1) / 3.0f, 0});
+    r->setAnchors({i / 2.0f, 0}, {(i + 1) / 2.0f, 0});
     r->setPivot({0.5f, 0});
     r->setOffsetMin({i == 0 ? kPad : kGap / 2, 12});
-    r->setOffsetMax({i == 2 ? -kPad : -kGap / 2, 12 + kButtonH});
+    r->setOffsetMax({i == 1 ? -kPad : -kGap / 2, 12 + kButtonH});
     b.OnClick(std::move(action));
     return b.button();
   };
-  hud->LeaveButton = button(0, "Events.Solar.Hud.Leave", kit::Accent::Warning, "LeaveButton", [] {
-    if (SolarEventSystem* s = SolarPopup::Solar()) s->Leave();
-  });
-  hud->LeaderboardButton = button(1, "Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
-  hud->ShopButton = button(2, "Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
+  hud->LeaderboardButton = button(0, "Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
+  hud->ShopButton = button(1, "Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
   // Enabled before its labels existed: the first frame writes every text.
   hud->Forget();
   return hud;

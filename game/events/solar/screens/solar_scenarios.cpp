@@ -155,6 +155,8 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
   ctx.OpenServiceRoot();
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
+  // Main gems the solar readout must not show.
+  PlayerData::AwardGems(1500, "scenario");
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
   SolarPopups::Uninstall();
   Demo().reset();

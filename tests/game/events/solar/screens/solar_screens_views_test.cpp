@@ -136,6 +136,21 @@ TEST_F(SolarViews, TheTabBarAndTheHudOpenNothingOverAnotherPopup) {
   EXPECT_FALSE(hud->BoostX2Text->gameObject()->activeSelf()) << "no boost running";
 }
 
+// The panel and the tab bar stand on one screen: the tab bar's exit is the one way out, the
+// panel's foot keeps the board and the shop.
+TEST_F(SolarViews, ThePanelAndTheTabBarShowOneWayOut) {
+  Start();
+  SolarEventTabBar* tabs = SolarEventTabBar::Build(nullptr);
+  SolarEventHudUI* hud = SolarEventHudUI::Build(GameObject::Create("Root"));
+  Frames();
+  EXPECT_FALSE(hud->LeaveButton) << "the panel shows no second leave button";
+  EXPECT_TRUE(hud->LeaderboardButton && hud->ShopButton);
+  ASSERT_TRUE(demo->solar().InEvent());
+  tabs->ExitButton->onClick.Emit();
+  Frames();
+  EXPECT_FALSE(demo->solar().InEvent()) << "the tab bar's exit leaves the event";
+}
+
 TEST_F(SolarViews, TheBoardShowsTheOwnRowAtItsPlaceAndPinsItOnceScrolledAway) {
   Start({.members = 40, .own_rank = 30});
   ASSERT_TRUE(EventPopups::Open(EventModeId::Solar, EventPopupRole::Board, {}));
