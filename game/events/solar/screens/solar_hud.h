@@ -134,6 +134,9 @@ struct SolarHudLayout {
   Ref<GameObject> gem_pill, panel, tab_bar;
   // The HUD's readouts of the stop's name and the solar gems, for as long as the layout lives.
   HookHandles hooks;
+  // The solar gem readout follows the balance: the HUD itself only redraws it on the mode's switch
+  // and the flights' holds, so a purchase or a stop's pay would otherwise stay unseen.
+  Connection gems_changed;
   static SolarHudLayout Build(gameui::GameplayUI& hud);
   void Destroy();
 };

@@ -14,6 +14,7 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
@@ -81,6 +82,7 @@ void Hud() {
   gameui::GameplayUI* hud = gameui::BuildHud();
   static SolarHudLayout layout;
   layout.hooks.Clear();
+  layout.gems_changed.Disconnect();
   layout = SolarHudLayout::Build(*hud);
   hud->Init(nullptr);
   run::MiningGrid* grid = StopGrid();
@@ -139,10 +141,35 @@ class SolarLiveEntry final : public Component {
     if (frames_ == 8 && popups)
       for (gameui::Popup* p : popups->OpenPopups())
         if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
-    if (frames_ > 8) Destroy(gameObject());
+    // Inside: the five kinds with a solar variant bought into the stop's own arsenal, as a player
+    // some stops in would have them.
+    if (frames_ == 16 && Demo() && Demo()->solar().InEvent()) OwnSolarKinds();
+    if (frames_ > 16) Destroy(gameObject());
   }
 
  private:
+  static void OwnSolarKinds() {
+    // Slots for the five beside the laser, bought with gems the stops paid.
+    SolarEconomy& eco = Demo()->economy();
+    eco.gems.AwardDirect(1000);
+    for (int i = 0; i < 3; ++i) eco.upgrades.TryBuy(SolarShipUpgradeKind::WeaponSlots);
+    PlayerData::SetEventSlotCap(eco.upgrades.SlotCap());
+    std::int32_t step = 0;
+    for (AttackKind kind : {AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::OrbitingSaw,
+                            AttackKind::TreeLightning, AttackKind::Shuriken}) {
+      ++step;
+      const std::int32_t i = PlayerData::FindAttackIndexIn(PlayerData::Arsenal(), kind);
+      if (i < 0) continue;
+      AttackState& a = PlayerData::Arsenal()[static_cast<std::size_t>(i)];
+      a.Owned = true;
+      a.UnlockStep = step;
+      a.Level = 20;
+    }
+    PlayerData::Unlocks() = std::max(PlayerData::Unlocks(), step);
+    PlayerData::UnlockPicks().clear();
+    PlayerData::AttacksReset.Emit();
+  }
+
   int frames_ = 0;
 };
 
@@ -162,6 +189,22 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
   Demo().reset();
   Demo() = std::make_unique<SolarDemo>(SolarDemo::Options{.own_rank = 0});
   EventModeRegistry::Main().Register(Demo()->system());
+  // The run's weapons follow the demo's event, not the service root's own solar event (which
+  // holds the slots and never enters here): set by hand, as scenarios do.
+  const SolarRunWeapons demo_weapons{
+      [] { return Demo() && Demo()->solar().InEvent(); },
+      [] { return Demo() ? &Demo()->solar().config()->EventWeapons : nullptr; },
+      [](AttackKind kind) {
+        const SolarWeaponSkin* skin = Demo() ? Demo()->solar().config().Weapon(static_cast<std::int32_t>(kind)) : nullptr;
+        return skin ? skin->Name : std::string();
+      }};
+  weapons::EventWeaponHooks::BuildVariant = [w = demo_weapons](AttackKind kind, const weapons::AttackLoadoutConfig& loadout) {
+    const SolarWeaponSet* set = w.in_run() ? w.set() : nullptr;
+    return set ? set->Build(kind, &loadout) : std::shared_ptr<weapons::Attack>{};
+  };
+  weapons::EventWeaponHooks::WeaponName = [w = demo_weapons](AttackKind kind) {
+    return w.in_run() ? w.name(kind) : std::string();
+  };
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("SolarLiveEntry");
   DontDestroyOnLoad(entry);
