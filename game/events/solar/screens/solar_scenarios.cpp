@@ -131,6 +131,9 @@ void OpenScene(const char* name, SolarDemo::Options options, bool hud, std::func
 // run's switch.
 class SolarLiveEntry final : public Component {
  public:
+  static constexpr AttackKind kSolarKinds[] = {AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::OrbitingSaw,
+                                               AttackKind::TreeLightning, AttackKind::Shuriken};
+
   void Update() override {
     ++frames_;
     auto* popups = gameui::GamePopupController::Instance();
@@ -155,8 +158,7 @@ class SolarLiveEntry final : public Component {
     for (int i = 0; i < 3; ++i) eco.upgrades.TryBuy(SolarShipUpgradeKind::WeaponSlots);
     PlayerData::SetEventSlotCap(eco.upgrades.SlotCap());
     std::int32_t step = 0;
-    for (AttackKind kind : {AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::OrbitingSaw,
-                            AttackKind::TreeLightning, AttackKind::Shuriken}) {
+    for (AttackKind kind : kSolarKinds) {
       ++step;
       const std::int32_t i = PlayerData::FindAttackIndexIn(PlayerData::Arsenal(), kind);
       if (i < 0) continue;
@@ -168,6 +170,8 @@ class SolarLiveEntry final : public Component {
     PlayerData::Unlocks() = std::max(PlayerData::Unlocks(), step);
     PlayerData::UnlockPicks().clear();
     PlayerData::AttacksReset.Emit();
+    // The live ship takes each one up as a bought weapon.
+    for (AttackKind kind : kSolarKinds) PlayerData::AttackUnlocked.Emit(kind);
   }
 
   int frames_ = 0;
