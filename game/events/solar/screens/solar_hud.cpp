@@ -96,51 +96,48 @@ SolarEventHudUI* SolarEventHudUI::Build(kit::Parent parent) {
     l.Anchors(anchor_min, anchor_max).Pivot({0.5f, 1}).Pos(0, -y).Size(-2 * kPad, h).Align(align).Color(c).Wrap(false).AutoSize();
     return l.label();
   };
-  hud->TimerText = label("TimerText", kit::TextStyle::Small, th.palette.text_muted, {0, 1}, {0.62f, 1}, 10, 32, ui::HAlign::Left);
-  hud->RankText = label("RankText", kit::TextStyle::Small, th.palette.text, {0.62f, 1}, {1, 1}, 10, 32, ui::HAlign::Right);
+  hud->TimerText = label("TimerText", kit::TextStyle::Small, th.palette.text_muted, {0, 1}, {0.62f, 1}, 8, 28, ui::HAlign::Left);
+  hud->RankText = label("RankText", kit::TextStyle::Small, th.palette.text, {0.62f, 1}, {1, 1}, 8, 28, ui::HAlign::Right);
   // The stop: its icon, its name, the collector's button at the row's end.
-  kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 44).Name("StopIcon");
-  icon.Anchor({0, 1}).Pivot({0, 1}).Pos(kPad, -46).Raycast(false);
+  kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 40).Name("StopIcon");
+  icon.Anchor({0, 1}).Pivot({0, 1}).Pos(kPad, -40).Raycast(false);
   hud->StopIcon = icon.image();
   kit::LabelElement stop = kit::Label(panel, "", kit::TextStyle::Title).Name("StopText");
-  stop.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Pos(kPad + 52, -44).Size(-(kPad + 52 + 72 + kPad), 48).Align(ui::HAlign::Left)
+  stop.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Pos(kPad + 48, -38).Size(-(kPad + 48 + 64 + kPad), 44).Align(ui::HAlign::Left)
       .Wrap(false).AutoSize();
   hud->StopText = stop.label();
-  kit::Element collector = kit::Rect(panel, "Collector").Anchor({1, 1}).Pivot({1, 1}).Pos(-kPad, -40).Size(64, 64);
-  hud->Collector = BuildSolarCollectorButton(collector, 64);
+  kit::Element collector = kit::Rect(panel, "Collector").Anchor({1, 1}).Pivot({1, 1}).Pos(-kPad, -34).Size(56, 56);
+  hud->Collector = BuildSolarCollectorButton(collector, 56);
   // The share of the stop's planet broken.
   kit::ImageElement track = kit::Box(panel, th.palette.raised, "StopProgress");
-  track.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -110).Size(-2 * kPad, 30);
+  track.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -94).Size(-2 * kPad, 26);
   kit::ImageElement fill = kit::Box(track, Color{1.0f, 0.72f, 0.26f, 1}, "Fill");
   fill.Anchors({0, 0}, {0, 1}).Size(0, 0);
   hud->StopProgressFill = fill.rect();
   hud->StopProgressText = kit::Label(track, "", kit::TextStyle::Small).Name("StopProgressText").Fill().Align(ui::HAlign::Center)
                               .Color(th.palette.text).label();
   // The credit multiplier in force and the running boosts.
-  hud->MultiplierText = label("MultiplierText", kit::TextStyle::Body, th.palette.credits, {0, 1}, {0.34f, 1}, 146, 36,
+  hud->MultiplierText = label("MultiplierText", kit::TextStyle::Body, th.palette.credits, {0, 1}, {0.34f, 1}, 122, 32,
                               ui::HAlign::Left);
-  hud->BoostX2Text = label("BoostX2Text", kit::TextStyle::Body, th.palette.success, {0.34f, 1}, {0.67f, 1}, 146, 36,
+  hud->BoostX2Text = label("BoostX2Text", kit::TextStyle::Body, th.palette.success, {0.34f, 1}, {0.67f, 1}, 122, 32,
                            ui::HAlign::Center);
-  hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, {0.67f, 1}, {1, 1}, 146, 36,
+  hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, {0.67f, 1}, {1, 1}, 122, 32,
                            ui::HAlign::Right);
-  // Leave, board, shop along the foot, a third of the panel each.
-  constexpr float kGap = 8, kButtonH = 56;
-  (void)kHeight;
+  // Board and shop along the foot, half the panel each. Leaving is the tab bar's exit alone: two
+  // leave buttons on one screen read as two different ways out.
+  constexpr float kGap = 8, kButtonH = 44;
   auto button = [&](int i, const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
     kit::ButtonElement b = kit::Button(panel, Loc::Get(key), accent, kit::ButtonKind::Secondary).Name(name);
     ui::RectTransform* r = b.rect();
-    r->setAnchors({i / 3.0f, 0}, {(i + 1) / 3.0f, 0});
+    r->setAnchors({i / 2.0f, 0}, {(i + 1) / 2.0f, 0});
     r->setPivot({0.5f, 0});
-    r->setOffsetMin({i == 0 ? kPad : kGap / 2, 12});
-    r->setOffsetMax({i == 2 ? -kPad : -kGap / 2, 12 + kButtonH});
+    r->setOffsetMin({i == 0 ? kPad : kGap / 2, 10});
+    r->setOffsetMax({i == 1 ? -kPad : -kGap / 2, 10 + kButtonH});
     b.OnClick(std::move(action));
     return b.button();
   };
-  hud->LeaveButton = button(0, "Events.Solar.Hud.Leave", kit::Accent::Warning, "LeaveButton", [] {
-    if (SolarEventSystem* s = SolarPopup::Solar()) s->Leave();
-  });
-  hud->LeaderboardButton = button(1, "Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
-  hud->ShopButton = button(2, "Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
+  hud->LeaderboardButton = button(0, "Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
+  hud->ShopButton = button(1, "Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
   // Enabled before its labels existed: the first frame writes every text.
   hud->Forget();
   return hud;

@@ -52,7 +52,9 @@ SolarCollectorButtonUI* BuildSolarCollectorButton(ui::kit::Parent parent, float 
 
 class SolarEventHudUI final : public Component {
  public:
-  static constexpr float kWidth = 392, kMinWidth = 320, kHeight = 256;
+  // Short enough to leave a portrait screen's planet its top: the band between the run strip
+  // and the weapon list is the planet's.
+  static constexpr float kWidth = 392, kMinWidth = 320, kHeight = 216;
   // The room the panel keeps free on the left and right of its parent (0 on the right: its width
   // stays); it narrows down to kMinWidth to keep clear of both.
   float room_left = 0, room_right = 0;
@@ -134,6 +136,9 @@ struct SolarHudLayout {
   Ref<GameObject> gem_pill, panel, tab_bar;
   // The HUD's readouts of the stop's name and the solar gems, for as long as the layout lives.
   HookHandles hooks;
+  // The solar gem readout follows the balance: the HUD itself only redraws it on the mode's switch
+  // and the flights' holds, so a purchase or a stop's pay would otherwise stay unseen.
+  Connection gems_changed;
   static SolarHudLayout Build(gameui::GameplayUI& hud);
   void Destroy();
 };

@@ -62,6 +62,8 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
     SolarEventSystem* s = SolarPopup::Solar();
     return s ? s->economy().gems.Balance() : 0;
   });
+  if (SolarEventSystem* s = SolarPopup::Solar())
+    parts.gems_changed = s->economy().gems.Changed.Connect(&hud, [h = &hud] { h->UpdateEventGemUI(); });
   parts.hooks += gameui::HudHooks::EventPlanetName.Install([]() -> std::string {
     SolarEventSystem* s = SolarPopup::Solar();
     return s ? s->StopName(s->CurrentStop()) : std::string();
@@ -71,6 +73,7 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
 
 void SolarHudLayout::Destroy() {
   hooks.Clear();
+  gems_changed.Disconnect();
   for (Ref<GameObject>* r : {&gem_pill, &panel, &tab_bar}) {
     if (GameObject* go = r->get()) orv::Destroy(go);
     r->reset();

@@ -12,7 +12,9 @@
 #include "game/core/scenario.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
@@ -22,9 +24,11 @@
 #include "game/run/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/seams/store_hooks.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
+#include "game/ui/hud/icons_ui.h"
 #include "services/store/stand_in_store.h"
 
 namespace orv::events {
@@ -78,6 +82,7 @@ void Hud() {
   gameui::GameplayUI* hud = gameui::BuildHud();
   static SolarHudLayout layout;
   layout.hooks.Clear();
+  layout.gems_changed.Disconnect();
   layout = SolarHudLayout::Build(*hud);
   hud->Init(nullptr);
   run::MiningGrid* grid = StopGrid();
@@ -121,7 +126,94 @@ void OpenScene(const char* name, SolarDemo::Options options, bool hud, std::func
   if (then) then();
 }
 
+// Walks into the mode as a player does once the gameplay scene stands: the column's button opens
+// the entry popup, its join joins on the scripted server and enters the current stop through the
+// run's switch.
+class SolarLiveEntry final : public Component {
+ public:
+  static constexpr AttackKind kSolarKinds[] = {AttackKind::RotatingStar, AttackKind::DrillLance, AttackKind::OrbitingSaw,
+                                               AttackKind::TreeLightning, AttackKind::Shuriken};
+
+  void Update() override {
+    ++frames_;
+    auto* popups = gameui::GamePopupController::Instance();
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    if (frames_ == 4 && hud && hud->Icons)
+      if (GameObject* b = hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Solar)))
+        if (auto* ui = b->GetComponent<EventButtonUI>()) ui->Open();
+    if (frames_ == 8 && popups)
+      for (gameui::Popup* p : popups->OpenPopups())
+        if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
+    // Inside: the five kinds with a solar variant bought into the stop's own arsenal, as a player
+    // some stops in would have them.
+    if (frames_ == 16 && Demo() && Demo()->solar().InEvent()) OwnSolarKinds();
+    if (frames_ > 16) Destroy(gameObject());
+  }
+
+ private:
+  static void OwnSolarKinds() {
+    // Slots for the five beside the laser, bought with gems the stops paid.
+    SolarEconomy& eco = Demo()->economy();
+    eco.gems.AwardDirect(1000);
+    for (int i = 0; i < 3; ++i) eco.upgrades.TryBuy(SolarShipUpgradeKind::WeaponSlots);
+    PlayerData::SetEventSlotCap(eco.upgrades.SlotCap());
+    std::int32_t step = 0;
+    for (AttackKind kind : kSolarKinds) {
+      ++step;
+      const std::int32_t i = PlayerData::FindAttackIndexIn(PlayerData::Arsenal(), kind);
+      if (i < 0) continue;
+      AttackState& a = PlayerData::Arsenal()[static_cast<std::size_t>(i)];
+      a.Owned = true;
+      a.UnlockStep = step;
+      a.Level = 20;
+    }
+    PlayerData::Unlocks() = std::max(PlayerData::Unlocks(), step);
+    PlayerData::UnlockPicks().clear();
+    PlayerData::AttacksReset.Emit();
+    // The live ship takes each one up as a bought weapon.
+    for (AttackKind kind : kSolarKinds) PlayerData::AttackUnlocked.Emit(kind);
+  }
+
+  int frames_ = 0;
+};
+
 }  // namespace
+
+// The mode entered through the gameplay scene's own features over the scripted server: the stop's
+// generated planet under the solar weapons, the panel, the solar gems and the tab bar.
+ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gameplay scene: the stop's planet under the solar weapons, its panel, gems and tab bar") {
+  ctx.prefs.SetString("loc_language", "en");
+  ctx.OpenServiceRoot();
+  PlayerData::EnsureLoaded();
+  PlayerData::SetOnboardingStage(6);
+  // Main gems the solar readout must not show.
+  PlayerData::AwardGems(1500, "scenario");
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
+  SolarPopups::Uninstall();
+  Demo().reset();
+  Demo() = std::make_unique<SolarDemo>(SolarDemo::Options{.own_rank = 0});
+  EventModeRegistry::Main().Register(Demo()->system());
+  // The run's weapons follow the demo's event, not the service root's own solar event (which
+  // holds the slots and never enters here): set by hand, as scenarios do.
+  const SolarRunWeapons demo_weapons{
+      [] { return Demo() && Demo()->solar().InEvent(); },
+      [] { return Demo() ? &Demo()->solar().config()->EventWeapons : nullptr; },
+      [](AttackKind kind) {
+        const SolarWeaponSkin* skin = Demo() ? Demo()->solar().config().Weapon(static_cast<std::int32_t>(kind)) : nullptr;
+        return skin ? skin->Name : std::string();
+      }};
+  weapons::EventWeaponHooks::BuildVariant = [w = demo_weapons](AttackKind kind, const weapons::AttackLoadoutConfig& loadout) {
+    const SolarWeaponSet* set = w.in_run() ? w.set() : nullptr;
+    return set ? set->Build(kind, &loadout) : std::shared_ptr<weapons::Attack>{};
+  };
+  weapons::EventWeaponHooks::WeaponName = [w = demo_weapons](AttackKind kind) {
+    return w.in_run() ? w.name(kind) : std::string();
+  };
+  SceneManager::LoadScene("GameplayScene");
+  GameObject* entry = GameObject::Create("SolarLiveEntry");
+  DontDestroyOnLoad(entry);
+  entry->AddComponent<SolarLiveEntry>();
+}
 
 #define ORV_SOLAR_SCENARIO(id, name, text, options, hud, body) \
   ORV_SCENARIO(id, name, text) {                               \

@@ -5,7 +5,9 @@
 // paying once through its button.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
@@ -25,7 +27,10 @@
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/save_scheduler.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/hud_view.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
 #include "tests/support/ui_scene.h"
@@ -134,6 +139,57 @@ TEST_F(SolarViews, TheTabBarAndTheHudOpenNothingOverAnotherPopup) {
   EXPECT_EQ(hud->StopText->text(), demo->solar().StopName(4));
   EXPECT_EQ(hud->RankText->text(), "Rank 9");
   EXPECT_FALSE(hud->BoostX2Text->gameObject()->activeSelf()) << "no boost running";
+}
+
+// The panel and the tab bar stand on one screen: the tab bar's exit is the one way out, the
+// panel's foot keeps the board and the shop.
+TEST_F(SolarViews, ThePanelAndTheTabBarShowOneWayOut) {
+  Start();
+  SolarEventTabBar* tabs = SolarEventTabBar::Build(nullptr);
+  SolarEventHudUI* hud = SolarEventHudUI::Build(GameObject::Create("Root"));
+  Frames();
+  EXPECT_FALSE(hud->LeaveButton) << "the panel shows no second leave button";
+  EXPECT_TRUE(hud->LeaderboardButton && hud->ShopButton);
+  ASSERT_TRUE(demo->solar().InEvent());
+  tabs->ExitButton->onClick.Emit();
+  Frames();
+  EXPECT_FALSE(demo->solar().InEvent()) << "the tab bar's exit leaves the event";
+}
+
+// The solar gem readout in the main gems' place follows the solar balance as it moves inside the
+// run (a stop's pay, a purchase), and the main gems moving leave it alone.
+TEST_F(SolarViews, TheSolarGemReadoutFollowsTheSolarBalance) {
+  Start();  // 640 solar gems
+  PlayerData::EnsureLoaded();
+  ui::kit::MakeMainCamera();
+  gameui::GameplayUI* hud = gameui::BuildHud();
+  SolarHudLayout layout = SolarHudLayout::Build(*hud);
+  hud->Init(nullptr);
+  Frames();
+  ASSERT_TRUE(hud->EventGemText);
+  hud->UpdateEventGemUI();  // as the mode's switch draws it
+  auto shown = [&] {
+    const std::string t = hud->EventGemText->text();
+    const std::size_t end = t.find_last_not_of("0123456789");
+    return t.substr(end == std::string::npos ? 0 : end + 1);
+  };
+  EXPECT_EQ(shown(), "640");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"a stop's pay", [&] { Eco().gems.AwardDirect(60); }, "700"},
+      {"a purchase", [&] { ASSERT_TRUE(Eco().gems.TrySpend(100)); }, "600"},
+      {"main gems", [] { PlayerData::AwardGems(1500, "test"); }, "600"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    Frames(1);
+    EXPECT_EQ(shown(), step.expected) << step.what;
+  }
+  layout.Destroy();
 }
 
 TEST_F(SolarViews, TheBoardShowsTheOwnRowAtItsPlaceAndPinsItOnceScrolledAway) {
