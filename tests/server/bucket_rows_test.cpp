@@ -113,9 +113,12 @@ TEST(BucketRows, TheCallersNewerRowTakesItsRank) {
     // Seats travel with their members.
     for (std::size_t i = 0; i < served->members.size(); ++i)
       EXPECT_EQ(served->seats[i]->uid, served->members[i].uid) << c.what;
-    if (!c.name.empty())
-      for (const EventMember& m : served->members)
-        if (m.uid == c.own.uid) EXPECT_EQ(m.player_name, c.name) << c.what;
+    if (c.name.empty()) continue;
+    for (const EventMember& m : served->members) {
+      if (m.uid == c.own.uid) {
+        EXPECT_EQ(m.player_name, c.name) << c.what;
+      }
+    }
   }
   EXPECT_EQ(Order(kept), (std::vector<std::string>{"a", "b", "c", "d"})) << "what is kept is never changed";
 }
