@@ -21,9 +21,9 @@ class ScriptedEventServer {
   struct Bucket {
     std::int32_t members = 60;
     std::int32_t own_rank = 0;  // 0: the player has not joined
-    std::function<EventScore(std::int32_t rank)> score;
-    std::function<std::string(std::int32_t rank)> country;  // absent: "DE" for every row
-    std::function<std::int32_t(std::int32_t rank)> stage;   // absent: 0
+    std::function<EventScore(std::int32_t rank)> score = {};
+    std::function<std::string(std::int32_t rank)> country = {};  // absent: "DE" for every row
+    std::function<std::int32_t(std::int32_t rank)> stage = {};   // absent: 0
     std::int32_t promote = 0, demote = 0;
   };
 
