@@ -154,7 +154,7 @@ void InterstitialDirector::StartSequence(const std::string& trigger) {
   allowed_since_ = -1;
   const std::string placement = "inter_" + trigger;
   log::Info("Ads", "interstitial: " + trigger + " (install day " + std::to_string(InstallDay()) + ", #" +
-                       std::to_string(session_.shown + 1) + " this session)");
+                       std::to_string(session_.shown + 1) + " since start-up)");
   if (AdsSettings::AdBreakSeconds > 0 && game_.show_ad_break) {
     std::weak_ptr<bool> alive = alive_;
     if (game_.show_ad_break(AdsSettings::AdBreakSeconds, [this, alive, placement] {

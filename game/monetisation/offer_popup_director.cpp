@@ -85,7 +85,7 @@ void OfferPopupDirector::TryShowSessionOffer() {
   }
   if (EventShown()) {
     session_offer_handled_ = true;
-    Log("Session started inside an event — no session offer this session.");
+    Log("Started inside an event — no start-up offer until the next start.");
     return;
   }
   // Nothing the store prices yet: held, and tried again when its catalogue arrives.

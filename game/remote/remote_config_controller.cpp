@@ -84,8 +84,8 @@ void RemoteConfigController::ApplyRemoteConfig(const Json* answer) {
 void RemoteConfigController::ApplyRemoteConfig(const RemoteValues& r) {
   if (RemoteGameplayOverrides::Latched()) {
     log::Info(kOwner,
-              "Config landed after gameplay boot — this session keeps its live numbers; the fetched config applies "
-              "next session.");
+              "Config landed after gameplay boot — the live numbers stay until the next start, when the fetched config "
+              "applies.");
   } else {
     RemoteGameplayOverrides::Read(r);
     show_everything_ = r.ReadBool("skip_onboarding_show_everything").value_or(false);

@@ -46,8 +46,8 @@ bool RemoteGameplayOverrides::Read(const Json& answer) { return Read(RemoteValue
 bool RemoteGameplayOverrides::Read(const RemoteValues& r) {
   if (g_latched) {
     log::Info(kOwner,
-              "Config landed after gameplay boot — this session keeps its live numbers; the fetched config applies "
-              "next session.");
+              "Config landed after gameplay boot — the live numbers stay until the next start, when the fetched config "
+              "applies.");
     return false;
   }
   RemoteGameplayValues v;

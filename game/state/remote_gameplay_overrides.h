@@ -56,7 +56,7 @@ class RemoteGameplayOverrides {
   static constexpr double kMinLevelCostGrowth = 1.0;
 
   // Stores the values of the server's answer ({"values": {...}} or the values object itself).
-  // After the first build it only logs that the values apply next session; false then.
+  // After the first build it only logs that the values apply at the next start; false then.
   static bool Read(const Json& answer);
   static bool Read(const RemoteValues& values);
   static bool Latched();
