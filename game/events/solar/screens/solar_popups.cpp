@@ -345,74 +345,17 @@ void SolarBoostInfoPopup::Render() {
 
 Template SolarStopCompletedPopup::MakeTemplate() {
   return [] {
-    const kit::Theme& th = kit::Theme::Current();
-    const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("SolarPlanetCompletedPopup");
     auto* popup = root->AddComponent<SolarStopCompletedPopup>();
     kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
-    float y = ContentTop();
-    auto line = [&](const char* name, kit::TextStyle style, float h, Color c) {
-      kit::LabelElement l = kit::Label(panel, "", style).Name(name);
-      l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, h).Pos(0, -y).Align(ui::HAlign::Center).AutoSize().Color(c);
-      y += h;
-      return l.label();
-    };
-    popup->RewardText = line("Reward", kit::TextStyle::Title, 64, th.palette.gems);
-    popup->RankText = line("Rank", kit::TextStyle::Body, 48, th.palette.text);
-    popup->ClimbText = line("Climb", kit::TextStyle::Body, 44, th.palette.success);
-    kit::Element board = kit::Rect(panel, "Board").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    board.Size(-2 * sp.l, 5 * EventRankClimbUI::kRowHeight + 2 * sp.s).Pos(0, -y - sp.s);
-    popup->Climb = Ref<EventRankClimbUI>(BuildRankClimb(board, EventModeId::Solar));
-    popup->BoardRect = board.rect();
-    y += 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-    popup->RankGapText = line("RankGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    popup->BandGapText = line("BandGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    kit::ButtonElement shop = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Boost");
-    shop.Anchor({0, 0}).Size(260, 96).Pos(sp.l, sp.l);
-    if (ui::Label* l = shop.caption()) Loc::Set(*l, "Events.Solar.Shop.Title");
-    popup->BoostButton = shop.button();
-    kit::ButtonElement go = kit::Button(panel, "", kit::Accent::Success).Name("Continue");
-    go.Anchor({1, 0}).Size(300, 96).Pos(-sp.l, sp.l);
-    if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Claim");
-    popup->ContinueButton = go.button();
+    popup->BuildStageParts(panel, EventModeId::Solar, "Events.Solar.Shop.Title");
     return root;
   };
 }
 
-void SolarStopCompletedPopup::LayOut(bool wide) {
-  const kit::Spacing& sp = kit::Theme::Current().spacing;
-  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(wide ? kWideSize : kTallSize);
-  const float end = wide ? 0.5f : 1.0f;
-  auto at = [&](ui::Label* l, float y) {
-    if (!l) return;
-    ui::RectTransform* r = l->rectTransform();
-    r->setAnchors({0, 1}, {end, 1});
-    r->setAnchoredPosition({0, -y});
-  };
-  const float top = ContentTop(), board_h = 5 * EventRankClimbUI::kRowHeight + 2 * sp.s;
-  at(RewardText.get(), top);
-  at(RankText.get(), top + 64);
-  at(ClimbText.get(), top + 112);
-  const float gaps = wide ? top + 156 + sp.s : top + 156 + 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-  at(RankGapText.get(), gaps);
-  at(BandGapText.get(), gaps + 40);
-  if (ui::RectTransform* b = BoardRect.get()) {
-    b->setAnchors({wide ? 0.5f : 0.0f, 1}, {1, 1});
-    b->setSizeDelta({-2 * sp.l, board_h});
-    b->setAnchoredPosition({0, -(wide ? top : top + 156 + sp.s)});
-  }
-  auto button = [&](ui::Button* btn, Vec2 anchor, float x, float width) {
-    if (auto* r = btn ? btn->GetComponent<ui::RectTransform>() : nullptr) {
-      r->setAnchors(anchor, anchor);
-      r->setAnchoredPosition({x, sp.l});
-      r->setSizeDelta({width, r->sizeDelta().y});
-    }
-  };
-  button(BoostButton.get(), {0, 0}, sp.l, wide ? 240.0f : 260.0f);
-  button(ContinueButton.get(), {end, 0}, -sp.l, wide ? 280.0f : 300.0f);
-}
+void SolarStopCompletedPopup::LayOut(bool wide) { LayOutStageParts(PanelRect(), wide); }
 
 void SolarStopCompletedPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
@@ -427,17 +370,9 @@ void SolarStopCompletedPopup::Init(Action on_complete) {
   const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, 0);
   if (ui::Label* l = TitleText.get()) Loc::SetText(*l, v.title);
   if (ui::Label* l = NextText.get()) Loc::SetText(*l, v.next);
-  if (ui::Label* l = RewardText.get()) {
-    l->gameObject()->SetActive(!v.reward.empty());
-    Loc::SetText(*l, v.reward);
-  }
-  for (ui::Label* l : {ClimbText.get(), RankGapText.get(), BandGapText.get()})
-    if (l) l->gameObject()->SetActive(false);
-  auto show_rank = [this](std::int32_t rank) {
+  ShowStageOpening(v.reward, Completion.rank_before, [this](std::int32_t rank) {
     if (ui::Label* l = RankText.get()) Loc::SetText(*l, SolarScreenModels::RankLabel(rank));
-  };
-  show_rank(Completion.rank_before);
-  if (EventRankClimbUI* c = Climb.get()) c->RankShown = show_rank;
+  });
   Ref<SolarStopCompletedPopup> self(this);
   // The stop's score report brings the bucket back: the climb aims at the rank it gives.
   board_ = s->BoardDataReceived.Connect(this, [self](const BoardAnswer* a) {
@@ -448,21 +383,8 @@ void SolarStopCompletedPopup::Init(Action on_complete) {
 }
 
 void SolarStopCompletedPopup::AimAt(std::int32_t rank) {
-  if (rank < 1 || rank == target_) return;
-  target_ = rank;
-  if (EventRankClimbUI* c = Climb.get()) c->Play(Completion.rank_before, rank);
-  SolarEventSystem* s = Solar();
-  if (!s) return;
-  const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, rank);
-  auto set = [](const Ref<ui::Label>& ref, const std::string& text) {
-    if (ui::Label* l = ref.get()) {
-      l->gameObject()->SetActive(!text.empty());
-      Loc::SetText(*l, text);
-    }
-  };
-  set(ClimbText, v.climb.climb);
-  set(RankGapText, v.climb.next_rank_gap);
-  set(BandGapText, v.climb.next_band_gap);
+  if (!AimStageClimb(Completion.rank_before, rank)) return;
+  if (SolarEventSystem* s = Solar()) ShowStageClimb(SolarScreenModels::StopCompleted(*s, Completion, rank).climb);
 }
 
 void SolarStopCompletedPopup::Continue() {
