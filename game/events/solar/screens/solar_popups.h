@@ -73,6 +73,7 @@ class SolarCollectorPopup final : public SolarPopup {
   // and the collect button on the right.
   void LayOut(bool wide) override;
   static constexpr Vec2 kTallSize{620, 900}, kWideSize{1200, 600};
+  static constexpr int kRows = 7;
   // The collected gems' flight to the HUD's readout (the feature installs it); absent: none.
   static inline Hook<void(std::int64_t gems, Vec2 from)> FlyGems{"SolarCollectorPopup::FlyGems"};
   const SolarCollectorView& Shown() const { return shown_; }
