@@ -1,6 +1,7 @@
 #include "game/events/terraform/art/planet_art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/platform/codec.h"
@@ -14,12 +15,23 @@ bool InPlanetDisc(int radius, int row, int column) {
   return static_cast<float>(dy * dy + dx * dx) <= half * half;
 }
 
+namespace {
+
+// The largest column offset of row offset dy that lies in the disc, found from the square root and
+// settled by the exact test; -1 when the row holds no cell.
+int RowHalfWidth(int radius, int dy) {
+  int dx = static_cast<int>(std::sqrt(std::max(0.0, (radius + 0.5) * (radius + 0.5) - dy * dy)));
+  while (dx >= 0 && !InPlanetDisc(radius, radius - dy, radius + dx)) --dx;
+  while (dx + 1 <= radius && InPlanetDisc(radius, radius - dy, radius + dx + 1)) ++dx;
+  return dx;
+}
+
+}  // namespace
+
 int PlanetDiscCells(int radius) {
   if (radius < 0 || radius > kPlanetArtMaxRadius) return 0;
   int cells = 0;
-  const int side = 2 * radius + 1;
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) cells += InPlanetDisc(radius, j, i) ? 1 : 0;
+  for (int dy = -radius; dy <= radius; ++dy) cells += 2 * RowHalfWidth(radius, dy) + 1;
   return cells;
 }
 
@@ -37,9 +49,11 @@ PlanetArtPlanet PlanetArtPlanet::Blank(int radius, int stations) {
   const int side = p.Side();
   p.lookup.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), -1);
   std::int32_t next = 0;
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i)
-      if (InPlanetDisc(p.radius, j, i)) p.lookup[static_cast<std::size_t>(j * side + i)] = next++;
+  for (int j = 0; j < side; ++j) {
+    const int half = RowHalfWidth(p.radius, p.radius - j);
+    std::int32_t* row = p.lookup.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(side);
+    for (int i = p.radius - half; i <= p.radius + half; ++i) row[i] = next++;
+  }
   const auto cells = static_cast<std::size_t>(next);
   p.station.assign(cells, 0);
   p.order.assign(cells, 0);

@@ -68,6 +68,19 @@ TEST(PlanetArtDisc, CellsByRadius) {
   }
 }
 
+TEST(PlanetArtDisc, LookupMatchesTheDiscTest) {
+  for (int radius : {0, 1, 2, 3, 7, 20, 33, 56, 62, 63, 127, 200, 255}) {
+    SCOPED_TRACE(radius);
+    const PlanetArtPlanet p = PlanetArtPlanet::Blank(radius, 1);
+    int next = 0;
+    for (int j = 0; j < p.Side(); ++j)
+      for (int i = 0; i < p.Side(); ++i) ASSERT_EQ(p.At(j, i), InPlanetDisc(radius, j, i) ? next++ : -1) << j << "," << i;
+    EXPECT_EQ(next, PlanetDiscCells(radius));
+  }
+  EXPECT_EQ(PlanetDiscCells(-1), 0);
+  EXPECT_EQ(PlanetDiscCells(256), 0);
+}
+
 TEST(PlanetArtDisc, LookupNumbersDiscCellsRowByRow) {
   // Radius 2 leaves out the corners and the cells beside them on the top and bottom rows.
   const PlanetArtPlanet p = PlanetArtPlanet::Blank(2, 1);
