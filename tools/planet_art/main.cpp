@@ -1,7 +1,10 @@
-// orv-planet-art: writes the terraform planet-art file from procedural recipes, or reads one back.
+// orv-planet-art: writes the terraform planet-art file from recipes (procedural, or a picture
+// stretched over the disc), or reads one back.
 //   orv-planet-art RECIPES.json OUT.tfa   paint every recipe and write the file
 //   orv-planet-art --check FILE.tfa       read a file as the game does and list its planets
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -50,7 +53,28 @@ int Write(const std::string& recipes_path, const std::string& out_path) {
   }
   std::vector<orv::terraform::PlanetArtPlanet> planets;
   planets.reserve(recipes->size());
-  for (const auto& r : *recipes) planets.push_back(orv::planetart::PaintPlanet(r));
+  const std::filesystem::path base = std::filesystem::path(recipes_path).parent_path();
+  for (std::size_t k = 0; k < recipes->size(); ++k) {
+    const auto& r = (*recipes)[k];
+    if (r.picture.empty()) {
+      planets.push_back(orv::planetart::PaintPlanet(r));
+    } else {
+      const auto picture = orv::planetart::LoadPicture((base / r.picture).string(), &problem);
+      if (!picture) {
+        std::fprintf(stderr, "orv-planet-art: planet %zu: %s\n", k + 1, problem.c_str());
+        return 1;
+      }
+      planets.push_back(orv::planetart::PaintPicture(r, *picture));
+    }
+    // A station without cells would show nothing however far it levels.
+    std::vector<int> cells(r.stations.size(), 0);
+    for (const std::uint8_t s : planets.back().station) ++cells[s];
+    for (std::size_t s = 0; s < cells.size(); ++s)
+      if (cells[s] == 0) {
+        std::fprintf(stderr, "orv-planet-art: planet %zu: station %zu owns no cell\n", k + 1, s + 1);
+        return 1;
+      }
+  }
   const auto bytes = orv::terraform::WritePlanetArt(planets, &problem);
   if (!bytes) {
     std::fprintf(stderr, "orv-planet-art: %s\n", problem.c_str());

@@ -1,10 +1,16 @@
 #include "tools/planet_art/planet_recipe.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 
 #include <nlohmann/json.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace orv::planetart {
 
@@ -93,6 +99,54 @@ float RegionDistance(RegionKind kind, const Seed& s, float x, float y) {
   }
 }
 
+// Unit-disc position of every cell, y up.
+void UnitPositions(const PlanetArtPlanet& p, std::vector<float>& cx, std::vector<float>& cy) {
+  const auto cells = static_cast<std::size_t>(p.Cells());
+  const float scale = static_cast<float>(p.radius) + 0.5f;
+  cx.assign(cells, 0);
+  cy.assign(cells, 0);
+  for (int j = 0; j < p.Side(); ++j)
+    for (int i = 0; i < p.Side(); ++i)
+      if (const int at = p.At(j, i); at >= 0) {
+        cx[static_cast<std::size_t>(at)] = static_cast<float>(i - p.radius) / scale;
+        cy[static_cast<std::size_t>(at)] = static_cast<float>(p.radius - j) / scale;
+      }
+}
+
+// How much light a point of the unit disc takes from the upper left, as a lit sphere, and its
+// height over the disc.
+float Light(float x, float y, float* height = nullptr) {
+  const float lx = -0.45f, ly = 0.55f, lz = 0.70f;
+  const float ln = std::sqrt(lx * lx + ly * ly + lz * lz);
+  const float z = std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
+  if (height) *height = z;
+  return std::max(0.0f, (x * lx + y * ly + z * lz) / ln);
+}
+
+// Barren ground: the light over dust and crater pits.
+Color32 Barren(const PlanetRecipe& recipe, float x, float y) {
+  const float light = Light(x, y);
+  const float pits = Fbm(x * 2.5f, y * 2.5f, recipe.seed * 17u + 9u);
+  const float ground = pits < 0.35f ? 0.7f : 0.9f + 0.3f * pits;
+  return Shade(recipe.barren, (0.55f + 0.9f * light) * ground, 16.0f * light * ground);
+}
+
+// Stations and order values from each cell's owner: a station's cells wake by rising `distance`
+// (equal distances in disc order), the rank being the order value.
+template <class Distance>
+void WriteOrder(PlanetArtPlanet& p, const std::vector<int>& owner, std::size_t stations, Distance&& distance) {
+  std::vector<std::vector<std::size_t>> members(stations);
+  for (std::size_t c = 0; c < owner.size(); ++c) members[static_cast<std::size_t>(owner[c])].push_back(c);
+  for (std::size_t s = 0; s < stations; ++s) {
+    auto& m = members[s];
+    std::stable_sort(m.begin(), m.end(), [&](std::size_t a, std::size_t b) { return distance(a, s) < distance(b, s); });
+    for (std::size_t r = 0; r < m.size(); ++r) {
+      p.station[m[r]] = static_cast<std::uint8_t>(s);
+      p.order[m[r]] = static_cast<std::uint16_t>(std::min<std::size_t>(r, 65535));
+    }
+  }
+}
+
 }  // namespace
 
 int RadiusForBlocks(int blocks) {
@@ -129,6 +183,11 @@ std::optional<std::vector<PlanetRecipe>> ReadRecipes(std::string_view json, std:
       r.radius = RadiusForBlocks(p["blocks"].get<int>());
     } else {
       return fail(at + ": neither \"radius\" nor \"blocks\"");
+    }
+    if (p.contains("picture")) {
+      if (!p["picture"].is_string() || p["picture"].get<std::string>().empty())
+        return fail(at + ": \"picture\" is not a file name");
+      r.picture = p["picture"].get<std::string>();
     }
     if (p.contains("barren")) {
       const auto c = ParseRgb(p["barren"]);
@@ -176,19 +235,10 @@ std::optional<std::vector<PlanetRecipe>> ReadRecipes(std::string_view json, std:
 
 PlanetArtPlanet PaintPlanet(const PlanetRecipe& recipe) {
   PlanetArtPlanet p = PlanetArtPlanet::Blank(recipe.radius, static_cast<int>(recipe.stations.size()));
-  const int side = p.Side();
   const auto cells = static_cast<std::size_t>(p.Cells());
   const std::size_t n = recipe.stations.size();
-  const float scale = static_cast<float>(recipe.radius) + 0.5f;
-
-  // Unit-disc position of every cell, y up.
-  std::vector<float> cx(cells), cy(cells);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i)
-      if (const int at = p.At(j, i); at >= 0) {
-        cx[static_cast<std::size_t>(at)] = (static_cast<float>(i - recipe.radius)) / scale;
-        cy[static_cast<std::size_t>(at)] = (static_cast<float>(recipe.radius - j)) / scale;
-      }
+  std::vector<float> cx, cy;
+  UnitPositions(p, cx, cy);
 
   // Seed points: polar regions at the poles in turn, the others spread apart over the disc.
   std::vector<Seed> seeds(n);
@@ -260,25 +310,14 @@ PlanetArtPlanet PaintPlanet(const PlanetRecipe& recipe) {
     ++count[s];
   }
 
-  // Order: each region wakes from its seed outward; the rank is the order value.
-  std::vector<std::vector<std::size_t>> members(n);
-  for (std::size_t c = 0; c < cells; ++c) members[static_cast<std::size_t>(owner[c])].push_back(c);
-  for (std::size_t s = 0; s < n; ++s) {
-    auto& m = members[s];
-    std::stable_sort(m.begin(), m.end(), [&](std::size_t a, std::size_t b) { return dist[a * n + s] < dist[b * n + s]; });
-    for (std::size_t r = 0; r < m.size(); ++r) {
-      p.station[m[r]] = static_cast<std::uint8_t>(s);
-      p.order[m[r]] = static_cast<std::uint16_t>(std::min<std::size_t>(r, 65535));
-    }
-  }
+  // Order: each region wakes from its seed outward.
+  WriteOrder(p, owner, n, [&](std::size_t c, std::size_t s) { return dist[c * n + s]; });
 
   // Colours: a sphere lit from the upper left, darker at the limb, with texture by region kind.
-  const float lx = -0.45f, ly = 0.55f, lz = 0.70f;
-  const float ln = std::sqrt(lx * lx + ly * ly + lz * lz);
   for (std::size_t c = 0; c < cells; ++c) {
     const float x = cx[c], y = cy[c];
-    const float z = std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
-    const float light = std::max(0.0f, (x * lx + y * ly + z * lz) / ln);
+    float z = 0;
+    const float light = Light(x, y, &z);
     const float shade = (0.45f + 0.7f * light) * (0.8f + 0.2f * z);
     const float grain = Fbm(x * 1.7f, y * 1.7f, recipe.seed * 31u + 5u);
     const StationRecipe& st = recipe.stations[static_cast<std::size_t>(owner[c])];
@@ -291,11 +330,73 @@ PlanetArtPlanet PaintPlanet(const PlanetRecipe& recipe) {
       default: break;
     }
     p.alive[c] = Shade(st.tint, shade * tex);
-    // Barren ground: the same light over dust and crater pits.
-    const float pits = Fbm(x * 2.5f, y * 2.5f, recipe.seed * 17u + 9u);
-    const float ground = pits < 0.35f ? 0.7f : 0.9f + 0.3f * pits;
-    p.dead[c] = Shade(recipe.barren, (0.55f + 0.9f * light) * ground, 16.0f * light * ground);
+    p.dead[c] = Barren(recipe, x, y);
   }
+  return p;
+}
+
+std::optional<Picture> LoadPicture(const std::string& path, std::string* problem) {
+  auto fail = [&](std::string why) -> std::optional<Picture> {
+    if (problem) *problem = path + ": " + std::move(why);
+    return std::nullopt;
+  };
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(path.c_str(), &w, &h, &n)) return fail("not a picture the tool reads");
+  if (w < 1 || h < 1 || w > kPictureMaxSide || h > kPictureMaxSide)
+    return fail(std::to_string(w) + " x " + std::to_string(h) + " is beyond " + std::to_string(kPictureMaxSide) + " a side");
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!data) return fail("cannot be decoded");
+  Picture pic;
+  pic.width = w;
+  pic.height = h;
+  pic.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (std::size_t i = 0; i < pic.pixels.size(); ++i)
+    pic.pixels[i] = Color32(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
+  stbi_image_free(data);
+  return pic;
+}
+
+PlanetArtPlanet PaintPicture(const PlanetRecipe& recipe, const Picture& picture) {
+  PlanetArtPlanet p = PlanetArtPlanet::Blank(recipe.radius, static_cast<int>(recipe.stations.size()));
+  const std::size_t n = std::max<std::size_t>(1, recipe.stations.size());
+  const int side = p.Side();
+  std::vector<float> cx, cy;
+  UnitPositions(p, cx, cy);
+  std::vector<int> owner(static_cast<std::size_t>(p.Cells()), 0);
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      const int at = p.At(j, i);
+      if (at < 0) continue;
+      const auto c = static_cast<std::size_t>(at);
+      // The pixel under the cell's centre; the picture's top row is the planet's.
+      const int px = std::min(picture.width - 1, (2 * i + 1) * picture.width / (2 * side));
+      const int py = std::min(picture.height - 1, (2 * j + 1) * picture.height / (2 * side));
+      Color32 colour = picture.pixels.empty() ? Color32(255, 255, 255, 255)
+                                              : picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
+                                                               static_cast<std::size_t>(px)];
+      colour.a = 255;
+      int best = 0, best_d = INT32_MAX;
+      for (std::size_t s = 0; s < recipe.stations.size(); ++s) {
+        const Color32 t = recipe.stations[s].tint;
+        const int d = (t.r - colour.r) * (t.r - colour.r) + (t.g - colour.g) * (t.g - colour.g) + (t.b - colour.b) * (t.b - colour.b);
+        if (d < best_d) best_d = d, best = static_cast<int>(s);
+      }
+      owner[c] = best;
+      p.alive[c] = colour;
+      p.dead[c] = Barren(recipe, cx[c], cy[c]);
+    }
+  }
+  // Each station wakes from the middle of its cells outward.
+  std::vector<double> mx(n, 0), my(n, 0), count(n, 0);
+  for (std::size_t c = 0; c < owner.size(); ++c) {
+    const auto s = static_cast<std::size_t>(owner[c]);
+    mx[s] += cx[c];
+    my[s] += cy[c];
+    count[s] += 1;
+  }
+  for (std::size_t s = 0; s < n; ++s)
+    if (count[s] > 0) mx[s] /= count[s], my[s] /= count[s];
+  WriteOrder(p, owner, n, [&](std::size_t c, std::size_t s) { return std::hypot(cx[c] - mx[s], cy[c] - my[s]); });
   return p;
 }
 

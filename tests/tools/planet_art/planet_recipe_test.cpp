@@ -8,6 +8,9 @@
 #include <set>
 #include <string>
 
+#include "tests/support/image_compare.h"
+#include "tests/support/temp_dir.h"
+
 namespace orv::planetart {
 namespace {
 
@@ -100,6 +103,50 @@ TEST(PlanetRecipe, PaintsEveryStationInOrder) {
   EXPECT_EQ(again.alive, p.alive);
   r.seed = 5;
   EXPECT_NE(PaintPlanet(r).station, p.station);
+}
+
+TEST(PlanetPicture, StationsByNearestTint) {
+  // Top half red, bottom half blue (image rows are stored bottom-up in the helper).
+  test::TempDir dir;
+  const int w = 8, h = 8;
+  std::vector<Color32> px(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y * w + x)] = y >= h / 2 ? Color32(250, 10, 10, 255) : Color32(5, 5, 240, 128);
+  ASSERT_TRUE(test_support::SavePng(dir.File("p.png"), test_support::Image::FromPixels(w, h, px)));
+  std::string problem;
+  const auto picture = LoadPicture(dir.File("p.png"), &problem);
+  ASSERT_TRUE(picture.has_value()) << problem;
+  EXPECT_EQ(picture->width, w);
+  EXPECT_EQ(picture->pixels.front(), Color32(250, 10, 10, 255));  // the file's top row first
+
+  PlanetRecipe r;
+  r.radius = 6;
+  r.stations = {{"red", RegionKind::Open, {200, 0, 0, 255}, 100}, {"blue", RegionKind::Water, {0, 0, 200, 255}, 100}};
+  const auto p = PaintPicture(r, *picture);
+  EXPECT_EQ(p.stations, 2);
+  const int top = p.At(1, 6), bottom = p.At(11, 6), centre_up = p.At(3, 6);
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(p.station[static_cast<std::size_t>(top)], 0);
+  EXPECT_EQ(p.alive[static_cast<std::size_t>(top)], Color32(250, 10, 10, 255));
+  EXPECT_EQ(p.station[static_cast<std::size_t>(bottom)], 1);
+  EXPECT_EQ(p.alive[static_cast<std::size_t>(bottom)], Color32(5, 5, 240, 255));  // alive is opaque
+  // Each half wakes from its middle: a cell near the red half's middle before its rim.
+  EXPECT_LT(p.order[static_cast<std::size_t>(centre_up)], p.order[static_cast<std::size_t>(top)]);
+  for (const Color32 c : p.dead) EXPECT_EQ(c.a, 255);
+}
+
+TEST(PlanetPicture, RefusesWhatItCannotRead) {
+  test::TempDir dir;
+  std::ofstream(dir.File("text.png")) << "not a picture";
+  ASSERT_TRUE(test_support::SavePng(dir.File("wide.png"),
+                                    test_support::Image::FromPixels(kPictureMaxSide + 1, 1,
+                                                                    std::vector<Color32>(kPictureMaxSide + 1))));
+  for (const char* name : {"absent.png", "text.png", "wide.png"}) {
+    SCOPED_TRACE(name);
+    std::string problem;
+    EXPECT_FALSE(LoadPicture(dir.File(name), &problem).has_value());
+    EXPECT_NE(problem.find(name), std::string::npos) << problem;
+  }
 }
 
 TEST(PlanetRecipe, ShippedRecipesRead) {
