@@ -67,9 +67,10 @@ void TerraformFieldView::LateUpdate() {
 }
 
 void TerraformFieldView::OnDestroy() {
-  // The renderer draws the field's grid: let go of it before the grid goes.
-  if (run::PlanetRenderer* r = renderer_.get()) r->Attach(nullptr, 0, 0, {});
-  field_.reset();
+  // The renderer draws the field's grid, which goes with this view. Going with its object, the
+  // renderer has its own OnDestroy and the grid lives until both are deleted; a renderer left
+  // behind lets go of the grid now.
+  if (run::PlanetRenderer* r = renderer_.get(); r && !r->destroyPending()) r->Attach(nullptr, 0, 0, {});
 }
 
 }  // namespace orv::terraform

@@ -1,7 +1,8 @@
 #pragma once
 // The terraform planet on screen: the field's barren blocks drawn by the run's planet renderer in
 // their dead colours, and a life layer over the grid that paints each cell in its alive colour as
-// it wakes. Owns the field; its object is the planet's centre.
+// it wakes. Owns the field (kept until the view is deleted, so the renderer beside it never draws
+// a freed grid); its object is the planet's centre.
 #include <memory>
 
 #include "engine/core/game_object.h"
