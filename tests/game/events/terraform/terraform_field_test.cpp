@@ -80,7 +80,9 @@ TEST(TerraformLayoutArt, EqualOrdersKeepTheArtsOrder) {
       const int ka = art.order[static_cast<std::size_t>(art.At(l.Size() / 2 + 6 - a / 32, a % 32 - (l.Size() / 2 - 6)))];
       const int kb = art.order[static_cast<std::size_t>(art.At(l.Size() / 2 + 6 - b / 32, b % 32 - (l.Size() / 2 - 6)))];
       ASSERT_LE(ka, kb);
-      if (ka == kb) EXPECT_TRUE(a / 32 > b / 32 || (a / 32 == b / 32 && a % 32 < b % 32)) << a << " before " << b;
+      if (ka == kb) {
+        EXPECT_TRUE(a / 32 > b / 32 || (a / 32 == b / 32 && a % 32 < b % 32)) << a << " before " << b;
+      }
     }
   }
 }
@@ -185,7 +187,9 @@ TEST(TerraformLayoutFallback, EachSliceWakesFromTheCentreOutwardInRowOrder) {
     for (std::size_t k = 1; k < order.size(); ++k) {
       auto d2 = [&](int cell) { return (cell % 64 - c) * (cell % 64 - c) + (cell / 64 - c) * (cell / 64 - c); };
       ASSERT_LE(d2(order[k - 1]), d2(order[k]));
-      if (d2(order[k - 1]) == d2(order[k])) EXPECT_LT(order[k - 1], order[k]);  // ties in the order visited
+      if (d2(order[k - 1]) == d2(order[k])) {
+        EXPECT_LT(order[k - 1], order[k]);  // ties in the order visited
+      }
     }
   }
   EXPECT_EQ(l.Order(0).front(), l.CenterCellIndex());
