@@ -159,6 +159,9 @@ class EventSystem {
   std::int32_t DemoteCount() const { return demote_count_; }
   // The player's place among the other members for a score (a tie places the player below).
   std::int32_t RankFor(const EventScore& score) const;
+  // The player's place by the board's order (the server ranks a tie by who reached it first): rows
+  // before the own row with an equal score are ahead, rows after it are not.
+  std::int32_t RankInBoardOrder(const EventScore& score) const;
   std::int32_t CurrentRank() const { return RankFor(LiveScore()); }
 
   // Ends a joined window that is no longer current and drops an unsent score past its grace.
