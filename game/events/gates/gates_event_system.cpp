@@ -309,6 +309,9 @@ void GatesEventSystem::RefreshWaitingLevel() {
 void GatesEventSystem::Tick() {
   if (!InEvent()) return;
   system_->Tick();
+  // The periodic report: a level still above the server's best (one more at a time) goes at the
+  // report spacing.
+  system_->TrySubmitLive(false);
   const EventWindow w = Window();
   if (w.IsActive && w.Key == state_.RunKey()) return;
   // The run's window is over: a run playing finishes and its result shows; then out, once.
@@ -326,6 +329,7 @@ void GatesEventSystem::Tick() {
 void GatesEventSystem::TickOutside() {
   if (!config_.Enabled) return;
   system_->Tick();
+  system_->TrySubmitLive(false);
 }
 
 void GatesEventSystem::ResetSession() {
