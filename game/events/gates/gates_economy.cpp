@@ -15,7 +15,7 @@ double Round2(double v) { return std::nearbyint(v * 100) / 100; }
 
 }  // namespace
 
-GatesEconomy::GatesEconomy(const gates::GatesEventConfig& config, GatesEventState& state, GatesEconomyHost host)
+GatesEconomy::GatesEconomy(const ::orv::gates::GatesEventConfig& config, GatesEventState& state, GatesEconomyHost host)
     : config_(config), state_(state), host_(std::move(host)) {}
 
 // --- tokens ---
@@ -103,7 +103,7 @@ bool GatesEconomy::IsShopProduct(const std::string& id) {
   return IsBundle(id) || id == kPacks[0] || id == kPacks[1] || id == kPacks[2];
 }
 
-const gates::GatesTokenPackDef* GatesEconomy::Pack(const std::string& id) const {
+const ::orv::gates::GatesTokenPackDef* GatesEconomy::Pack(const std::string& id) const {
   if (id == kPacks[0]) return &config_.PackSmall;
   if (id == kPacks[1]) return &config_.PackMedium;
   if (id == kPacks[2]) return &config_.PackLarge;
@@ -120,7 +120,7 @@ double GatesEconomy::GateGemMultiplier() const {
 bool GatesEconomy::Grant(const std::string& id) {
   if (!IsShopProduct(id)) return false;
   if (IsBundle(id)) {
-    const gates::GatesBundleDef& b = id == kDeluxeBundle ? config_.DeluxeBundle : config_.CheapBundle;
+    const ::orv::gates::GatesBundleDef& b = id == kDeluxeBundle ? config_.DeluxeBundle : config_.CheapBundle;
     if (b.Gems > 0 && host_.award_gems) host_.award_gems(b.Gems, "iap_purchase");
   }
   if (host_.ensure_current_run && host_.ensure_current_run()) {
@@ -142,7 +142,7 @@ void GatesEconomy::GrantToRun(const std::string& id) {
       Track("bundle_granted", {std::string(deluxe ? "deluxe" : "cheap"), Round2(GateGemMultiplier()),
                                host_.next_level ? host_.next_level() : 1});
     }
-    const gates::GatesBundleDef& b = deluxe ? config_.DeluxeBundle : config_.CheapBundle;
+    const ::orv::gates::GatesBundleDef& b = deluxe ? config_.DeluxeBundle : config_.CheapBundle;
     AddTokens(b.Tokens, deluxe ? "bundle_deluxe" : "bundle_cheap");
     return;
   }
@@ -160,14 +160,14 @@ void GatesEconomy::ApplyCarriedGrants() {
 
 // --- ship upgrades ---
 
-gates::GatesUpgradeLevels GatesEconomy::Owned() { return Has() ? state_.Run().Upgrades : gates::GatesUpgradeLevels{}; }
+::orv::gates::GatesUpgradeLevels GatesEconomy::Owned() { return Has() ? state_.Run().Upgrades : ::orv::gates::GatesUpgradeLevels{}; }
 
-std::int32_t GatesEconomy::NextCost(gates::GatesUpgradeTrack t) {
+std::int32_t GatesEconomy::NextCost(::orv::gates::GatesUpgradeTrack t) {
   if (IsMaxed(t)) return kUnaffordable;
-  return gates::GatesUpgrades::Cost(config_.Gameplay, t, Owned().Get(t) + 1);
+  return ::orv::gates::GatesUpgrades::Cost(config_.Gameplay, t, Owned().Get(t) + 1);
 }
 
-bool GatesEconomy::TryBuyUpgrade(gates::GatesUpgradeTrack t) {
+bool GatesEconomy::TryBuyUpgrade(::orv::gates::GatesUpgradeTrack t) {
   if (!Has() || IsMaxed(t)) return false;
   const std::int32_t cost = NextCost(t);
   if (!TrySpendGems(cost)) return false;
@@ -180,11 +180,11 @@ bool GatesEconomy::TryBuyUpgrade(gates::GatesUpgradeTrack t) {
   return true;
 }
 
-const char* GatesEconomy::TrackId(gates::GatesUpgradeTrack t) {
+const char* GatesEconomy::TrackId(::orv::gates::GatesUpgradeTrack t) {
   switch (t) {
-    case gates::GatesUpgradeTrack::StartingDrones: return "starting_drones";
-    case gates::GatesUpgradeTrack::Damage: return "damage";
-    case gates::GatesUpgradeTrack::FireRate: return "fire_rate";
+    case ::orv::gates::GatesUpgradeTrack::StartingDrones: return "starting_drones";
+    case ::orv::gates::GatesUpgradeTrack::Damage: return "damage";
+    case ::orv::gates::GatesUpgradeTrack::FireRate: return "fire_rate";
     default: return "armor";
   }
 }

@@ -38,7 +38,7 @@ class GatesEconomy {
   static constexpr const char* kPacks[3] = {"brasko.gatestokens1", "brasko.gatestokens2", "brasko.gatestokens3"};
   static constexpr std::int32_t kUnaffordable = 2147483647;
 
-  GatesEconomy(const gates::GatesEventConfig& config, GatesEventState& state, GatesEconomyHost host);
+  GatesEconomy(const ::orv::gates::GatesEventConfig& config, GatesEventState& state, GatesEconomyHost host);
 
   // --- tokens ---
   TokenPool Pool() const;
@@ -62,7 +62,7 @@ class GatesEconomy {
   // --- store ---
   static bool IsShopProduct(const std::string& id);
   static bool IsBundle(const std::string& id) { return id == kCheapBundle || id == kDeluxeBundle; }
-  const gates::GatesTokenPackDef* Pack(const std::string& id) const;
+  const ::orv::gates::GatesTokenPackDef* Pack(const std::string& id) const;
   bool IsOpen() { return Has() && Joined(); }
   bool OwnsBundle(bool deluxe) { return Has() && state_.HasBundle(deluxe); }
   double GateGemMultiplier() const;
@@ -75,12 +75,12 @@ class GatesEconomy {
 
   // --- ship upgrades ---
   std::int32_t UpgradeCap() const { return std::max(1, config_.Gameplay.UpgradeCap); }
-  gates::GatesUpgradeLevels Owned();
-  bool IsMaxed(gates::GatesUpgradeTrack t) { return Owned().Get(t) >= UpgradeCap(); }
-  std::int32_t NextCost(gates::GatesUpgradeTrack t);
-  bool CanAfford(gates::GatesUpgradeTrack t) { return !IsMaxed(t) && GateGems() >= NextCost(t); }
-  bool TryBuyUpgrade(gates::GatesUpgradeTrack t);
-  static const char* TrackId(gates::GatesUpgradeTrack t);
+  ::orv::gates::GatesUpgradeLevels Owned();
+  bool IsMaxed(::orv::gates::GatesUpgradeTrack t) { return Owned().Get(t) >= UpgradeCap(); }
+  std::int32_t NextCost(::orv::gates::GatesUpgradeTrack t);
+  bool CanAfford(::orv::gates::GatesUpgradeTrack t) { return !IsMaxed(t) && GateGems() >= NextCost(t); }
+  bool TryBuyUpgrade(::orv::gates::GatesUpgradeTrack t);
+  static const char* TrackId(::orv::gates::GatesUpgradeTrack t);
 
   Signal<> Changed;
 
@@ -92,7 +92,7 @@ class GatesEconomy {
     if (host_.track) host_.track(event, values);
   }
 
-  const gates::GatesEventConfig& config_;
+  const ::orv::gates::GatesEventConfig& config_;
   GatesEventState& state_;
   GatesEconomyHost host_;
 };

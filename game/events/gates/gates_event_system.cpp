@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/analytics/game_analytics.h"
+#include "game/events/framework/window_clock.h"
 #include "game/events/gates/gates_config_io.h"
 #include "game/events/gates/gates_saved_keys.h"
 #include "game/localization/localization.h"
@@ -21,7 +22,7 @@ double Round2(double v) { return std::nearbyint(v * 100) / 100; }
 
 }  // namespace
 
-GatesEventSystem::GatesEventSystem(const EventsConfig& events, gates::GatesEventConfig config, GatesEventState& state,
+GatesEventSystem::GatesEventSystem(const EventsConfig& events, ::orv::gates::GatesEventConfig config, GatesEventState& state,
                                    Sources sources, EventSceneHost host, GatesSessionPort session)
     : config_(std::move(config)),
       state_(state),
@@ -73,6 +74,11 @@ ClientMode GatesEventSystem::Mode() {
     return 0;
   };
   return m;
+}
+
+std::string GatesStart::Text() const {
+  if (refusal != GatesStartRefusal::TooLate) return {};
+  return Loc::Get("Events.Gates.TooLateToStart", EventWindowClock::FormatClock(static_cast<double>(seconds_left)));
 }
 
 // --- availability ---
@@ -161,7 +167,7 @@ void GatesEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_
 
 bool GatesEventSystem::ApplyConfigText(std::string_view text) {
   std::string why;
-  auto next = gates::ReadGatesEventConfig(text, config_, &why);
+  auto next = ::orv::gates::ReadGatesEventConfig(text, config_, &why);
   if (!next) {
     log::Warn(kOwner, "The configuration from the server was refused (" + why + "); the one in force stays.");
     return false;

@@ -29,7 +29,7 @@ namespace orv::events {
 // waiting" and do nothing.
 struct GatesSessionPort {
   // Builds `level` with the ship upgrades and waits in the lobby.
-  std::function<void(std::int32_t level, const gates::GatesUpgradeLevels& upgrades)> prepare;
+  std::function<void(std::int32_t level, const ::orv::gates::GatesUpgradeLevels& upgrades)> prepare;
   // Plays the prepared level; the session reports its end once through `ended`.
   std::function<void(std::function<void(const GatesRunOutcome&)> ended)> begin;
   std::function<bool()> running;                // the intro, the play or its ending
@@ -46,6 +46,9 @@ struct GatesStart {
   GatesStartRefusal refusal = GatesStartRefusal::None;
   std::int64_t seconds_left = 0;  // the window's, told with TooLate
   explicit operator bool() const { return refusal == GatesStartRefusal::None; }
+  // What the player is told of a refusal that is not theirs to see (the time left before the end);
+  // empty for the others, which the lobby's buttons show already.
+  std::string Text() const;
 };
 
 class GatesEventSystem {
@@ -69,7 +72,7 @@ class GatesEventSystem {
     std::function<void(const std::string& event, const std::string& key, const std::vector<AnalyticsValue>&)> track;
   };
 
-  GatesEventSystem(const EventsConfig& events, gates::GatesEventConfig config, GatesEventState& state, Sources sources,
+  GatesEventSystem(const EventsConfig& events, ::orv::gates::GatesEventConfig config, GatesEventState& state, Sources sources,
                    EventSceneHost host = {}, GatesSessionPort session = {});
   ~GatesEventSystem();
   GatesEventSystem(const GatesEventSystem&) = delete;
@@ -82,7 +85,7 @@ class GatesEventSystem {
   const EventSystem& system() const { return *system_; }
   GatesEconomy& economy() { return *economy_; }
   GatesEventState& state() { return state_; }
-  const gates::GatesEventConfig& config() const { return config_; }
+  const ::orv::gates::GatesEventConfig& config() const { return config_; }
   const IdleModeRewards& rewards() const { return rewards_; }
   void SetHost(EventSceneHost host) { host_ = std::move(host); }
   void SetSession(GatesSessionPort session) { session_ = std::move(session); }
@@ -156,7 +159,7 @@ class GatesEventSystem {
   void Track(const std::string& event, const std::vector<AnalyticsValue>& values);
   void TrackRunFinished(std::int32_t level, const std::string& result, std::int32_t progress, std::int32_t gems);
 
-  gates::GatesEventConfig config_;
+  ::orv::gates::GatesEventConfig config_;
   GatesEventState& state_;
   Sources sources_;
   EventSceneHost host_;

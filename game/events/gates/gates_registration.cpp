@@ -64,7 +64,7 @@ class MadeGates final : public MadeEventMode {
  public:
   explicit MadeGates(const EventModeSources& sources)
       : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
-        system_(*sources.events, gates::LoadGatesEventConfig(Loc::AssetDir()), state_, Sources(sources)) {
+        system_(*sources.events, ::orv::gates::LoadGatesEventConfig(Loc::AssetDir()), state_, Sources(sources)) {
     registry_.Register(system_.system());
     for (const char* id : {GatesEconomy::kCheapBundle, GatesEconomy::kDeluxeBundle, GatesEconomy::kPacks[0],
                            GatesEconomy::kPacks[1], GatesEconomy::kPacks[2]})

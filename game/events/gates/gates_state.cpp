@@ -18,7 +18,7 @@ void NormaliseGatesRecord(GatesRecord& r) {
   run.Runs = std::max(0, run.Runs);
   run.Losses = std::max(0, run.Losses);
   run.GateGems = std::max(0, run.GateGems);
-  gates::GatesUpgradeLevels& u = run.Upgrades;
+  ::orv::gates::GatesUpgradeLevels& u = run.Upgrades;
   for (int* level : {&u.StartingDrones, &u.Damage, &u.FireRate, &u.Armor}) *level = std::clamp(*level, 0, kMaxUpgradeLevel);
 }
 
@@ -71,7 +71,7 @@ void GatesEventState::SetGateGems(std::int64_t amount) {
   Save();
 }
 
-void GatesEventState::SetUpgradeLevel(gates::GatesUpgradeTrack track, std::int32_t level) {
+void GatesEventState::SetUpgradeLevel(::orv::gates::GatesUpgradeTrack track, std::int32_t level) {
   Run().Upgrades.Set(track, std::clamp(level, 0, kMaxUpgradeLevel));
   Save();
 }

@@ -24,7 +24,7 @@ struct GatesRunRecord {
   std::int32_t Runs = 0, Losses = 0;
   std::int32_t RunInFlightLevel = 0;  // a run started and not ended; 0 when none
   std::int32_t GateGems = 0;
-  gates::GatesUpgradeLevels Upgrades;
+  ::orv::gates::GatesUpgradeLevels Upgrades;
   bool HasCheapBundle = false, HasDeluxeBundle = false;
 };
 ORV_RECORD(GatesRunRecord, RunKey, Cleared, Tokens, Runs, Losses, RunInFlightLevel, GateGems, Upgrades,
@@ -72,7 +72,7 @@ class GatesEventState : public StoredEventState<GatesRecord> {
   void EndRun(std::int32_t level, bool won);
   void SetTokens(const TokenStore& tokens);
   void SetGateGems(std::int64_t amount);
-  void SetUpgradeLevel(gates::GatesUpgradeTrack track, std::int32_t level);
+  void SetUpgradeLevel(::orv::gates::GatesUpgradeTrack track, std::int32_t level);
   bool HasBundle(bool deluxe) { return deluxe ? Run().HasDeluxeBundle : Run().HasCheapBundle; }
   void SetBundleOwned(bool deluxe);
 };

@@ -52,7 +52,7 @@ struct Device {
     host.exit_scene = [this] { inside = false; };
     GatesSessionPort port;
     port.begin = [this](std::function<void(const GatesRunOutcome&)> ended) { end = std::move(ended); };
-    gates = std::make_unique<GatesEventSystem>(events, gates::DefaultGatesEventConfig(), state, src, host, port);
+    gates = std::make_unique<GatesEventSystem>(events, ::orv::gates::DefaultGatesEventConfig(), state, src, host, port);
     gates->Init();
   }
   EventSystem& sys() { return gates->system(); }

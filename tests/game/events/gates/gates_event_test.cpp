@@ -35,7 +35,7 @@ class GatesLifecycle : public ::testing::Test {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
-    config = gates::DefaultGatesEventConfig();
+    config = ::orv::gates::DefaultGatesEventConfig();
     // The server holds the reported level as the player's best, one above the last at most.
     server.script = [this](const std::string& function) -> std::optional<HttpResponse> {
       if (function != "submitgateslevel") return std::nullopt;
@@ -93,7 +93,7 @@ class GatesLifecycle : public ::testing::Test {
       ++exits;
     };
     GatesSessionPort p;
-    p.prepare = [this](std::int32_t level, const gates::GatesUpgradeLevels& u) {
+    p.prepare = [this](std::int32_t level, const ::orv::gates::GatesUpgradeLevels& u) {
       waiting = level;
       prepared_upgrades = u;
       ++prepares;
@@ -136,7 +136,7 @@ class GatesLifecycle : public ::testing::Test {
   int Calls(const char* f) const { return static_cast<int>(std::count(server.Calls().begin(), server.Calls().end(), f)); }
 
   EventsConfig events;
-  gates::GatesEventConfig config;
+  ::orv::gates::GatesEventConfig config;
   ScriptedEventServer server;
   std::unique_ptr<GatesEventState> state;
   std::unique_ptr<GatesEventSystem> gates;
@@ -145,7 +145,7 @@ class GatesLifecycle : public ::testing::Test {
   std::int32_t planets_done = 10, waiting = 0, prepares = 0, exits = 0;
   bool inside = false, other_mode = false, playing = false, popup = false, submit_fails = false;
   std::function<void(const GatesRunOutcome&)> end_run;
-  gates::GatesUpgradeLevels prepared_upgrades;
+  ::orv::gates::GatesUpgradeLevels prepared_upgrades;
   std::vector<GatesRunOutcome> shown;
   std::vector<std::int32_t> submitted;
   std::int64_t gems = 0, satellite = 0, bundle_gems = 0;
@@ -285,7 +285,7 @@ TEST_F(GatesLifecycle, StoreProductsAndTheirCarry) {
 }
 
 TEST_F(GatesLifecycle, ShipUpgradesAreBoughtWithGateGems) {
-  using gates::GatesUpgradeTrack;
+  using ::orv::gates::GatesUpgradeTrack;
   EXPECT_FALSE(gates->economy().TryBuyUpgrade(GatesUpgradeTrack::Damage)) << "no run";
   JoinAndEnter();
   const std::int32_t cost = gates->economy().NextCost(GatesUpgradeTrack::Damage);
@@ -390,6 +390,8 @@ TEST_F(GatesLifecycle, ARunIsRefusedWithoutLeaveToPlayIt) {
   const GatesStart late = gates->TryStartRun();
   EXPECT_EQ(late.refusal, GatesStartRefusal::TooLate);
   EXPECT_EQ(late.seconds_left, gates->RunSeconds() - 1);
+  EXPECT_NE(late.Text().find("0:34"), std::string::npos) << late.Text();
+  EXPECT_EQ(GatesStart{GatesStartRefusal::NoToken}.Text(), "");
   EXPECT_EQ(gates->Tokens(), tokens);
   now = kEnd - gates->RunSeconds();
   EXPECT_TRUE(gates->TryStartRun()) << "a run that ends with the window starts";
