@@ -24,7 +24,8 @@ double Round2(double v) { return std::nearbyint(v * 100) / 100; }
 
 GatesEventSystem::GatesEventSystem(const EventsConfig& events, ::orv::gates::GatesEventConfig config, GatesEventState& state,
                                    Sources sources, EventSceneHost host, GatesSessionPort session)
-    : config_(std::move(config)),
+    : shipped_(std::move(config)),
+      config_(shipped_),
       state_(state),
       sources_(std::move(sources)),
       host_(std::move(host)),
@@ -43,6 +44,12 @@ GatesEventSystem::GatesEventSystem(const EventsConfig& events, ::orv::gates::Gat
   system_ = std::make_unique<EventSystem>(Mode(), events, state_, EventClient(Descriptor(), sources_.functions),
                                           rewards_.registry(), sources_.clock, sources_.identity);
   system_->on_state_changed = [this] { StateChanged.Emit(); };
+  system_->on_player = [this](const PlayerRecord& p) {
+    const std::string& key = state_.RunKey();
+    if (key.empty() || key != state_.LastJoinedKey()) return;
+    const double level = p.best.Value();
+    if (level >= 1) state_.MarkReported(static_cast<std::int32_t>(std::min<double>(level, GatesEventState::kMaxLevel)));
+  };
   instance_ = this;
 }
 
@@ -65,7 +72,8 @@ ClientMode GatesEventSystem::Mode() {
   m.live_score = [this] {
     const std::string& key = state_.LastJoinedKey();
     if (key.empty() || key != state_.RunKey()) return EventScore::None();
-    return EventScore::FromValue(std::min(state_.Run().Cleared, state_.BestLevel() + 1));
+    const std::int32_t held = std::max(state_.BestLevel(), state_.Run().Reported);
+    return EventScore::FromValue(std::min(state_.Run().Cleared, held + 1));
   };
   m.stage = [this] { return NextLevel(); };
   m.enter = [this](const std::string& key) { return Enter(key); };
@@ -167,7 +175,7 @@ void GatesEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_
 
 bool GatesEventSystem::ApplyConfigText(std::string_view text) {
   std::string why;
-  auto next = ::orv::gates::ReadGatesEventConfig(text, config_, &why);
+  auto next = text.empty() ? std::optional(shipped_) : ::orv::gates::ReadGatesEventConfig(text, shipped_, &why);
   if (!next) {
     log::Warn(kOwner, "The configuration from the server was refused (" + why + "); the one in force stays.");
     return false;

@@ -125,7 +125,8 @@ class GatesEventSystem {
   // level still unsent.
   void Init();
   void ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock);
-  // Server text over the configuration in force; false (and logged) when refused.
+  // Server text over the shipped configuration (an empty text: the shipped one again); false, and
+  // logged, when refused: the configuration in force stays.
   bool ApplyConfigText(std::string_view text);
   // A joined window's run record, made for a new window (carried store grants applied).
   void EnsureRun();
@@ -159,6 +160,7 @@ class GatesEventSystem {
   void Track(const std::string& event, const std::vector<AnalyticsValue>& values);
   void TrackRunFinished(std::int32_t level, const std::string& result, std::int32_t progress, std::int32_t gems);
 
+  const ::orv::gates::GatesEventConfig shipped_;
   ::orv::gates::GatesEventConfig config_;
   GatesEventState& state_;
   Sources sources_;

@@ -14,6 +14,7 @@
 #include "game/events/gates/gates_event_system.h"
 #include "game/localization/localization.h"
 #include "game/seams/product_grants.h"
+#include "game/seams/remote_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
@@ -75,9 +76,12 @@ class MadeGates final : public MadeEventMode {
       state_.DropCache();
       system_.ResetSession();
     });
+    if (RemoteHooks::Latest) ApplyRemote(RemoteHooks::Latest);
+    remote_ = RemoteHooks::Applied.Connect([this](const RemoteHooks::TextOf& text) { ApplyRemote(text); });
     system_.Init();
   }
   ~MadeGates() override {
+    remote_.Disconnect();
     LocalSave::UnregisterCacheDropper(GatesSavedKeys::kCacheSlot);
     registry_.Unregister(system_.system());
   }
@@ -99,10 +103,16 @@ class MadeGates final : public MadeEventMode {
     return s;
   }
 
+  void ApplyRemote(const RemoteHooks::TextOf& text) {
+    const std::optional<std::string> json = text ? text(GatesSavedKeys::kRemoteConfig) : std::nullopt;
+    if (json) system_.ApplyConfigText(*json);
+  }
+
   EventModeRegistry& registry_;
   GatesEventState state_;
   GatesEventSystem system_;
   HookHandles products_;
+  Connection remote_;
 };
 
 const EventModeFactoryRegistration kMaker{EventModeId::Gates, [](const EventModeSources& sources) {

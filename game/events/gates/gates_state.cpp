@@ -13,6 +13,7 @@ constexpr std::int32_t kMaxUpgradeLevel = 1000;
 void NormaliseGatesRecord(GatesRecord& r) {
   GatesRunRecord& run = r.Run;
   run.Cleared = std::clamp(run.Cleared, 0, GatesEventState::kMaxLevel);
+  run.Reported = std::clamp(run.Reported, 0, GatesEventState::kMaxLevel);
   run.RunInFlightLevel = std::clamp(run.RunInFlightLevel, 0, GatesEventState::kMaxLevel);
   TokenPool::Normalise(run.Tokens);
   run.Runs = std::max(0, run.Runs);
@@ -52,6 +53,13 @@ void GatesEventState::EndRun(std::int32_t level, bool won) {
   Run().RunInFlightLevel = 0;
   if (won) Run().Cleared = std::max(Run().Cleared, std::clamp(level, 0, kMaxLevel));
   else if (Run().Losses < std::numeric_limits<std::int32_t>::max()) ++Run().Losses;
+  Save();
+}
+
+void GatesEventState::MarkReported(std::int32_t level) {
+  level = std::clamp(level, 0, kMaxLevel);
+  if (level <= Run().Reported) return;
+  Run().Reported = level;
   Save();
 }
 

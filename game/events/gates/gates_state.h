@@ -20,6 +20,7 @@ namespace orv::events {
 struct GatesRunRecord {
   std::string RunKey;
   std::int32_t Cleared = 0;  // highest level won in the window
+  std::int32_t Reported = 0;  // the highest level the server confirmed for the window
   TokenStore Tokens;
   std::int32_t Runs = 0, Losses = 0;
   std::int32_t RunInFlightLevel = 0;  // a run started and not ended; 0 when none
@@ -27,7 +28,7 @@ struct GatesRunRecord {
   ::orv::gates::GatesUpgradeLevels Upgrades;
   bool HasCheapBundle = false, HasDeluxeBundle = false;
 };
-ORV_RECORD(GatesRunRecord, RunKey, Cleared, Tokens, Runs, Losses, RunInFlightLevel, GateGems, Upgrades,
+ORV_RECORD(GatesRunRecord, RunKey, Cleared, Reported, Tokens, Runs, Losses, RunInFlightLevel, GateGems, Upgrades,
            HasCheapBundle, HasDeluxeBundle)
 
 struct GatesRecord {
@@ -70,6 +71,9 @@ class GatesEventState : public StoredEventState<GatesRecord> {
   void BeginRun(std::int32_t level);
   // A win raises the cleared level; a loss counts one more loss. The run is no longer in flight.
   void EndRun(std::int32_t level, bool won);
+  // The server confirmed `level` for the run's window (kept past the window's end, when the
+  // framework's best is cleared); never lowered.
+  void MarkReported(std::int32_t level);
   void SetTokens(const TokenStore& tokens);
   void SetGateGems(std::int64_t amount);
   void SetUpgradeLevel(::orv::gates::GatesUpgradeTrack track, std::int32_t level);

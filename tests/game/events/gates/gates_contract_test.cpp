@@ -158,14 +158,8 @@ TEST_F(GatesContract, JoinClearLevelsWindowEndAndTheResultClaimedOnce) {
   }
 
   SetServerSeconds(kEnd + 120);
-  for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
-    real += 31;
-    for (Device* d : {&a, &b}) {
-      d->gates->TickOutside();
-      Until([&] { return d->Idle(); });
-      PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);
-    }
-  }
+  AwaitResult(a.sys(), 40);
+  AwaitResult(b.sys(), 40);
   ASSERT_TRUE(a.sys().PendingResult());
   ASSERT_TRUE(b.sys().PendingResult());
   EXPECT_EQ(a.sys().PendingResult()->key, kKey);

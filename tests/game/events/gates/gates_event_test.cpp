@@ -40,6 +40,14 @@ class GatesLifecycle : public ::testing::Test {
     server.script = [this](const std::string& function) -> std::optional<HttpResponse> {
       if (function != "submitgateslevel") return std::nullopt;
       if (submit_fails) return HttpResponse{};
+      if (throttle_next) {
+        throttle_next = false;
+        HttpResponse r;
+        r.answered = true;
+        r.status = 200;
+        r.body = R"({"success": false, "error": "THROTTLED", "throttled": true, "retryAfterMs": 3000})";
+        return r;
+      }
       const std::int64_t level = ParseJson(server.Bodies().back()).value()["level"].get<std::int64_t>();
       submitted.push_back(static_cast<std::int32_t>(level));
       const double best = server.Board().player->best.Value();
@@ -143,7 +151,7 @@ class GatesLifecycle : public ::testing::Test {
   std::int64_t now = kTuesday + 10 * kHour;
   double real = 1000;
   std::int32_t planets_done = 10, waiting = 0, prepares = 0, exits = 0;
-  bool inside = false, other_mode = false, playing = false, popup = false, submit_fails = false;
+  bool inside = false, other_mode = false, playing = false, popup = false, submit_fails = false, throttle_next = false;
   std::function<void(const GatesRunOutcome&)> end_run;
   ::orv::gates::GatesUpgradeLevels prepared_upgrades;
   std::vector<GatesRunOutcome> shown;
@@ -458,6 +466,21 @@ TEST_F(GatesLifecycle, ARetiredModeServesOnlyThePlayersItHolds) {
   EXPECT_EQ(Play(GatesOutcome::Won).Level, 1);
 }
 
+TEST_F(GatesLifecycle, TheServersConfigurationTextOverTheShippedOne) {
+  Join();
+  ASSERT_TRUE(gates->ApplyConfigText(R"({"MaxTokens": 8, "RunGateGems": 25})"));
+  EXPECT_EQ(gates->economy().Pool().MaxTokens(), 8);
+  EXPECT_EQ(gates->economy().RunPayout(), 25);
+  ASSERT_TRUE(gates->ApplyConfigText(R"({"RunGateGems": 40})"));
+  EXPECT_EQ(gates->economy().Pool().MaxTokens(), 5) << "each text is read over the shipped values";
+  EXPECT_FALSE(gates->ApplyConfigText(R"({"RunGateGems": "many"})"));
+  EXPECT_FALSE(gates->ApplyConfigText(R"({"CompletionGemBase": 0, "CompletionGemGrowth": 0,
+                                          "CompletionSatelliteBase": 0, "CompletionSatelliteGrowth": 0})"));
+  EXPECT_EQ(gates->economy().RunPayout(), 40) << "a refused text leaves the one in force";
+  ASSERT_TRUE(gates->ApplyConfigText(""));
+  EXPECT_EQ(gates->economy().RunPayout(), 10) << "no text: the shipped values again";
+}
+
 TEST_F(GatesLifecycle, TheEntryGuards) {
   planets_done = 9;
   EXPECT_FALSE(gates->Enabled());
@@ -471,6 +494,18 @@ TEST_F(GatesLifecycle, TheEntryGuards) {
   other_mode = false;
   ASSERT_TRUE(gates->TryEnter());
   EXPECT_FALSE(gates->TryEnter()) << "already inside";
+  inside = false;
+
+  // A result owed from an earlier window: neither entry nor play until it is claimed.
+  ResultRecord owed;
+  owed.key = "2027-01-12";
+  owed.final_rank = 2;
+  server.EditBoard().pending_result = owed;
+  gates->system().OpenBoard(nullptr, false);
+  ASSERT_TRUE(gates->system().PendingResult());
+  EXPECT_FALSE(gates->TryEnter());
+  EXPECT_FALSE(gates->CanPlay());
+  EXPECT_TRUE(gates->HoldsPlayer());
 }
 
 TEST_F(GatesLifecycle, TheWindowsEndTakesThePlayerOutOnceNoRunIsPlaying) {
@@ -488,11 +523,38 @@ TEST_F(GatesLifecycle, TheWindowsEndTakesThePlayerOutOnceNoRunIsPlaying) {
   EXPECT_EQ(submitted, (std::vector<std::int32_t>{1})) << "a clear within the grace after the end still counts";
   gates->Tick();
   EXPECT_TRUE(inside) << "the level result shows first";
+
   popup = false;
   gates->Tick();
   gates->Tick();
   EXPECT_FALSE(inside);
   EXPECT_EQ(exits, 1);
+}
+
+TEST_F(GatesLifecycle, AThrottledFinalReportIsKeptAndSentAfterTheWait) {
+  JoinAndEnter();
+  Play(GatesOutcome::Won);
+  now = kEnd - gates->RunSeconds();
+  ASSERT_TRUE(gates->TryStartRun());
+  now = kEnd + 5;
+  throttle_next = true;
+  GatesRunOutcome r;
+  r.Level = 2;
+  r.Outcome = GatesOutcome::Won;
+  playing = false;
+  end_run(r);
+  EXPECT_EQ(submitted, (std::vector<std::int32_t>{1}));
+  EXPECT_TRUE(state->HasPendingSubmit()) << "kept, not dropped";
+  real += 4;
+  now = kEnd + 9;
+  gates->Tick();
+  EXPECT_EQ(submitted, (std::vector<std::int32_t>{1, 2})) << "sent within the grace after the end";
+  EXPECT_EQ(state->Run().Reported, 2) << "what the server holds is known past the end";
+  now = kEnd + 16;
+  real += 4;
+  gates->TickOutside();
+  EXPECT_FALSE(state->HasPendingSubmit()) << "nothing is left to send after the grace";
+  EXPECT_EQ(submitted, (std::vector<std::int32_t>{1, 2}));
 }
 
 }  // namespace
