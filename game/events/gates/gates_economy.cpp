@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/log.h"
+#include "game/seams/game_events.h"
 
 namespace orv::events {
 namespace {
@@ -86,13 +87,17 @@ std::int32_t GatesEconomy::PayRun() {
   const std::int32_t paid = RunPayout();
   if (paid <= 0) return 0;
   state_.SetGateGems(static_cast<std::int64_t>(state_.Run().GateGems) + paid);
+  GameEvents::EarnVirtualCurrency("gate_gems", paid, "gates_run", state_.Run().GateGems);
   Changed.Emit();
   return paid;
 }
 
-bool GatesEconomy::TrySpendGems(std::int32_t cost) {
+bool GatesEconomy::TrySpendGems(std::int32_t cost, const std::string& sink) {
   if (cost < 0 || !Has() || GateGems() < cost) return false;
-  if (cost > 0) state_.SetGateGems(static_cast<std::int64_t>(state_.Run().GateGems) - cost);
+  if (cost > 0) {
+    state_.SetGateGems(static_cast<std::int64_t>(state_.Run().GateGems) - cost);
+    GameEvents::SpendVirtualCurrency("gate_gems", cost, sink, state_.Run().GateGems);
+  }
   Changed.Emit();
   return true;
 }
@@ -170,7 +175,7 @@ std::int32_t GatesEconomy::NextCost(::orv::gates::GatesUpgradeTrack t) {
 bool GatesEconomy::TryBuyUpgrade(::orv::gates::GatesUpgradeTrack t) {
   if (!Has() || IsMaxed(t)) return false;
   const std::int32_t cost = NextCost(t);
-  if (!TrySpendGems(cost)) return false;
+  if (!TrySpendGems(cost, std::string("gates_upgrade_") + TrackId(t))) return false;
   const std::int32_t level = Owned().Get(t) + 1;
   state_.SetUpgradeLevel(t, level);
   Track("upgrade_bought", {std::string(TrackId(t)), level, cost, GateGems(), Owned().Total(),

@@ -57,7 +57,8 @@ class GatesEconomy {
   std::int32_t RunPayout() const;
   // Pays a finished run (won or lost); the amount paid (0 without a current run).
   std::int32_t PayRun();
-  bool TrySpendGems(std::int32_t cost);
+  // `sink` names the spending for analytics ("gates_upgrade_damage").
+  bool TrySpendGems(std::int32_t cost, const std::string& sink);
 
   // --- store ---
   static bool IsShopProduct(const std::string& id);

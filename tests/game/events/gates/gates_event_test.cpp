@@ -13,6 +13,7 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/gates/gates_config_io.h"
 #include "game/events/gates/gates_event_system.h"
+#include "game/seams/game_events.h"
 #include "game/state/save_scheduler.h"
 
 namespace orv::events {
@@ -303,7 +304,12 @@ TEST_F(GatesLifecycle, ShipUpgradesAreBoughtWithGateGems) {
   EXPECT_FALSE(gates->economy().TryBuyUpgrade(GatesUpgradeTrack::Damage));
   state->SetGateGems(cost);
   const std::int32_t before = prepares;
+  std::string sink;
+  const HookHandle spent = GameEvents::OnSpend.Install(
+      [&](const std::string& currency, std::int64_t, const std::string& s, std::int64_t, const std::optional<std::string>&,
+          std::int32_t, const std::optional<std::string>&) { sink = currency + ":" + s; });
   ASSERT_TRUE(gates->economy().TryBuyUpgrade(GatesUpgradeTrack::Damage));
+  EXPECT_EQ(sink, "gate_gems:gates_upgrade_damage");
   EXPECT_EQ(gates->economy().GateGems(), 0);
   EXPECT_EQ(gates->economy().Owned().Damage, 1);
   EXPECT_EQ(prepares, before + 1) << "the waiting level is built again with the upgrade";
