@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/platform/log.h"
 #include "game/seams/game_events.h"
@@ -192,6 +193,29 @@ const char* GatesEconomy::TrackId(::orv::gates::GatesUpgradeTrack t) {
     case ::orv::gates::GatesUpgradeTrack::FireRate: return "fire_rate";
     default: return "armor";
   }
+}
+
+std::string GatesEconomy::EffectText(const ::orv::gates::GatesConfig& c, ::orv::gates::GatesUpgradeTrack t,
+                                     std::int32_t level) {
+  using ::orv::gates::GatesUpgrades;
+  using ::orv::gates::GatesUpgradeTrack;
+  ::orv::gates::GatesUpgradeLevels u;
+  u.Set(t, std::max(0, level));
+  char text[32];
+  switch (t) {
+    case GatesUpgradeTrack::StartingDrones: return "+" + std::to_string(GatesUpgrades::StartBonus(c, u));
+    case GatesUpgradeTrack::Damage: std::snprintf(text, sizeof text, "\u00d7%.2f", GatesUpgrades::DamageMul(c, u)); break;
+    case GatesUpgradeTrack::FireRate:
+      std::snprintf(text, sizeof text, "\u00d7%.2f", GatesUpgrades::FireRateMul(c, u));
+      break;
+    default: {
+      std::snprintf(text, sizeof text, "%.1f", GatesUpgrades::ArmorShare(c, u) * 100);
+      std::string s = text;
+      if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+      return s;
+    }
+  }
+  return text;
 }
 
 }  // namespace orv::events

@@ -82,6 +82,10 @@ class GatesEconomy {
   bool CanAfford(::orv::gates::GatesUpgradeTrack t) { return !IsMaxed(t) && GateGems() >= NextCost(t); }
   bool TryBuyUpgrade(::orv::gates::GatesUpgradeTrack t);
   static const char* TrackId(::orv::gates::GatesUpgradeTrack t);
+  // The effect of `level` on a track, in invariant digits: "+1" drones, "×1.04" damage, "×1.03"
+  // fire rate; for the armour the share of losses it takes away in percent ("1.6"), the argument of
+  // the screens' armour text.
+  static std::string EffectText(const ::orv::gates::GatesConfig& c, ::orv::gates::GatesUpgradeTrack t, std::int32_t level);
 
   Signal<> Changed;
 

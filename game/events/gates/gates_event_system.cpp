@@ -245,7 +245,8 @@ void GatesEventSystem::Prepare(std::int32_t level) {
 
 GatesStart GatesEventSystem::TryStartRun() {
   if (!CanPlay()) return {GatesStartRefusal::CannotPlay};
-  if (!InEvent()) return {GatesStartRefusal::NotInside};
+  // Without a runner to play it, a spent token would buy nothing.
+  if (!InEvent() || !session_.begin) return {GatesStartRefusal::NotInside};
   if (session_.running && session_.running()) return {GatesStartRefusal::Busy};
   // A run that cannot end before the window does is not started: its clear would come too late
   // to count, and the token would be lost.

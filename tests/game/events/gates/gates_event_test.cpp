@@ -319,6 +319,19 @@ TEST_F(GatesLifecycle, ShipUpgradesAreBoughtWithGateGems) {
   EXPECT_TRUE(gates->economy().IsMaxed(GatesUpgradeTrack::Armor));
   EXPECT_EQ(gates->economy().NextCost(GatesUpgradeTrack::Armor), GatesEconomy::kUnaffordable);
   EXPECT_FALSE(gates->economy().TryBuyUpgrade(GatesUpgradeTrack::Armor));
+
+  struct Effect {
+    GatesUpgradeTrack track;
+    std::int32_t level;
+    const char* text;
+  };
+  const ::orv::gates::GatesConfig c;
+  for (const Effect& e : {Effect{GatesUpgradeTrack::StartingDrones, 1, "+1"}, Effect{GatesUpgradeTrack::Damage, 1, "\u00d71.04"},
+                          Effect{GatesUpgradeTrack::FireRate, 1, "\u00d71.03"}, Effect{GatesUpgradeTrack::Armor, 1, "1.6"},
+                          Effect{GatesUpgradeTrack::StartingDrones, 25, "+25"}, Effect{GatesUpgradeTrack::Damage, 25, "\u00d73.00"},
+                          Effect{GatesUpgradeTrack::FireRate, 25, "\u00d72.00"}, Effect{GatesUpgradeTrack::Armor, 25, "40"},
+                          Effect{GatesUpgradeTrack::StartingDrones, -3, "+0"}, Effect{GatesUpgradeTrack::Damage, 0, "\u00d71.00"}})
+    EXPECT_EQ(GatesEconomy::EffectText(c, e.track, e.level), e.text) << GatesEconomy::TrackId(e.track) << " " << e.level;
 }
 
 TEST_F(GatesLifecycle, TheRankByTheBoardsOrder) {
