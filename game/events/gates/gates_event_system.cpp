@@ -272,6 +272,8 @@ GatesStart GatesEventSystem::TryStartRun() {
 
 GatesRunOutcome GatesEventSystem::OnRunEnded(const GatesRunOutcome& result) {
   GatesRunOutcome out = result;
+  out.ProgressPercent = std::clamp(result.ProgressPercent, 0, 100);
+  out.BossHpLeftPercent = std::clamp(result.BossHpLeftPercent, 0, 100);
   out.Rewards.clear();
   out.GateGems = 0;
   out.RankBefore = 0;
@@ -292,7 +294,7 @@ GatesRunOutcome GatesEventSystem::OnRunEnded(const GatesRunOutcome& result) {
   state_.EndRun(level, won);
   rewards_.Grant(out.Rewards);
   out.GateGems = economy_->PayRun();
-  TrackRunFinished(level, won ? "won" : OutcomeId(result.Outcome), result.ProgressPercent, out.GateGems);
+  TrackRunFinished(level, won ? "won" : OutcomeId(result.Outcome), out.ProgressPercent, out.GateGems);
   if (first_clear) SubmitFirstClear();
   StateChanged.Emit();
   if (session_.show_result) session_.show_result(out);

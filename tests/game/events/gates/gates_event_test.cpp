@@ -397,6 +397,19 @@ TEST_F(GatesLifecycle, PaidRunsAndTheirSettlement) {
   EXPECT_TRUE(gates->OnRunEnded(forged).Rewards.empty());
   EXPECT_EQ(gates->NextLevel(), 2);
   EXPECT_EQ(gems, 13);
+
+  // The session's percentages are bounded.
+  ASSERT_TRUE(gates->TryStartRun());
+  GatesRunOutcome wild;
+  wild.Level = 2;
+  wild.Outcome = GatesOutcome::LostTime;
+  wild.ProgressPercent = 250;
+  wild.BossHpLeftPercent = -7;
+  playing = false;
+  end_run(wild);
+  EXPECT_EQ(shown.back().ProgressPercent, 100);
+  EXPECT_EQ(shown.back().BossHpLeftPercent, 0);
+  EXPECT_EQ(finished.back(), "time");
 }
 
 TEST_F(GatesLifecycle, ARunIsRefusedWithoutLeaveToPlayIt) {
