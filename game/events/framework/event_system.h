@@ -113,6 +113,9 @@ class EventSystem {
   // The end of the window a key names: a window the server sent, else the bundled schedule's.
   std::int64_t EndsAtFor(const std::string& key) const;
   bool IsJoined() const { return state_.IsJoined(Window().Key); }
+  // Offered, its window running and the player joined to it: a mode that gives way to this one
+  // asks it through the registry (EventModeRegistry::Find).
+  bool IsInRunningEvent() const { return Enabled() && Window().IsActive && IsJoined(); }
   std::int32_t LeagueIndex() const { return state_.LeagueIndex(); }
 
   void Join(BoardDone done, std::string variant = {});

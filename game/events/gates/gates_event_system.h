@@ -103,8 +103,8 @@ class GatesEventSystem {
   bool IsUnlocked() const;
   bool IsButtonVisible() const;
   bool JoinOpen() const;
-  // The other modes give way while this is true.
-  bool IsInRunningEvent() const { return Enabled() && Window().IsActive && IsJoined(); }
+  // The Dyson and exoplanet modes give way while this is true (they find the system in the registry).
+  bool IsInRunningEvent() const { return system_->IsInRunningEvent(); }
   bool HasCurrentRun() const;
   std::int32_t Cleared() const;
   std::int32_t NextLevel() const { return Cleared() + 1; }

@@ -35,6 +35,7 @@ TEST(GatesMakerTest, TheMadeEventOwnsItsSystemAndProductsForAsLongAsItLives) {
     ASSERT_NE(gates, nullptr);
     EXPECT_EQ(&gates->system(), registry.Find(EventModeId::Gates));
     EXPECT_FALSE(gates->IsRetired());
+    EXPECT_FALSE(registry.Find(EventModeId::Gates)->IsInRunningEvent()) << "not joined: nobody gives way";
     for (const char* id : products) EXPECT_TRUE(ProductGrants::HasOwner(id)) << id;
   }
   EXPECT_EQ(registry.Find(EventModeId::Gates), nullptr);
