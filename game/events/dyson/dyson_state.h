@@ -14,9 +14,8 @@
 #include "engine/platform/bignum.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 #include "game/events/framework/carried_grants.h"
-#include "game/events/framework/economy/away_storage.h"
-#include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
+#include "game/events/framework/idle_run_state.h"
 
 namespace orv::events {
 
@@ -55,6 +54,15 @@ struct DysonRunRecord {
   std::int32_t PurchaseCount = 0;
   bool BundleA = false, BundleB = false;
   std::int32_t Entries = 0;
+
+  IdleRunFields IdleFields() {
+    return {&RunKey,        &Seat,           &JoinedAt,         &ReportedPoints,  &Dcr,
+            &DcrThisRun,    &DcrTotal,       &PrestigeDpClaimed, &PrestigeDpPaid, &Dp,
+            &PrestigeCount, &PrestigeBadgeSeen, &GeneratorLevels, &GeneratorClock, &GeneratorEarned,
+            &GeneratorCycles, &UpgradeLevels, &StorageStarted,  &Away,            &StorageStored,
+            &StorageAnchor, &StorageRate,    &BoostX2Seconds,   &BoostX5Seconds,  &FreeBoostX2,
+            &FreeBoostX5,   &PurchaseCount,  &BundleA,          &BundleB,         &Entries};
+  }
 };
 ORV_RECORD(DysonRunRecord, RunKey, Seat, JoinedAt, ClaimL, ClaimR, ReportedRate, ReportedCells, ReportedPoints,
            MemberCount, LastRank, Dcr, DcrThisRun, DcrTotal, PrestigeDpClaimed, PrestigeDpPaid, Dp, PrestigeCount,
@@ -96,12 +104,9 @@ struct DysonPlayerRow {
 // Bounds of stored values: list lengths, negatives, non-finite numbers.
 void NormaliseDysonRecord(DysonRecord& r);
 
-class DysonEventState : public StoredEventState<DysonRecord> {
+class DysonEventState : public StoredIdleRunState<DysonRecord> {
  public:
   explicit DysonEventState(std::string key = DysonSavedKeys::kRecord);
-
-  DysonRunRecord& Run() { return Record().Run; }
-  const std::string& RunKey() { return Run().RunKey; }
 
   // Membership and results (beside the framework layer's).
   using EventState::ApplyServerState;
@@ -109,45 +114,13 @@ class DysonEventState : public StoredEventState<DysonRecord> {
   // claims only rise, and the record is written only when something differs.
   void ApplyServerState(const std::string& key, const DysonPlayerRow* row);
 
-  bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
-  void SetBundleOwned(bool second);
   // The bucket's shape lives in the run: a new run (EnsureRunFor) starts without one.
-
-  std::int32_t CountEntry();
-  void MarkPrestigeBadgeSeen();
   std::int32_t PlanetSeen() { return Run().PlanetSeen < 2 ? 1 : Run().PlanetSeen; }
   void AdoptPlanet(std::int32_t star);
   void SetPlanetSeen(std::int32_t star);
 
-  // Credits and points.
-  void EarnDcr(const BigDouble& amount);  // deferred
-  void SetDcr(const BigDouble& amount);
-  void SetDp(const BigDouble& amount);
-  void ResetForPrestige(const BigDouble& base_gain, const BigDouble& paid_gain);
-
-  // Generators and upgrades.
-  std::int32_t GeneratorLevel(std::int32_t index);
-  std::int32_t UpgradeLevel(std::int32_t kind);
-  void SetGeneratorLevel(std::int32_t index, std::int32_t level);
-  void SetUpgradeLevel(std::int32_t kind, std::int32_t level);
-  void SetGeneratorClock(double seconds);  // deferred
-  void AddGeneratorPayout(std::int32_t index, double cycles, const BigDouble& amount);  // deferred
-  BigDouble GeneratorEarned(std::int32_t index);
-  double GeneratorCycles(std::int32_t index);
-
   // Drain.
   void SetDrainAnchor(double drained, std::int64_t at);
-
-  // Storage, in the economy block's form.
-  AwayStore Storage();
-  void SetStorage(const AwayStore& s);
-
-  // Boosts.
-  BoostTimers Boosts() { return {Run().BoostX2Seconds, Run().BoostX5Seconds}; }
-  void AddFreeBoosts(std::int32_t x2, std::int32_t x5);
-  void AddBoostSeconds(bool x5, float seconds);
-  // Running timers lose dt; true (saved at once) when one ran out, else marked dirty while one runs.
-  bool TickBoosts(float dt);
 };
 
 }  // namespace orv::events
