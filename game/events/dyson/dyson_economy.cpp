@@ -10,17 +10,6 @@ constexpr std::int32_t kExpand = static_cast<std::int32_t>(DysonUpgradeKind::Exp
 
 }  // namespace
 
-// Without a stored configuration: the built-in values, no generators and no upgrade definitions.
-const DysonEventConfig& DysonEconomyTraits::Absent() {
-  static const DysonEventConfig absent = [] {
-    DysonEventConfigData d;
-    d.Generators.clear();
-    d.Upgrades.clear();
-    return DysonEventConfig(std::move(d));
-  }();
-  return absent;
-}
-
 std::int64_t DysonEconomy::Enter() {
   EndAway();
   ResetToStart();

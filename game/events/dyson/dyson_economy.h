@@ -21,7 +21,6 @@ struct DysonEconomyTraits {
   using State = DysonEventState;
   using Kind = DysonUpgradeKind;
   static constexpr IdleRunParams kParams{.credit_unit = "DCR", .sink_prefix = "dyson"};
-  static const Config& Absent();
   static const char* KindName(Kind kind) { return DysonUpgradeKindName(kind); }
 };
 

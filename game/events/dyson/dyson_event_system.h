@@ -45,13 +45,8 @@ struct DysonEconomyPort : IdleEconomyPort {
 using DysonHost = EventSceneHost;
 
 // One member of the bucket as the ring and the board show it.
-struct DysonMember {
-  std::string user_id;
-  std::string name;  // plain text: markup tags taken out
-  std::string country_code;
-  double points = 0;
-  std::int32_t cells = 0, rank = 0;
-  std::int64_t joined_at = 0;
+struct DysonMember : IdleMember {
+  std::int32_t cells = 0;
   DysonSeatRecord seat;
 };
 

@@ -9,17 +9,6 @@ constexpr std::int32_t kNewOrbit = static_cast<std::int32_t>(ExoplanetUpgradeKin
 
 }  // namespace
 
-// Without a stored configuration: the built-in values, no planets and no upgrade definitions.
-const ExoplanetEventConfig& ExoplanetEconomyTraits::Absent() {
-  static const ExoplanetEventConfig absent = [] {
-    ExoplanetEventConfigData d;
-    d.Planets.clear();
-    d.Upgrades.clear();
-    return ExoplanetEventConfig(std::move(d));
-  }();
-  return absent;
-}
-
 bool ExoplanetEconomy::IsUnlocked(std::int32_t index) const { return config().Generator(index) && index < Orbits(); }
 
 std::int32_t ExoplanetEconomy::Orbits() const {

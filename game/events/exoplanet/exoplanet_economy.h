@@ -20,7 +20,6 @@ struct ExoplanetEconomyTraits {
   using Kind = ExoplanetUpgradeKind;
   static constexpr IdleRunParams kParams{
       .credit_unit = "ECR", .sink_prefix = "exoplanet", .generator_bought = "planet_bought"};
-  static const Config& Absent();
   static const char* KindName(Kind kind) { return ExoplanetUpgradeKindName(kind); }
 };
 

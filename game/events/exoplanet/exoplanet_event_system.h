@@ -38,13 +38,8 @@ struct ExoplanetEconomyPort : IdleEconomyPort {
 using ExoplanetHost = EventSceneHost;
 
 // One member of the bucket as the galaxy and the board show it.
-struct ExoplanetMember {
-  std::string user_id;
-  std::string name;  // plain text: markup tags taken out
-  std::string country_code;
-  double points = 0;
-  std::int32_t planets = 0, rank = 0;
-  std::int64_t joined_at = 0;
+struct ExoplanetMember : IdleMember {
+  std::int32_t planets = 0;
   ExoplanetSeatRecord system;  // the seat in the galaxy and the open orbits
   bool own = false;
 };

@@ -37,6 +37,16 @@ struct IdleEconomyPort {
 // integer.
 std::int64_t IntMemberIn(const Json& o, const char* name, std::int64_t lo, std::int64_t hi, std::int64_t fallback);
 
+// One member of the bucket as the board and the mode's scene show it; a mode's member adds its own.
+struct IdleMember {
+  std::string user_id;
+  std::string name;  // plain text: markup tags taken out
+  std::string country_code;
+  double points = 0;
+  std::int32_t rank = 0;
+  std::int64_t joined_at = 0;
+};
+
 // The bands of a server configuration ("rankRewards"), bounded like the schedule file's; members
 // of the wrong type read as absent.
 std::vector<RankBand> RankBandsOfConfig(const Json& config);

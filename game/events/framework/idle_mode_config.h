@@ -163,6 +163,14 @@ class IdleModeConfig {
 
   const Data& data() const { return data_; }
   const Data* operator->() const { return &data_; }
+  // The built-in values without generators and upgrade definitions: what a reader without a
+  // stored configuration sees.
+  static Data AbsentData() {
+    Data d;
+    (d.*Traits::kGenerators).clear();
+    d.Upgrades.clear();
+    return d;
+  }
 
   const GeneratorDef* Generator(std::int32_t index) const {
     return index >= 0 && index < GeneratorCount() ? &Generators()[index] : nullptr;

@@ -206,10 +206,10 @@ class IdleRunEconomy {
 };
 
 // A mode's run on its configuration C, state S and upgrade kind K. Traits give: `Config`,
-// `State`, `Kind`, `static constexpr IdleRunParams kParams`, `static const Config& Absent()`
-// (the configuration read without a stored one) and `static const char* KindName(Kind)`.
-// C gives `GeneratorCount()`, `Ladder()`, `Prestige()`, `Upgrade(std::int32_t)` and `data()`
-// with the tuning members every idle mode has.
+// `State`, `Kind`, `static constexpr IdleRunParams kParams` and `static const char*
+// KindName(Kind)`. C gives `GeneratorCount()`, `Ladder()`, `Prestige()`, `Upgrade(std::int32_t)`,
+// `static AbsentData()` (read without a stored configuration) and `data()` with the tuning
+// members every idle mode has.
 template <class Traits>
 class IdleEconomyOf : public IdleRunEconomy {
  public:
@@ -256,7 +256,10 @@ class IdleEconomyOf : public IdleRunEconomy {
   std::string KindName(std::int32_t kind) const override { return Traits::KindName(static_cast<Kind>(kind)); }
 
  private:
-  static const Config* Or(const Config* config) { return config ? config : &Traits::Absent(); }
+  static const Config* Or(const Config* config) {
+    static const Config absent(Config::AbsentData());
+    return config ? config : &absent;
+  }
   const Config* config_;
   State& state_;
 };
