@@ -96,18 +96,23 @@ std::int32_t IdleRunEconomy::GeneratorsBuilt() const {
 
 bool IdleRunEconomy::IsUnlocked(std::int32_t index) const { return index >= 0 && index < GeneratorCount(); }
 
+// The saved level's own bound: levels bought past it would be paid and not kept.
+std::int32_t IdleRunEconomy::LevelCap(std::int32_t) const { return kIdleRunMaxLevel; }
+
 BigDouble IdleRunEconomy::CostOf(std::int32_t index, std::int32_t levels) const {
   return Ladder().CostOf(index, Level(index), levels);
 }
 
 std::int32_t IdleRunEconomy::MaxBuyable(std::int32_t index) const {
-  return IsUnlocked(index) ? Ladder().MaxAffordable(index, Level(index), Credits()) : 0;
+  if (!IsUnlocked(index)) return 0;
+  const std::int32_t level = Level(index);
+  return Ladder().MaxAffordable(index, level, Credits(), std::clamp(LevelCap(index) - level, 0, 1'000'000));
 }
 
 bool IdleRunEconomy::TryBuy(std::int32_t index, std::int32_t levels) {
   if (levels <= 0 || !IsUnlocked(index)) return false;
   const std::int32_t level = Level(index);
-  if (levels > std::numeric_limits<std::int32_t>::max() - level) return false;
+  if (levels > std::numeric_limits<std::int32_t>::max() - level || level + levels > LevelCap(index)) return false;
   if (!TrySpendCredits(CostOf(index, levels))) return false;
   St().SetGeneratorLevel(index, level + levels);
   Track(params_.generator_bought, {std::int64_t{index}, std::int64_t{level + levels}});

@@ -107,9 +107,12 @@ class IdleRunEconomy {
   std::int32_t GeneratorsBuilt() const;
   // The generator exists and may be bought; the mode narrows which are open.
   virtual bool IsUnlocked(std::int32_t index) const;
+  // The most levels a generator takes (a mode may cap each); no level past it is sold.
+  virtual std::int32_t LevelCap(std::int32_t index) const;
+  bool IsAtCap(std::int32_t index) const { return Level(index) >= LevelCap(index); }
   BigDouble CostAt(std::int32_t index, std::int32_t level) const { return Ladder().CostAt(index, level); }
   BigDouble CostOf(std::int32_t index, std::int32_t levels) const;
-  // The most levels the balance buys now (0 when locked or not even one).
+  // The most levels the balance buys now, up to the cap (0 when locked or not even one).
   std::int32_t MaxBuyable(std::int32_t index) const;
   bool TryBuy(std::int32_t index, std::int32_t levels);
   double BaseCycleSeconds(std::int32_t index) const { return Ladder().CycleSeconds(index, 1); }

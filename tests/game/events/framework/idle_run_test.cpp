@@ -73,14 +73,16 @@ class TinyEconomy : public IdleRunEconomy {
         ladder_({{4, 1.07, 1, 1}, {100, 1.1, 10, 2}}, {}) {}
 
   std::int32_t GeneratorCount() const override { return ladder_.Count(); }
-  // The mode's own rule: only the first `open` generators may be bought.
+  // The mode's own rules: only the first `open` generators may be bought, up to `cap` levels.
   bool IsUnlocked(std::int32_t index) const override { return IdleRunEconomy::IsUnlocked(index) && index < open; }
+  std::int32_t LevelCap(std::int32_t index) const override { return cap ? cap : IdleRunEconomy::LevelCap(index); }
   using IdleRunEconomy::KindAffordable;
   using IdleRunEconomy::KindBuy;
   using IdleRunEconomy::KindCost;
   using IdleRunEconomy::KindLevel;
 
   std::int32_t open = 2;
+  std::int32_t cap = 0;  // 0: the saved level's bound
   std::optional<PrestigeCurve> curve = PrestigeCurve{100, 0.46};
   double own_price = 7;
 
@@ -243,6 +245,13 @@ TEST_F(IdleRunTest, TheModesOwnRulesHoldEverywhere) {
   EXPECT_FALSE(economy->TryBuy(1, 1));
   EXPECT_TRUE(economy->TryBuy(0, 1));
   EXPECT_EQ(economy->GeneratorsBuilt(), 1);
+  // A capped generator sells no level past its cap, whatever the balance.
+  economy->cap = 3;
+  EXPECT_EQ(economy->MaxBuyable(0), 2);
+  EXPECT_FALSE(economy->TryBuy(0, 3));
+  EXPECT_TRUE(economy->TryBuy(0, 2));
+  EXPECT_TRUE(economy->IsAtCap(0));
+  EXPECT_EQ(economy->MaxBuyable(0), 0);
   // The mode's own price is the one checked and paid.
   economy->AddPoints(6);
   EXPECT_FALSE(economy->KindAffordable(kOwn));
@@ -256,9 +265,22 @@ TEST_F(IdleRunTest, TheModesOwnRulesHoldEverywhere) {
   for (int i = 0; i < 6; ++i) economy->KindBuy(kStorage);
   EXPECT_EQ(economy->KindLevel(kStorage), 4);
   EXPECT_DOUBLE_EQ(economy->StorageHours(), 3);
-  EXPECT_EQ(tracked, (std::vector<std::string>{"generator_bought", "upgrade_bought", "upgrade_bought", "upgrade_bought",
+  EXPECT_EQ(tracked, (std::vector<std::string>{"generator_bought", "generator_bought", "upgrade_bought", "upgrade_bought", "upgrade_bought",
                                                 "upgrade_bought", "upgrade_bought"}));
   EXPECT_EQ(IdleRunEconomy::FormatAmount(1500, params.credit_unit), "1.50K TCR");
+}
+
+TEST_F(IdleRunTest, LevelsPastTheSavedBoundAreNotSold) {
+  // The saved level stops at its bound: a level bought past it would be paid for and lost.
+  state->SetGeneratorLevel(0, kIdleRunMaxLevel - 1);
+  economy->EarnCredits(BigDouble::FromParts(1, 40'000));
+  const BigDouble before = economy->Credits();
+  EXPECT_EQ(economy->MaxBuyable(0), 1);
+  EXPECT_FALSE(economy->TryBuy(0, 2));
+  EXPECT_EQ(economy->Credits(), before);
+  EXPECT_TRUE(economy->TryBuy(0, 1));
+  EXPECT_EQ(economy->Level(0), kIdleRunMaxLevel);
+  EXPECT_FALSE(economy->TryBuy(0, 1));
 }
 
 }  // namespace
