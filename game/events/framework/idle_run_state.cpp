@@ -20,6 +20,14 @@ T At(const std::vector<T>& v, std::int32_t i) {
 
 std::int32_t Bump(std::int32_t n) { return n < INT32_MAX ? n + 1 : INT32_MAX; }
 
+// A level of a list by index, the list grown to it; false for an index no list reaches.
+bool SetLevelIn(std::vector<std::int32_t>& v, std::int32_t i, std::int32_t level) {
+  if (i < 0 || i >= static_cast<std::int32_t>(kIdleRunMaxList)) return false;
+  Grow(v, i);
+  v[i] = std::clamp(level, 0, kIdleRunMaxLevel);
+  return true;
+}
+
 }  // namespace
 
 void NormaliseIdleRun(const IdleRunFields& f) {
@@ -133,19 +141,11 @@ std::int32_t IdleRunState::GeneratorLevel(std::int32_t index) {
 std::int32_t IdleRunState::UpgradeLevel(std::int32_t kind) { return std::max(0, At(*RunFields().upgrade_levels, kind)); }
 
 void IdleRunState::SetGeneratorLevel(std::int32_t index, std::int32_t level) {
-  if (index < 0 || index >= static_cast<std::int32_t>(kIdleRunMaxList)) return;
-  auto& v = *RunFields().generator_levels;
-  Grow(v, index);
-  v[index] = std::clamp(level, 0, kIdleRunMaxLevel);
-  Events().Save();
+  if (SetLevelIn(*RunFields().generator_levels, index, level)) Events().Save();
 }
 
 void IdleRunState::SetUpgradeLevel(std::int32_t kind, std::int32_t level) {
-  if (kind < 0 || kind >= static_cast<std::int32_t>(kIdleRunMaxList)) return;
-  auto& v = *RunFields().upgrade_levels;
-  Grow(v, kind);
-  v[kind] = std::clamp(level, 0, kIdleRunMaxLevel);
-  Events().Save();
+  if (SetLevelIn(*RunFields().upgrade_levels, kind, level)) Events().Save();
 }
 
 void IdleRunState::SetGeneratorClock(double seconds) {
