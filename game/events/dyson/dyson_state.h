@@ -19,50 +19,20 @@
 
 namespace orv::events {
 
-struct DysonRunRecord {
-  std::string RunKey;  // the window this run belongs to
-  std::int32_t Seat = -1;
-  std::int64_t JoinedAt = 0;
+struct DysonRunRecord : IdleRunRecord {
   std::int64_t ClaimL = 0, ClaimR = 0;
   double ReportedRate = 0;
   std::int32_t ReportedCells = 0;
-  double ReportedPoints = 0;
-  std::int32_t MemberCount = 0;
-  std::int32_t LastRank = 0;
   BigDouble Dcr, DcrThisRun, DcrTotal;
   BigDouble PrestigeDpClaimed, PrestigeDpPaid;
   BigDouble Dp;
-  std::int32_t PrestigeCount = 0;
-  bool PrestigeBadgeSeen = false;
-  std::vector<std::int32_t> GeneratorLevels;
-  double GeneratorClock = 0;
-  std::vector<BigDouble> GeneratorEarned;
-  std::vector<double> GeneratorCycles;
-  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
   bool DrainStarted = false;
   double DrainedAnchor = 0;
   std::int64_t DrainAnchorAt = 0;
   std::int32_t PlanetSeen = 1;
   bool PlanetKnown = false;
-  bool StorageStarted = false;
-  bool Away = false;
-  BigDouble StorageStored;
-  std::int64_t StorageAnchor = 0;
-  BigDouble StorageRate;
-  float BoostX2Seconds = 0, BoostX5Seconds = 0;
-  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
-  std::int32_t PurchaseCount = 0;
-  bool BundleA = false, BundleB = false;
-  std::int32_t Entries = 0;
 
-  IdleRunFields IdleFields() {
-    return {&RunKey,        &Seat,           &JoinedAt,         &ReportedPoints,  &Dcr,
-            &DcrThisRun,    &DcrTotal,       &PrestigeDpClaimed, &PrestigeDpPaid, &Dp,
-            &PrestigeCount, &PrestigeBadgeSeen, &GeneratorLevels, &GeneratorClock, &GeneratorEarned,
-            &GeneratorCycles, &UpgradeLevels, &StorageStarted,  &Away,            &StorageStored,
-            &StorageAnchor, &StorageRate,    &BoostX2Seconds,   &BoostX5Seconds,  &FreeBoostX2,
-            &FreeBoostX5,   &PurchaseCount,  &BundleA,          &BundleB,         &Entries};
-  }
+  IdleRunFields IdleFields() { return FieldsWith(&Dcr, &DcrThisRun, &DcrTotal, &PrestigeDpClaimed, &PrestigeDpPaid, &Dp); }
 };
 ORV_RECORD(DysonRunRecord, RunKey, Seat, JoinedAt, ClaimL, ClaimR, ReportedRate, ReportedCells, ReportedPoints,
            MemberCount, LastRank, Dcr, DcrThisRun, DcrTotal, PrestigeDpClaimed, PrestigeDpPaid, Dp, PrestigeCount,

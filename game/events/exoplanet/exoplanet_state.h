@@ -20,43 +20,14 @@
 
 namespace orv::events {
 
-struct ExoplanetRunRecord {
-  std::string RunKey;  // the window this run belongs to
-  std::int32_t Seat = -1;
-  std::int64_t JoinedAt = 0;
+struct ExoplanetRunRecord : IdleRunRecord {
   std::int32_t ReportedOrbits = 0, ReportedPlanets = 0;
-  double ReportedPoints = 0;
-  std::int32_t MemberCount = 0;
-  std::int32_t LastRank = 0;
   BigDouble Ecr, EcrThisRun, EcrTotal;
   BigDouble PrestigeEpClaimed, PrestigeEpPaid;
   BigDouble Ep;
-  std::int32_t PrestigeCount = 0;
-  bool PrestigeBadgeSeen = false;
-  std::vector<std::int32_t> GeneratorLevels;
-  double GeneratorClock = 0;
-  std::vector<BigDouble> GeneratorEarned;
-  std::vector<double> GeneratorCycles;
-  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
-  bool StorageStarted = false;
-  bool Away = false;
-  BigDouble StorageStored;
-  std::int64_t StorageAnchor = 0;
-  BigDouble StorageRate;
-  float BoostX2Seconds = 0, BoostX5Seconds = 0;
-  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
-  std::int32_t PurchaseCount = 0;
-  bool BundleA = false, BundleB = false;
-  std::int32_t Entries = 0;
   bool FirstEntryDone = false;
 
-  IdleRunFields IdleFields() {
-    return {&RunKey, &Seat, &JoinedAt, &ReportedPoints, &Ecr, &EcrThisRun, &EcrTotal, &PrestigeEpClaimed,
-            &PrestigeEpPaid, &Ep, &PrestigeCount, &PrestigeBadgeSeen, &GeneratorLevels, &GeneratorClock,
-            &GeneratorEarned, &GeneratorCycles, &UpgradeLevels, &StorageStarted, &Away, &StorageStored, &StorageAnchor,
-            &StorageRate, &BoostX2Seconds, &BoostX5Seconds, &FreeBoostX2, &FreeBoostX5, &PurchaseCount, &BundleA,
-            &BundleB, &Entries};
-  }
+  IdleRunFields IdleFields() { return FieldsWith(&Ecr, &EcrThisRun, &EcrTotal, &PrestigeEpClaimed, &PrestigeEpPaid, &Ep); }
 };
 ORV_RECORD(ExoplanetRunRecord, RunKey, Seat, JoinedAt, ReportedOrbits, ReportedPlanets, ReportedPoints, MemberCount,
            LastRank, Ecr, EcrThisRun, EcrTotal, PrestigeEpClaimed, PrestigeEpPaid, Ep, PrestigeCount,

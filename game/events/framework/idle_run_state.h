@@ -52,6 +52,47 @@ struct IdleRunFields {
   std::int32_t* entries;
 };
 
+// The members every idle mode's run record has under the same names; a mode's record derives from
+// it and adds its wallets (their names are the mode's) and its own members. The record's reading
+// lists the members in the mode's own order, so inheriting them moves no saved byte.
+struct IdleRunRecord {
+  std::string RunKey;  // the window this run belongs to
+  std::int32_t Seat = -1;
+  std::int64_t JoinedAt = 0;
+  double ReportedPoints = 0;
+  std::int32_t MemberCount = 0;
+  std::int32_t LastRank = 0;
+  std::int32_t PrestigeCount = 0;
+  bool PrestigeBadgeSeen = false;
+  std::vector<std::int32_t> GeneratorLevels;
+  double GeneratorClock = 0;
+  std::vector<BigDouble> GeneratorEarned;
+  std::vector<double> GeneratorCycles;
+  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
+  bool StorageStarted = false;
+  bool Away = false;
+  BigDouble StorageStored;
+  std::int64_t StorageAnchor = 0;
+  BigDouble StorageRate;
+  float BoostX2Seconds = 0, BoostX5Seconds = 0;
+  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
+  std::int32_t PurchaseCount = 0;
+  bool BundleA = false, BundleB = false;
+  std::int32_t Entries = 0;
+
+  // The fields with the mode's wallets: credits (on hand, this prestige run, the whole run), the
+  // prestige sums (claimed, paid) and points.
+  IdleRunFields FieldsWith(BigDouble* credits, BigDouble* credits_this_run, BigDouble* credits_total,
+                           BigDouble* prestige_claimed, BigDouble* prestige_paid, BigDouble* points) {
+    return {&RunKey,        &Seat,          &JoinedAt,       &ReportedPoints,   credits,
+            credits_this_run, credits_total, prestige_claimed, prestige_paid,   points,
+            &PrestigeCount, &PrestigeBadgeSeen, &GeneratorLevels, &GeneratorClock, &GeneratorEarned,
+            &GeneratorCycles, &UpgradeLevels, &StorageStarted, &Away,          &StorageStored,
+            &StorageAnchor, &StorageRate,   &BoostX2Seconds, &BoostX5Seconds,   &FreeBoostX2,
+            &FreeBoostX5,   &PurchaseCount, &BundleA,        &BundleB,          &Entries};
+  }
+};
+
 // Lists and levels longer or larger than any configuration reaches are damaged saves.
 inline constexpr std::size_t kIdleRunMaxList = 64;
 inline constexpr std::int32_t kIdleRunMaxLevel = 1'000'000;

@@ -15,38 +15,16 @@
 namespace orv::events {
 namespace {
 
-struct TinyRun {
-  std::string RunKey;
-  std::int32_t Seat = -1;
-  std::int64_t JoinedAt = 0;
-  double ReportedPoints = 0;
+// The shared members and wallets of its own, listed in an order of its own.
+struct TinyRun : IdleRunRecord {
   BigDouble Credits, CreditsRun, CreditsTotal, Claimed, Paid, Points;
-  std::int32_t Prestiges = 0;
-  bool Badge = false;
-  std::vector<std::int32_t> Levels;
-  double Clock = 0;
-  std::vector<BigDouble> Earned;
-  std::vector<double> Cycles;
-  std::vector<std::int32_t> Upgrades;
-  bool StorageStarted = false, Away = false;
-  BigDouble Stored;
-  std::int64_t Anchor = 0;
-  BigDouble Rate;
-  float X2 = 0, X5 = 0;
-  std::int32_t FreeX2 = 0, FreeX5 = 0, Purchases = 0;
-  bool BundleA = false, BundleB = false;
-  std::int32_t Entries = 0;
 
-  IdleRunFields IdleFields() {
-    return {&RunKey, &Seat,   &JoinedAt, &ReportedPoints, &Credits, &CreditsRun,     &CreditsTotal, &Claimed,
-            &Paid,   &Points, &Prestiges, &Badge,         &Levels,  &Clock,          &Earned,       &Cycles,
-            &Upgrades, &StorageStarted, &Away, &Stored,   &Anchor,  &Rate,           &X2,           &X5,
-            &FreeX2, &FreeX5, &Purchases, &BundleA,       &BundleB, &Entries};
-  }
+  IdleRunFields IdleFields() { return FieldsWith(&Credits, &CreditsRun, &CreditsTotal, &Claimed, &Paid, &Points); }
 };
-ORV_RECORD(TinyRun, RunKey, Seat, JoinedAt, ReportedPoints, Credits, CreditsRun, CreditsTotal, Claimed, Paid, Points,
-           Prestiges, Badge, Levels, Clock, Earned, Cycles, Upgrades, StorageStarted, Away, Stored, Anchor, Rate, X2,
-           X5, FreeX2, FreeX5, Purchases, BundleA, BundleB, Entries)
+ORV_RECORD(TinyRun, Credits, RunKey, Seat, JoinedAt, ReportedPoints, CreditsRun, CreditsTotal, Claimed, Paid, Points,
+           MemberCount, LastRank, PrestigeCount, PrestigeBadgeSeen, GeneratorLevels, GeneratorClock, GeneratorEarned,
+           GeneratorCycles, UpgradeLevels, StorageStarted, Away, StorageStored, StorageAnchor, StorageRate,
+           BoostX2Seconds, BoostX5Seconds, FreeBoostX2, FreeBoostX5, PurchaseCount, BundleA, BundleB, Entries)
 
 struct TinyRecord {
   EventRecord Event;
@@ -135,25 +113,26 @@ TEST_F(IdleRunTest, ADamagedRunReadsBounded) {
   std::string levels;
   for (int i = 0; i < 70; ++i) levels += (i ? "," : "") + std::string(i == 3 ? "2000000" : "-4");
   prefs->SetString(kKey, R"({"Run": {"RunKey": "w1", "Seat": -7, "JoinedAt": -5, "ReportedPoints": -2,
-      "Prestiges": -1, "Levels": [)" + levels + R"(], "Clock": -3, "Cycles": [-1, 2.5], "X2": -9, "X5": 4,
-      "FreeX2": -3, "Purchases": -8, "Entries": -2, "Anchor": -60, "StorageStarted": false, "Away": true}})");
+      "PrestigeCount": -1, "GeneratorLevels": [)" + levels + R"(], "GeneratorClock": -3, "GeneratorCycles": [-1, 2.5],
+      "BoostX2Seconds": -9, "BoostX5Seconds": 4, "FreeBoostX2": -3, "PurchaseCount": -8, "Entries": -2,
+      "StorageAnchor": -60, "StorageStarted": false, "Away": true}})");
   Rebuild();
   const TinyRun& run = state->Run();
   EXPECT_EQ(run.Seat, -1);
   EXPECT_EQ(run.JoinedAt, 0);
   EXPECT_EQ(run.ReportedPoints, 0);
-  EXPECT_EQ(run.Prestiges, 0);
-  ASSERT_EQ(run.Levels.size(), kIdleRunMaxList);
-  EXPECT_EQ(run.Levels[0], 0);
-  EXPECT_EQ(run.Levels[3], kIdleRunMaxLevel);
-  EXPECT_EQ(run.Clock, 0);
-  EXPECT_EQ(run.Cycles, (std::vector<double>{0, 2.5}));
-  EXPECT_EQ(run.X2, 0);
-  EXPECT_EQ(run.X5, 4);
-  EXPECT_EQ(run.FreeX2, 0);
-  EXPECT_EQ(run.Purchases, 0);
+  EXPECT_EQ(run.PrestigeCount, 0);
+  ASSERT_EQ(run.GeneratorLevels.size(), kIdleRunMaxList);
+  EXPECT_EQ(run.GeneratorLevels[0], 0);
+  EXPECT_EQ(run.GeneratorLevels[3], kIdleRunMaxLevel);
+  EXPECT_EQ(run.GeneratorClock, 0);
+  EXPECT_EQ(run.GeneratorCycles, (std::vector<double>{0, 2.5}));
+  EXPECT_EQ(run.BoostX2Seconds, 0);
+  EXPECT_EQ(run.BoostX5Seconds, 4);
+  EXPECT_EQ(run.FreeBoostX2, 0);
+  EXPECT_EQ(run.PurchaseCount, 0);
   EXPECT_EQ(run.Entries, 0);
-  EXPECT_EQ(run.Anchor, 0);
+  EXPECT_EQ(run.StorageAnchor, 0);
   // A store that never started is not away.
   EXPECT_FALSE(run.Away);
 }
