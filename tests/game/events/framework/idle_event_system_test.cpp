@@ -9,17 +9,10 @@
 
 #include "engine/platform/json_record.h"
 #include "game/events/framework/idle_event_system.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 class TinySystem : public IdleEventSystem {
  public:
