@@ -30,6 +30,7 @@ void IdleRunEconomy::Tick(float dt) {
   const double clock = Ladder().Advance(*f.generator_clock, SpeedMultiplier(), dt, *f.generator_levels,
                                         OutputMultiplier() * BoostMultiplier(), paid_);
   St().SetGeneratorClock(clock);
+  AdjustPaid(paid_);
   for (const CyclePayout& p : paid_) {
     St().EarnCredits(p.amount);
     St().AddGeneratorPayout(p.index, p.cycles, p.amount);

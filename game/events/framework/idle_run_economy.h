@@ -131,8 +131,10 @@ class IdleRunEconomy {
   void ResetToStart();
 
   // --- Upgrades ---
-  double OutputMultiplier() const;
-  double SpeedMultiplier() const;
+  // The output and speed upgrades' effects; a mode multiplies in its own sources (its store, an
+  // ad boost) or reads its own curves.
+  virtual double OutputMultiplier() const;
+  virtual double SpeedMultiplier() const;
   double StorageHours() const;
 
   // --- Prestige ---
@@ -193,6 +195,8 @@ class IdleRunEconomy {
   virtual bool KindBuy(std::int32_t kind);
   // Spends the kind's price and raises its level by one (its analytics and signal); false when short.
   bool PayForLevel(std::int32_t kind);
+  // A tick's payouts before they are paid: a mode may add its own (extra or doubled cycles).
+  virtual void AdjustPaid(std::vector<CyclePayout>&) {}
 
   IdleRunState& St() const { return st_; }
   const IdleEconomyHost& host() const { return host_; }

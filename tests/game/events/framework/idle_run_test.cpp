@@ -42,6 +42,21 @@ class TinyState : public StoredIdleRunState<TinyRecord> {
 
 constexpr std::int32_t kOwn = 0, kOutput = 2, kStorage = 3, kSpeed = 4;
 
+// Prices that rise by 10 a level and a payout of 7 a level: a mode's own curves.
+class FlatLadder : public GeneratorLadder {
+ public:
+  FlatLadder() : GeneratorLadder({{1, 1, 1, 1}}, {}) {}
+  BigDouble CostAt(std::int32_t, std::int32_t level) const override { return BigDouble(10.0 * (level + 1)); }
+  BigDouble CostOf(std::int32_t index, std::int32_t from, std::int32_t levels) const override {
+    BigDouble sum;
+    for (std::int32_t l = from; l < from + levels; ++l) sum += CostAt(index, l);
+    return sum;
+  }
+  BigDouble Payout(std::int32_t, std::int32_t level, double multiplier) const override {
+    return BigDouble(7.0 * level * multiplier);
+  }
+};
+
 // Two generators (4 credits, 1 a cycle of 1 s; 100 credits, 10 a cycle of 2 s), the prestige curve
 // of the idle modes, 2 hours of storage, boosts of 30 and 10 minutes at 50 and 100.
 class TinyEconomy : public IdleRunEconomy {
@@ -50,7 +65,7 @@ class TinyEconomy : public IdleRunEconomy {
       : IdleRunEconomy(state, std::move(host), params),
         ladder_({{4, 1.07, 1, 1}, {100, 1.1, 10, 2}}, {}) {}
 
-  std::int32_t GeneratorCount() const override { return ladder_.Count(); }
+  std::int32_t GeneratorCount() const override { return Ladder().Count(); }
   // The mode's own rules: only the first `open` generators may be bought, up to `cap` levels.
   bool IsUnlocked(std::int32_t index) const override { return IdleRunEconomy::IsUnlocked(index) && index < open; }
   std::int32_t LevelCap(std::int32_t index) const override { return cap ? cap : IdleRunEconomy::LevelCap(index); }
@@ -61,11 +76,17 @@ class TinyEconomy : public IdleRunEconomy {
 
   std::int32_t open = 2;
   std::int32_t cap = 0;  // 0: the saved level's bound
+  const GeneratorLadder* ladder = nullptr;  // none: the two generators
+  bool lucky = false;  // every cycle paid twice
   std::optional<PrestigeCurve> curve = PrestigeCurve{100, 0.46};
   double own_price = 7;
 
  protected:
-  const GeneratorLadder& Ladder() const override { return ladder_; }
+  const GeneratorLadder& Ladder() const override { return ladder ? *ladder : ladder_; }
+  void AdjustPaid(std::vector<CyclePayout>& paid) override {
+    if (lucky)
+      for (CyclePayout& p : paid) p.amount *= BigDouble(2);
+  }
   std::optional<PrestigeCurve> Prestige() const override { return curve; }
   std::optional<UpgradeLadder> UpgradeRule(std::int32_t kind) const override {
     if (kind == kOutput || kind == kSpeed) return UpgradeLadder{3, 1.6, 0.5, 0};
@@ -247,6 +268,24 @@ TEST_F(IdleRunTest, TheModesOwnRulesHoldEverywhere) {
   EXPECT_EQ(tracked, (std::vector<std::string>{"generator_bought", "generator_bought", "upgrade_bought", "upgrade_bought", "upgrade_bought",
                                                 "upgrade_bought", "upgrade_bought"}));
   EXPECT_EQ(IdleRunEconomy::FormatAmount(1500, params.credit_unit), "1.50K TCR");
+}
+
+TEST_F(IdleRunTest, AModesOwnCurvesPriceBuyAndPay) {
+  const FlatLadder flat;
+  economy->ladder = &flat;
+  economy->EarnCredits(65);
+  // 10 + 20 + 30: three levels of the 65.
+  EXPECT_EQ(economy->MaxBuyable(0), 3);
+  ASSERT_TRUE(economy->TryBuy(0, 3));
+  EXPECT_EQ(economy->Credits(), BigDouble(5));
+  EXPECT_EQ(economy->IncomePerSecond(false), BigDouble(21));
+  BigDouble paid;
+  economy->Paid.Connect([&](std::int32_t, const BigDouble& amount) { paid += amount; });
+  economy->lucky = true;
+  economy->Tick(1.0f);
+  EXPECT_EQ(paid, BigDouble(42));
+  EXPECT_EQ(economy->Credits(), BigDouble(47));
+  EXPECT_EQ(economy->CreditsThisEvent(), BigDouble(107));
 }
 
 TEST_F(IdleRunTest, LevelsPastTheSavedBoundAreNotSold) {
