@@ -13,27 +13,14 @@ namespace {
 constexpr const char* kOwner = "DysonEvent";
 
 // Longer than any authored list; a longer one is outside input gone wrong.
-constexpr std::size_t kMaxGenerators = 32;
-constexpr std::size_t kMaxUpgrades = 16;
 constexpr std::size_t kMaxStars = 256;
 constexpr std::size_t kMaxHeights = 256;
-constexpr std::size_t kMaxBands = 32;
-constexpr std::size_t kMaxRewards = 16;
-constexpr std::size_t kMaxIcons = 64;
-constexpr std::size_t kMaxColors = 64;
 
 using bounds::Bound;
 using bounds::Cap;
-
-void Bound(DysonColor& c) {
-  for (float& x : c) Bound(x, 0.f, 1.f, 1.f);
-}
-constexpr double kHuge = 1e300;
-
-DysonRankBand Band(const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest,
-                   std::int32_t chests, std::int32_t satellite) {
-  return {id, rank, to, {{"Gem", gems}, {chest, chests}, {"SatelliteCurrency", satellite}}};
-}
+using idle_config::BoundColor;
+using idle_config::kHuge;
+using idle_config::kMaxColors;
 
 }  // namespace
 
@@ -90,12 +77,7 @@ std::vector<DysonUpgradeDef> DysonEventConfigData::DefaultUpgrades() {
           {K::Storage, "Storage", "+15 minutes of DCR stored while away", {}, 1, 1.1892, 0.25, 40}};
 }
 
-std::vector<DysonRankBand> DysonEventConfigData::DefaultRankBands() {
-  return {Band("first", 1, 0, 800, "ChestTournament", 4, 940),  Band("second", 2, 0, 650, "ChestTournament", 3, 765),
-          Band("third", 3, 0, 500, "ChestTournament", 3, 590),  Band("top10", 0, 10, 350, "ChestTournament", 2, 410),
-          Band("top20", 0, 20, 250, "ChestTournament", 1, 295), Band("top50", 0, 50, 200, "ChestLarge", 1, 235),
-          Band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
-}
+std::vector<DysonRankBand> DysonEventConfigData::DefaultRankBands() { return IdleDefaultRankBands<DysonRankBand>(); }
 
 std::vector<DysonColor> DysonEventConfigData::DefaultOtherCellColors() {
   return {{1, 0.38f, 0.38f, 1},    {1, 0.52f, 0.32f, 1}, {0.95f, 0.36f, 0.56f, 1},
@@ -103,11 +85,8 @@ std::vector<DysonColor> DysonEventConfigData::DefaultOtherCellColors() {
 }
 
 void NormaliseDysonConfig(DysonEventConfigData& d) {
-  Bound(d.PlanetsToUnlock, 0, 1'000'000);
-  Bound(d.StartHourUtc, 0, 23);
+  NormaliseIdleConfig(d, d.Generators, IsDysonUpgradeKind, &DysonBundleDef::DysonPoints);
   Bound(d.DurationHours, 1, 24 * 365);
-  Bound(d.JoinCutoffMinutes, 0, 24 * 60 * 365);
-  Bound(d.BucketSize, 1, 100'000);
   Bound(d.HomeColumns, 1, 10'000);
   Bound(d.GapColumns, 0, 10'000);
   Bound(d.HomePerPlanet, 0.f, 1000.f, 0.f);
@@ -120,63 +99,19 @@ void NormaliseDysonConfig(DysonEventConfigData& d) {
   Bound(d.HeightStepAfter, 0, 10'000);
   Cap(d.Stars, kMaxStars);
   for (auto& s : d.Stars) {
-    Bound(s.Body);
-    Bound(s.Glow);
+    BoundColor(s.Body);
+    BoundColor(s.Glow);
   }
   Bound(d.StartCells, 0, 10'000);
-  Cap(d.Generators, kMaxGenerators);
   for (auto& g : d.Generators) {
-    Bound(g.Color);
     Bound(g.UnlockCells, 0, 1'000'000);
     Bound(g.DpPerCell, 0.0, kHuge, 1.0);
-    Bound(g.BaseCost, 0.0, kHuge, 4.0);
-    Bound(g.CostGrowth, 0.0, 1000.0, 1.07);
-    Bound(g.BasePayout, 0.0, kHuge, 1.0);
-    Bound(g.CycleSeconds, 1e-3, 1e9, 1.0);
   }
-  Bound(d.PayoutDoublingEvery, 0, 1'000'000);
-  Bound(d.FastCycleSeconds, 0.f, 1e6f, 0.5f);
-  Bound(d.GainScaler, 1.0, kHuge, 100.0);
-  Bound(d.GainExponent, 1e-6, 10.0, 0.46);
-  // A kind no upgrade has would be sold under no name; it is dropped.
-  std::erase_if(d.Upgrades, [](const DysonUpgradeDef& u) { return !IsDysonUpgradeKind(static_cast<std::int32_t>(u.Kind)); });
-  Cap(d.Upgrades, kMaxUpgrades);
-  for (auto& u : d.Upgrades) {
-    Bound(u.BaseCost, 0.0, kHuge, 1.0);
-    Bound(u.CostGrowth, 0.0, 1000.0, 1.2);
-    Bound(u.Step, -1e6, 1e6, 1.0);
-    Bound(u.MaxLevel, 0, 1'000'000);
-  }
-  Bound(d.StorageBaseHours, 0.f, 24.f * 365, 2.f);
-  Bound(d.StoragePopupMinSeconds, 0, 1'000'000'000);
-  Bound(d.BoostX2Multiplier, 1.f, 1e6f, 2.f);
-  Bound(d.BoostX5Multiplier, 1.f, 1e6f, 5.f);
-  Bound(d.BoostX2Seconds, 0, 1'000'000'000);
-  Bound(d.BoostX5Seconds, 0, 1'000'000'000);
-  Bound(d.BoostX2GemCost, 0, 1'000'000'000);
-  Bound(d.BoostX5GemCost, 0, 1'000'000'000);
-  for (DysonBundleDef* b : {&d.BundleA, &d.BundleB}) {
-    Bound(b->PrestigeMultiplier, 1.0, 1e6, 2.0);
-    Bound(b->DysonPoints, 0, 1'000'000'000);
-    Bound(b->Gems, 0, 1'000'000'000);
-    Bound(b->FreeBoostX2, 0, 10'000);
-    Bound(b->FreeBoostX5, 0, 10'000);
-  }
-  for (float* h : {&d.TimeWarpSmallHours, &d.TimeWarpMediumHours, &d.TimeWarpLargeHours})
-    Bound(*h, 0.f, 24.f * 365, 0.f);
-  Cap(d.RankRewardsPreview, kMaxBands);
-  for (auto& b : d.RankRewardsPreview) {
-    Bound(b.Rank, 0, 1'000'000);
-    Bound(b.ToPercent, 0.f, 100.f, 100.f);
-    Cap(b.Rewards, kMaxRewards);
-    for (auto& r : b.Rewards) Bound(r.Amount, 0, 1'000'000'000);
-  }
-  Cap(d.RewardIcons, kMaxIcons);
   Cap(d.OtherCellColors, kMaxColors);
   for (DysonColor* c : {&d.MyCellColor, &d.MyGlowColor, &d.OtherGlowColor, &d.EmptySlotColor, &d.SurfaceGlowColor,
                         &d.GuideLineColor})
-    Bound(*c);
-  for (auto& c : d.OtherCellColors) Bound(c);
+    BoundColor(*c);
+  for (auto& c : d.OtherCellColors) BoundColor(c);
   Bound(d.DrainedDarken, 0.f, 1.f, 0.72f);
   Bound(d.SuctionGap, 0.f, 1e4f, 5.f);
   Bound(d.VisibleColumns, 1.f, 1e4f, 16.f);
@@ -190,77 +125,17 @@ void NormaliseDysonConfig(DysonEventConfigData& d) {
   Bound(d.ShadowSoftness, 0.f, 1.f, 0.2f);
 }
 
-DysonEventConfig::DysonEventConfig(DysonEventConfigData data) : data_(std::move(data)) { Rebuild(); }
-
-void DysonEventConfig::Rebuild() {
-  NormaliseDysonConfig(data_);
-  std::vector<GeneratorParams> params;
-  params.reserve(data_.Generators.size());
-  for (const auto& g : data_.Generators) params.push_back({g.BaseCost, g.CostGrowth, g.BasePayout, g.CycleSeconds});
-  ladder_ = GeneratorLadder(std::move(params), {data_.PayoutDoublingEvery, data_.FastCycleSeconds});
-}
-
-const DysonGeneratorDef* DysonEventConfig::Generator(std::int32_t index) const {
-  return index >= 0 && index < GeneratorCount() ? &data_.Generators[index] : nullptr;
-}
-
-const DysonUpgradeDef* DysonEventConfig::Upgrade(DysonUpgradeKind kind) const {
-  for (const auto& u : data_.Upgrades)
-    if (u.Kind == kind) return &u;
-  return nullptr;
-}
-
-const DysonUpgradeDef* DysonEventConfig::Upgrade(std::int32_t kind_value) const {
-  return IsDysonUpgradeKind(kind_value) ? Upgrade(static_cast<DysonUpgradeKind>(kind_value)) : nullptr;
-}
-
 const DysonStarDef* DysonEventConfig::Star(std::int32_t number) const {
-  if (data_.Stars.empty()) return nullptr;
-  const auto last = static_cast<std::int32_t>(data_.Stars.size());
-  return &data_.Stars[std::clamp(number, 1, last) - 1];
-}
-
-std::string DysonEventConfig::RewardIconFor(std::string_view type) const {
-  return IconOfType(data_.RewardIcons, type);
-}
-
-std::string DysonEventConfig::GeneratorName(std::int32_t index) const {
-  const DysonGeneratorDef* g = Generator(index);
-  return Loc::GetOr("Content.Dyson.Generator." + std::to_string(index), g ? g->Name : "Generator");
-}
-
-std::string DysonEventConfig::UpgradeName(DysonUpgradeKind kind) const {
-  const DysonUpgradeDef* u = Upgrade(kind);
-  return Loc::GetOr(std::string("Content.Dyson.Upgrade.") + DysonUpgradeKindName(kind) + ".Name",
-                    u ? u->Name : DysonUpgradeKindName(kind));
-}
-
-std::string DysonEventConfig::UpgradeDescription(DysonUpgradeKind kind) const {
-  const DysonUpgradeDef* u = Upgrade(kind);
-  return Loc::GetOr(std::string("Content.Dyson.Upgrade.") + DysonUpgradeKindName(kind) + ".Desc",
-                    u ? u->Description : "");
+  if (data().Stars.empty()) return nullptr;
+  const auto last = static_cast<std::int32_t>(data().Stars.size());
+  return &data().Stars[std::clamp(number, 1, last) - 1];
 }
 
 std::string DysonEventConfig::StarName(std::int32_t number) const {
   const DysonStarDef* s = Star(number);
   if (!s) return "Star";
-  const auto at = static_cast<std::int32_t>(s - data_.Stars.data()) + 1;
+  const auto at = static_cast<std::int32_t>(s - data().Stars.data()) + 1;
   return Loc::GetOr("Content.Dyson.Star." + std::to_string(at), s->Name);
-}
-
-std::string DysonEventConfig::BundleName(bool second) const {
-  return Loc::GetOr(second ? "Content.Dyson.Bundle.B.Name" : "Content.Dyson.Bundle.A.Name",
-                    second ? data_.BundleB.Name : data_.BundleA.Name);
-}
-
-std::vector<RankBand> DysonEventConfig::PreviewBands() const { return ToRankBands(data_.RankRewardsPreview); }
-
-bool DysonEventConfig::ApplyOverrides(std::string_view json, std::string* why) {
-  auto next = ReadConfigOver(json, data_, why);
-  if (!next) return false;
-  data_ = std::move(*next);
-  Rebuild();
-  return true;
 }
 
 std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why) {

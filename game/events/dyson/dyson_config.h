@@ -16,6 +16,7 @@
 #include "engine/platform/json_record.h"
 #include "game/events/framework/economy/generator_ladder.h"
 #include "game/events/framework/economy/prestige_curve.h"
+#include "game/events/framework/idle_mode_config.h"
 #include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
@@ -49,17 +50,8 @@ struct DysonStarDef {
 };
 ORV_RECORD(DysonStarDef, Name, Body, Glow, Icon)
 
-struct DysonUpgradeDef {
-  DysonUpgradeKind Kind = DysonUpgradeKind::Expand;
-  std::string Name = "Upgrade";
-  std::string Description;
-  std::string Icon;
-  double BaseCost = 1;
-  double CostGrowth = 1.2;
-  double Step = 1;
-  std::int32_t MaxLevel = 0;  // 0 or less: no cap
-};
-ORV_RECORD(DysonUpgradeDef, Kind, Name, Description, Icon, BaseCost, CostGrowth, Step, MaxLevel)
+using DysonUpgradeDef = IdleUpgradeDef<DysonUpgradeKind>;
+ORV_IDLE_UPGRADE_RECORD(DysonUpgradeKind)
 
 struct DysonBundleDef {
   std::string Name = "Bundle";
@@ -77,19 +69,9 @@ struct DysonReward {
 };
 ORV_RECORD(DysonReward, Type, Amount)
 
-struct DysonRankBand {
-  std::string Id = "first";
-  std::int32_t Rank = 0;  // a single rank when 1 or more
-  float ToPercent = 0;    // else the band reaches down to this percentage of the bucket
-  std::vector<DysonReward> Rewards;
-};
-ORV_RECORD(DysonRankBand, Id, Rank, ToPercent, Rewards)
-
-struct DysonRewardIcon {
-  std::string Type;
-  std::string Icon;
-};
-ORV_RECORD(DysonRewardIcon, Type, Icon)
+using DysonRankBand = IdleRankBand<DysonReward>;
+ORV_IDLE_RANK_BAND_RECORD(DysonReward)
+using DysonRewardIcon = IdleRewardIcon;
 
 struct DysonEventConfigData {
   bool Enabled = true;
@@ -178,45 +160,25 @@ ORV_RECORD(DysonEventConfigData, Enabled, PlanetsToUnlock, Rolling, RollingAncho
 // Bounds of a read configuration: list lengths, known upgrade kinds, finite numbers, ranges.
 void NormaliseDysonConfig(DysonEventConfigData& d);
 
-class DysonEventConfig {
+struct DysonConfigTraits {
+  using Generator = DysonGeneratorDef;
+  using Upgrade = DysonUpgradeDef;
+  using Kind = DysonUpgradeKind;
+  static constexpr auto kGenerators = &DysonEventConfigData::Generators;
+  static constexpr const char* kContent = "Dyson";
+  static constexpr const char* kGeneratorFallback = "Generator";
+  static void Normalise(DysonEventConfigData& d) { NormaliseDysonConfig(d); }
+  static bool IsKind(std::int32_t value) { return IsDysonUpgradeKind(value); }
+  static const char* KindName(Kind kind) { return DysonUpgradeKindName(kind); }
+};
+
+class DysonEventConfig : public IdleModeConfig<DysonEventConfigData, DysonConfigTraits> {
  public:
-  DysonEventConfig() : DysonEventConfig(DysonEventConfigData{}) {}
-  explicit DysonEventConfig(DysonEventConfigData data);
+  using IdleModeConfig::IdleModeConfig;
 
-  const DysonEventConfigData& data() const { return data_; }
-  const DysonEventConfigData* operator->() const { return &data_; }
-
-  const DysonGeneratorDef* Generator(std::int32_t index) const;
-  std::int32_t GeneratorCount() const { return static_cast<std::int32_t>(data_.Generators.size()); }
-  // The first definition of the kind in list order; none for a value that names no kind.
-  const DysonUpgradeDef* Upgrade(DysonUpgradeKind kind) const;
-  const DysonUpgradeDef* Upgrade(std::int32_t kind_value) const;
   // A star number (1-based) clamped to the list; none without stars.
   const DysonStarDef* Star(std::int32_t number) const;
-  // The icon of the first entry of exactly that type; empty: none.
-  std::string RewardIconFor(std::string_view type) const;
-  // Display texts: the language table's, the configured name when the table has none.
-  std::string GeneratorName(std::int32_t index) const;
-  std::string UpgradeName(DysonUpgradeKind kind) const;
-  std::string UpgradeDescription(DysonUpgradeKind kind) const;
   std::string StarName(std::int32_t number) const;
-  std::string BundleName(bool second) const;
-
-  // The preview bands in the framework's form.
-  std::vector<RankBand> PreviewBands() const;
-
-  // The generators as the economy's ladder, and the prestige curve.
-  const GeneratorLadder& Ladder() const { return ladder_; }
-  PrestigeCurve Prestige() const { return {data_.GainScaler, data_.GainExponent}; }
-
-  // Reads JSON text over the current values; false (nothing changed, the reason in `why` when
-  // given) when the text is too long, not an object or a member has the wrong type.
-  bool ApplyOverrides(std::string_view json, std::string* why = nullptr);
-
- private:
-  void Rebuild();
-  DysonEventConfigData data_;
-  GeneratorLadder ladder_;
 };
 
 // Text to a configuration over the built-in values; none when it cannot be read.

@@ -21,16 +21,13 @@
 #include "game/events/dyson/dyson_rewards.h"
 #include "game/events/framework/event_scene_host.h"
 #include "game/events/framework/event_system.h"
+#include "game/events/framework/idle_event_system.h"
 
 namespace orv::events {
 
-// What the system needs of the mode's economy; absent entries read as nothing (no score, no
-// drain, no cells) and do nothing.
-struct DysonEconomyPort {
-  std::function<EventScore()> score;  // points paid plus the gain a prestige would pay now
-  std::function<void(float dt)> tick;
-  std::function<void(const std::string& key)> enter;  // into the run of that window
-  std::function<void()> leave;
+// What the system needs of the mode's economy beyond every idle mode's; absent entries read as
+// nothing (no drain, no cells) and do nothing.
+struct DysonEconomyPort : IdleEconomyPort {
   std::function<double()> drained;  // the player's own drained energy now
   std::function<double()> rate;     // energy per second
   std::function<std::int32_t()> cells;
@@ -39,7 +36,6 @@ struct DysonEconomyPort {
   std::function<void(const DysonSeatRecord& seat, double drained_now)> server_seat;
   // The side ("left" or "right") the economy wants its next ring column on; empty for none.
   std::function<std::string()> wanted_column;
-  std::function<void(bool away)> away;  // away time begins (true) or ends (false)
   // The star seen last, saved by the economy's state (0: none known yet); absent: held here.
   std::function<std::int32_t()> planet_seen;
   std::function<void(std::int32_t)> set_planet_seen;
@@ -49,72 +45,25 @@ struct DysonEconomyPort {
 using DysonHost = EventSceneHost;
 
 // One member of the bucket as the ring and the board show it.
-struct DysonMember {
-  std::string user_id;
-  std::string name;  // plain text: markup tags taken out
-  std::string country_code;
-  double points = 0;
-  std::int32_t cells = 0, rank = 0;
-  std::int64_t joined_at = 0;
+struct DysonMember : IdleMember {
+  std::int32_t cells = 0;
   DysonSeatRecord seat;
 };
 
-class DysonEventSystem {
+class DysonEventSystem : public IdleEventSystem {
  public:
   static constexpr const char* kIgnoreUnlockPref = "orvantis.dysonevent.debug.ignoreunlock";
-  static constexpr std::int32_t kDefaultPlanetsToUnlock = 10;
-  static constexpr double kBoardRefreshSeconds = 60;
   static constexpr double kEntryZoomSeconds = 1.5;
-  static constexpr double kExitRetrySeconds = 1;
-
-  struct Sources {
-    online::FunctionsClient* functions = nullptr;
-    EventClock clock;
-    EventIdentity identity;
-    DysonRewardGrants grants;
-    std::function<std::int32_t()> planets_completed;  // lifetime planets of the main game
-    std::function<bool()> ignore_unlock;              // the debug preference (absent: read from prefs)
-    std::function<bool()> show_everything;
-    std::int32_t planets_to_unlock = kDefaultPlanetsToUnlock;  // the mode's configuration
-    // The remote key "dyson_event_planets_to_unlock" as the remote values hold it (none: absent).
-    std::function<std::optional<std::int32_t>()> remote_planets_to_unlock;
-  };
 
   DysonEventSystem(const EventsConfig& events, EventState& state, Sources sources, DysonEconomyPort economy = {},
                    DysonHost host = {});
-  ~DysonEventSystem();
-  DysonEventSystem(const DysonEventSystem&) = delete;
-  DysonEventSystem& operator=(const DysonEventSystem&) = delete;
+  ~DysonEventSystem() override;
 
-  EventSystem& system() { return *system_; }
-  const EventSystem& system() const { return *system_; }
   DysonRewards& rewards() { return rewards_; }
-  // The economy and the host, wired when their parts are made.
+  // The economy, wired when its part is made.
   void SetEconomy(DysonEconomyPort economy) { economy_ = std::move(economy); }
-  void SetHost(DysonHost host) { host_ = std::move(host); }
-
-  // Unlocked: the debug preference, the show-everything mode, or enough planets completed.
-  bool IsUnlocked() const;
-  std::int32_t PlanetsToUnlock() const;
-  bool InEvent() const { return host_.in_scene && host_.in_scene(); }
-  bool IsButtonVisible() const;
-  bool JoinOpen() const;
   bool IsExpandInFlight() const { return expand_in_flight_; }
-
-  // --- life cycle (the run host) ---
-  // Every build of the main run: a joined window that ended is marked ended, away time begins.
-  void Init();
-  void Join(EventSystem::BoardDone done);
-  bool TryEnter();
-  void Leave();
-  void Tick(float dt);  // every frame inside the scene
-  void TickOutside();   // every frame outside it
-  void OnAppPause(bool paused);
-  void OnScreenClosing();
-  void FlushReport() { system_->FlushLiveScore(); }
   void ResetSession();
-  // The remote key's value (an integer of at least 0), none to clear it.
-  void ApplyRemoteOverrides(std::optional<std::int32_t> planets_to_unlock);
 
   // --- the ring ---
   // Asks the server for the next column on `side` ("left" or "right"); false when one is out or
@@ -131,16 +80,15 @@ class DysonEventSystem {
   std::int32_t ResultPlanet(const std::string& key) const;
   // The other members, by points, then join time, then id.
   std::vector<DysonMember> Others() const;
-  // The reward bands: the server configuration's, else the schedule file's.
-  std::vector<RankBand> RankBands() const;
 
-  Signal<> StateChanged;
-  Signal<const BoardAnswer*> BoardDataReceived;  // null after the player's claims changed
   Signal<const DysonPlanetCompletion&> PlanetCompleted;
 
+ protected:
+  const IdleEconomyPort& Economy() const override { return economy_; }
+  void AddModeHooks(ClientMode& m) override;
+  void TickJoined() override;
+
  private:
-  ClientMode Mode();
-  bool Enter(const std::string& key);
   void ReadAnswer(const Json& answer);
   // The ring and the stars of the server configuration the state cached from an earlier answer
   // (an answer carries it only when its version changed); unreadable members keep the bundled
@@ -151,20 +99,12 @@ class DysonEventSystem {
   void CheckPlanet();
   std::int32_t SeenPlanet() const;
   void SetSeenPlanet(std::int32_t p);
-  double Now() const { return static_cast<double>(sources_.clock.now ? sources_.clock.now() : 0); }
-  double Real() const { return sources_.clock.realtime ? sources_.clock.realtime() : 0; }
   std::int32_t Cells() const { return economy_.cells ? economy_.cells() : 0; }
   double Rate() const { return economy_.rate ? economy_.rate() : 0; }
 
-  // A copy: the schedule is small and read once, and a caller's temporary must not dangle.
-  const EventsConfig events_;
-  Sources sources_;
   DysonEconomyPort economy_;
-  DysonHost host_;
   DysonRewards rewards_;
-  std::unique_ptr<EventSystem> system_;
 
-  std::optional<std::int32_t> remote_unlock_;
   DysonSeatRecord seat_;
   std::int32_t server_cells_ = -1;  // the cells the server holds (-1: none heard)
   bool seat_known_ = false;
@@ -175,9 +115,6 @@ class DysonEventSystem {
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
   std::map<std::string, std::int32_t> result_planets_;  // by result key, from owed results
   bool expand_in_flight_ = false;
-  double next_board_refresh_ = 0, next_exit_attempt_ = 0;
-  std::string end_handled_key_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace orv::events

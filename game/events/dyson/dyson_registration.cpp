@@ -13,16 +13,9 @@
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 #include "game/events/framework/event_mode_factories.h"
-#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/idle_mode_registration.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/event_wire.h"
-#include "engine/platform/log.h"
 #include "game/localization/localization.h"
-#include "game/seams/remote_hooks.h"
-#include "game/state/local_save.h"
-#include "game/state/player_data.h"
-#include "game/state/metrics.h"
-#include "game/state/remote_gameplay_overrides.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -77,76 +70,11 @@ const gameui::HudModeRegistration kHud{EventModeId::Dyson,
                                         .polled = true,
                                         .credit_punch = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1}}};
 
-// The event, its system in the registry, its store's products and its save-replacement step, for
-// as long as the online services live.
-class MadeDyson final : public MadeEventMode {
- public:
-  explicit MadeDyson(const EventModeSources& sources)
-      : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
-        event_(*sources.events, LoadDysonConfig(Loc::AssetDir()), Sources(sources)) {
-    registry_.Register(event_.system());
-    products_ = DysonEvent::InstallProductGrants(event_);
-    LocalSave::RegisterCacheDropper(DysonSavedKeys::kCacheSlot, [this] { event_.OnSaveReplaced(); });
-    // The remote numbers, whether the hub took them before this event was made or takes them later.
-    if (RemoteHooks::Latest) ApplyRemote(RemoteHooks::Latest);
-    remote_ = RemoteHooks::Applied.Connect([this](const RemoteHooks::TextOf& text) { ApplyRemote(text); });
-  }
-  ~MadeDyson() override {
-    remote_.Disconnect();
-    LocalSave::UnregisterCacheDropper(DysonSavedKeys::kCacheSlot);
-    registry_.Unregister(event_.system());
-  }
-
- private:
-  static DysonEvent::Sources Sources(const EventModeSources& shared) {
-    DysonEvent::Sources d;
-    DysonEventSystem::Sources& s = d.system;
-    s.functions = shared.functions;
-    s.clock = shared.clock;
-    s.identity = shared.identity;
-    s.grants = DysonRewardGrants::Player();
-    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
-    s.remote_planets_to_unlock = []() -> std::optional<std::int32_t> {
-      const auto& all = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
-      const auto it = all.find("dyson");
-      return it == all.end() ? std::nullopt : it->second;
-    };
-    d.gems = [] { return PlayerData::Gems(); };
-    d.spend_gems = [](std::int64_t n, const std::string& sink) { return PlayerData::TrySpendGems(n, sink); };
-    d.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
-    d.track = [](const DysonTracked& t) { Track(t); };
-    return d;
-  }
-
-  // The economy's and the store's events under the mode's catalogue; the run key comes first.
-  static void Track(const DysonTracked& t) {
-    GameAnalytics* a = GameAnalytics::Current();
-    if (!a || t.values.empty()) return;
-    std::vector<AnalyticsValue> values;
-    for (std::size_t i = 1; i < t.values.size(); ++i)
-      std::visit([&values](const auto& v) { values.emplace_back(v); }, t.values[i]);
-    const auto* key = std::get_if<std::string>(&t.values.front());
-    a->ModeEvent("dyson_" + t.event, key ? std::optional<std::string>(*key) : std::nullopt, values);
-  }
-
-  void ApplyRemote(const RemoteHooks::TextOf& text) {
-    const std::optional<std::string> json = text ? text(DysonSavedKeys::kRemoteConfig) : std::nullopt;
-    if (!json || json->empty()) return;
-    std::string why;
-    if (!event_.ApplyRemoteConfig(*json, &why))
-      log::Warn("DysonEvent", std::string(DysonSavedKeys::kRemoteConfig) + " is not a readable configuration (" + why +
-                                  "); keeping the shipped one.");
-  }
-
-  EventModeRegistry& registry_;
-  DysonEvent event_;
-  HookHandles products_;
-  Connection remote_;
-};
-
 const EventModeFactoryRegistration kMaker{EventModeId::Dyson, [](const EventModeSources& sources) {
-                                            return std::make_unique<MadeDyson>(sources);
-                                          }};
+  return std::make_unique<MadeIdleMode<DysonEvent>>(
+      sources, LoadDysonConfig(Loc::AssetDir()),
+      IdleModeNames{"dyson", "DysonEvent", DysonSavedKeys::kRemoteConfig, DysonSavedKeys::kCacheSlot});
+}};
 
 }  // namespace
 }  // namespace orv::events

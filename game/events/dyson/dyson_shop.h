@@ -18,12 +18,6 @@ class DysonShop : public IdleModeShop<DysonEconomy, DysonBundleDef, DysonTracked
   static constexpr IdleShopProducts kProducts{kBundleA, kBundleB, kWarpSmall, kWarpMedium, kWarpLarge};
 
   DysonShop(DysonEconomy& economy, Host host) : IdleModeShop(economy, std::move(host), kProducts, "DysonEvent") {}
-
-  static bool IsShopProduct(const std::string& id) { return kProducts.Has(id); }
-  static bool IsWarpProduct(const std::string& id) { return kProducts.IsWarp(id); }
-  static bool IsBundle(const std::string& id) { return kProducts.IsBundle(id); }
-  // "small", "medium" or "large" (the analytics value).
-  static std::string WarpPack(const std::string& id) { return kProducts.Pack(id); }
 };
 
 using DysonShopHost = DysonShop::Host;

@@ -14,47 +14,25 @@
 #include "engine/platform/bignum.h"
 #include "game/events/dyson/dyson_saved_keys.h"
 #include "game/events/framework/carried_grants.h"
-#include "game/events/framework/economy/away_storage.h"
-#include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
+#include "game/events/framework/idle_run_state.h"
 
 namespace orv::events {
 
-struct DysonRunRecord {
-  std::string RunKey;  // the window this run belongs to
-  std::int32_t Seat = -1;
-  std::int64_t JoinedAt = 0;
+struct DysonRunRecord : IdleRunRecord {
   std::int64_t ClaimL = 0, ClaimR = 0;
   double ReportedRate = 0;
   std::int32_t ReportedCells = 0;
-  double ReportedPoints = 0;
-  std::int32_t MemberCount = 0;
-  std::int32_t LastRank = 0;
   BigDouble Dcr, DcrThisRun, DcrTotal;
   BigDouble PrestigeDpClaimed, PrestigeDpPaid;
   BigDouble Dp;
-  std::int32_t PrestigeCount = 0;
-  bool PrestigeBadgeSeen = false;
-  std::vector<std::int32_t> GeneratorLevels;
-  double GeneratorClock = 0;
-  std::vector<BigDouble> GeneratorEarned;
-  std::vector<double> GeneratorCycles;
-  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
   bool DrainStarted = false;
   double DrainedAnchor = 0;
   std::int64_t DrainAnchorAt = 0;
   std::int32_t PlanetSeen = 1;
   bool PlanetKnown = false;
-  bool StorageStarted = false;
-  bool Away = false;
-  BigDouble StorageStored;
-  std::int64_t StorageAnchor = 0;
-  BigDouble StorageRate;
-  float BoostX2Seconds = 0, BoostX5Seconds = 0;
-  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
-  std::int32_t PurchaseCount = 0;
-  bool BundleA = false, BundleB = false;
-  std::int32_t Entries = 0;
+
+  IdleRunFields IdleFields() { return FieldsWith(&Dcr, &DcrThisRun, &DcrTotal, &PrestigeDpClaimed, &PrestigeDpPaid, &Dp); }
 };
 ORV_RECORD(DysonRunRecord, RunKey, Seat, JoinedAt, ClaimL, ClaimR, ReportedRate, ReportedCells, ReportedPoints,
            MemberCount, LastRank, Dcr, DcrThisRun, DcrTotal, PrestigeDpClaimed, PrestigeDpPaid, Dp, PrestigeCount,
@@ -96,12 +74,9 @@ struct DysonPlayerRow {
 // Bounds of stored values: list lengths, negatives, non-finite numbers.
 void NormaliseDysonRecord(DysonRecord& r);
 
-class DysonEventState : public StoredEventState<DysonRecord> {
+class DysonEventState : public StoredIdleRunState<DysonRecord> {
  public:
   explicit DysonEventState(std::string key = DysonSavedKeys::kRecord);
-
-  DysonRunRecord& Run() { return Record().Run; }
-  const std::string& RunKey() { return Run().RunKey; }
 
   // Membership and results (beside the framework layer's).
   using EventState::ApplyServerState;
@@ -109,45 +84,13 @@ class DysonEventState : public StoredEventState<DysonRecord> {
   // claims only rise, and the record is written only when something differs.
   void ApplyServerState(const std::string& key, const DysonPlayerRow* row);
 
-  bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
-  void SetBundleOwned(bool second);
   // The bucket's shape lives in the run: a new run (EnsureRunFor) starts without one.
-
-  std::int32_t CountEntry();
-  void MarkPrestigeBadgeSeen();
   std::int32_t PlanetSeen() { return Run().PlanetSeen < 2 ? 1 : Run().PlanetSeen; }
   void AdoptPlanet(std::int32_t star);
   void SetPlanetSeen(std::int32_t star);
 
-  // Credits and points.
-  void EarnDcr(const BigDouble& amount);  // deferred
-  void SetDcr(const BigDouble& amount);
-  void SetDp(const BigDouble& amount);
-  void ResetForPrestige(const BigDouble& base_gain, const BigDouble& paid_gain);
-
-  // Generators and upgrades.
-  std::int32_t GeneratorLevel(std::int32_t index);
-  std::int32_t UpgradeLevel(std::int32_t kind);
-  void SetGeneratorLevel(std::int32_t index, std::int32_t level);
-  void SetUpgradeLevel(std::int32_t kind, std::int32_t level);
-  void SetGeneratorClock(double seconds);  // deferred
-  void AddGeneratorPayout(std::int32_t index, double cycles, const BigDouble& amount);  // deferred
-  BigDouble GeneratorEarned(std::int32_t index);
-  double GeneratorCycles(std::int32_t index);
-
   // Drain.
   void SetDrainAnchor(double drained, std::int64_t at);
-
-  // Storage, in the economy block's form.
-  AwayStore Storage();
-  void SetStorage(const AwayStore& s);
-
-  // Boosts.
-  BoostTimers Boosts() { return {Run().BoostX2Seconds, Run().BoostX5Seconds}; }
-  void AddFreeBoosts(std::int32_t x2, std::int32_t x5);
-  void AddBoostSeconds(bool x5, float seconds);
-  // Running timers lose dt; true (saved at once) when one ran out, else marked dirty while one runs.
-  bool TickBoosts(float dt);
 };
 
 }  // namespace orv::events

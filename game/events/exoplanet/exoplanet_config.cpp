@@ -12,26 +12,11 @@ namespace {
 
 constexpr const char* kOwner = "ExoplanetEvent";
 
-// Longer than any authored list; a longer one is outside input gone wrong.
-constexpr std::size_t kMaxPlanets = 32;
-constexpr std::size_t kMaxUpgrades = 16;
-constexpr std::size_t kMaxBands = 32;
-constexpr std::size_t kMaxRewards = 16;
-constexpr std::size_t kMaxIcons = 64;
-constexpr std::size_t kMaxColors = 64;
-constexpr double kHuge = 1e300;
-
 using bounds::Bound;
 using bounds::Cap;
-
-void Bound(ExoplanetColor& c) {
-  for (float& x : c) Bound(x, 0.f, 1.f, 1.f);
-}
-
-ExoplanetRankBand Band(const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest,
-                       std::int32_t chests, std::int32_t satellite) {
-  return {id, rank, to, {{"Gem", gems}, {chest, chests}, {"SatelliteCurrency", satellite}}};
-}
+using idle_config::BoundColor;
+using idle_config::kHuge;
+using idle_config::kMaxColors;
 
 }  // namespace
 
@@ -83,10 +68,7 @@ std::vector<ExoplanetUpgradeDef> ExoplanetEventConfigData::DefaultUpgrades() {
 }
 
 std::vector<ExoplanetRankBand> ExoplanetEventConfigData::DefaultRankBands() {
-  return {Band("first", 1, 0, 800, "ChestTournament", 4, 940),  Band("second", 2, 0, 650, "ChestTournament", 3, 765),
-          Band("third", 3, 0, 500, "ChestTournament", 3, 590),  Band("top10", 0, 10, 350, "ChestTournament", 2, 410),
-          Band("top20", 0, 20, 250, "ChestTournament", 1, 295), Band("top50", 0, 50, 200, "ChestLarge", 1, 235),
-          Band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
+  return IdleDefaultRankBands<ExoplanetRankBand>();
 }
 
 std::vector<ExoplanetColor> ExoplanetEventConfigData::DefaultStarColors() {
@@ -95,64 +77,16 @@ std::vector<ExoplanetColor> ExoplanetEventConfigData::DefaultStarColors() {
 }
 
 void NormaliseExoplanetConfig(ExoplanetEventConfigData& d) {
-  Bound(d.PlanetsToUnlock, 0, 1'000'000);
-  Bound(d.StartHourUtc, 0, 23);
+  NormaliseIdleConfig(d, d.Planets, IsExoplanetUpgradeKind, &ExoplanetBundleDef::ExoplanetPoints);
   // The window itself is bounded by the schedule (1 to 168 hours); these are its authored hours.
   Bound(d.DurationHours, -100'000, 100'000);
-  Bound(d.JoinCutoffMinutes, 0, 24 * 60 * 365);
-  Bound(d.BucketSize, 1, 100'000);
-  Cap(d.Planets, kMaxPlanets);
   for (auto& g : d.Planets) {
-    Bound(g.Color);
-    Bound(g.Body);
+    BoundColor(g.Body);
     Bound(g.OrbitCost, 0.0, kHuge, 0.0);
-    Bound(g.BaseCost, 0.0, kHuge, 4.0);
-    Bound(g.CostGrowth, 0.0, 1000.0, 1.07);
-    Bound(g.BasePayout, 0.0, kHuge, 1.0);
-    Bound(g.CycleSeconds, 1e-3, 1e9, 1.0);
     if (static_cast<std::int32_t>(g.Style) < 0 || static_cast<std::int32_t>(g.Style) > 5)
       g.Style = ExoplanetPlanetStyle::Rocky;
     Bound(g.Radius, 0.f, 100.f, 0.5f);
   }
-  Bound(d.PayoutDoublingEvery, 0, 1'000'000);
-  Bound(d.FastCycleSeconds, 0.f, 1e6f, 0.5f);
-  Bound(d.GainScaler, 1.0, kHuge, 100.0);
-  Bound(d.GainExponent, 1e-6, 10.0, 0.46);
-  // A kind no upgrade has would be sold under no name; it is dropped.
-  std::erase_if(d.Upgrades,
-                [](const ExoplanetUpgradeDef& u) { return !IsExoplanetUpgradeKind(static_cast<std::int32_t>(u.Kind)); });
-  Cap(d.Upgrades, kMaxUpgrades);
-  for (auto& u : d.Upgrades) {
-    Bound(u.BaseCost, 0.0, kHuge, 1.0);
-    Bound(u.CostGrowth, 0.0, 1000.0, 1.2);
-    Bound(u.Step, -1e6, 1e6, 1.0);
-    Bound(u.MaxLevel, 0, 1'000'000);
-  }
-  Bound(d.StorageBaseHours, 0.f, 24.f * 365, 2.f);
-  Bound(d.StoragePopupMinSeconds, 0, 1'000'000'000);
-  Bound(d.BoostX2Multiplier, 1.f, 1e6f, 2.f);
-  Bound(d.BoostX5Multiplier, 1.f, 1e6f, 5.f);
-  Bound(d.BoostX2Seconds, 0, 1'000'000'000);
-  Bound(d.BoostX5Seconds, 0, 1'000'000'000);
-  Bound(d.BoostX2GemCost, 0, 1'000'000'000);
-  Bound(d.BoostX5GemCost, 0, 1'000'000'000);
-  for (ExoplanetBundleDef* b : {&d.BundleA, &d.BundleB}) {
-    Bound(b->PrestigeMultiplier, 1.0, 1e6, 2.0);
-    Bound(b->ExoplanetPoints, 0, 1'000'000'000);
-    Bound(b->Gems, 0, 1'000'000'000);
-    Bound(b->FreeBoostX2, 0, 10'000);
-    Bound(b->FreeBoostX5, 0, 10'000);
-  }
-  for (float* h : {&d.TimeWarpSmallHours, &d.TimeWarpMediumHours, &d.TimeWarpLargeHours})
-    Bound(*h, 0.f, 24.f * 365, 0.f);
-  Cap(d.RankRewardsPreview, kMaxBands);
-  for (auto& b : d.RankRewardsPreview) {
-    Bound(b.Rank, 0, 1'000'000);
-    Bound(b.ToPercent, 0.f, 100.f, 100.f);
-    Cap(b.Rewards, kMaxRewards);
-    for (auto& r : b.Rewards) Bound(r.Amount, 0, 1'000'000'000);
-  }
-  Cap(d.RewardIcons, kMaxIcons);
   Bound(d.DustMultiplier, 0.f, 1e3f, 4.f);
   Bound(d.ArmInnerRadius, 0.f, 1e6f, 150.f);
   Bound(d.ArmPitchDegrees, 0.1f, 89.f, 8.f);
@@ -165,9 +99,9 @@ void NormaliseExoplanetConfig(ExoplanetEventConfigData& d) {
   for (ExoplanetColor* c : {&d.ArmColor, &d.ArmOuterColor, &d.CoreColor, &d.BlackHoleRingColor, &d.DiskHotColor,
                             &d.DiskWarmColor, &d.OrbitColor, &d.LockedOrbitColor, &d.MyStarColor, &d.MyLabelColor,
                             &d.OtherLabelColor})
-    Bound(*c);
+    BoundColor(*c);
   Cap(d.StarColors, kMaxColors);
-  for (auto& c : d.StarColors) Bound(c);
+  for (auto& c : d.StarColors) BoundColor(c);
   Bound(d.StarRadius, 0.f, 1e3f, 1.35f);
   Bound(d.FirstOrbitRadius, 0.f, 1e3f, 3.1f);
   Bound(d.OrbitSpacing, 0.f, 1e3f, 1.25f);
@@ -184,72 +118,12 @@ void NormaliseExoplanetConfig(ExoplanetEventConfigData& d) {
   Bound(d.NameTextPx, 1.f, 500.f, 14.f);
 }
 
-ExoplanetEventConfig::ExoplanetEventConfig(ExoplanetEventConfigData data) : data_(std::move(data)) { Rebuild(); }
-
-void ExoplanetEventConfig::Rebuild() {
-  NormaliseExoplanetConfig(data_);
-  std::vector<GeneratorParams> params;
-  params.reserve(data_.Planets.size());
-  for (const auto& g : data_.Planets) params.push_back({g.BaseCost, g.CostGrowth, g.BasePayout, g.CycleSeconds});
-  ladder_ = GeneratorLadder(std::move(params), {data_.PayoutDoublingEvery, data_.FastCycleSeconds});
-}
-
-const ExoplanetGeneratorDef* ExoplanetEventConfig::Generator(std::int32_t index) const {
-  return index >= 0 && index < GeneratorCount() ? &data_.Planets[index] : nullptr;
-}
-
-const ExoplanetUpgradeDef* ExoplanetEventConfig::Upgrade(ExoplanetUpgradeKind kind) const {
-  for (const auto& u : data_.Upgrades)
-    if (u.Kind == kind) return &u;
-  return nullptr;
-}
-
-const ExoplanetUpgradeDef* ExoplanetEventConfig::Upgrade(std::int32_t kind_value) const {
-  return IsExoplanetUpgradeKind(kind_value) ? Upgrade(static_cast<ExoplanetUpgradeKind>(kind_value)) : nullptr;
-}
-
-std::string ExoplanetEventConfig::RewardIconFor(std::string_view type) const {
-  return IconOfType(data_.RewardIcons, type);
-}
-
 float ExoplanetEventConfig::OrbitRadius(float index) const {
-  return data_.FirstOrbitRadius + data_.OrbitSpacing * std::max(0.f, std::isfinite(index) ? index : 0.f);
+  return data().FirstOrbitRadius + data().OrbitSpacing * std::max(0.f, std::isfinite(index) ? index : 0.f);
 }
 
 float ExoplanetEventConfig::SystemRadius() const {
   return OrbitRadius(static_cast<float>(std::max(0, GeneratorCount() - 1)));
-}
-
-std::string ExoplanetEventConfig::PlanetName(std::int32_t index) const {
-  const ExoplanetGeneratorDef* g = Generator(index);
-  return Loc::GetOr("Content.Exoplanet.Generator." + std::to_string(index), g ? g->Name : "Planet");
-}
-
-std::string ExoplanetEventConfig::UpgradeName(ExoplanetUpgradeKind kind) const {
-  const ExoplanetUpgradeDef* u = Upgrade(kind);
-  return Loc::GetOr(std::string("Content.Exoplanet.Upgrade.") + ExoplanetUpgradeKindName(kind) + ".Name",
-                    u ? u->Name : ExoplanetUpgradeKindName(kind));
-}
-
-std::string ExoplanetEventConfig::UpgradeDescription(ExoplanetUpgradeKind kind) const {
-  const ExoplanetUpgradeDef* u = Upgrade(kind);
-  return Loc::GetOr(std::string("Content.Exoplanet.Upgrade.") + ExoplanetUpgradeKindName(kind) + ".Desc",
-                    u ? u->Description : "");
-}
-
-std::string ExoplanetEventConfig::BundleName(bool second) const {
-  return Loc::GetOr(second ? "Content.Exoplanet.Bundle.B.Name" : "Content.Exoplanet.Bundle.A.Name",
-                    second ? data_.BundleB.Name : data_.BundleA.Name);
-}
-
-std::vector<RankBand> ExoplanetEventConfig::PreviewBands() const { return ToRankBands(data_.RankRewardsPreview); }
-
-bool ExoplanetEventConfig::ApplyOverrides(std::string_view json, std::string* error) {
-  auto next = ReadConfigOver(json, data_, error);
-  if (!next) return false;
-  data_ = std::move(*next);
-  Rebuild();
-  return true;
 }
 
 std::optional<ExoplanetEventConfig> ReadExoplanetConfig(std::string_view json, std::string* error) {

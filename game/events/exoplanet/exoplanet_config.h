@@ -16,6 +16,7 @@
 #include "engine/platform/json_record.h"
 #include "game/events/framework/economy/generator_ladder.h"
 #include "game/events/framework/economy/prestige_curve.h"
+#include "game/events/framework/idle_mode_config.h"
 #include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
@@ -46,17 +47,8 @@ struct ExoplanetGeneratorDef {
 ORV_RECORD(ExoplanetGeneratorDef, Name, Icon, Color, Body, OrbitCost, BaseCost, CostGrowth, BasePayout, CycleSeconds,
            Style, Radius, Rings)
 
-struct ExoplanetUpgradeDef {
-  ExoplanetUpgradeKind Kind = ExoplanetUpgradeKind::NewOrbit;
-  std::string Name = "Upgrade";
-  std::string Description;
-  std::string Icon;
-  double BaseCost = 1;
-  double CostGrowth = 1.2;
-  double Step = 1;
-  std::int32_t MaxLevel = 0;  // 0 or less: no cap
-};
-ORV_RECORD(ExoplanetUpgradeDef, Kind, Name, Description, Icon, BaseCost, CostGrowth, Step, MaxLevel)
+using ExoplanetUpgradeDef = IdleUpgradeDef<ExoplanetUpgradeKind>;
+ORV_IDLE_UPGRADE_RECORD(ExoplanetUpgradeKind)
 
 struct ExoplanetBundleDef {
   std::string Name = "Bundle";
@@ -74,19 +66,9 @@ struct ExoplanetReward {
 };
 ORV_RECORD(ExoplanetReward, Type, Amount)
 
-struct ExoplanetRankBand {
-  std::string Id = "first";
-  std::int32_t Rank = 0;  // a single rank when 1 or more
-  float ToPercent = 0;    // else the band reaches down to this percentage of the bucket
-  std::vector<ExoplanetReward> Rewards;
-};
-ORV_RECORD(ExoplanetRankBand, Id, Rank, ToPercent, Rewards)
-
-struct ExoplanetRewardIcon {
-  std::string Type;
-  std::string Icon;
-};
-ORV_RECORD(ExoplanetRewardIcon, Type, Icon)
+using ExoplanetRankBand = IdleRankBand<ExoplanetReward>;
+ORV_IDLE_RANK_BAND_RECORD(ExoplanetReward)
+using ExoplanetRewardIcon = IdleRewardIcon;
 
 struct ExoplanetEventConfigData {
   bool Enabled = true;
@@ -182,45 +164,26 @@ ORV_RECORD(ExoplanetEventConfigData, Enabled, PlanetsToUnlock, Rolling, RollingA
 // Bounds of a read configuration: list lengths, known upgrade kinds and styles, finite numbers.
 void NormaliseExoplanetConfig(ExoplanetEventConfigData& d);
 
-class ExoplanetEventConfig {
+struct ExoplanetConfigTraits {
+  using Generator = ExoplanetGeneratorDef;
+  using Upgrade = ExoplanetUpgradeDef;
+  using Kind = ExoplanetUpgradeKind;
+  static constexpr auto kGenerators = &ExoplanetEventConfigData::Planets;
+  static constexpr const char* kContent = "Exoplanet";
+  static constexpr const char* kGeneratorFallback = "Planet";
+  static void Normalise(ExoplanetEventConfigData& d) { NormaliseExoplanetConfig(d); }
+  static bool IsKind(std::int32_t value) { return IsExoplanetUpgradeKind(value); }
+  static const char* KindName(Kind kind) { return ExoplanetUpgradeKindName(kind); }
+};
+
+class ExoplanetEventConfig : public IdleModeConfig<ExoplanetEventConfigData, ExoplanetConfigTraits> {
  public:
-  ExoplanetEventConfig() : ExoplanetEventConfig(ExoplanetEventConfigData{}) {}
-  explicit ExoplanetEventConfig(ExoplanetEventConfigData data);
+  using IdleModeConfig::IdleModeConfig;
 
-  const ExoplanetEventConfigData& data() const { return data_; }
-  const ExoplanetEventConfigData* operator->() const { return &data_; }
-
-  const ExoplanetGeneratorDef* Generator(std::int32_t index) const;
-  std::int32_t GeneratorCount() const { return static_cast<std::int32_t>(data_.Planets.size()); }
-  // The first definition of the kind in list order; none for a value that names no kind.
-  const ExoplanetUpgradeDef* Upgrade(ExoplanetUpgradeKind kind) const;
-  const ExoplanetUpgradeDef* Upgrade(std::int32_t kind_value) const;
-  // The icon of the first entry of exactly that type (letter case counts); empty: none.
-  std::string RewardIconFor(std::string_view type) const;
   // The radius of an orbit (index below 0 counts as 0), and of the outermost one.
   float OrbitRadius(float index) const;
   float SystemRadius() const;
-  // Display texts: the language table's, the configured name when the table has none.
-  std::string PlanetName(std::int32_t index) const;
-  std::string UpgradeName(ExoplanetUpgradeKind kind) const;
-  std::string UpgradeDescription(ExoplanetUpgradeKind kind) const;
-  std::string BundleName(bool second) const;
-
-  // The preview bands in the framework's form.
-  std::vector<RankBand> PreviewBands() const;
-
-  // The planets as the economy's ladder, and the prestige curve.
-  const GeneratorLadder& Ladder() const { return ladder_; }
-  PrestigeCurve Prestige() const { return {data_.GainScaler, data_.GainExponent}; }
-
-  // Reads JSON text over the current values; false (nothing changed) when the text is not an
-  // object or a member has the wrong type, `error` then naming it.
-  bool ApplyOverrides(std::string_view json, std::string* error = nullptr);
-
- private:
-  void Rebuild();
-  ExoplanetEventConfigData data_;
-  GeneratorLadder ladder_;
+  std::string PlanetName(std::int32_t index) const { return GeneratorName(index); }
 };
 
 // Text to a configuration over the built-in values; none (with `error`) when it cannot be read.

@@ -8,21 +8,14 @@
 #include <variant>
 #include <vector>
 
-#include "engine/platform/log.h"
 #include "game/analytics/game_analytics.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/exoplanet/exoplanet_event.h"
 #include "game/events/exoplanet/exoplanet_saved_keys.h"
 #include "game/events/framework/event_mode_factories.h"
-#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/idle_mode_registration.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
-#include "game/seams/remote_hooks.h"
-#include "game/state/local_save.h"
-#include "game/state/metrics.h"
-#include "game/state/player_data.h"
-#include "game/state/remote_gameplay_overrides.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -73,76 +66,11 @@ const gameui::HudModeRegistration kHud{EventModeId::Exoplanet,
                                         .polled = true,
                                         .credit_punch = {91 / 255.f, 184 / 255.f, 227 / 255.f, 1}}};
 
-// The event, its system in the registry, its store's products and its save-replacement step, for
-// as long as the online services live.
-class MadeExoplanet final : public MadeEventMode {
- public:
-  explicit MadeExoplanet(const EventModeSources& sources)
-      : registry_(sources.registry ? *sources.registry : EventModeRegistry::Main()),
-        event_(*sources.events, LoadExoplanetConfig(Loc::AssetDir()), Sources(sources)) {
-    registry_.Register(event_.system());
-    products_ = ExoplanetEvent::InstallProductGrants(event_);
-    LocalSave::RegisterCacheDropper(ExoplanetSavedKeys::kCacheSlot, [this] { event_.OnSaveReplaced(); });
-    // The remote numbers, whether the hub took them before this event was made or takes them later.
-    if (RemoteHooks::Latest) ApplyRemote(RemoteHooks::Latest);
-    remote_ = RemoteHooks::Applied.Connect([this](const RemoteHooks::TextOf& text) { ApplyRemote(text); });
-  }
-  ~MadeExoplanet() override {
-    remote_.Disconnect();
-    LocalSave::UnregisterCacheDropper(ExoplanetSavedKeys::kCacheSlot);
-    registry_.Unregister(event_.system());
-  }
-
- private:
-  static ExoplanetEvent::Sources Sources(const EventModeSources& shared) {
-    ExoplanetEvent::Sources d;
-    ExoplanetEventSystem::Sources& s = d.system;
-    s.functions = shared.functions;
-    s.clock = shared.clock;
-    s.identity = shared.identity;
-    s.grants = ExoplanetRewardGrants::Player();
-    s.planets_completed = [] { return static_cast<std::int32_t>(Metrics::Get("lifetime_planets_completed")); };
-    s.remote_planets_to_unlock = []() -> std::optional<std::int32_t> {
-      const auto& all = RemoteGameplayOverrides::Values().EventPlanetsToUnlock;
-      const auto it = all.find("exoplanet");
-      return it == all.end() ? std::nullopt : it->second;
-    };
-    d.gems = [] { return PlayerData::Gems(); };
-    d.spend_gems = [](std::int64_t n, const std::string& sink) { return PlayerData::TrySpendGems(n, sink); };
-    d.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
-    d.track = [](const ExoplanetTracked& t) { Track(t); };
-    return d;
-  }
-
-  // The economy's and the store's events under the mode's catalogue; the run key comes first.
-  static void Track(const ExoplanetTracked& t) {
-    GameAnalytics* a = GameAnalytics::Current();
-    if (!a || t.values.empty()) return;
-    std::vector<AnalyticsValue> values;
-    for (std::size_t i = 1; i < t.values.size(); ++i)
-      std::visit([&values](const auto& v) { values.emplace_back(v); }, t.values[i]);
-    const auto* key = std::get_if<std::string>(&t.values.front());
-    a->ModeEvent("exoplanet_" + t.event, key ? std::optional<std::string>(*key) : std::nullopt, values);
-  }
-
-  void ApplyRemote(const RemoteHooks::TextOf& text) {
-    const std::optional<std::string> json = text ? text(ExoplanetSavedKeys::kRemoteConfig) : std::nullopt;
-    if (!json || json->empty()) return;
-    std::string error;
-    if (!event_.ApplyRemoteConfig(*json, &error))
-      log::Warn("ExoplanetEvent", std::string(ExoplanetSavedKeys::kRemoteConfig) + " is not a readable configuration (" +
-                                      error + "); keeping the shipped one.");
-  }
-
-  EventModeRegistry& registry_;
-  ExoplanetEvent event_;
-  HookHandles products_;
-  Connection remote_;
-};
-
 const EventModeFactoryRegistration kMaker{EventModeId::Exoplanet, [](const EventModeSources& sources) {
-                                            return std::make_unique<MadeExoplanet>(sources);
-                                          }};
+  return std::make_unique<MadeIdleMode<ExoplanetEvent>>(
+      sources, LoadExoplanetConfig(Loc::AssetDir()),
+      IdleModeNames{"exoplanet", "ExoplanetEvent", ExoplanetSavedKeys::kRemoteConfig, ExoplanetSavedKeys::kCacheSlot});
+}};
 
 }  // namespace
 }  // namespace orv::events

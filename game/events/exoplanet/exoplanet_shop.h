@@ -18,12 +18,6 @@ class ExoplanetShop : public IdleModeShop<ExoplanetEconomy, ExoplanetBundleDef, 
   static constexpr IdleShopProducts kProducts{kBundleA, kBundleB, kWarpSmall, kWarpMedium, kWarpLarge};
 
   ExoplanetShop(ExoplanetEconomy& economy, Host host) : IdleModeShop(economy, std::move(host), kProducts, "ExoplanetEvent") {}
-
-  static bool IsShopProduct(const std::string& id) { return kProducts.Has(id); }
-  static bool IsWarpProduct(const std::string& id) { return kProducts.IsWarp(id); }
-  static bool IsBundle(const std::string& id) { return kProducts.IsBundle(id); }
-  // "small", "medium" or "large" (the analytics value).
-  static std::string WarpPack(const std::string& id) { return kProducts.Pack(id); }
 };
 
 using ExoplanetShopHost = ExoplanetShop::Host;

@@ -15,41 +15,19 @@
 #include "engine/platform/bignum.h"
 #include "game/events/exoplanet/exoplanet_saved_keys.h"
 #include "game/events/framework/carried_grants.h"
-#include "game/events/framework/economy/away_storage.h"
-#include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
+#include "game/events/framework/idle_run_state.h"
 
 namespace orv::events {
 
-struct ExoplanetRunRecord {
-  std::string RunKey;  // the window this run belongs to
-  std::int32_t Seat = -1;
-  std::int64_t JoinedAt = 0;
+struct ExoplanetRunRecord : IdleRunRecord {
   std::int32_t ReportedOrbits = 0, ReportedPlanets = 0;
-  double ReportedPoints = 0;
-  std::int32_t MemberCount = 0;
-  std::int32_t LastRank = 0;
   BigDouble Ecr, EcrThisRun, EcrTotal;
   BigDouble PrestigeEpClaimed, PrestigeEpPaid;
   BigDouble Ep;
-  std::int32_t PrestigeCount = 0;
-  bool PrestigeBadgeSeen = false;
-  std::vector<std::int32_t> GeneratorLevels;
-  double GeneratorClock = 0;
-  std::vector<BigDouble> GeneratorEarned;
-  std::vector<double> GeneratorCycles;
-  std::vector<std::int32_t> UpgradeLevels;  // by the upgrade kind's value
-  bool StorageStarted = false;
-  bool Away = false;
-  BigDouble StorageStored;
-  std::int64_t StorageAnchor = 0;
-  BigDouble StorageRate;
-  float BoostX2Seconds = 0, BoostX5Seconds = 0;
-  std::int32_t FreeBoostX2 = 0, FreeBoostX5 = 0;
-  std::int32_t PurchaseCount = 0;
-  bool BundleA = false, BundleB = false;
-  std::int32_t Entries = 0;
   bool FirstEntryDone = false;
+
+  IdleRunFields IdleFields() { return FieldsWith(&Ecr, &EcrThisRun, &EcrTotal, &PrestigeEpClaimed, &PrestigeEpPaid, &Ep); }
 };
 ORV_RECORD(ExoplanetRunRecord, RunKey, Seat, JoinedAt, ReportedOrbits, ReportedPlanets, ReportedPoints, MemberCount,
            LastRank, Ecr, EcrThisRun, EcrTotal, PrestigeEpClaimed, PrestigeEpPaid, Ep, PrestigeCount,
@@ -85,53 +63,18 @@ struct ExoplanetPlayerRow {
 // Bounds of stored values: list lengths, negatives, non-finite numbers.
 void NormaliseExoplanetRecord(ExoplanetRecord& r);
 
-class ExoplanetEventState : public StoredEventState<ExoplanetRecord> {
+class ExoplanetEventState : public StoredIdleRunState<ExoplanetRecord> {
  public:
   explicit ExoplanetEventState(std::string key = ExoplanetSavedKeys::kRecord);
-
-  ExoplanetRunRecord& Run() { return Record().Run; }
-  const std::string& RunKey() { return Run().RunKey; }
 
   // Membership and results (beside the framework layer's).
   using EventState::ApplyServerState;
   // Merges the player's row of a board answer (none: not joined): the joined key follows it, and
   // the record is written only when something differs.
   void ApplyServerState(const std::string& key, const ExoplanetPlayerRow* row);
-  bool HasBundle(bool second) { return second ? Run().BundleB : Run().BundleA; }
-  void SetBundleOwned(bool second);
 
   // The bucket's shape lives in the run: a new run (EnsureRunFor) starts without one.
-
-  std::int32_t CountEntry();
   void MarkFirstEntryDone();
-  void MarkPrestigeBadgeSeen();
-
-  // Credits and points.
-  void EarnEcr(const BigDouble& amount);  // deferred
-  void SetEcr(const BigDouble& amount);
-  void SetEp(const BigDouble& amount);
-  void ResetForPrestige(const BigDouble& claimed, const BigDouble& paid);
-
-  // Planets and upgrades.
-  std::int32_t GeneratorLevel(std::int32_t index);
-  std::int32_t UpgradeLevel(std::int32_t kind);
-  void SetGeneratorLevel(std::int32_t index, std::int32_t level);
-  void SetUpgradeLevel(std::int32_t kind, std::int32_t level);
-  void SetGeneratorClock(double seconds);  // deferred
-  void AddGeneratorPayout(std::int32_t index, double cycles, const BigDouble& amount);  // deferred
-  BigDouble GeneratorEarned(std::int32_t index);
-  double GeneratorCycles(std::int32_t index);
-
-  // Storage, in the economy block's form.
-  AwayStore Storage();
-  void SetStorage(const AwayStore& s);
-
-  // Boosts.
-  BoostTimers Boosts() { return {Run().BoostX2Seconds, Run().BoostX5Seconds}; }
-  void AddFreeBoosts(std::int32_t x2, std::int32_t x5);
-  void AddBoostSeconds(bool x5, float seconds);
-  // Running timers lose dt; true (saved at once) when one ran out, else marked dirty while one runs.
-  bool TickBoosts(float dt);
 };
 
 }  // namespace orv::events

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/events/framework/reward_registry.h"
@@ -56,6 +57,23 @@ class IdleModeRewards {
   IdleRewardGrants grants_;
   IdleRewardNames names_;
   RewardRegistry registry_;
+};
+
+// A mode's rewards under its names. Names give `kOwner` (the registry's log owner), `kSource`,
+// `kPoints` (the type name of the run's points), `kMode` ("Dyson": its content keys) and
+// `kPointsName` (the points' English name where the table has none).
+template <class Names>
+class IdleModeRewardsOf : public IdleModeRewards {
+ public:
+  static constexpr const char* kSource = Names::kSource;
+
+  explicit IdleModeRewardsOf(IdleRewardGrants grants)
+      : IdleModeRewards(std::move(grants), {Names::kOwner, Names::kSource, Names::kPoints}) {}
+
+  // The localised name of a type ("" for the satellite currency: its icon stands for it).
+  static std::string DisplayName(const std::string& type) {
+    return IdleModeRewards::DisplayName(Names::kMode, type, type == Names::kPoints ? Names::kPointsName : type);
+  }
 };
 
 }  // namespace orv::events

@@ -30,10 +30,15 @@ struct CyclePayout {
   BigDouble amount;
 };
 
+// A mode whose prices or payouts follow other curves derives and overrides CostAt, CostOf and
+// Payout; buy-max, income and the clock's payouts go through them.
 class GeneratorLadder {
  public:
   GeneratorLadder() = default;
   GeneratorLadder(std::vector<GeneratorParams> params, LadderRules rules);
+  GeneratorLadder(const GeneratorLadder&) = default;
+  GeneratorLadder& operator=(const GeneratorLadder&) = default;
+  virtual ~GeneratorLadder() = default;
 
   std::int32_t Count() const { return static_cast<std::int32_t>(params_.size()); }
   const GeneratorParams* Params(std::int32_t index) const;
@@ -42,15 +47,15 @@ class GeneratorLadder {
   std::int32_t NextDoublingLevel(std::int32_t level) const { return DoublingEvery() * (Doublings(level) + 1); }
 
   // Price of level `level` + 1 (a negative level counts as 0), unrounded; zero without a parameters.
-  BigDouble CostAt(std::int32_t index, std::int32_t level) const;
+  virtual BigDouble CostAt(std::int32_t index, std::int32_t level) const;
   // Price of `levels` levels bought from `from`: the geometric sum of their prices.
-  BigDouble CostOf(std::int32_t index, std::int32_t from, std::int32_t levels) const;
+  virtual BigDouble CostOf(std::int32_t index, std::int32_t from, std::int32_t levels) const;
   // The most levels from `from` that `budget` pays for (0 when not even one), at most `cap`.
   std::int32_t MaxAffordable(std::int32_t index, std::int32_t from, const BigDouble& budget,
                              std::int32_t cap = 1'000'000) const;
 
   // Credits of one cycle at `level`, times the mode's multiplier (output, boosts).
-  BigDouble Payout(std::int32_t index, std::int32_t level, double multiplier) const;
+  virtual BigDouble Payout(std::int32_t index, std::int32_t level, double multiplier) const;
   // The cycle the player sees: the parameters's cycle divided by the speed (speed below or at 0 reads 1).
   double CycleSeconds(std::int32_t index, double speed) const;
   bool IsFast(std::int32_t index, double speed) const;

@@ -58,6 +58,12 @@ class IdleModeShop {
   IdleModeShop(const IdleModeShop&) = delete;
   IdleModeShop& operator=(const IdleModeShop&) = delete;
 
+  bool IsShopProduct(const std::string& id) const { return products_.Has(id); }
+  bool IsWarpProduct(const std::string& id) const { return products_.IsWarp(id); }
+  bool IsBundle(const std::string& id) const { return products_.IsBundle(id); }
+  // "small", "medium" or "large" (the analytics value).
+  std::string WarpPack(const std::string& id) const { return products_.Pack(id); }
+
   // The configured hours of a warp; 0 for any other id.
   double WarpHours(const std::string& id) const {
     const auto& d = economy_.config().data();

@@ -7,20 +7,13 @@
 #include "game/events/dyson/dyson_event_system.h"
 #include "game/events/framework/scripted_event_server.h"
 #include "tests/game/analytics/game_analytics_fixture.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
 constexpr const char* kKey = "2027-01-19";
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 class DysonAnalyticsTest : public GameAnalyticsTest {
  protected:

@@ -13,6 +13,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event_system.h"
 #include "tests/support/event_contract_fixture.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
@@ -34,14 +35,6 @@ constexpr const char* kSchedule = R"({
     "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}}
 })";
 constexpr std::int32_t kHomeCells = 24;
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 // The economy as the system sees it: points, cells draining one energy a second each from an
 // anchor the server's row may raise, and the side it wants its next column on until the server

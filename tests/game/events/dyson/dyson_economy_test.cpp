@@ -150,7 +150,7 @@ TEST_F(DysonEconomyTest, UpgradePricesAndCaps) {
   EXPECT_EQ(tracked.back().event, "upgrade_bought");
   EXPECT_EQ(std::get<std::string>(tracked.back().values[1]), "Speed");
   // Not enough points: nothing spent.
-  state->SetDp(2);
+  state->SetPoints(2);
   EXPECT_FALSE(economy->TryBuyUpgrade(DysonUpgradeKind::Output));
   EXPECT_DOUBLE_EQ(economy->Points().ToDouble(), 2);
 }
@@ -181,7 +181,7 @@ TEST_F(DysonEconomyTest, ExpandReanchorsTheDrainAtTheOldRate) {
   EXPECT_DOUBLE_EQ(economy->Drained(), 1000);
   EXPECT_EQ(raised, 1);
   // Not enough points for the next cell: nothing changes.
-  state->SetDp(0);
+  state->SetPoints(0);
   EXPECT_FALSE(economy->BuyExpand());
   EXPECT_EQ(economy->Cells(), 4);
 }

@@ -8,20 +8,13 @@
 #include "game/events/dyson/dyson_event_system.h"
 #include "game/events/dyson/dyson_window.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
 constexpr std::int64_t kEnd = kTuesday + 72 * 3600;
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 EventsConfig Config() {
   std::string error;

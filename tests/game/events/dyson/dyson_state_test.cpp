@@ -10,8 +10,8 @@ using DysonState = DysonRunTest;
 
 TEST_F(DysonState, TheRecordSurvivesARestart) {
   DysonRunRecord& run = state->Run();
-  state->SetDcr(BigDouble::FromParts(2.5, 120));
-  state->SetDp(42);
+  state->SetCredits(BigDouble::FromParts(2.5, 120));
+  state->SetPoints(42);
   state->SetGeneratorLevel(5, 7);
   state->SetUpgradeLevel(3, 12);
   state->AddBoostSeconds(true, 600);
@@ -43,7 +43,7 @@ TEST_F(DysonState, TheRecordSurvivesARestart) {
 
 TEST_F(DysonState, PurchasesFlushAtOnceAndFrameChangesWait) {
   const int saves = prefs->save_count();
-  state->EarnDcr(10);
+  state->EarnCredits(10);
   state->SetGeneratorClock(3);
   state->AddGeneratorPayout(0, 2, 10);
   state->SetBucketShape(50, 7);
@@ -155,7 +155,7 @@ TEST_F(DysonState, ServerRowsMergeClaimsUpward) {
 TEST_F(DysonState, ANewWindowStartsANewRun) {
   state->SetConfig("v3", R"({"ring":{}})");
   state->CarryGrant("brasko.dysonwarp1");
-  state->SetDp(10);
+  state->SetPoints(10);
   state->SetUpgradeLevel(4, 2);
   state->AddBoostSeconds(false, 100);
   EXPECT_FALSE(state->EnsureRunFor("w1"));
@@ -172,7 +172,7 @@ TEST_F(DysonState, ANewWindowStartsANewRun) {
 }
 
 TEST_F(DysonState, APrestigeResetsOnlyTheCreditSide) {
-  state->EarnDcr(1000);
+  state->EarnCredits(1000);
   state->SetGeneratorLevel(2, 5);
   state->SetUpgradeLevel(2, 3);
   state->AddGeneratorPayout(2, 4, 1000);
@@ -232,9 +232,9 @@ TEST_F(DysonState, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
   state->CarryGrant("brasko.dysonwarp1");
   state->CarryGrant("brasko.dysonwarp1");
   state->CarryGrant("brasko.dysonoffer");
-  state->SetDcr(BigDouble::FromParts(2.5, 120));
-  state->EarnDcr(12345);
-  state->SetDp(42);
+  state->SetCredits(BigDouble::FromParts(2.5, 120));
+  state->EarnCredits(12345);
+  state->SetPoints(42);
   state->SetGeneratorLevel(2, 7);
   state->SetUpgradeLevel(1, 3);
   state->AddGeneratorPayout(1, 2.5, 900);

@@ -10,6 +10,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/exoplanet/exoplanet_event_system.h"
 #include "tests/support/event_contract_fixture.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
@@ -26,14 +27,6 @@ constexpr const char* kSchedule = R"({
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}]}
 })";
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 // One install: its own record, its session's token, an economy of plain figures and the system
 // over the real transport.

@@ -11,8 +11,8 @@ namespace {
 using ExoplanetState = ExoplanetRunTest;
 
 TEST_F(ExoplanetState, TheRecordSurvivesARestart) {
-  state->SetEcr(BigDouble::FromParts(2.5, 120));
-  state->SetEp(42);
+  state->SetCredits(BigDouble::FromParts(2.5, 120));
+  state->SetPoints(42);
   state->SetGeneratorLevel(5, 7);
   state->SetUpgradeLevel(4, 12);
   state->AddBoostSeconds(true, 600);
@@ -46,7 +46,7 @@ TEST_F(ExoplanetState, TheRecordSurvivesARestart) {
 
 TEST_F(ExoplanetState, PurchasesFlushAtOnceAndFrameChangesWait) {
   const int saves = prefs->save_count();
-  state->EarnEcr(10);
+  state->EarnCredits(10);
   state->SetGeneratorClock(3);
   state->AddGeneratorPayout(0, 2, 10);
   state->SetBucketShape(50, -7);
@@ -122,7 +122,7 @@ TEST_F(ExoplanetState, TheServerRowIsWrittenOnlyWhenItDiffers) {
 }
 
 TEST_F(ExoplanetState, ANewWindowStartsANewRunAndKeepsWhatOutlivesIt) {
-  state->SetEp(5);
+  state->SetPoints(5);
   state->SetUpgradeLevel(0, 2);
   state->CarryGrant("brasko.exoplanetwarp1");
   state->MarkResultGranted("w0");
@@ -141,8 +141,8 @@ TEST_F(ExoplanetState, ANewWindowStartsANewRunAndKeepsWhatOutlivesIt) {
 }
 
 TEST_F(ExoplanetState, APrestigeResetsOnlyTheCreditSide) {
-  state->EarnEcr(1000);
-  state->SetEp(7);
+  state->EarnCredits(1000);
+  state->SetPoints(7);
   state->SetGeneratorLevel(2, 3);
   state->SetUpgradeLevel(2, 1);
   state->AddGeneratorPayout(2, 4, 80);
@@ -204,9 +204,9 @@ TEST_F(ExoplanetState, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
   state->CarryGrant("brasko.exoplanetwarp1");
   state->CarryGrant("brasko.exoplanetwarp1");
   state->CarryGrant("brasko.exoplanetoffer");
-  state->SetEcr(BigDouble::FromParts(4.5, 60));
-  state->EarnEcr(777);
-  state->SetEp(12);
+  state->SetCredits(BigDouble::FromParts(4.5, 60));
+  state->EarnCredits(777);
+  state->SetPoints(12);
   state->SetGeneratorLevel(1, 4);
   state->SetUpgradeLevel(2, 5);
   state->AddGeneratorPayout(0, 1.5, 300);

@@ -9,19 +9,12 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/scene/dyson_system_ring.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "tests/support/memory_event_state.h"
 
 namespace orv::events {
 namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // a weekday slot start
-
-class MemoryState : public EventState {
- public:
-  EventRecord& Layer() override { return r; }
-  void Save() override {}
-  void DropCache() override {}
-  EventRecord r;
-};
 
 class DysonSystemRingTest : public ::testing::Test {
  protected:
