@@ -106,6 +106,9 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.enter_wait = [] { return Completing && Completing(); };
   s.inside = [e] { return e->InEvent(); };
   s.join = [e](EventSystem::BoardDone done) { e->Join(std::move(done)); };
+  // A board shows names: a player without one chooses it before the first join.
+  s.has_chosen_name = [e] { return e->system().HasChosenName(); };
+  s.ask_name = &EventScreens::AskLeaderboardName;
   s.join_refusal = [](const BoardReply& r) { return SolarJoinRefusal::ToastKey(r.answer); };
   s.entry_note = [e] { return EntryNote(*e); };
   s.route = [e] {

@@ -18,6 +18,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_hold_button.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_demo.h"
@@ -424,6 +425,37 @@ TEST_F(SolarViews, TheStopCompletedGemsGoOnceHoweverThePopupEnds) {
       EXPECT_FLOAT_EQ(from->x, button.x) << c.what << ": from the continue button";
       EXPECT_FLOAT_EQ(from->y, button.y) << c.what;
     }
+  }
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// The board shows names: joining from the entry popup goes out only once the player has chosen
+// one; without it the tap asks for the name and sends nothing.
+TEST_F(SolarViews, AJoinWaitsForALeaderboardName) {
+  struct Case {
+    const char* name;
+    bool joins;
+  };
+  for (const Case& c : {Case{"You", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.name);
+    if (demo) EventModeRegistry::Main().Unregister(demo->system());
+    popups->CloseAllPopups({});
+    Frames();
+    Start({.own_rank = 0, .inside = false, .player_name = c.name});
+    ASSERT_FALSE(demo->system().IsJoined());
+    EventPopups::Open(EventModeId::Solar, EventPopupRole::Join, {});
+    Frames();
+    auto* entry = Open<EventJoinPopup>();
+    ASSERT_NE(entry, nullptr);
+    entry->OnJoinClicked();
+    Frames(12);
+    EXPECT_EQ(demo->system().IsJoined(), c.joins);
+    EXPECT_EQ(demo->solar().InEvent(), c.joins) << "a join enters the first stop";
   }
 }
 
