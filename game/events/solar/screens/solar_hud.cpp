@@ -12,6 +12,7 @@
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screen_models.h"
 #include "game/events/solar/screens/solar_screens.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/state/economy.h"
@@ -264,6 +265,15 @@ void SolarEventHudUI::Refresh() {
   if (stop != last_stop_) {
     last_stop_ = stop;
     if (StopText) Loc::SetText(*StopText, s->StopName(stop));
+    // The stop's own planet; a stage the configuration does not name has none.
+    if (ui::Image* icon = StopIcon.get()) {
+      SpritePtr picture = SolarStopIcons::Get(s->config(), stop);
+      if (picture) {
+        icon->setSprite(picture);
+        icon->setColor(Color::white());
+      }
+      if (icon->gameObject()->activeSelf() != (picture != nullptr)) icon->gameObject()->SetActive(picture != nullptr);
+    }
     RefreshMultiplier();
   }
   const double hp = remaining_hp ? remaining_hp()

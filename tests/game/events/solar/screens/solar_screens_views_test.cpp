@@ -25,6 +25,7 @@
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screens.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/save_scheduler.h"
@@ -457,6 +458,38 @@ TEST_F(SolarViews, AJoinWaitsForALeaderboardName) {
     EXPECT_EQ(demo->system().IsJoined(), c.joins);
     EXPECT_EQ(demo->solar().InEvent(), c.joins) << "a join enters the first stop";
   }
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// Every named stop has its planet's picture, one per stop wherever it is shown (the route, the
+// HUD, the board, the result, the reward table); the supernova stages past the named stops have
+// none, so the screens show no stand-in there.
+TEST_F(SolarViews, EachNamedStopHasItsOwnPlanetPicture) {
+  Start();
+  const SolarEventConfig& config = demo->solar().config();
+  const auto named = static_cast<std::int32_t>(config->Stops.size());
+  ASSERT_GE(named, 2);
+  std::vector<const Sprite*> seen;
+  for (std::int32_t stop = 1; stop <= named; ++stop) {
+    SCOPED_TRACE(stop);
+    SpritePtr icon = SolarStopIcons::Get(config, stop);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon.get(), SolarStopIcons::Get(config, stop).get()) << "drawn once and kept";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), icon.get()), 0) << "another stop's picture";
+    seen.push_back(icon.get());
+  }
+  for (std::int32_t stop : {0, -3, named + 1, named + 40}) EXPECT_FALSE(SolarStopIcons::Get(config, stop)) << stop;
+  // The route of the entry popup draws the same pictures.
+  const EventScreens* screens = EventScreens::Of(EventModeId::Solar);
+  ASSERT_TRUE(screens && screens->route);
+  const std::vector<RouteStop> route = screens->route();
+  ASSERT_FALSE(route.empty());
+  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].icon.get(), seen[i]) << i;
 }
 
 }  // namespace

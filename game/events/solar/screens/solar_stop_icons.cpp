@@ -1,0 +1,33 @@
+#include "game/events/solar/screens/solar_stop_icons.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/sprite_factory.h"
+#include "game/events/solar/run/solar_planet_generator.h"
+#include "game/events/solar/solar_run_stops.h"
+
+namespace orv::events {
+
+SpritePtr SolarStopIcons::Get(const SolarEventConfig& config, std::int32_t stop) {
+  const SolarStopDef* def = stop >= 1 && stop <= static_cast<std::int32_t>(config->Stops.size()) ? config.StopDef(stop) : nullptr;
+  if (!def) return nullptr;
+  const SolarConfigStops stops(config);
+  // Just large enough for the whole planet with its rings and moons, one cell of space round it.
+  const std::int32_t outer = SolarPlanetGenerator::OuterRadiusFor(&stops, stop, kMaxCells);
+  const std::int32_t grid = std::clamp(2 * outer + 3, 9, kMaxCells);
+  // The picture follows the stop's number and name (its seed), its pattern and its colours.
+  std::string key = "solar.stop." + std::to_string(stop) + "." + def->Name + "." + std::to_string(static_cast<int>(def->Pattern)) +
+                    "." + std::to_string(grid);
+  for (const auto& r : def->Regions) key += "." + r.Body;
+  if (SpritePtr s = SpriteAtlas::Shared().Find(key)) return s;
+  const SolarPlanetGenerator::Result planet = SolarPlanetGenerator::Generate(&stops, stop, grid, 0);
+  PixelImage img;
+  img.width = img.height = grid;
+  img.pixels.resize(static_cast<std::size_t>(grid) * static_cast<std::size_t>(grid));
+  for (std::size_t i = 0; i < img.pixels.size() && i < planet.Base.size(); ++i) img.pixels[i] = Color32::FromColor(planet.Base[i]);
+  return SpriteAtlas::Shared().Add(key, img, {0.5f, 0.5f}, static_cast<float>(grid));
+}
+
+}  // namespace orv::events
