@@ -494,3 +494,30 @@ TEST_F(SolarViews, EachNamedStopHasItsOwnPlanetPicture) {
 
 }  // namespace
 }  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// The result popup waits for the server to settle the ended window at the player's own slot (0 to
+// 12 s from the user id) plus 25 s after its end: counted down from there, never past it, and 0
+// once due.
+TEST_F(SolarViews, TheResultsWaitForThePlayersSettleSlot) {
+  Start();
+  ASSERT_TRUE(demo->system().IsJoined());
+  const std::int64_t end = demo->system().Window().EndsAt;
+  const std::int64_t slot = EventSystem::SettleSlotSeconds(demo->system().Uid());
+  ASSERT_GE(slot, 0);
+  ASSERT_LE(slot, 12);
+  struct Case {
+    std::int64_t after_end, left;
+  };
+  for (const Case& c : {Case{0, slot + 25}, Case{10, slot + 15}, Case{slot + 24, 1}, Case{slot + 25, 0}, Case{3600, 0}}) {
+    demo->SetNow(end + c.after_end);
+    EXPECT_EQ(demo->system().SecondsUntilResults(), c.left) << c.after_end << " s after the end";
+  }
+  demo->SetNow(end - 60);
+  EXPECT_EQ(demo->system().SecondsUntilResults(), 0) << "the window still runs";
+}
+
+}  // namespace
+}  // namespace orv::events
