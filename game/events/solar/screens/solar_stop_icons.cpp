@@ -26,7 +26,13 @@ SpritePtr SolarStopIcons::Get(const SolarEventConfig& config, std::int32_t stop)
   PixelImage img;
   img.width = img.height = grid;
   img.pixels.resize(static_cast<std::size_t>(grid) * static_cast<std::size_t>(grid));
-  for (std::size_t i = 0; i < img.pixels.size() && i < planet.Base.size(); ++i) img.pixels[i] = Color32::FromColor(planet.Base[i]);
+  // Lifted towards white, as the route's tints: a planet's body colours are dark for a small
+  // picture on a dark panel (the outer planets would read as holes).
+  constexpr float kLift = 0.3f;
+  for (std::size_t i = 0; i < img.pixels.size() && i < planet.Base.size(); ++i) {
+    const Color c = planet.Base[i];
+    img.pixels[i] = Color32::FromColor(Color{c.r + (1 - c.r) * kLift, c.g + (1 - c.g) * kLift, c.b + (1 - c.b) * kLift, c.a});
+  }
   return SpriteAtlas::Shared().Add(key, img, {0.5f, 0.5f}, static_cast<float>(grid));
 }
 
