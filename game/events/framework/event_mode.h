@@ -41,6 +41,9 @@ struct ClientMode {
   // A window's final score is still reported this long after its end (inside the server's grace).
   std::int64_t final_report_seconds = 15;
   std::int32_t max_pending_attempts = 6;  // failed sends before an unsent score is given up
+  // The wait for an ended window's results: the player's settle slot plus the settlement delay
+  // (the server settles each player at that offset) instead of the grace plus the delay.
+  bool settle_by_slot = false;
   // A throttled report waits the server's retryAfterMs, bounded to this range.
   double min_throttle_wait_seconds = 1, max_throttle_wait_seconds = 600;
 

@@ -531,7 +531,7 @@ std::int64_t EventSystem::SecondsUntilResults() const {
   const std::int64_t end = EndsAtFor(k);
   const std::int64_t now = Now();
   if (end <= 0 || now < end) return 0;
-  const std::int64_t d = config_.grace_seconds + kSettleDelaySeconds;
+  const std::int64_t d = (mode_.settle_by_slot ? SettleSlotSeconds(Uid()) : config_.grace_seconds) + kSettleDelaySeconds;
   return std::clamp<std::int64_t>(end + d - now, 0, d);
 }
 

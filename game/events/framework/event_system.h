@@ -102,6 +102,8 @@ class EventSystem {
   std::int64_t Now() const { return clock_.now(); }
   std::string Uid() const { return identity_.uid ? identity_.uid() : std::string(); }
   std::string DisplayName() const;
+  // The player chose a leaderboard name (a guest's stand-in name is not one).
+  bool HasChosenName() const { return identity_.player_name && !identity_.player_name().empty(); }
   // The player's stored country code (empty when none is known).
   std::string CountryCode() const { return identity_.country_code ? identity_.country_code() : std::string(); }
 

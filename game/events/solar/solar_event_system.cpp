@@ -59,6 +59,7 @@ ClientMode SolarEventSystem::Mode() {
   m.spacing = {180, 20, 300, 10};
   m.final_report_seconds = 15;
   m.max_pending_attempts = 6;
+  m.settle_by_slot = true;
   m.unlocked = [this] { return config_->Enabled && IsUnlocked(); };
   // The run's score is its earned credits, reported only for the window the run belongs to.
   m.live_score = [this] {

@@ -21,7 +21,6 @@ const gameui::PopupKind kClaimPopup{"TournamentRewardClaimPopup", {.order = game
 const gameui::PopupKind kRewardsPopup{
     "TournamentRewardsPopup", {.missing = gameui::MissingGroup::Silent, .order = gameui::InitOrder::ShowFirst}};
 // Other owners' popups the tournament opens by id.
-constexpr std::string_view kNicknamePopupId = "NicknamePopup";
 constexpr std::string_view kPrestigeInfoPopupId = "PrestigeInfoPopup";
 }  // namespace
 
@@ -84,10 +83,7 @@ EventScreens TournamentScreens::Of(Tournament& t) {
   s.rewards = [&t](std::int32_t league) { return t.RewardsView(league).ranges; };
   s.reward_text = &RewardText;
   s.has_chosen_name = [&t] { return t.HasChosenName(); };
-  s.ask_name = [](std::function<void()> done) {
-    if (auto* p = gameui::GamePopupController::Instance()) p->Open(kNicknamePopupId, std::move(done), false);
-    else if (done) done();
-  };
+  s.ask_name = &EventScreens::AskLeaderboardName;
   s.progress = [] {
     if (auto* p = gameui::GamePopupController::Instance()) p->Open(kPrestigeInfoPopupId, {}, false, gameui::HandOver(std::int32_t{0}));
   };

@@ -11,6 +11,7 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
 #include "game/weapons/ui/unlock_row_model.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "game/weapons/ui/weapon_info_popup.h"
@@ -186,8 +187,13 @@ void WeaponRowView::OnEnable() {
 }
 
 void WeaponRowView::RebindRuntime(Attack* runtime) {
-  if (AttackNameText)
-    Loc::SetText(*AttackNameText, runtime && !runtime->Name.empty() ? runtime->Name : Loc::WeaponName(model_.Kind()));
+  if (AttackNameText) {
+    // A row bound before the run built its weapon (the list hears a purchase before the ship
+    // does) still shows the name a mode on the main run gives the kind.
+    std::string name = runtime ? runtime->Name : std::string();
+    if (name.empty() && EventWeaponHooks::WeaponName) name = EventWeaponHooks::WeaponName(model_.Kind());
+    Loc::SetText(*AttackNameText, name.empty() ? Loc::WeaponName(model_.Kind()) : name);
+  }
   Refresh();
 }
 

@@ -13,6 +13,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
+#include "game/weapons/attack_config.h"
+#include "game/weapons/line_attacks.h"
 #include "game/weapons/ui/weapon_row_view.h"
 
 namespace orv::test {
@@ -389,6 +392,42 @@ TEST_F(WeaponListPageTest, ARowThatGoesDrawsNothingMoreButStillCountsThePointer)
     EXPECT_EQ(row->CooldownImage->fillAmount(), going ? 0.5f : 0.f);
     EXPECT_EQ(row->UpgradeButton->interactable(), going);
   }
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+using namespace orv::weapons;
+
+// A row's name: the run's weapon's own when it has one; before the run built the weapon (the
+// list hears a purchase before the ship does), the name a mode on the main run gives the kind;
+// else the kind's own.
+TEST_F(WeaponListPageTest, ARowNamesTheWeaponAsTheRunWillBuildIt) {
+  WeaponRowView* row = OnlyRow();
+  ASSERT_TRUE(row && row->AttackNameText);
+  const std::string own = Loc::WeaponName(AttackKind::Basic);
+  struct Case {
+    const char* mode_name;  // null: no mode on the main run
+    const char* runtime_name;
+    std::string shown;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, own}, Case{"", nullptr, own}, Case{"Solar Lance", nullptr, "Solar Lance"},
+                        Case{"Solar Lance", "Sun Lance", "Sun Lance"}}) {
+    SCOPED_TRACE(c.mode_name ? c.mode_name : "no mode");
+    EventWeaponHooks::WeaponName = nullptr;
+    if (c.mode_name) EventWeaponHooks::WeaponName = [n = std::string(c.mode_name)](AttackKind) { return n; };
+    std::shared_ptr<Attack> runtime;
+    if (c.runtime_name) {
+      runtime = std::make_shared<BasicLineAttack>();
+      runtime->Name = c.runtime_name;
+    }
+    row->RebindRuntime(runtime.get());
+    EXPECT_EQ(row->AttackNameText->text(), c.shown);
+  }
+  EventWeaponHooks::WeaponName = nullptr;
 }
 
 }  // namespace

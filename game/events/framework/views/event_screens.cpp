@@ -6,6 +6,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
 namespace {
@@ -16,6 +17,9 @@ std::array<std::unique_ptr<EventScreens>, 7>& Table() {
 }
 
 std::size_t Index(EventModeId mode) { return static_cast<std::size_t>(mode); }
+
+// Another owner's popup, opened by id.
+constexpr std::string_view kNicknamePopupId = "NicknamePopup";
 
 }  // namespace
 
@@ -34,6 +38,11 @@ std::string EventScreens::LeagueName(std::int32_t league) const {
 
 Color EventScreens::LeagueColor(std::int32_t league) const {
   return league_color ? league_color(league) : Color::white();
+}
+
+void EventScreens::AskLeaderboardName(std::function<void()> done) {
+  if (auto* p = gameui::GamePopupController::Instance()) p->Open(kNicknamePopupId, std::move(done), false);
+  else if (done) done();
 }
 
 void EventScreens::Register(EventScreens screens) {

@@ -131,6 +131,9 @@ struct EventScreens {
   // Registered for the process; a second registration of a mode replaces the first.
   static void Register(EventScreens screens);
   static const EventScreens* Of(EventModeId mode);
+  // The leaderboard name form every mode's join asks for (the online feature's popup, opened by
+  // id); `done` runs when it closes, or at once without a popup controller.
+  static void AskLeaderboardName(std::function<void()> done);
   // The mode's system in the game's registry, or null.
   static EventSystem* SystemOf(EventModeId mode);
 };

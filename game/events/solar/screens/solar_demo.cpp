@@ -31,7 +31,7 @@ SolarDemo::SolarDemo(Options options)
   SolarEventSystem::Sources s;
   s.functions = &server_.functions();
   s.clock = {[this] { return now_; }, [this] { return real_; }};
-  s.identity = {[] { return std::string("me"); }, [] { return std::string("You"); }, [] { return std::string("DE"); }};
+  s.identity = {[] { return std::string("me"); }, [this] { return options_.player_name; }, [] { return std::string("DE"); }};
   s.planets_completed = [] { return 100; };
   s.ignore_unlock = [] { return false; };
   s.in_event_economy = [this] { return inside_; };

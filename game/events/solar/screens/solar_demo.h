@@ -24,6 +24,7 @@ class SolarDemo {
     std::int64_t solar_gems = 640;
     double earned = 0;  // credits earned in the run (0: the own row's score)
     std::int64_t collector_seconds = 50 * 60;  // the collector's fill since it started
+    std::string player_name = "You";            // empty: no leaderboard name chosen yet
   };
   explicit SolarDemo(Options options);
   ~SolarDemo();

@@ -12,9 +12,13 @@
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screen_models.h"
 #include "game/events/solar/screens/solar_screens.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/boost_ads.h"
+#include "game/state/economy.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::events {
@@ -86,71 +90,124 @@ SolarCollectorButtonUI* BuildSolarCollectorButton(kit::Parent parent, float size
 
 SolarEventHudUI* SolarEventHudUI::Build(kit::Parent parent) {
   const kit::Theme& th = kit::Theme::Current();
-  constexpr float kWidth = SolarEventHudUI::kWidth, kPad = 14;
   kit::ImageElement panel = kit::Panel(parent).Name("SolarEventHud");
   panel.Size(kWidth, kHeight);
   auto* hud = panel.object()->AddComponent<SolarEventHudUI>();
-  auto label = [&](const char* name, kit::TextStyle style, Color c, Vec2 anchor_min, Vec2 anchor_max, float y, float h,
-                   ui::HAlign align) {
-    kit::LabelElement l = kit::Label(panel, "", style).Name(name);
-    l.Anchors(anchor_min, anchor_max).Pivot({0.5f, 1}).Pos(0, -y).Size(-2 * kPad, h).Align(align).Color(c).Wrap(false).AutoSize();
-    return l.label();
+  auto label = [&](const char* name, kit::TextStyle style, Color c, ui::HAlign align) {
+    return kit::Label(panel, "", style).Name(name).Align(align).Color(c).Wrap(false).AutoSize().label();
   };
-  hud->TimerText = label("TimerText", kit::TextStyle::Small, th.palette.text_muted, {0, 1}, {0.62f, 1}, 8, 28, ui::HAlign::Left);
-  hud->RankText = label("RankText", kit::TextStyle::Small, th.palette.text, {0.62f, 1}, {1, 1}, 8, 28, ui::HAlign::Right);
+  hud->TimerText = label("TimerText", kit::TextStyle::Small, th.palette.text_muted, ui::HAlign::Left);
+  hud->RankText = label("RankText", kit::TextStyle::Small, th.palette.text, ui::HAlign::Right);
   // The stop: its icon, its name, the collector's button at the row's end.
   kit::ImageElement icon = kit::Icon(panel, kIconPlanet, 40).Name("StopIcon");
-  icon.Anchor({0, 1}).Pivot({0, 1}).Pos(kPad, -40).Raycast(false);
+  icon.Raycast(false);
   hud->StopIcon = icon.image();
-  kit::LabelElement stop = kit::Label(panel, "", kit::TextStyle::Title).Name("StopText");
-  stop.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Pos(kPad + 48, -38).Size(-(kPad + 48 + 64 + kPad), 44).Align(ui::HAlign::Left)
-      .Wrap(false).AutoSize();
-  hud->StopText = stop.label();
-  kit::Element collector = kit::Rect(panel, "Collector").Anchor({1, 1}).Pivot({1, 1}).Pos(-kPad, -34).Size(56, 56);
+  hud->StopText = kit::Label(panel, "", kit::TextStyle::Title).Name("StopText").Align(ui::HAlign::Left).Wrap(false).AutoSize().label();
+  kit::Element collector = kit::Rect(panel, "Collector").Size(56, 56);
+  hud->collector_root_ = collector.rect();
   hud->Collector = BuildSolarCollectorButton(collector, 56);
   // The share of the stop's planet broken.
   kit::ImageElement track = kit::Box(panel, th.palette.raised, "StopProgress");
-  track.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -94).Size(-2 * kPad, 26);
+  hud->progress_track_ = track.rect();
   kit::ImageElement fill = kit::Box(track, Color{1.0f, 0.72f, 0.26f, 1}, "Fill");
   fill.Anchors({0, 0}, {0, 1}).Size(0, 0);
   hud->StopProgressFill = fill.rect();
   hud->StopProgressText = kit::Label(track, "", kit::TextStyle::Small).Name("StopProgressText").Fill().Align(ui::HAlign::Center)
                               .Color(th.palette.text).label();
   // The credit multiplier in force and the running boosts.
-  hud->MultiplierText = label("MultiplierText", kit::TextStyle::Body, th.palette.credits, {0, 1}, {0.34f, 1}, 122, 32,
-                              ui::HAlign::Left);
-  hud->BoostX2Text = label("BoostX2Text", kit::TextStyle::Body, th.palette.success, {0.34f, 1}, {0.67f, 1}, 122, 32,
-                           ui::HAlign::Center);
-  hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, {0.67f, 1}, {1, 1}, 122, 32,
-                           ui::HAlign::Right);
-  // Board and shop along the foot, half the panel each. Leaving is the tab bar's exit alone: two
-  // leave buttons on one screen read as two different ways out.
-  constexpr float kGap = 8, kButtonH = 44;
-  auto button = [&](int i, const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
+  hud->MultiplierText = label("MultiplierText", kit::TextStyle::Body, th.palette.credits, ui::HAlign::Left);
+  hud->BoostX2Text = label("BoostX2Text", kit::TextStyle::Body, th.palette.success, ui::HAlign::Center);
+  hud->BoostX5Text = label("BoostX5Text", kit::TextStyle::Body, th.palette.success, ui::HAlign::Right);
+  // Board and shop side by side. Leaving is the tab bar's exit alone: two leave buttons on one
+  // screen read as two different ways out.
+  auto button = [&](const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
     kit::ButtonElement b = kit::Button(panel, Loc::Get(key), accent, kit::ButtonKind::Secondary).Name(name);
-    ui::RectTransform* r = b.rect();
-    r->setAnchors({i / 2.0f, 0}, {(i + 1) / 2.0f, 0});
-    r->setPivot({0.5f, 0});
-    r->setOffsetMin({i == 0 ? kPad : kGap / 2, 10});
-    r->setOffsetMax({i == 1 ? -kPad : -kGap / 2, 10 + kButtonH});
     b.OnClick(std::move(action));
     return b.button();
   };
-  hud->LeaderboardButton = button(0, "Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
-  hud->ShopButton = button(1, "Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
+  hud->LeaderboardButton = button("Events.Solar.Hud.Board", kit::Accent::Action, "LeaderboardButton", [hud] { hud->OpenBoard(); });
+  hud->ShopButton = button("Events.Solar.Hud.Shop", kit::Accent::Gems, "ShopButton", [hud] { hud->OpenShop(); });
+  hud->Arrange(false);
   // Enabled before its labels existed: the first frame writes every text.
   hud->Forget();
   return hud;
 }
 
+void SolarEventHudUI::Arrange(bool wide) {
+  constexpr float kPad = 14, kGap = 8, kButtonH = 44;
+  // The tall form is one column; the wide one puts the stop in the left column (up to `split`)
+  // and the rank, the multiplier, the boosts and the buttons in the right one.
+  const float split = wide ? 0.55f : 1.0f;
+  const float right = wide ? split : 0.0f, right_w = 1.0f - right;
+  auto at = [](ui::RectTransform* r, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    if (!r) return;
+    r->setAnchors(amin, amax);
+    r->setPivot(pivot);
+    r->setAnchoredPosition(pos);
+    r->setSizeDelta(size);
+  };
+  auto rect = [](const auto& ref) { return ref ? ref->template GetComponent<ui::RectTransform>() : nullptr; };
+  // A text row from the top: its columns' share of the width, its top and its height.
+  auto row = [&](const auto& ref, float from, float to, float y, float h) {
+    at(rect(ref), {from, 1}, {to, 1}, {0.5f, 1}, {0, -y}, {-2 * kPad, h});
+  };
+  row(TimerText, 0, wide ? split : 0.62f, 8, 28);
+  if (wide) {
+    row(MultiplierText, right, right + 0.3f * right_w, 8, 28);
+    row(RankText, right + 0.3f * right_w, 1, 8, 28);
+    row(BoostX2Text, right, right + 0.5f * right_w, 42, 32);
+    row(BoostX5Text, right + 0.5f * right_w, 1, 42, 32);
+  } else {
+    row(RankText, 0.62f, 1, 8, 28);
+    row(MultiplierText, 0, 0.34f, 122, 32);
+    row(BoostX2Text, 0.34f, 0.67f, 122, 32);
+    row(BoostX5Text, 0.67f, 1, 122, 32);
+  }
+  at(rect(StopIcon), {0, 1}, {0, 1}, {0, 1}, {kPad, -40}, {40, 40});
+  at(rect(StopText), {0, 1}, {split, 1}, {0, 1}, {kPad + 48, -38}, {-(kPad + 48 + 64 + kPad), 44});
+  at(collector_root_.get(), {split, 1}, {split, 1}, {1, 1}, {-kPad, -34}, {56, 56});
+  at(progress_track_.get(), {0, 1}, {split, 1}, {0.5f, 1}, {0, -94}, {-2 * kPad, 26});
+  // The buttons along the foot: half the panel each, or half the right column.
+  for (int i = 0; i < 2; ++i) {
+    ui::RectTransform* r = rect(i == 0 ? LeaderboardButton : ShopButton);
+    if (!r) continue;
+    const float half = right_w / 2;
+    r->setAnchors({right + i * half, 0}, {right + (i + 1) * half, 0});
+    r->setPivot({0.5f, 0});
+    r->setOffsetMin({i == 0 && !wide ? kPad : kGap / 2, 10});
+    r->setOffsetMax({i == 1 ? -kPad : -kGap / 2, 10 + kButtonH});
+  }
+}
+
 void SolarEventHudUI::LateUpdate() {
+  // Only the panel the HUD's layout placed follows the screen's shape.
   if (!(room_right > 0)) return;
   auto* own = GetComponent<ui::RectTransform>();
   const Transform* up = transform()->parent();
   const auto* parent = up ? ui::RectTransform::On(up->gameObject()) : nullptr;
   if (!own || !parent || !(parent->rect().width > 0)) return;
-  const float w = std::clamp(parent->rect().width - room_left - room_right, kMinWidth, kWidth);
-  if (std::abs(own->sizeDelta().x - w) > 0.5f) own->setSizeDelta({w, own->sizeDelta().y});
+  const Rect area = parent->rect();
+  const bool wide = area.width > area.height;
+  if (wide_ != wide) {
+    wide_ = wide;
+    Arrange(wide);
+    if (wide) {
+      own->setAnchors({0, 0}, {0, 0});
+      own->setPivot({0, 0});
+      own->setAnchoredPosition({kWideMargin, (SolarEventTabBar::kHeight - kWideHeight) / 2});
+      // Drawn over the bar whose band it shares.
+      transform()->SetAsLastSibling();
+    } else {
+      own->setAnchors({0, 1}, {0, 1});
+      own->setPivot({0, 1});
+      own->setAnchoredPosition(tall_pos);
+    }
+  }
+  const float w = wide ? std::clamp(area.width * 0.45f, kWideMinWidth, kWideWidth)
+                       : std::clamp(area.width - room_left - room_right, kMinWidth, kWidth);
+  const Vec2 size{w, wide ? kWideHeight : kHeight};
+  if (std::abs(own->sizeDelta().x - size.x) > 0.5f || own->sizeDelta().y != size.y) own->setSizeDelta(size);
+  if (SolarEventTabBar* bar = tab_bar.get()) bar->SetLeftRoom(wide ? w + 2 * kWideMargin : 0);
 }
 
 double SolarEventHudUI::Now() const { return clock ? clock() : Time::realtimeSinceStartup(); }
@@ -166,6 +223,13 @@ void SolarEventHudUI::Forget() {
 void SolarEventHudUI::OnEnable() {
   // Shown again: every text is written on the first frame.
   Forget();
+  // The mode runs without skills: their strip goes while the panel shows, so the weapon list
+  // takes its room instead of leaving a hole where the strip was.
+  if (auto* hud = GetComponentInParent<gameui::GameplayUI>(); hud && hud->BottomStrip) {
+    strip_ = hud->BottomStrip;
+    strip_was_shown_ = strip_->activeSelf();
+    strip_->SetActive(false);
+  }
   for (Connection& c : listening_) c.Disconnect();
   listening_.clear();
   SolarEventSystem* s = SolarPopup::Solar();
@@ -174,12 +238,16 @@ void SolarEventHudUI::OnEnable() {
   listening_.push_back(s->economy().upgrades.Changed.Connect(this, [this] { RefreshMultiplier(); }));
   listening_.push_back(s->economy().shop.Changed.Connect(this, [this] { RefreshMultiplier(); }));
   listening_.push_back(s->BoardDataReceived.Connect(this, [this](const BoardAnswer*) { RefreshRank(); }));
+  // The ad boost's factor is the main data's.
+  listening_.push_back(PlayerData::BoostChanged.Connect(this, [this] { RefreshMultiplier(); }));
   Refresh();
 }
 
 void SolarEventHudUI::OnDisable() {
   for (Connection& c : listening_) c.Disconnect();
   listening_.clear();
+  if (GameObject* strip = strip_.get(); strip && strip_was_shown_) strip->SetActive(true);
+  strip_.reset();
 }
 
 void SolarEventHudUI::Refresh() {
@@ -197,6 +265,15 @@ void SolarEventHudUI::Refresh() {
   if (stop != last_stop_) {
     last_stop_ = stop;
     if (StopText) Loc::SetText(*StopText, s->StopName(stop));
+    // The stop's own planet; a stage the configuration does not name has none.
+    if (ui::Image* icon = StopIcon.get()) {
+      SpritePtr picture = SolarStopIcons::Get(s->config(), stop);
+      if (picture) {
+        icon->setSprite(picture);
+        icon->setColor(Color::white());
+      }
+      if (icon->gameObject()->activeSelf() != (picture != nullptr)) icon->gameObject()->SetActive(picture != nullptr);
+    }
     RefreshMultiplier();
   }
   const double hp = remaining_hp ? remaining_hp()
@@ -236,7 +313,9 @@ void SolarEventHudUI::RefreshRank() {
 
 void SolarEventHudUI::RefreshMultiplier() {
   SolarEventSystem* s = SolarPopup::Solar();
-  if (s && MultiplierText) Loc::SetText(*MultiplierText, SolarTexts::MultiplierText(s->economy().CreditMultiplier()));
+  // The factor the run pays the stop's credits with, as the run strip shows it: the mode's shop,
+  // ship upgrade and boost factors and the ad boost's.
+  if (s && MultiplierText) Loc::SetText(*MultiplierText, SolarTexts::MultiplierText(CreditEconomy::EventCreditMultiplier()));
 }
 
 void SolarEventHudUI::OpenBoard() {
@@ -254,8 +333,10 @@ SolarEventTabBar* SolarEventTabBar::Build(Transform* parent, std::function<void(
   bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
   auto* tabs = bar.object()->AddComponent<SolarEventTabBar>();
   constexpr float kButtonW = 150, kButtonH = 112, kBoostW = 100;
+  kit::Element area = kit::Rect(bar, "Buttons").Fill();
+  tabs->ButtonsArea = area.rect();
   auto place = [&](const char* name, float x, float width) {
-    return kit::Rect(bar, name).Anchor({0.5f, 0.5f}).Pos(x, 0).Size(width, kButtonH);
+    return kit::Rect(area, name).Anchor({0.5f, 0.5f}).Pos(x, 0).Size(width, kButtonH);
   };
   auto button = [&](kit::Element& root, const char* key, kit::Accent accent, const char* name, std::function<void()> action) {
     kit::ButtonElement b = kit::Button(root, Loc::Get(key), accent).Name(name);
@@ -294,13 +375,22 @@ void SolarEventTabBar::OnEnable() {
 void SolarEventTabBar::OnDisable() { roas_.Disconnect(); }
 
 void SolarEventTabBar::LateUpdate() {
-  const ui::RectTransform* own = GetComponent<ui::RectTransform>();
+  const ui::RectTransform* own = ButtonsArea ? ButtonsArea.get() : GetComponent<ui::RectTransform>();
   if (own && own->rect().width > 0 && own->rect().width != laid_width_) ApplyLayout();
+}
+
+void SolarEventTabBar::SetLeftRoom(float width) {
+  ui::RectTransform* area = ButtonsArea.get();
+  const float room = std::max(0.0f, width);
+  if (!area || area->offsetMin().x == room) return;
+  area->setOffsetMin({room, area->offsetMin().y});
+  ApplyLayout();
 }
 
 void SolarEventTabBar::ApplyLayout() {
   if (!authored_) return;
-  ui::RectTransform* bar = GetComponent<ui::RectTransform>();
+  // Laid out in the buttons' span, which is the whole bar unless the wide panel shares it.
+  ui::RectTransform* bar = ButtonsArea ? ButtonsArea.get() : GetComponent<ui::RectTransform>();
   const float width = bar && bar->rect().width > 0 ? bar->rect().width : 2 * (kSideX + 105);
   laid_width_ = bar ? bar->rect().width : -1;
   // The authored places, in thirds of the bar (x from its centre).
@@ -312,10 +402,10 @@ void SolarEventTabBar::ApplyLayout() {
   ui::RectTransform* boost = BoostButtonRoot.get();
   if (boost) boost->gameObject()->SetActive(shown);
   ui::RectTransform* exit = ExitButton ? ExitButton->GetComponent<ui::RectTransform>() : nullptr;
-  ui::RectTransform* own = GetComponent<ui::RectTransform>();
+  ui::RectTransform* own = bar;
   float left = 0, right = 0;
   if (exit && own) {
-    // The exit button's corners in the bar's own space.
+    // The exit button's corners in the buttons' span's own space.
     Vec3 corners[4];
     exit->GetWorldCorners(corners);
     left = own->transform()->InverseTransformPoint(corners[0]).x;

@@ -7,6 +7,7 @@
 // button while the ad-ROAS mode is on. Every text is rewritten only when its value changes.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -50,14 +51,25 @@ class SolarCollectorButtonUI final : public Component {
 
 SolarCollectorButtonUI* BuildSolarCollectorButton(ui::kit::Parent parent, float size);
 
+class SolarEventTabBar;
+
 class SolarEventHudUI final : public Component {
  public:
   // Short enough to leave a portrait screen's planet its top: the band between the run strip
   // and the weapon list is the planet's.
   static constexpr float kWidth = 392, kMinWidth = 320, kHeight = 216;
+  // A landscape screen's view beside the weapon list is too small for the panel and the planet
+  // both: the panel goes wide and short into the tab bar's band, left of the bar's buttons, in
+  // two columns (the stop on the left; rank, multiplier and buttons on the right).
+  static constexpr float kWideWidth = 560, kWideMinWidth = 480, kWideHeight = 132, kWideMargin = 12;
   // The room the panel keeps free on the left and right of its parent (0 on the right: its width
   // stays); it narrows down to kMinWidth to keep clear of both.
   float room_left = 0, room_right = 0;
+  // Its place from the parent's top-left corner on a portrait screen.
+  Vec2 tall_pos{};
+  // The bar whose band the wide panel shares: it draws over the bar, and the bar's buttons make
+  // room for it.
+  Ref<SolarEventTabBar> tab_bar;
   Ref<ui::Label> TimerText, StopText, StopProgressText, MultiplierText, BoostX2Text, BoostX5Text, RankText;
   Ref<ui::Image> StopIcon;
   Ref<ui::RectTransform> StopProgressFill;
@@ -86,7 +98,14 @@ class SolarEventHudUI final : public Component {
 
  private:
   void RefreshBoost(ui::Label* label, bool x5, std::int32_t& last);
+  // Places the parts for the tall (one column) or the wide (two columns) form.
+  void Arrange(bool wide);
   double Now() const;
+  Ref<ui::RectTransform> progress_track_, collector_root_;
+  std::optional<bool> wide_;
+  // The HUD's skill strip, hidden while the panel shows, and whether it was shown before.
+  Ref<GameObject> strip_;
+  bool strip_was_shown_ = false;
   std::int64_t last_minutes_ = -1;
   std::int32_t last_stop_ = -1, last_x2_ = -1, last_x5_ = -1, last_percent_ = -1;
   double next_rank_refresh_ = 0;
@@ -98,6 +117,9 @@ class SolarEventTabBar final : public Component {
   static constexpr float kHeight = 148;
   Ref<ui::Button> ShopButton, UpgradesButton, ExitButton;
   Ref<ui::RectTransform> BoostButtonRoot, ShopButtonRoot, UpgradesButtonRoot, ExitButtonRoot;
+  // The span the buttons are laid out in: the whole bar but the room left of it for the wide
+  // HUD panel.
+  Ref<ui::RectTransform> ButtonsArea;
   // Whether the ad boost's button shows (absent: the ad-ROAS mode's switch).
   std::function<bool()> boost_shown;
 
@@ -113,6 +135,8 @@ class SolarEventTabBar final : public Component {
   void LateUpdate() override;
   void OpenShop();
   void OpenUpgrades();
+  // Keeps `width` free at the bar's left edge (0: the whole bar is the buttons').
+  void SetLeftRoom(float width);
 
  private:
   float shop_x_ = 0, upgrades_x_ = 0;
@@ -139,6 +163,7 @@ struct SolarHudLayout {
   // The solar gem readout follows the balance: the HUD itself only redraws it on the mode's switch
   // and the flights' holds, so a purchase or a stop's pay would otherwise stay unseen.
   Connection gems_changed;
+  std::vector<Connection> multiplier_changed;
   static SolarHudLayout Build(gameui::GameplayUI& hud);
   void Destroy();
 };

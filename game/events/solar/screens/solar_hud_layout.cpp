@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
@@ -41,14 +42,25 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
     }
   // The panel under the run strip, right of the icon column and clear of the minimap.
   SolarEventHudUI* panel = SolarEventHudUI::Build(hud.gameObject());
+  panel->tall_pos = {16 + gameui::kIconButtonSize + 16, -(gameui::kTopBarHeight + gameui::kRunStripHeight + 16)};
   if (auto* r = panel->GetComponent<ui::RectTransform>()) {
     r->setAnchors({0, 1}, {0, 1});
     r->setPivot({0, 1});
-    r->setAnchoredPosition({16 + gameui::kIconButtonSize + 16, -(gameui::kTopBarHeight + gameui::kRunStripHeight + 16)});
+    r->setAnchoredPosition(panel->tall_pos);
   }
   // Clear of the icon column and of the minimap (176 wide, 16 from the edge).
   panel->room_left = 16 + gameui::kIconButtonSize + 16;
   panel->room_right = 16 + 176 + 12;
+  // The run's camera draws only into the view the bars and the list leave, and nothing else
+  // clears the screen: what a popup drew in a gap between the HUD's panels would stay there. A
+  // camera that only clears the whole screen before the run's draws, on and off with the panel.
+  GameObject* backdrop = GameObject::Create("SolarBackdropCamera");
+  backdrop->transform()->SetParent(panel->transform(), false);
+  auto* clear = backdrop->AddComponent<Camera>();
+  clear->clearFlags = CameraClearFlags::SolidColor;
+  clear->backgroundColor = Color{0, 0, 0, 1};
+  clear->cullingMask = 0;
+  clear->depth = -100;
   panel->gameObject()->SetActive(false);
   parts.panel = panel->gameObject();
   layout.Show.push_back(parts.panel);
@@ -58,12 +70,17 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
   tabs->gameObject()->SetActive(false);
   layout.TabBar = tabs->gameObject();
   parts.tab_bar = tabs->gameObject();
+  panel->tab_bar = tabs;
   parts.hooks += gameui::HudHooks::EventGemBalance.Install([]() -> std::int64_t {
     SolarEventSystem* s = SolarPopup::Solar();
     return s ? s->economy().gems.Balance() : 0;
   });
-  if (SolarEventSystem* s = SolarPopup::Solar())
+  if (SolarEventSystem* s = SolarPopup::Solar()) {
     parts.gems_changed = s->economy().gems.Changed.Connect(&hud, [h = &hud] { h->UpdateEventGemUI(); });
+    // The run strip's multiplier, as the panel's, follows the factors the mode sells.
+    for (Signal<>* factor : {&s->economy().boosts.Changed, &s->economy().upgrades.Changed, &s->economy().shop.Changed})
+      parts.multiplier_changed.push_back(factor->Connect(&hud, [h = &hud] { h->UpdateBoostUI(); }));
+  }
   parts.hooks += gameui::HudHooks::EventPlanetName.Install([]() -> std::string {
     SolarEventSystem* s = SolarPopup::Solar();
     return s ? s->StopName(s->CurrentStop()) : std::string();
@@ -74,6 +91,8 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
 void SolarHudLayout::Destroy() {
   hooks.Clear();
   gems_changed.Disconnect();
+  for (Connection& c : multiplier_changed) c.Disconnect();
+  multiplier_changed.clear();
   for (Ref<GameObject>* r : {&gem_pill, &panel, &tab_bar}) {
     if (GameObject* go = r->get()) orv::Destroy(go);
     r->reset();

@@ -23,6 +23,7 @@
 #include "game/run/mining_grid.h"
 #include "game/run/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
+#include "game/seams/event_run_hooks.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
@@ -77,12 +78,24 @@ run::MiningGrid* StopGrid() {
   return Grid().get();
 }
 
+// The run's credit factors from the demo's economy while it is inside, as the mode's session
+// answers them for the service root's own event: set by hand, as scenarios do.
+void DemoCreditFactors() {
+  using R = EventRunHooks;
+  static auto inside = [] { return Demo() && Demo()->solar().InEvent() ? &Demo()->economy() : nullptr; };
+  R::ShipCreditMultHandler = [] { return inside() ? inside()->upgrades.CreditMult() : 1.0; };
+  R::ShopCreditMultiplierHandler = [] { return inside() ? inside()->shop.ScrMultiplier() : 1.0; };
+  R::BoostCreditMultiplierHandler = [] { return inside() ? inside()->boosts.CreditMultiplier() : 1.0; };
+}
+
 void Hud() {
   kit::MakeMainCamera();
   gameui::GameplayUI* hud = gameui::BuildHud();
   static SolarHudLayout layout;
   layout.hooks.Clear();
   layout.gems_changed.Disconnect();
+  for (Connection& c : layout.multiplier_changed) c.Disconnect();
+  layout.multiplier_changed.clear();
   layout = SolarHudLayout::Build(*hud);
   hud->Init(nullptr);
   run::MiningGrid* grid = StopGrid();
@@ -92,6 +105,11 @@ void Hud() {
   planet->Attach(grid, 4.5f, grid->Size(), Ref<Transform>(planet->transform()));
   planet->ViewCamera = Ref<Camera>(Camera::Main());
   planet->Refresh(0);
+  // Inside, the run's wallet is the event's, as the mode's session switches it on entry.
+  SolarEventSystem& solar = Demo()->solar();
+  if (!PlayerData::InEventEconomy())
+    PlayerData::EnterEventEconomy(solar.state().Economy(), solar.state().Stop(), solar.economy().upgrades.SlotCap(), {});
+  DemoCreditFactors();
   hud->SetEventMode(EventModeId::Solar);
 }
 
@@ -209,6 +227,7 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
   weapons::EventWeaponHooks::WeaponName = [w = demo_weapons](AttackKind kind) {
     return w.in_run() ? w.name(kind) : std::string();
   };
+  DemoCreditFactors();
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("SolarLiveEntry");
   DontDestroyOnLoad(entry);

@@ -12,6 +12,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_screen_models.h"
 #include "game/events/tournament/tournament_screens.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 #include "game/ui/game_popup_controller.h"
@@ -55,7 +56,7 @@ std::vector<ExtraRewardRow> SolarScreens::MilestoneRows(SolarEventSystem& solar)
   for (std::int32_t stop = 1; stop <= named; ++stop) {
     const SolarStopDef* def = c.StopDef(stop);
     if (!def || def->Rewards.empty()) continue;
-    rows.push_back({c.StopName(stop), SolarRewards::ToRewards(def->Rewards), paid >= stop, nullptr});
+    rows.push_back({c.StopName(stop), SolarRewards::ToRewards(def->Rewards), paid >= stop, SolarStopIcons::Get(c, stop)});
   }
   return rows;
 }
@@ -106,12 +107,15 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.enter_wait = [] { return Completing && Completing(); };
   s.inside = [e] { return e->InEvent(); };
   s.join = [e](EventSystem::BoardDone done) { e->Join(std::move(done)); };
+  // A board shows names: a player without one chooses it before the first join.
+  s.has_chosen_name = [e] { return e->system().HasChosenName(); };
+  s.ask_name = &EventScreens::AskLeaderboardName;
   s.join_refusal = [](const BoardReply& r) { return SolarJoinRefusal::ToastKey(r.answer); };
   s.entry_note = [e] { return EntryNote(*e); };
   s.route = [e] {
     std::vector<RouteStop> stops;
     const auto count = static_cast<std::int32_t>(e->config()->Stops.size());
-    for (std::int32_t i = 1; i <= std::min(count, 12); ++i) stops.push_back({kIconPlanet, StopColor(e->config(), i), nullptr});
+    for (std::int32_t i = 1; i <= std::min(count, 12); ++i) stops.push_back({kIconPlanet, StopColor(e->config(), i), SolarStopIcons::Get(e->config(), i)});
     return stops;
   };
   s.route_reached = [e] { return RouteReached(*e); };
@@ -131,10 +135,12 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.results_failed_key = "Messages.Solar.ResultsLoadFailed";
   s.stage_text = [e](std::int32_t stop) { return Loc::Get("Events.Solar.Result.Reached", e->StopName(std::max(1, stop))); };
   s.live_stage = [e] { return e->CurrentStop(); };
+  s.stage_icon = [e](std::int32_t stop) { return SolarStopIcons::Get(e->config(), std::max(1, stop)); };
   s.run_score = [e] { return SameRun(*e) ? EventScore::From(e->Score()) : EventScore::None(); };
   s.board_stage = [e] {
     BoardStage stage;
     stage.name = e->StopName(e->CurrentStop());
+    stage.icon = SolarStopIcons::Get(e->config(), e->CurrentStop());
     const double remaining = RemainingHp ? RemainingHp() : std::numeric_limits<double>::infinity();
     stage.progress01 = static_cast<float>(e->StopProgress01(remaining));
     return stage;

@@ -18,12 +18,14 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_hold_button.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screens.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/save_scheduler.h"
@@ -425,6 +427,96 @@ TEST_F(SolarViews, TheStopCompletedGemsGoOnceHoweverThePopupEnds) {
       EXPECT_FLOAT_EQ(from->y, button.y) << c.what;
     }
   }
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// The board shows names: joining from the entry popup goes out only once the player has chosen
+// one; without it the tap asks for the name and sends nothing.
+TEST_F(SolarViews, AJoinWaitsForALeaderboardName) {
+  struct Case {
+    const char* name;
+    bool joins;
+  };
+  for (const Case& c : {Case{"You", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.name);
+    if (demo) EventModeRegistry::Main().Unregister(demo->system());
+    popups->CloseAllPopups({});
+    Frames();
+    Start({.own_rank = 0, .inside = false, .player_name = c.name});
+    ASSERT_FALSE(demo->system().IsJoined());
+    EventPopups::Open(EventModeId::Solar, EventPopupRole::Join, {});
+    Frames();
+    auto* entry = Open<EventJoinPopup>();
+    ASSERT_NE(entry, nullptr);
+    entry->OnJoinClicked();
+    Frames(12);
+    EXPECT_EQ(demo->system().IsJoined(), c.joins);
+    EXPECT_EQ(demo->solar().InEvent(), c.joins) << "a join enters the first stop";
+  }
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// Every named stop has its planet's picture, one per stop wherever it is shown (the route, the
+// HUD, the board, the result, the reward table); the supernova stages past the named stops have
+// none, so the screens show no stand-in there.
+TEST_F(SolarViews, EachNamedStopHasItsOwnPlanetPicture) {
+  Start();
+  const SolarEventConfig& config = demo->solar().config();
+  const auto named = static_cast<std::int32_t>(config->Stops.size());
+  ASSERT_GE(named, 2);
+  std::vector<const Sprite*> seen;
+  for (std::int32_t stop = 1; stop <= named; ++stop) {
+    SCOPED_TRACE(stop);
+    SpritePtr icon = SolarStopIcons::Get(config, stop);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon.get(), SolarStopIcons::Get(config, stop).get()) << "drawn once and kept";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), icon.get()), 0) << "another stop's picture";
+    seen.push_back(icon.get());
+  }
+  for (std::int32_t stop : {0, -3, named + 1, named + 40}) EXPECT_FALSE(SolarStopIcons::Get(config, stop)) << stop;
+  // The route of the entry popup draws the same pictures.
+  const EventScreens* screens = EventScreens::Of(EventModeId::Solar);
+  ASSERT_TRUE(screens && screens->route);
+  const std::vector<RouteStop> route = screens->route();
+  ASSERT_FALSE(route.empty());
+  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].icon.get(), seen[i]) << i;
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// The result popup waits for the server to settle the ended window at the player's own slot (0 to
+// 12 s from the user id) plus 25 s after its end: counted down from there, never past it, and 0
+// once due.
+TEST_F(SolarViews, TheResultsWaitForThePlayersSettleSlot) {
+  Start();
+  ASSERT_TRUE(demo->system().IsJoined());
+  const std::int64_t end = demo->system().Window().EndsAt;
+  const std::int64_t slot = EventSystem::SettleSlotSeconds(demo->system().Uid());
+  ASSERT_GE(slot, 0);
+  ASSERT_LE(slot, 12);
+  struct Case {
+    std::int64_t after_end, left;
+  };
+  for (const Case& c : {Case{0, slot + 25}, Case{10, slot + 15}, Case{slot + 24, 1}, Case{slot + 25, 0}, Case{3600, 0}}) {
+    demo->SetNow(end + c.after_end);
+    EXPECT_EQ(demo->system().SecondsUntilResults(), c.left) << c.after_end << " s after the end";
+  }
+  demo->SetNow(end - 60);
+  EXPECT_EQ(demo->system().SecondsUntilResults(), 0) << "the window still runs";
 }
 
 }  // namespace

@@ -19,10 +19,15 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/shell/shell_scenes.h"
+#include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/weapons/ui/weapon_row_view.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "tests/game/run/driver_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::events {
 namespace {
@@ -120,6 +125,59 @@ TEST_F(SolarWalk, FromTheButtonIntoTheSolarLayoutAndBack) {
   EXPECT_TRUE(Hud()->TabBar->gameObject()->activeSelf());
   for (const Ref<GameObject>& hidden : layout.Hide) EXPECT_TRUE(hidden->activeSelf()) << "the main gem readout is back";
   EXPECT_TRUE(button->activeSelf());
+}
+
+// Inside the event on every phone shape (the screen turned under the running layout): the panel
+// keeps clear of the minimap, the weapon list and the tab bar's buttons, and in landscape of the
+// planet's whole view; its texts lie inside it; the skill strip the mode runs without is gone, so
+// the list is not laid out around an empty hole, and it is back after leaving.
+TEST_F(SolarWalk, ThePanelKeepsClearOfTheRunOnEveryScreenShape) {
+  using test_support::WorldBox;
+  ASSERT_NE(Hud(), nullptr);
+  GameObject* strip = Hud()->BottomStrip.get();
+  ASSERT_NE(strip, nullptr);
+  // A player past the skills' reveal: the main run shows their strip.
+  PlayerData::SetOnboardingStage(6);
+  strip->SetActive(true);
+  EventButton()->GetComponent<EventButtonUI>()->Open();
+  Frames(3);
+  Open<EventJoinPopup>()->OnJoinClicked();
+  Frames(12);
+  ASSERT_TRUE(demo->solar().InEvent());
+  gameui::GameplayUI::EventLayout& layout = Hud()->Layout(EventModeId::Solar);
+  auto* panel = layout.Show[1]->GetComponent<SolarEventHudUI>();
+  auto* tabs = layout.TabBar->GetComponent<SolarEventTabBar>();
+  ASSERT_TRUE(panel && tabs);
+  EXPECT_FALSE(strip->activeSelf()) << "no skills in the event";
+  weapons::WeaponListPage* list = features->Parts().weapon_list;
+  ASSERT_NE(list, nullptr);
+  GameObject* list_area = list->transform()->parent()->gameObject();
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    SCOPED_TRACE(test_support::Name(shape));
+    Input::SetScreenSize(shape.width, shape.height);
+    Frames(3);
+    const Rect box = WorldBox(panel);
+    ASSERT_GT(box.width, 0);
+    if (Hud()->Minimap && Hud()->Minimap->gameObject()->activeInHierarchy())
+      EXPECT_FALSE(box.Overlaps(WorldBox(Hud()->Minimap.get()))) << "the minimap";
+    EXPECT_FALSE(box.Overlaps(WorldBox(list_area))) << "the weapon list";
+    for (ui::Button* b : {tabs->ExitButton.get(), tabs->UpgradesButton.get(), tabs->ShopButton.get()})
+      EXPECT_FALSE(box.Overlaps(WorldBox(b))) << b->gameObject()->name();
+    for (ui::Label* l : {panel->TimerText.get(), panel->RankText.get(), panel->StopText.get(), panel->MultiplierText.get()}) {
+      const Rect t = WorldBox(l);
+      EXPECT_TRUE(box.Contains(t.min()) && t.xMax() <= box.xMax() + 0.5f && t.yMax() <= box.yMax() + 0.5f)
+          << l->gameObject()->name() << " lies outside the panel";
+    }
+    if (shape.width > shape.height) {
+      const Rect view = Camera::Main()->PixelRect();
+      EXPECT_FALSE(box.Overlaps(view)) << "the planet's view";
+    }
+  }
+  Input::SetScreenSize(720, 1280);
+  tabs->ExitButton->onClick.Emit();
+  Frames(12);
+  EXPECT_FALSE(demo->solar().InEvent());
+  EXPECT_TRUE(strip->activeSelf()) << "the main run's skills are back";
 }
 
 }  // namespace
