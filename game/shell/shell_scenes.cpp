@@ -23,6 +23,7 @@
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/drones/mining/drone_mining_sounds.h"
+#include "game/events/gates/run/gates_sounds.h"
 
 namespace orv {
 
@@ -46,6 +47,15 @@ void InstallWeaponSounds() {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedWeaponFire(kind, volume, pitch);
   });
   sounds += drones::DroneMiningSounds::BlockBreak.Install([](BlockKind kind, float volume) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
+  });
+  sounds += gates::GatesSounds::OneShot.Install([](const ClipPtr& clip, float volume) {
+    if (AudioController::Instance) AudioController::Instance->PlayOneShot(clip, volume);
+  });
+  sounds += gates::GatesSounds::WeaponFire.Install([](AttackKind kind, float volume, float pitch) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedWeaponFire(kind, volume, pitch);
+  });
+  sounds += gates::GatesSounds::BlockBreak.Install([](BlockKind kind, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
   });
 }

@@ -35,8 +35,9 @@ float GatesAutopilot::Goal(const GatesWorld& world) {
         best_army = a;
       }
     }
-    // Only a row that makes things better pulls the ship; a row of losses is dodged below.
-    if (best && best_army >= world.Army) return best->Pos.x;
+    // A row spans the field: the ship goes through one of its gates either way, so the best
+    // (or the least bad, which its fire may still grow) pulls it, from as early as it shows.
+    if (best) return best->Pos.x;
   }
   const GatesRock* low = nullptr;
   for (const auto& r : world.Rocks)

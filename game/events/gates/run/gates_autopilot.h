@@ -1,7 +1,8 @@
 #pragma once
 // A player stand-in for self-playing scenes and headless checks: it drags the ship toward the
-// gate of the next row that leaves the biggest army, and between rows under the lowest rock, so
-// the army shoots it before it lands. Reads the world only.
+// gate of the next row that leaves the biggest army (the least loss when every gate takes some),
+// and between rows under the lowest rock, so the army shoots it before it lands. Reads the world
+// only.
 #include "game/events/gates/model/gates_world.h"
 
 namespace orv::gates {

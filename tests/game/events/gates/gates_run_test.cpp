@@ -255,7 +255,8 @@ TEST(GatesAutopilotTest, PicksTheGateThatLeavesTheBiggestArmy) {
   } cases[] = {
       {GatesGateDef::Mul(2), {GatesGateOp::Add, 5, false}, 10, -1},
       {GatesGateDef::Mul(2), {GatesGateOp::Add, 15, false}, 10, +1},
-      {GatesGateDef::Div(2), {GatesGateOp::Add, -3, false}, 10, 0},  // both lose: the row does not pull
+      {GatesGateDef::Div(2), {GatesGateOp::Add, -3, false}, 10, +1},  // both lose: the lesser loss
+      {GatesGateDef::Grow(-15), {GatesGateOp::Add, -34, false}, 5, -1},
   };
   for (const Case& c : cases) {
     const GatesConfig cfg;
@@ -274,9 +275,7 @@ TEST(GatesAutopilotTest, PicksTheGateThatLeavesTheBiggestArmy) {
       g->Value = d.Value;
       w.Gates.push_back(std::move(g));
     }
-    const float goal = GatesAutopilot::Goal(w);
-    if (c.goal_sign == 0) EXPECT_FLOAT_EQ(goal, w.ShipX);
-    else EXPECT_FLOAT_EQ(goal, c.goal_sign * 4.0f);
+    EXPECT_FLOAT_EQ(GatesAutopilot::Goal(w), c.goal_sign * 4.0f);
   }
 }
 
