@@ -34,7 +34,7 @@ Template GatesLevelResultPopup::MakeTemplate() {
     slot(kIconCrystal, t.palette.action, p->gate_gems_slot_, p->gate_gems_);
     slot(kIconGem, t.palette.gems, p->gems_slot_, p->gems_);
     slot(kIconSatelliteCurrency, t.palette.credits, p->satellite_slot_, p->satellite_);
-    auto button = kit::FooterButton(popup.object(), kit::Accent::Action, "Continue");
+    auto button = kit::FooterButton(popup.panel(), kit::Accent::Action, "Continue");
     p->continue_ = button.button();
     p->continue_text_ = button.caption();
     Loc::Set(*p->continue_text_, "Common.Continue");

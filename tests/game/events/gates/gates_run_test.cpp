@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/events/gates/run/gates_autopilot.h"
+#include "game/events/gates/run/gates_feedback.h"
 #include "game/events/gates/run/gates_hud_model.h"
 #include "game/events/gates/run/gates_session.h"
 #include "game/localization/localization.h"
@@ -417,6 +418,39 @@ TEST(GatesTextsTest, GateAndRockLabels) {
   EXPECT_FALSE(good);
   EXPECT_EQ(GatesTexts::RockHp(12), "12");
   EXPECT_EQ(GatesTexts::RockHp(12.01), "13");
+}
+
+TEST(GatesFeedbackTest, RingsAndPopupsOverTheirLives) {
+  EXPECT_EQ(GatesRingCurve::Life(0.01f), 0.05f);  // a ring of life 0.01 lasts 0.05 s
+  EXPECT_EQ(GatesRingCurve::Life(0.35f), 0.35f);
+  EXPECT_FLOAT_EQ(GatesRingCurve::Diameter(0, 2, 10), 2);
+  EXPECT_FLOAT_EQ(GatesRingCurve::Diameter(0.5f, 2, 10), 8);  // eased out: 75 % at half life
+  EXPECT_FLOAT_EQ(GatesRingCurve::Diameter(-1, 2, 10), 2);
+  // A popup of life 1: full size 1.35 at 0.15 s, back to 1 at 0.3 s, 0.85 at its end; fading
+  // from 0.6 s; risen 75 % at 0.5 s.
+  struct Case {
+    float f, scale, alpha, rise;
+  } cases[] = {{0, 0.4f, 1, 0}, {0.15f, 1.35f, 1, 0.2775f}, {0.3f, 1, 1, 0.51f}, {0.5f, 0.9571429f, 1, 0.75f},
+               {0.6f, 0.9357143f, 1, 0.84f}, {0.8f, 0.8928571f, 0.5f, 0.96f}, {1, 0.85f, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(GatesPopupCurve::Scale(c.f), c.scale, 1e-5f) << c.f;
+    EXPECT_NEAR(GatesPopupCurve::Alpha(c.f), c.alpha, 1e-5f) << c.f;
+    EXPECT_NEAR(GatesPopupCurve::Rise(c.f), c.rise, 1e-5f) << c.f;
+  }
+}
+
+TEST(GatesFeedbackTest, SoundGate) {
+  GatesSoundGate gate;
+  struct Case {
+    int id;
+    float interval, now;
+    bool plays;
+  } cases[] = {
+      {1, 0.04f, 10.00f, true},   {1, 0.04f, 10.03f, false},  // two pickups 0.03 s apart: one sound
+      {1, 0.04f, 10.05f, true},   {101, 0.07f, 10.05f, true},  // another weapon kind in the same frame plays
+      {102, 0.07f, 10.05f, true}, {101, 0.07f, 10.10f, false}, {101, 0.07f, 10.121f, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gate.Ready(c.id, c.interval, c.now), c.plays) << c.id << " at " << c.now;
 }
 
 }  // namespace

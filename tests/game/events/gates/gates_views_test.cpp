@@ -1,0 +1,101 @@
+// The gates run's generated look and its quad batch: the shapes' alpha where their edges and
+// centres must be, and the quads' corners, colours and texture coordinates as they are submitted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "game/events/gates/views/gates_art.h"
+#include "game/events/gates/views/gates_quad_batch.h"
+
+namespace orv::gates {
+namespace {
+
+std::uint8_t At(const std::vector<std::uint8_t>& img, int s, int x, int y) { return img[static_cast<std::size_t>(y * s + x)]; }
+
+TEST(GatesArtTest, FrameIsAnOutline) {
+  const auto frame = GatesArt::RoundRect(64, 18, 5);
+  const auto panel = GatesArt::RoundRect(64, 18, 0);
+  // Along the middle row: a pixel 10 inside the edge is clear, 2 inside is solid; the panel is
+  // solid throughout.
+  struct Case {
+    int x;
+    int frame_alpha;
+  } cases[] = {{10, 0}, {53, 0}, {2, 255}, {61, 255}, {32, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(At(frame, 64, c.x, 32), c.frame_alpha) << c.x;
+    EXPECT_EQ(At(panel, 64, c.x, 32), 255) << c.x;
+  }
+  // The rounded corners are clear in both.
+  EXPECT_EQ(At(frame, 64, 0, 0), 0);
+  EXPECT_EQ(At(panel, 64, 0, 63), 0);
+}
+
+TEST(GatesArtTest, DotRingAndChevron) {
+  const auto dot = GatesArt::Dot(64);
+  for (auto [x, y] : {std::pair{31, 31}, {32, 31}, {31, 32}, {32, 32}}) EXPECT_EQ(At(dot, 64, x, y), 246);
+  for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_EQ(At(dot, 64, x, y), 0);
+  // The ring's band peaks near 0.92 of the radius and is clear at the centre and the corners.
+  const auto ring = GatesArt::RingImage(128, 0.12f);
+  EXPECT_EQ(At(ring, 128, 64, 64), 0);
+  EXPECT_EQ(At(ring, 128, 0, 0), 0);
+  const int peak_x = 64 + static_cast<int>(std::lround(0.92f * 64 - 0.5f));
+  EXPECT_GT(At(ring, 128, peak_x, 64), 200);
+  EXPECT_EQ(At(ring, 128, 64 + 50, 64), 0);  // t = 0.79: inside the band's inner edge
+  // The chevron's stroke passes through its apex and leaves its middle below clear.
+  const auto chev = GatesArt::ChevronImage(64);
+  EXPECT_EQ(At(chev, 64, 32, static_cast<int>(0.7f * 64)), 255);
+  EXPECT_EQ(At(chev, 64, 32, static_cast<int>(0.3f * 64)), 0);
+}
+
+TEST(GatesArtTest, BulletCoreAndHalo) {
+  const auto b = GatesArt::BulletImage(64);
+  const Color32 centre = b[32 * 64 + 32], rim = b[32 * 64 + 62], corner = b[0];
+  EXPECT_EQ(centre.r, 255);  // the hot core
+  EXPECT_EQ(centre.a, 255);
+  EXPECT_EQ(rim.r, 0);
+  EXPECT_GT(rim.a, 0);  // the faint halo
+  EXPECT_LE(rim.a, static_cast<int>(0.3 * 255 + 1));
+  EXPECT_EQ(corner.a, 0);
+  EXPECT_EQ(centre.g, 255);
+  EXPECT_EQ(centre.b, 255);
+}
+
+class GatesQuadBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+};
+
+TEST_F(GatesQuadBatchTest, QuadsAsSubmitted) {
+  GatesQuadBatch* b = GatesQuadBatch::Create(nullptr, "Batch", nullptr, nullptr, 15);
+  EXPECT_EQ(b->SortingOrder(), 15);
+  b->Begin();
+  b->Add({1, 2}, {0.5f, 0.25f}, Color32(10, 20, 30, 40));
+  // Turned to point right: the length runs along x.
+  b->Add({0, 0}, {0.1f, 1}, {1, 0}, Color32(1, 2, 3, 4));
+  b->End();
+  ASSERT_EQ(b->QuadCount(), 2);
+  const auto& v = b->Vertices();
+  struct Corner {
+    float x, y, u, vv;
+  } upright[] = {{0.5f, 1.75f, 0, 0}, {0.5f, 2.25f, 0, 1}, {1.5f, 2.25f, 1, 1}, {1.5f, 1.75f, 1, 0}},
+    turned[] = {{-1, 0.1f, 0, 0}, {1, 0.1f, 0, 1}, {1, -0.1f, 1, 1}, {-1, -0.1f, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, upright[i].x) << i;
+    EXPECT_FLOAT_EQ(v[i].y, upright[i].y) << i;
+    EXPECT_EQ(v[i].u, upright[i].u);
+    EXPECT_EQ(v[i].v, upright[i].vv);
+    EXPECT_EQ(v[i].color, Color32(10, 20, 30, 40));
+    EXPECT_NEAR(v[4 + i].x, turned[i].x, 1e-6f) << i;
+    EXPECT_NEAR(v[4 + i].y, turned[i].y, 1e-6f) << i;
+  }
+  // A frame with nothing added draws nothing: last frame's quads go.
+  b->Begin();
+  b->End();
+  EXPECT_EQ(b->QuadCount(), 0);
+}
+
+}  // namespace
+}  // namespace orv::gates
