@@ -50,7 +50,12 @@ class BossScene {
     s.World()->BossSpawned.Connect([](GatesRock* b) {
       b->MaxHp = b->Hp = 1e12;
     });
-    for (int i = 0; i < 60 * 40 && !(s.World()->Boss && s.World()->Boss->Pos.y < s.Field().Height() - 6) && s.IsPlaying(); ++i) {
+    // Until the boss is in the army's range, so every unit fires into it.
+    auto engaged = [&s] {
+      const GatesRock* b = s.World()->Boss;
+      return b && b->Pos.y - b->WorldRadius() < s.World()->RangeTop() - 1;
+    };
+    for (int i = 0; i < 60 * 40 && !engaged() && s.IsPlaying(); ++i) {
       Tick();
       Submit();
     }
@@ -81,12 +86,14 @@ template <bool kSimulation>
 void Frame(benchmark::State& state) {
   BossScene scene;
   std::vector<double> samples;
+  double bullets = 0;
   for (auto _ : state) {
     const double tick = scene.Tick();
     const double submit = scene.Submit();
     const double cpu = kSimulation ? tick : submit;
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
+    if (const GatesWorld* w = scene.Run().Session().World()) bullets += w->BulletCount;
   }
   bench::ReportFrameTimes(state, samples);
   const GatesWorld* w = scene.Run().Session().World();
@@ -94,7 +101,7 @@ void Frame(benchmark::State& state) {
   state.counters["quads"] = scene.Run().QuadsDrawn();
   state.counters["drones_drawn"] = scene.Run().DronesDrawn();
   state.counters["army"] = w ? w->Army : 0;
-  state.counters["bullets"] = w ? w->BulletCount : 0;
+  state.counters["bullets_mean"] = samples.empty() ? 0 : bullets / static_cast<double>(samples.size());
   state.counters["boss"] = w && w->Boss ? 1 : 0;
 }
 

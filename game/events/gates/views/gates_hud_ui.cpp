@@ -62,7 +62,7 @@ void GatesHudUI::Build() {
   boss_root_->SetActive(false);
 
   // Weapon at the bottom.
-  auto weapon = kit::Panel(run_root_.get(), "Weapon").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Size(420, 84).Pos(0, 20);
+  auto weapon = kit::Panel(run_root_.get(), "Weapon").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Size(380, 64).Pos(0, 10);
   weapon_name_ = kit::Label(weapon, "", ui::kit::TextStyle::Body).Anchors({0, 0}, {0.72f, 1}).Size(-24, 0).Pos(12, 0)
                      .Color(t.palette.action).Align(ui::HAlign::Center).label();
   weapon_level_ = kit::Label(weapon, "", ui::kit::TextStyle::Number).Anchors({0.72f, 0}, {1, 1}).Size(-16, 0).Pos(-8, 0)

@@ -14,13 +14,13 @@ namespace kit = ui::kit;
 Template GatesLevelResultPopup::MakeTemplate() {
   return [] {
     const kit::Theme& t = kit::Theme::Current();
-    auto popup = kit::Popup(nullptr, "", {600, 560});
+    auto popup = kit::Popup(nullptr, "", {600, 470});
     popup.Name("GatesLevelResultPopup");
     auto* p = popup.object()->AddComponent<GatesLevelResultPopup>();
     p->closeOnClickDark = false;
     p->title_ = popup.title().label();
-    p->result_ = kit::Label(popup.body(), "", ui::kit::TextStyle::Body).Wrap().Preferred(-1, 80).label();
-    auto rewards = kit::Column(popup.body(), t.spacing.s).Preferred(-1, 200);
+    p->result_ = kit::Label(popup.body(), "", ui::kit::TextStyle::Body).Wrap().Preferred(-1, 60).label();
+    auto rewards = kit::Column(popup.body(), t.spacing.s).Preferred(-1, 160);
     p->rewards_ = rewards.object();
     p->rewards_label_ = kit::Label(rewards, "", ui::kit::TextStyle::Small).Preferred(-1, 36).label();
     auto row = kit::Row(rewards, t.spacing.l).Preferred(-1, 110);
