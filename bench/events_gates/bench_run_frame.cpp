@@ -27,14 +27,7 @@ namespace {
 class BossScene {
  public:
   BossScene() {
-    log::SetEnabled(false);
-    Engine::Reset();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    GameObject* go = GameObject::Create("Main Camera");
-    go->setTag("MainCamera");
-    camera_ = go->AddComponent<Camera>();
-    camera_->SetAspect(720.0f / 1280);
+    camera_ = bench::FreshScene();
     run_ = GameObject::Create("GatesEvent")->AddComponent<GatesRunScene>();
     run_->Init(GatesConfig{}, camera_);
     run_->DragSource = [this](const GatesSession& s) { return s.World() ? pilot_.Drag(*s.World(), s.TargetX()) : 0.0f; };

@@ -16,8 +16,9 @@ void GatesSession::Prepare(int level) {
   boss_seen_ = ScopedConnection{};
   on_ended_ = nullptr;
   world_.reset();
-  level_ = level;
   def_ = std::make_unique<GatesLevelDef>(GatesLevelGenerator::Generate(config_, level));
+  // The level actually built (the generator starts at 1), which is what the run reports.
+  level_ = def_->Level;
   world_ = std::make_unique<GatesWorld>(config_, *def_, field_, Upgrades);
   ended_ = world_->Ended.Connect([this](GatesOutcome o) { OnEnded(o); });
   boss_seen_ = world_->BossSpawned.Connect([this](GatesRock*) { reached_boss_ = true; });

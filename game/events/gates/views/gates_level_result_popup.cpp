@@ -27,8 +27,8 @@ Template GatesLevelResultPopup::MakeTemplate() {
     row.Align(ui::Alignment::MiddleCenter);
     auto slot = [&](int glyph, Color tint, Ref<GameObject>& slot_ref, Ref<ui::Label>& text_ref) {
       auto card = kit::Card(row, "Slot").Preferred(150, 110);
-      kit::Icon(card, glyph, 56).Color(tint).Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -8);
-      text_ref = kit::Label(card, "", ui::kit::TextStyle::Number).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(0, 40).Pos(0, 6).label();
+      kit::Icon(card, glyph, 46).Color(tint).Anchor({0.5f, 1}).Pivot({0.5f, 1}).Pos(0, -8);
+      text_ref = kit::Label(card, "", ui::kit::TextStyle::Number).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(0, 36).Pos(0, 4).label();
       slot_ref = card.object();
     };
     slot(kIconCrystal, t.palette.action, p->gate_gems_slot_, p->gate_gems_);

@@ -199,6 +199,18 @@ TEST_F(GatesRunTest, PrepareAbandonsARunWithoutReport) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(GatesRunTest, ReportsTheLevelItBuilt) {
+  struct Case {
+    int asked, built;
+  } cases[] = {{1, 1}, {37, 37}, {0, 1}, {-4, 1}};
+  for (const Case& c : cases) {
+    session_.Prepare(c.asked);
+    EXPECT_EQ(session_.Level(), c.built) << c.asked;
+    EXPECT_EQ(session_.LevelDef()->Level, c.built);
+    EXPECT_EQ(session_.Outcome().Level, c.built);
+  }
+}
+
 TEST_F(GatesRunTest, PreparedSignalComesBeforeTheFirstSpawns) {
   int spawned = 0;
   session_.Prepared.Connect([&](GatesWorld& w) {
