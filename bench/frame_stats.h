@@ -10,7 +10,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/log.h"
+#include "engine/render/draw_recorder.h"
 #include "engine/render/camera.h"
 
 namespace orv::bench {
@@ -38,6 +40,35 @@ inline void ReportFrameTimes(benchmark::State& state, const std::vector<double>&
   state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
   state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
   state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+}
+
+// The main thread's CPU seconds of one engine tick, and of one camera pass recorded.
+inline double TimedTick() {
+  const double start = clock::ThreadCpuSeconds();
+  Engine::Tick(1.0 / 60);
+  return clock::ThreadCpuSeconds() - start;
+}
+inline double TimedSubmit(DrawRecorder& recorder, Camera& camera) {
+  const double start = clock::ThreadCpuSeconds();
+  recorder.RecordCamera(camera);
+  return clock::ThreadCpuSeconds() - start;
+}
+
+// Runs the scene's two halves every frame (so each sees the frames the client gives it) and times
+// the one asked for; `each` runs after every frame. Answers the samples, reported as above.
+template <class Scene, class Each>
+std::vector<double> TimeFrames(benchmark::State& state, Scene& scene, bool simulation, Each&& each) {
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const double tick = scene.Tick();
+    const double submit = scene.Submit();
+    const double cpu = simulation ? tick : submit;
+    state.SetIterationTime(cpu);
+    samples.push_back(cpu);
+    each();
+  }
+  ReportFrameTimes(state, samples);
+  return samples;
 }
 
 }  // namespace orv::bench

@@ -40,15 +40,9 @@ class RingScene {
   ~RingScene() { Engine::Reset(); }
   double Tick() {
     if (++frame_ % 15 == 0) demo_.SetCells(static_cast<std::int32_t>(frame_ / 15 % 100), 8 + frame_ % 13);
-    const double start = clock::ThreadCpuSeconds();
-    Engine::Tick(1.0 / 60);
-    return clock::ThreadCpuSeconds() - start;
+    return bench::TimedTick();
   }
-  double Submit() {
-    const double start = clock::ThreadCpuSeconds();
-    recorder_.RecordCamera(*camera_);
-    return clock::ThreadCpuSeconds() - start;
-  }
+  double Submit() { return bench::TimedSubmit(recorder_, *camera_); }
   const DrawRecorder& Recorder() const { return recorder_; }
   int Rebuilds() const { return session_->RingRebuilds(); }
 
@@ -63,16 +57,8 @@ class RingScene {
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   RingScene scene;
-  std::vector<double> samples;
   const int rebuilds = scene.Rebuilds();
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-  }
-  bench::ReportFrameTimes(state, samples);
+  bench::TimeFrames(state, scene, kSimulation, [] {});
   state.counters["draw_calls"] = scene.Recorder().DrawCalls();
   state.counters["ring_rebuilds"] = scene.Rebuilds() - rebuilds;
 }

@@ -56,15 +56,9 @@ class BossScene {
   double Tick() {
     GatesSession& s = run_->Session();
     if (!s.IsPlaying() || s.State() == GatesSessionState::Ending) Start();
-    const double start = clock::ThreadCpuSeconds();
-    Engine::Tick(1.0 / 60);
-    return clock::ThreadCpuSeconds() - start;
+    return bench::TimedTick();
   }
-  double Submit() {
-    const double start = clock::ThreadCpuSeconds();
-    recorder_.RecordCamera(*camera_);
-    return clock::ThreadCpuSeconds() - start;
-  }
+  double Submit() { return bench::TimedSubmit(recorder_, *camera_); }
   const DrawRecorder& Recorder() const { return recorder_; }
   GatesRunScene& Run() { return *run_; }
 
@@ -78,17 +72,10 @@ class BossScene {
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   BossScene scene;
-  std::vector<double> samples;
   double bullets = 0;
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
+  const std::vector<double> samples = bench::TimeFrames(state, scene, kSimulation, [&] {
     if (const GatesWorld* w = scene.Run().Session().World()) bullets += w->BulletCount;
-  }
-  bench::ReportFrameTimes(state, samples);
+  });
   const GatesWorld* w = scene.Run().Session().World();
   state.counters["draw_calls"] = scene.Recorder().DrawCalls();
   state.counters["quads"] = scene.Run().QuadsDrawn();
