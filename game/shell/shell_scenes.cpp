@@ -18,6 +18,7 @@
 #include "game/shell/feature_wiring.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/starter_scene_controller.h"
+#include "game/shell/vibration_controller.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/weapons/attack.h"
@@ -57,6 +58,12 @@ void InstallWeaponSounds() {
   });
   sounds += gates::GatesSounds::BlockBreak.Install([](BlockKind kind, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
+  });
+  sounds += gates::GatesSounds::Haptic.Install([](int kind) {
+    VibrationController* v = VibrationController::Instance;
+    if (!v || kind < 0 || kind > 6) return;
+    if (kind == 4) v->TriggerHaptic();
+    else v->TriggerHaptic(static_cast<haptics::HapticKind>(kind));
   });
 }
 

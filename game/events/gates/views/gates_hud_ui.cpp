@@ -71,7 +71,7 @@ void GatesHudUI::Build() {
   // The start hint lives on the canvas itself so a screen point places it directly.
   auto intro = kit::Rect(canvas_.get(), "Intro").Anchor({0.5f, 0}).Pivot({0.5f, 0}).Size(520, 64).Pos(0, IntroMinY);
   intro_root_ = intro.object();
-  intro_ = kit::Label(intro, "", ui::kit::TextStyle::Body).Fill().FontSize(t.type.title).label();
+  intro_ = kit::Label(intro, "", ui::kit::TextStyle::Body).Fill().FontSize(t.type.title).Align(ui::HAlign::Center).label();
   Loc::Set(*intro_, "Events.Gates.DragToStart");
 
   banner_ = kit::Label(run_root_.get(), "", ui::kit::TextStyle::Title).Anchors({0, 0.5f}, {1, 0.5f}).Size(0, 90).Pos(0, 180)

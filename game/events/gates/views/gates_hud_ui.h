@@ -13,7 +13,8 @@ namespace orv::gates {
 
 class GatesHudUI final : public Component {
  public:
-  static constexpr float IntroGap = 8, IntroMinY = 52;
+  // The hint never sinks onto the weapon panel (64 high, 10 above the bottom).
+  static constexpr float IntroGap = 8, IntroMinY = 84;
   Color TimerColor = Color::white();
   Color TimerLowColor{1, 0.25f, 0.2f, 1};
 

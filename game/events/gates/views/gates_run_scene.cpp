@@ -8,6 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/format.h"
 #include "game/events/gates/run/gates_feedback.h"
+#include "game/events/gates/run/gates_sounds.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/events/gates/views/gates_art.h"
 #include "game/localization/localization.h"
 #include "game/weapons/fx/beam_fx.h"
@@ -121,6 +123,11 @@ void GatesRunScene::Init(GatesConfig config, Camera* camera) {
   for (int i = 0; i < 90; ++i)
     dust_.push_back({{(next() - 0.5f) * (cfg.FieldWidth + 8), next() * (cfg.FieldHeight + 6) - 3}, 0.05f + next() * 0.12f,
                      0.12f + next() * 0.3f});
+  // The drag pauses while any popup of the game is open; the run goes on under it.
+  PopupShowing = [] {
+    gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+    return p && p->ActivePopup();
+  };
   session_->Prepared.Connect(this, [this](GatesWorld& w) { Bind(w); });
   session_->Started.Connect(this, [this] { hud_model_.ShowIntro(false); });
 }
@@ -199,6 +206,15 @@ void GatesRunScene::Bind(GatesWorld& w) {
       v.hp = l;
     }
     if (r->Reward.Kind != GatesRewardKind::None) BuildBadge(*r, v);
+    // Every cell peeled off throws chips and its kind's break sound.
+    if (r->Grid)
+      v.cells = r->Grid->CellDestroyed.Connect([this, r](int x, int y, double, BlockKind kind) {
+        auto it = rocks_.find(r);
+        if (it == rocks_.end()) return;
+        const Vec2 o = r->GridOrigin();
+        Burst({o.x + (x + 0.5f) * r->CellSize, o.y + (y + 0.5f) * r->CellSize}, it->second.body, 0.3f, 2);
+        audio_.Break(kind);
+      });
   }));
   link(w.RockHit.Connect([this](GatesRock* r, Vec2 p, float) {
     auto it = rocks_.find(r);
@@ -220,6 +236,7 @@ void GatesRunScene::Bind(GatesWorld& w) {
       if (r->Reward.Kind == GatesRewardKind::Drones)
         PopupAt({r->Pos.x, r->Pos.y + rr + 0.6f}, "+" + std::to_string(r->Reward.Amount), c.ArmyGainColor, 11, 1.1f, 1.8f);
       audio_.CrateOpen();
+      GatesFeel(r->Reward.Kind == GatesRewardKind::Drones ? GatesHaptic::LightImpact : GatesHaptic::MediumImpact);
     }
     DropRock(r);
   }));
@@ -230,10 +247,14 @@ void GatesRunScene::Bind(GatesWorld& w) {
     const Vec2 ship = ShipPoint();
     PopupAt({ship.x, ship.y + 2.6f}, "-" + GatesSession::Short(lost), c.ArmyLossColor, 11, 1.1f, 1.8f);
     audio_.Hurt();
+    GatesFeel(GatesHaptic::HeavyImpact);
     DropRock(r);
   }));
   link(w.RockRemoved.Connect([this](GatesRock* r) { DropRock(r); }));
-  link(w.BossSpawned.Connect([this](GatesRock*) { hud_model_.ShowBanner(Loc::Get("Events.Gates.Boss")); }));
+  link(w.BossSpawned.Connect([this](GatesRock*) {
+    hud_model_.ShowBanner(Loc::Get("Events.Gates.Boss"));
+    GatesFeel(GatesHaptic::MediumImpact);
+  }));
   link(w.GateSpawned.Connect([this](GatesGate* g) { BuildGate(*g); }));
   link(w.GateHit.Connect([this](GatesGate* g, Vec2 p) {
     auto it = gates_.find(g);
@@ -251,6 +272,7 @@ void GatesRunScene::Bind(GatesWorld& w) {
     RingAt(g->Pos, c.GateBlue, 1, g->HalfWidth * 1.4f, 0.35f);
     Burst(g->Pos, c.GateBlue, 1.2f, 14);
     audio_.Pickup();
+    GatesFeel(GatesHaptic::LightImpact);
   }));
   link(w.GateTaken.Connect([this](GatesGate* g, int change) {
     auto it = gates_.find(g);
@@ -266,6 +288,7 @@ void GatesRunScene::Bind(GatesWorld& w) {
     RingAt({ship.x, g->Pos.y}, good ? c.GateBlue : c.GateRed, 1, 4, 0.35f);
     if (good) audio_.Pickup();
     else audio_.Hurt();
+    GatesFeel(good ? GatesHaptic::LightImpact : GatesHaptic::HeavyImpact);
   }));
   link(w.GateRemoved.Connect([this](GatesGate* g) { DropGate(g); }));
   link(w.WeaponChanged.Connect([this](int index, int level, Vec2) {
@@ -290,9 +313,11 @@ void GatesRunScene::Bind(GatesWorld& w) {
     if (o == GatesOutcome::Won) {
       hud_model_.HideBoss();
       audio_.Win();
+      GatesFeel(GatesHaptic::Success);
     } else {
       Burst(ShipPoint(), session_->Config().DangerColor, 3, 30);
       audio_.Lose();
+      GatesFeel(GatesHaptic::Failure);
     }
   }));
   // The first picture of the level.

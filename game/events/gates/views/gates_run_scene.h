@@ -65,6 +65,7 @@ class GatesRunScene final : public Component {
     Ref<GameObject> badge;
     float punch = 0;
     Color body, flash;
+    ScopedConnection cells;
   };
   struct GateVis {
     Ref<GameObject> root;

@@ -17,7 +17,7 @@ namespace {
 
 namespace kit = ui::kit;
 
-enum class Stage { MultiplyGate, Boss, Result, Autoplay };
+enum class Stage { Intro, MultiplyGate, Boss, Result, Autoplay };
 
 // The boss wholly below the overlay's top bar.
 bool BossInView(const GatesSession& s) {
@@ -86,6 +86,11 @@ void Open(const char* scene, Stage stage, int level) {
       }
     });
     if (stage == Stage::Autoplay) return;
+    if (stage == Stage::Intro) {
+      // Paid for and waiting for the player's first drag.
+      run->DragSource = nullptr;
+      return;
+    }
     // Played ahead to the moment the scenario shows.
     if (stage == Stage::Boss) {
       // A strong army against a boss that holds out long enough to be seen fighting.
@@ -128,6 +133,10 @@ void Open(const char* scene, Stage stage, int level) {
 }
 
 }  // namespace
+
+ORV_SCENARIO(GatesIntro, "gates-intro", "a gates run paid for and waiting for its first drag, the start hint under the army") {
+  Open("Scenario.GatesIntro", Stage::Intro, 3);
+}
 
 ORV_SCENARIO(GatesRun, "gates-run", "a gates run mid-level: the army just through a multiply gate, rocks ahead") {
   Open("Scenario.GatesRun", Stage::MultiplyGate, 6);
