@@ -42,7 +42,10 @@ void GatesSession::Begin(EndCallback on_ended) {
 float GatesSession::Frame(const GatesFrameInput& in) {
   steps_last_frame_ = 0;
   if (!world_) return 1;
-  const float delta = in.popup ? 0.0f : in.drag;
+  // Frame times and drags from outside: a non-finite or negative one counts as none.
+  auto sane = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+  const float dt = std::max(0.0f, sane(in.dt)), unscaled_dt = std::max(0.0f, sane(in.unscaled_dt));
+  const float delta = in.popup ? 0.0f : sane(in.drag);
   float alpha = 1;
   if (state_ == GatesSessionState::Intro || state_ == GatesSessionState::Playing) {
     const float h = field_.Width() / 2;
@@ -54,7 +57,7 @@ float GatesSession::Frame(const GatesFrameInput& in) {
       Started.Emit();
     }
     if (state_ == GatesSessionState::Playing) {
-      acc_ = std::min(acc_ + std::max(0.0f, in.dt), MaxCatchUp);
+      acc_ = std::min(acc_ + dt, MaxCatchUp);
       while (acc_ >= GatesWorld::Step && state_ == GatesSessionState::Playing) {
         prev_ship_x_ = world_->ShipX;
         world_->Tick(target_x_);
@@ -67,11 +70,11 @@ float GatesSession::Frame(const GatesFrameInput& in) {
     }
   }
   if (state_ == GatesSessionState::Ending || state_ == GatesSessionState::Done) {
-    world_->DrainBullets(in.dt);
-    bullet_fade_ = std::max(0.0f, bullet_fade_ - in.dt / BulletFadeSeconds);
+    world_->DrainBullets(dt);
+    bullet_fade_ = std::max(0.0f, bullet_fade_ - dt / BulletFadeSeconds);
   }
   if (state_ == GatesSessionState::Ending) {
-    end_timer_ -= in.unscaled_dt;
+    end_timer_ -= unscaled_dt;
     if (end_timer_ <= 0) Report();
   }
   return alpha;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,6 +187,29 @@ TEST_F(GatesRunTest, BossReportCountsWhatIsLeftOfIt) {
     EXPECT_EQ(o.ProgressPercent, 100);
     EXPECT_EQ(o.BossHpLeftPercent, c.percent) << c.hp_share;
   }
+}
+
+TEST_F(GatesRunTest, HostileFrameInputsCountAsNone) {
+  GatesSession& s = Playing();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const GatesFrameInput cases[] = {
+      {.dt = nan, .unscaled_dt = nan, .drag = nan, .held = true},
+      {.dt = inf, .unscaled_dt = inf, .drag = inf, .held = true},
+      {.dt = -1, .unscaled_dt = -1, .drag = -inf, .held = true},
+  };
+  for (const GatesFrameInput& in : cases) {
+    const float time = s.World()->Time, target = s.TargetX();
+    s.Frame(in);
+    EXPECT_EQ(s.World()->Time, time);
+    EXPECT_EQ(s.TargetX(), target);
+    EXPECT_TRUE(std::isfinite(s.World()->ShipX));
+  }
+  // An ending fed non-finite real time still reports once its real time has passed.
+  s.World()->End(GatesOutcome::LostArmy);
+  for (const GatesFrameInput& in : cases) s.Frame(in);
+  EXPECT_TRUE(reports_.empty());
+  s.Frame({.dt = 0, .unscaled_dt = 1.2f});
+  EXPECT_EQ(reports_.size(), 1u);
 }
 
 TEST_F(GatesRunTest, PrepareAbandonsARunWithoutReport) {
