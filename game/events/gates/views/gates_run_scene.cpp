@@ -508,6 +508,7 @@ void GatesRunScene::Shatter(const GatesRock& rock, Color c, float scale) {
 // ---- the frame
 
 void GatesRunScene::Update() {
+  if (!session_) return;
   GatesFrameInput in;
   in.dt = Time::deltaTime();
   in.unscaled_dt = Time::unscaledDeltaTime();
@@ -548,7 +549,7 @@ void GatesRunScene::Sync(float alpha, float dt) {
   GatesWorld& w = *session_->World();
   DrawDust(dt);
   DrawArmy(session_->ShipXAt(alpha), dt);
-  DrawRocks(alpha);
+  DrawRocks(alpha, dt);
   for (auto& g : w.Gates) {
     auto it = gates_.find(g.get());
     if (it != gates_.end()) SyncGate(*g, it->second, alpha, dt);
@@ -573,9 +574,8 @@ void GatesRunScene::DrawDust(float dt) {
   b.End();
 }
 
-void GatesRunScene::DrawRocks(float alpha) {
+void GatesRunScene::DrawRocks(float alpha, float dt) {
   const float a = Clamp01(alpha);
-  const float dt = Time::deltaTime();
   GatesQuadBatch& rocks = *rock_batch_;
   GatesQuadBatch& covers = *cover_batch_;
   rocks.Begin();

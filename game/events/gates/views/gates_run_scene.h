@@ -108,7 +108,7 @@ class GatesRunScene final : public Component {
   void ClearLevel();
   void Sync(float alpha, float dt);
   void DrawDust(float dt);
-  void DrawRocks(float alpha);
+  void DrawRocks(float alpha, float dt);
   void SyncGate(GatesGate& g, GateVis& v, float alpha, float dt);
   void DrawBullets(float alpha);
   void DrawArmy(float ship_x, float dt);

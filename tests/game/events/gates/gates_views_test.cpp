@@ -8,6 +8,10 @@
 #include "engine/core/game_object.h"
 #include "game/events/gates/views/gates_art.h"
 #include "game/events/gates/views/gates_quad_batch.h"
+#include "game/events/gates/views/gates_run_scene.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "game/localization/localization.h"
 
 namespace orv::gates {
 namespace {
@@ -95,6 +99,51 @@ TEST_F(GatesQuadBatchTest, QuadsAsSubmitted) {
   b->Begin();
   b->End();
   EXPECT_EQ(b->QuadCount(), 0);
+}
+
+// The scene over a session: what it draws follows the world, and it never changes the world.
+class GatesRunSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Input::Reset();
+    Input::SetScreenSize(720, 1280);
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    GameObject* cam = GameObject::Create("Main Camera");
+    camera_ = cam->AddComponent<Camera>();
+    scene_ = GameObject::Create("GatesEvent")->AddComponent<GatesRunScene>();
+    scene_->Init(GatesConfig{}, camera_);
+    scene_->PopupShowing = [] { return false; };
+  }
+  void TearDown() override { Engine::Reset(); }
+  void Frames(int n, float drag = 0) {
+    for (int i = 0; i < n; ++i) scene_->Step({.dt = 1.0f / 60, .unscaled_dt = 1.0f / 60, .drag = drag, .held = drag != 0});
+  }
+  Camera* camera_ = nullptr;
+  GatesRunScene* scene_ = nullptr;
+};
+
+TEST_F(GatesRunSceneTest, DrawnArmyFollowsTheWorld) {
+  GatesSession& s = scene_->Session();
+  s.Prepare(1);
+  EXPECT_TRUE(scene_->HudModel().Lobby());
+  s.Begin(nullptr);
+  Frames(1, 0.5f);
+  EXPECT_FALSE(scene_->HudModel().Lobby());
+  EXPECT_FALSE(scene_->HudModel().IntroShown());
+  GatesWorld& w = *s.World();
+  struct Case {
+    int gain, lose;
+  } cases[] = {{35, 0}, {0, 5}, {200, 0}, {0, 5}};
+  for (const Case& c : cases) {
+    if (c.gain) w.GainDrones(c.gain, {0, 10});
+    if (c.lose) w.LoseDrones(c.lose, {w.ShipX, s.Config().ShipY});
+    Frames(90);  // the gained pour in
+    EXPECT_EQ(scene_->DronesDrawn(), std::max(0, w.DrawnDrones())) << c.gain << "/" << c.lose;
+  }
+  EXPECT_EQ(scene_->DronesDrawn(), s.Config().VisibleDroneCap);
+  EXPECT_GT(scene_->QuadsDrawn(), scene_->DronesDrawn());
 }
 
 }  // namespace
