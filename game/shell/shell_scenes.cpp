@@ -24,7 +24,7 @@
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/drones/mining/drone_mining_sounds.h"
-#include "game/events/gates/run/gates_sounds.h"
+#include "game/seams/feedback_hooks.h"
 
 namespace orv {
 
@@ -50,16 +50,16 @@ void InstallWeaponSounds() {
   sounds += drones::DroneMiningSounds::BlockBreak.Install([](BlockKind kind, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
   });
-  sounds += gates::GatesSounds::OneShot.Install([](const ClipPtr& clip, float volume) {
+  sounds += FeedbackHooks::PlayClip.Install([](const ClipPtr& clip, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayOneShot(clip, volume);
   });
-  sounds += gates::GatesSounds::WeaponFire.Install([](AttackKind kind, float volume, float pitch) {
+  sounds += FeedbackHooks::BorrowedWeaponFire.Install([](AttackKind kind, float volume, float pitch) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedWeaponFire(kind, volume, pitch);
   });
-  sounds += gates::GatesSounds::BlockBreak.Install([](BlockKind kind, float volume) {
+  sounds += FeedbackHooks::BorrowedBlockBreak.Install([](BlockKind kind, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
   });
-  sounds += gates::GatesSounds::Haptic.Install([](int kind) {
+  sounds += FeedbackHooks::Haptic.Install([](int kind) {
     VibrationController* v = VibrationController::Instance;
     if (!v || kind < 0 || kind > 6) return;
     if (kind == 4) v->TriggerHaptic();

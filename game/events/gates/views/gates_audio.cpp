@@ -4,7 +4,7 @@
 
 #include "engine/audio/clip_registry.h"
 #include "engine/core/time.h"
-#include "game/events/gates/run/gates_sounds.h"
+#include "game/seams/feedback_hooks.h"
 
 namespace orv::gates {
 namespace {
@@ -53,25 +53,29 @@ void EnsureClips() {
 
 }  // namespace
 
+void GatesFeel(GatesHaptic kind) {
+  if (FeedbackHooks::Haptic) FeedbackHooks::Haptic(static_cast<int>(kind));
+}
+
 GatesAudio::GatesAudio() { EnsureClips(); }
 
 void GatesAudio::Fire(AttackKind kind) {
-  if (!GatesSounds::WeaponFire || !gate_.Ready(100 + static_cast<int>(kind), 0.07f, Time::unscaledTime())) return;
-  GatesSounds::WeaponFire(kind, 0.7f, 0);
+  if (!FeedbackHooks::BorrowedWeaponFire || !gate_.Ready(100 + static_cast<int>(kind), 0.07f, Time::unscaledTime())) return;
+  FeedbackHooks::BorrowedWeaponFire(kind, 0.7f, 0);
   ++played_;
 }
 
 void GatesAudio::Break(BlockKind kind) {
-  if (!GatesSounds::BlockBreak || !gate_.Ready(200 + static_cast<int>(kind), 0.05f, Time::unscaledTime())) return;
-  GatesSounds::BlockBreak(kind, 0.8f);
+  if (!FeedbackHooks::BorrowedBlockBreak || !gate_.Ready(200 + static_cast<int>(kind), 0.05f, Time::unscaledTime())) return;
+  FeedbackHooks::BorrowedBlockBreak(kind, 0.8f);
   ++played_;
 }
 
 void GatesAudio::Play(int id, float interval, const char* clip, float volume) {
   ClipPtr c = AudioClipRegistry::Shared().Get(clip);
   // Without the service or the clip nothing plays, and the gate is left as it was.
-  if (!c || !GatesSounds::OneShot || !gate_.Ready(id, interval, Time::unscaledTime())) return;
-  GatesSounds::OneShot(c, volume);
+  if (!c || !FeedbackHooks::PlayClip || !gate_.Ready(id, interval, Time::unscaledTime())) return;
+  FeedbackHooks::PlayClip(c, volume);
   ++played_;
 }
 

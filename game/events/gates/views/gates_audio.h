@@ -2,7 +2,7 @@
 // The run's sounds: the main game's fire and break sounds borrowed per kind, and its own pickup,
 // crate, weapon, win, lose and hurt clips synthesised in code on first use (soft pentatonic
 // tones), each behind its own replay gate on real time, so a frame of a hundred volleys makes one
-// shot. They play through GatesSounds, which the shell answers.
+// shot. They play through FeedbackHooks, which the shell answers.
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -11,6 +11,10 @@
 #include "game/seams/record_kinds.h"
 
 namespace orv::gates {
+
+// The haptic kinds the run uses, as the haptics facility numbers them.
+enum class GatesHaptic : int { Success = 1, Failure = 3, LightImpact = 4, MediumImpact = 5, HeavyImpact = 6 };
+void GatesFeel(GatesHaptic kind);
 
 class GatesAudio {
  public:

@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/platform/format.h"
 #include "game/events/gates/run/gates_feedback.h"
-#include "game/events/gates/run/gates_sounds.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/events/gates/views/gates_art.h"
 #include "game/localization/localization.h"

@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "game/events/gates/views/gates_art.h"
+#include "game/events/gates/views/gates_audio.h"
+#include "game/seams/feedback_hooks.h"
 #include "game/events/gates/views/gates_quad_batch.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "engine/input/input.h"
@@ -99,6 +101,30 @@ TEST_F(GatesQuadBatchTest, QuadsAsSubmitted) {
   b->Begin();
   b->End();
   EXPECT_EQ(b->QuadCount(), 0);
+}
+
+TEST_F(GatesQuadBatchTest, SoundsPassTheirGatesAndTheService) {
+  GatesAudio audio;
+  // Without the service nothing plays, and no gate closes for it.
+  audio.Pickup();
+  EXPECT_EQ(audio.Played(), 0);
+  std::vector<std::pair<int, float>> fired;
+  int clips = 0;
+  FeedbackHooks::PlayClip = [&clips](const std::shared_ptr<const AudioClip>& c, float) { clips += c ? 1 : 0; };
+  FeedbackHooks::BorrowedWeaponFire = [&fired](AttackKind k, float v, float) { fired.push_back({static_cast<int>(k), v}); };
+  audio.Pickup();
+  audio.Pickup();  // the same frame: one sound
+  EXPECT_EQ(clips, 1);
+  audio.Fire(AttackKind::Basic);
+  audio.Fire(static_cast<AttackKind>(1));  // another kind in the same frame plays too
+  audio.Fire(AttackKind::Basic);
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_FLOAT_EQ(fired[0].second, 0.7f);
+  Engine::Tick(0.1);
+  audio.Pickup();
+  audio.Fire(AttackKind::Basic);
+  EXPECT_EQ(clips, 2);
+  EXPECT_EQ(fired.size(), 3u);
 }
 
 // The scene over a session: what it draws follows the world, and it never changes the world.
