@@ -352,6 +352,12 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
     a.not_active = true;
     return Reply(d, 200, a);
   }
+  // A retired mode takes no new members; those it holds play their window out and claim.
+  if (m.retired) {
+    BoardAnswer a = Refusal("RETIRED", "This event takes no new players.");
+    a.join_closed = true;
+    return Reply(d, 200, a);
+  }
   if (d.has_join_cutoff && !w.JoinOpen(now_s)) {
     BoardAnswer a = Refusal("JOIN_CLOSED", "Joining has closed for this event.");
     a.join_closed = true;
@@ -406,6 +412,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
   events::ScoreRules rules;
   rules.model = d.score_model;
   rules.growth = m.growth;
+  rules.max_step = m.max_level_step;
   ModeExtras* x = ExtrasOf(d);
   // A mode with members of its own reports them before it has any points.
   const bool no_points = x && ModeExtras::NoPoints(*c.body);

@@ -470,6 +470,24 @@ std::int32_t EventSystem::RankFor(const EventScore& score) const {
   return (score.HasScore() ? at_least : scored) + 1;
 }
 
+std::int32_t EventSystem::RankInBoardOrder(const EventScore& score) const {
+  if (!board_loaded_) return score.HasScore() ? last_rank_ : 0;
+  const std::string uid = Uid();
+  bool self_tie = false;
+  std::int32_t scored = 0, ahead = 0;
+  for (const RowRecord& row : board_) {
+    if (row.user_id == uid) {
+      self_tie = EventScore::Compare(row.best, score) == 0;
+      continue;
+    }
+    if (!row.best.HasScore()) continue;
+    ++scored;
+    const int c = EventScore::Compare(row.best, score);
+    if (c > 0 || (c == 0 && !self_tie)) ++ahead;
+  }
+  return (score.HasScore() ? ahead : scored) + 1;
+}
+
 // --- results ---
 
 void EventSystem::RefreshLocalState() {

@@ -113,6 +113,9 @@ class EventSystem {
   // The end of the window a key names: a window the server sent, else the bundled schedule's.
   std::int64_t EndsAtFor(const std::string& key) const;
   bool IsJoined() const { return state_.IsJoined(Window().Key); }
+  // Offered, its window running and the player joined to it: a mode that gives way to this one
+  // asks it through the registry (EventModeRegistry::Find).
+  bool IsInRunningEvent() const { return Enabled() && Window().IsActive && IsJoined(); }
   std::int32_t LeagueIndex() const { return state_.LeagueIndex(); }
 
   void Join(BoardDone done, std::string variant = {});
@@ -159,6 +162,9 @@ class EventSystem {
   std::int32_t DemoteCount() const { return demote_count_; }
   // The player's place among the other members for a score (a tie places the player below).
   std::int32_t RankFor(const EventScore& score) const;
+  // The player's place by the board's order (the server ranks a tie by who reached it first): rows
+  // before the own row with an equal score are ahead, rows after it are not.
+  std::int32_t RankInBoardOrder(const EventScore& score) const;
   std::int32_t CurrentRank() const { return RankFor(LiveScore()); }
 
   // Ends a joined window that is no longer current and drops an unsent score past its grace.

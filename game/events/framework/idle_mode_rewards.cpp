@@ -28,9 +28,11 @@ IdleModeRewards::IdleModeRewards(IdleRewardGrants grants, IdleRewardNames names)
   registry_.Register("SatelliteCurrency", 1, [this](std::int32_t n) {
     if (grants_.satellite_currency) grants_.satellite_currency(n, names_.source);
   });
-  registry_.Register(names_.points_type, 2, [this](std::int32_t n) {
-    if (grants_.points) grants_.points(n);
-  });
+  // A mode without points of its own (an empty name) registers none.
+  if (!names_.points_type.empty())
+    registry_.Register(names_.points_type, 2, [this](std::int32_t n) {
+      if (grants_.points) grants_.points(n);
+    });
   for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
                              std::pair{"ChestTournament", ChestType::Tournament}})
     registry_.Register(type, 2, [this, chest](std::int32_t n) {

@@ -25,7 +25,7 @@ struct IdleRewardGrants {
 };
 
 // What differs between the modes: the registry's log owner, the source the grants name, and the
-// type name of the run's points ("DysonPoints", "ExoplanetPoints").
+// type name of the run's points ("DysonPoints", "ExoplanetPoints"; empty for a mode without them).
 struct IdleRewardNames {
   std::string owner, source, points_type;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // The gates event's records that its popups are handed. The popup factory passes them through
-// unread; the event fills them (rewards join when the event's server messages do).
+// unread; the event fills them.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
 
@@ -25,6 +28,7 @@ struct GatesRunOutcome {
   std::int32_t ProgressPercent = 0;
   bool ReachedBoss = false;
   std::int32_t BossHpLeftPercent = 0;
+  std::vector<Reward> Rewards;  // paid for the run
   std::int32_t GateGems = 0;
   std::int32_t RankBefore = 0;  // 0: no reported level yet
   bool Won() const { return Outcome == GatesOutcome::Won; }

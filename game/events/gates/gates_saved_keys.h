@@ -10,6 +10,8 @@ struct GatesSavedKeys {
   // Positions in LocalSave::DropCaches: the saved state, then the open session.
   static constexpr int kCacheSlot = 12;
   static constexpr int kSessionCache = 24;
+  // The remote value with JSON text over the event's shipped configuration.
+  static constexpr const char* kRemoteConfig = "gates_event_config";
 };
 
 }  // namespace orv

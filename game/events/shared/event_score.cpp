@@ -76,6 +76,8 @@ ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, s
                                std::int64_t now_ms, const EventScore& progress) const {
   if (!next.HasScore() || !WellFormed(next.sm, next.se)) return ScoreVerdict::Malformed;
   if (EventScore::Compare(next, best) <= 0) return ScoreVerdict::NotHigher;
+  if (model == ScoreModel::Level && max_step > 0 && Measure(next) - Measure(best) > static_cast<double>(max_step))
+    return ScoreVerdict::TooHigh;
   if (!best.HasScore() && !growth.bound_first) return ScoreVerdict::Ok;
   return Measure(next) <= Ceiling(best, since_ms, now_ms, progress) ? ScoreVerdict::Ok : ScoreVerdict::TooHigh;
 }

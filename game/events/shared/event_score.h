@@ -53,6 +53,9 @@ struct ScoreRules {
   std::int64_t max_exponent = 1'000'000;  // big numbers; points stay finite doubles
   std::int64_t max_level = 100'000;
   GrowthCeiling growth;
+  // Levels: the most a score may rise above the best in one report (a first one above 0); 0: no
+  // such bound.
+  std::int64_t max_step = 0;
 
   // The score's form alone: finite, mantissa in [1, 10) with an exponent in range for big numbers,
   // a whole non-negative finite number for points and levels (levels up to max_level).

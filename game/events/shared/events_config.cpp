@@ -76,6 +76,7 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
   const std::string at = d.name;
   if (!o.is_object()) return void(rd.Fail(at + " must be an object"));
   rd.Bool(o, "enabled", m.enabled, at);
+  rd.Bool(o, "retired", m.retired, at);
   ScheduleParams& s = m.schedule;
   // Schedule values are kept as authored (clamped where they are used), within sane bounds.
   rd.Int(o, "startHourUtc", s.start_hour_utc, -1000, 1000, at);
@@ -99,6 +100,7 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
   rd.Int(o, "leagues", m.leagues, 1, 20, at);
   rd.Int(o, "promoteCount", m.promote_count, 0, 1000, at);
   rd.Int(o, "demoteCount", m.demote_count, 0, 1000, at);
+  rd.Int(o, "maxLevelStep", m.max_level_step, 0, 100000, at);
   if (auto it = o.find("growth"); it != o.end()) {
     if (!it->is_object()) return void(rd.Fail(at + ".growth must be an object"));
     rd.Number(*it, "perHour", m.growth.per_hour, 0, 1e6, at + ".growth");

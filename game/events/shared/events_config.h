@@ -26,6 +26,8 @@ inline constexpr std::size_t kMaxRewardsPerBand = 16;
 
 struct ModeConfig {
   bool enabled = true;
+  // Retired: no new members; those joined play their window out, and results are still claimed.
+  bool retired = false;
   ScheduleParams schedule;
   std::int32_t bucket_size = 100;
   std::int32_t grace_seconds = 20;           // a final submit is taken this long after the end
@@ -34,6 +36,9 @@ struct ModeConfig {
   std::int32_t leagues = 1;                  // leagues 1..leagues (the tournament)
   std::int32_t promote_count = 0, demote_count = 0;
   GrowthCeiling growth;
+  // A level mode's most a report may rise above the stored best (0: no such bound); the gates
+  // event's file sets 1, since one play clears one level.
+  std::int32_t max_level_step = 0;
   std::vector<RankBand> bands;                               // the modes' bands
   std::map<std::int32_t, std::vector<RewardRange>> league_rewards;  // the tournament's, by league
 };

@@ -18,6 +18,7 @@ class AsteroidCollectorPopup final : public AsteroidPopup {
   // and the collect button on the right, in a panel that fits a landscape screen unscaled.
   void LayOut(bool wide) override;
   static constexpr Vec2 kTallSize{620, 900}, kWideSize{1200, 600};
+  static constexpr int kRows = 7;
   // Where the collected gems fly from (the event screen's readout is theirs to fly to).
   static inline Hook<void(std::int64_t gems, Vec2 from)> FlyGems{"AsteroidCollectorPopup::FlyGems"};
 };

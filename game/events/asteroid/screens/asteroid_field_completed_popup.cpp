@@ -18,69 +18,12 @@ Template AsteroidFieldCompletedPopup::MakeTemplate() {
     popup->FieldIcon = icon.image();
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
-    float y = 72 + sp.l + 40 + sp.m;
-    auto line = [&](const char* name, kit::TextStyle style, float h, Color c) {
-      kit::LabelElement l = kit::Label(panel, "", style).Name(name);
-      l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, h).Pos(0, -y).Align(ui::HAlign::Center).AutoSize().Color(c);
-      y += h;
-      return l.label();
-    };
-    popup->RewardText = line("Reward", kit::TextStyle::Title, 64, th.palette.gems);
-    popup->RankText = line("Rank", kit::TextStyle::Body, 48, th.palette.text);
-    popup->ClimbText = line("Climb", kit::TextStyle::Body, 44, th.palette.success);
-    kit::Element board = kit::Rect(panel, "Board").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    board.Size(-2 * sp.l, 5 * EventRankClimbUI::kRowHeight + 2 * sp.s).Pos(0, -y - sp.s);
-    popup->Climb = Ref<EventRankClimbUI>(BuildRankClimb(board, EventModeId::Asteroid));
-    popup->BoardRect = board.rect();
-    y += 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-    popup->RankGapText = line("RankGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    popup->BandGapText = line("BandGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    kit::ButtonElement shop = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Boost");
-    shop.Anchor({0, 0}).Size(260, 96).Pos(sp.l, sp.l);
-    if (ui::Label* l = shop.caption()) Loc::Set(*l, "Events.Asteroid.Shop.Title");
-    popup->BoostButton = shop.button();
-    kit::ButtonElement go = kit::Button(panel, "", kit::Accent::Success).Name("Continue");
-    go.Anchor({1, 0}).Size(300, 96).Pos(-sp.l, sp.l);
-    if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Claim");
-    popup->ContinueButton = go.button();
+    popup->BuildStageParts(panel, EventModeId::Asteroid, "Events.Asteroid.Shop.Title");
     return root;
   };
 }
 
-void AsteroidFieldCompletedPopup::LayOut(bool wide) {
-  const kit::Spacing& sp = kit::Theme::Current().spacing;
-  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(wide ? kWideSize : kTallSize);
-  const float end = wide ? 0.5f : 1.0f;
-  auto at = [&](ui::Label* l, float y) {
-    if (!l) return;
-    ui::RectTransform* r = l->rectTransform();
-    r->setAnchors({0, 1}, {end, 1});
-    r->setAnchoredPosition({0, -y});
-  };
-  // The same lines as the template's, the board's height taken out of the column in wide.
-  const float top = 72 + sp.l + 40 + sp.m, board_h = 5 * EventRankClimbUI::kRowHeight + 2 * sp.s;
-  at(RewardText.get(), top);
-  at(RankText.get(), top + 64);
-  at(ClimbText.get(), top + 112);
-  const float gaps = wide ? top + 156 + sp.s : top + 156 + 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-  at(RankGapText.get(), gaps);
-  at(BandGapText.get(), gaps + 40);
-  if (ui::RectTransform* b = BoardRect.get()) {
-    b->setAnchors({wide ? 0.5f : 0.0f, 1}, {1, 1});
-    b->setSizeDelta({-2 * sp.l, board_h});
-    b->setAnchoredPosition({0, -(wide ? top : top + 156 + sp.s)});
-  }
-  // The buttons keep to the left half in wide.
-  auto button = [&](ui::Button* btn, Vec2 anchor, float x, float width) {
-    if (auto* r = btn ? btn->GetComponent<ui::RectTransform>() : nullptr) {
-      r->setAnchors(anchor, anchor);
-      r->setAnchoredPosition({x, sp.l});
-      r->setSizeDelta({width, r->sizeDelta().y});
-    }
-  };
-  button(BoostButton.get(), {0, 0}, sp.l, wide ? 240.0f : 260.0f);
-  button(ContinueButton.get(), {end, 0}, -sp.l, wide ? 280.0f : 300.0f);
-}
+void AsteroidFieldCompletedPopup::LayOut(bool wide) { LayOutStageParts(PanelRect(), wide); }
 
 void AsteroidFieldCompletedPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
@@ -101,17 +44,9 @@ void AsteroidFieldCompletedPopup::Init(Action on_complete) {
     icon->gameObject()->SetActive(sprite != nullptr);
     if (sprite) icon->setSprite(sprite);
   }
-  if (ui::Label* l = RewardText.get()) {
-    l->gameObject()->SetActive(!v.reward.empty());
-    Loc::SetText(*l, v.reward);
-  }
-  for (ui::Label* l : {ClimbText.get(), RankGapText.get(), BandGapText.get()})
-    if (l) l->gameObject()->SetActive(false);
-  auto show_rank = [this](std::int32_t rank) {
+  ShowStageOpening(v.reward, Completion.RankBefore, [this](std::int32_t rank) {
     if (ui::Label* l = RankText.get()) Loc::SetText(*l, rank < 1 ? std::string("-") : Loc::Get("Events.Asteroid.RankLabel", rank));
-  };
-  show_rank(Completion.RankBefore);
-  if (EventRankClimbUI* c = Climb.get()) c->RankShown = show_rank;
+  });
   Ref<AsteroidFieldCompletedPopup> self(this);
   board_ = sys->Changed.Connect(this, [self] {
     if (!self) return;
@@ -121,22 +56,12 @@ void AsteroidFieldCompletedPopup::Init(Action on_complete) {
 }
 
 void AsteroidFieldCompletedPopup::AimAt(std::int32_t rank) {
-  if (rank < 1 || rank == target_) return;
-  target_ = rank;
-  if (EventRankClimbUI* c = Climb.get()) c->Play(Completion.RankBefore, rank);
+  if (!AimStageClimb(Completion.RankBefore, rank)) return;
   AsteroidRun* run = Run();
   EventSystem* sys = System();
   if (!run || !sys) return;
   const FieldCompletedView v = AsteroidScreenModels::FieldCompleted(*sys, Completion, rank, *run);
-  auto set = [](const Ref<ui::Label>& ref, const std::string& text) {
-    if (ui::Label* l = ref.get()) {
-      l->gameObject()->SetActive(!text.empty());
-      Loc::SetText(*l, text);
-    }
-  };
-  set(ClimbText, v.climb);
-  set(RankGapText, v.next_rank_gap);
-  set(BandGapText, v.next_band_gap);
+  ShowStageClimb({v.climb, v.next_rank_gap, v.next_band_gap});
 }
 
 void AsteroidFieldCompletedPopup::OnHide() {

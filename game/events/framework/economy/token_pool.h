@@ -5,6 +5,8 @@
 // changed so the mode saves it.
 #include <cstdint>
 
+#include "engine/platform/json_record.h"
+
 namespace orv::events {
 
 struct TokenStore {
@@ -13,6 +15,7 @@ struct TokenStore {
   std::int64_t AdDay = 0;   // the UTC day the ad count is for
   std::int32_t AdCount = 0;
 };
+ORV_RECORD(TokenStore, Tokens, Anchor, AdDay, AdCount)
 
 struct TokenPool {
   std::int32_t Max = 5;                 // below 1 counts as 1

@@ -140,4 +140,46 @@ void EventPanelPopup::ShowCard(std::size_t i, const std::string& name, const std
   }
 }
 
+namespace {
+constexpr float kCollectorRowH = 56;
+float CollectorTop() { return 72 + kit::Theme::Current().spacing.l + kit::Theme::Current().spacing.m; }
+}  // namespace
+
+ui::Button* EventPanelPopup::BuildCollector(kit::ImageElement& panel, int rows) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const float top = CollectorTop();
+  BuildTable(panel, top, rows, kCollectorRowH);
+  BuildCards(panel, top + rows * kCollectorRowH + sp.m, 96 + 2 * sp.l, 1, 150, false, kit::Accent::Gems);
+  kit::ButtonElement collect = kit::Button(panel, "", kit::Accent::Success).Name("Collect");
+  collect.Anchor({0.5f, 0}).Size(320, 96).Pos(0, sp.l);
+  if (ui::Label* l = collect.caption()) Loc::Set(*l, "Common.Collect");
+  per_second_ = true;
+  return collect.button();
+}
+
+void EventPanelPopup::LayOutCollector(bool wide, Vec2 tall_size, Vec2 wide_size, int rows, ui::Button* collect) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const Vec2 size = wide ? wide_size : tall_size;
+  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(size);
+  // The table's columns: header then value, across the panel or across its left part (the offer's
+  // card takes the wider right part, for its line of contents beside the price).
+  constexpr float kWideTable = 0.45f;
+  const float split = wide ? 0.62f * kWideTable : 0.62f, end = wide ? kWideTable : 1.0f;
+  for (const Row& r : Rows) {
+    if (ui::Label* h = r.Header.get()) h->rectTransform()->setAnchors({0, 1}, {split, 1});
+    if (ui::Label* v = r.Value.get()) v->rectTransform()->setAnchors({split, 1}, {end, 1});
+  }
+  const float table_top = CollectorTop(), cards_top = wide ? table_top : table_top + rows * kCollectorRowH + sp.m;
+  if (GameObject* card = Cards.empty() ? nullptr : Cards[0].Root.get())
+    if (Transform* column = card->transform()->parent())
+      if (auto* c = column->gameObject()->GetComponent<ui::RectTransform>()) {
+        c->setOffsetMin({wide ? size.x * kWideTable + sp.s : sp.l, c->offsetMin().y});
+        c->setOffsetMax({-sp.l, -cards_top});
+      }
+  if (auto* r = collect ? collect->GetComponent<ui::RectTransform>() : nullptr) {
+    const Vec2 at{wide ? (1 + kWideTable) / 2 : 0.5f, 0};
+    r->setAnchors(at, at);
+  }
+}
+
 }  // namespace orv::events

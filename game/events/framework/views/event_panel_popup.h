@@ -55,6 +55,12 @@ class EventPanelPopup : public EventPopup {
   void ShowRows(const std::vector<InfoRow>& rows);
   void ShowCard(std::size_t i, const std::string& name, const std::string& description,
                 const std::string& detail, const std::string& button, bool interactable);
+  // A collector's body: `rows` of values from under the title, one offer card under them and the
+  // collect button at the foot, redrawn each second; returns the button.
+  ui::Button* BuildCollector(kit::ImageElement& panel, int rows);
+  // Tall: the table over the offer and the collect button. Wide: the table on the left, the offer
+  // and the collect button on the right, in a panel that fits a landscape screen unscaled.
+  void LayOutCollector(bool wide, Vec2 tall_size, Vec2 wide_size, int rows, ui::Button* collect);
   // Called at the first frame and whenever the room turns wide (landscape) or tall: a popup with a
   // wide arrangement of its own moves its parts here, so it fits a short screen without shrinking
   // its text.

@@ -243,20 +243,12 @@ void SolarShipUpgradesPopup::OnBuyClicked(std::size_t row) {
 
 Template SolarCollectorPopup::MakeTemplate() {
   return [] {
-    const kit::Theme& th = kit::Theme::Current();
-    const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("SolarCollectorPopup");
     auto* popup = root->AddComponent<SolarCollectorPopup>();
     kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
     if (ui::Label* l = popup->TimerText.get()) l->gameObject()->SetActive(false);
     popup->SetTitle("Events.Solar.Collector.Title");
-    popup->BuildTable(panel, 72 + sp.l + sp.m, 7, 56);
-    popup->BuildCards(panel, 72 + sp.l + sp.m + 7 * 56 + sp.m, 96 + 2 * sp.l, 1, 150, false, kit::Accent::Gems);
-    kit::ButtonElement collect = kit::Button(panel, "", kit::Accent::Success).Name("Collect");
-    collect.Anchor({0.5f, 0}).Size(320, 96).Pos(0, sp.l);
-    if (ui::Label* l = collect.caption()) Loc::Set(*l, "Common.Collect");
-    popup->CollectButton = collect.button();
-    popup->per_second_ = true;
+    popup->CollectButton = popup->BuildCollector(panel, kRows);
     return root;
   };
 }
@@ -266,30 +258,7 @@ void SolarCollectorPopup::Init(Action on_complete) {
   SolarPopup::Init(std::move(on_complete));
 }
 
-void SolarCollectorPopup::LayOut(bool wide) {
-  const kit::Spacing& sp = kit::Theme::Current().spacing;
-  const Vec2 size = wide ? kWideSize : kTallSize;
-  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(size);
-  // The table's columns across the panel, or across its left part beside the offer in wide.
-  constexpr float kWideTable = 0.45f;
-  const float split = wide ? 0.62f * kWideTable : 0.62f, end = wide ? kWideTable : 1.0f;
-  for (const Row& r : Rows) {
-    if (ui::Label* h = r.Header.get()) h->rectTransform()->setAnchors({0, 1}, {split, 1});
-    if (ui::Label* v = r.Value.get()) v->rectTransform()->setAnchors({split, 1}, {end, 1});
-  }
-  const float table_top = 72 + sp.l + sp.m, cards_top = wide ? table_top : table_top + 7 * 56 + sp.m;
-  if (GameObject* card = Cards.empty() ? nullptr : Cards[0].Root.get())
-    if (Transform* column = card->transform()->parent())
-      if (auto* c = column->gameObject()->GetComponent<ui::RectTransform>()) {
-        c->setOffsetMin({wide ? size.x * kWideTable + sp.s : sp.l, c->offsetMin().y});
-        c->setOffsetMax({-sp.l, -cards_top});
-      }
-  if (ui::Button* b = CollectButton.get())
-    if (auto* r = b->GetComponent<ui::RectTransform>()) {
-      const Vec2 at{wide ? (1 + kWideTable) / 2 : 0.5f, 0};
-      r->setAnchors(at, at);
-    }
-}
+void SolarCollectorPopup::LayOut(bool wide) { LayOutCollector(wide, kTallSize, kWideSize, kRows, CollectButton.get()); }
 
 void SolarCollectorPopup::Render() {
   SolarEventSystem* s = Solar();
@@ -345,74 +314,17 @@ void SolarBoostInfoPopup::Render() {
 
 Template SolarStopCompletedPopup::MakeTemplate() {
   return [] {
-    const kit::Theme& th = kit::Theme::Current();
-    const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("SolarPlanetCompletedPopup");
     auto* popup = root->AddComponent<SolarStopCompletedPopup>();
     kit::ImageElement panel = popup->BuildFrame(root, kTallSize, false);
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
-    float y = ContentTop();
-    auto line = [&](const char* name, kit::TextStyle style, float h, Color c) {
-      kit::LabelElement l = kit::Label(panel, "", style).Name(name);
-      l.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, h).Pos(0, -y).Align(ui::HAlign::Center).AutoSize().Color(c);
-      y += h;
-      return l.label();
-    };
-    popup->RewardText = line("Reward", kit::TextStyle::Title, 64, th.palette.gems);
-    popup->RankText = line("Rank", kit::TextStyle::Body, 48, th.palette.text);
-    popup->ClimbText = line("Climb", kit::TextStyle::Body, 44, th.palette.success);
-    kit::Element board = kit::Rect(panel, "Board").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    board.Size(-2 * sp.l, 5 * EventRankClimbUI::kRowHeight + 2 * sp.s).Pos(0, -y - sp.s);
-    popup->Climb = Ref<EventRankClimbUI>(BuildRankClimb(board, EventModeId::Solar));
-    popup->BoardRect = board.rect();
-    y += 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-    popup->RankGapText = line("RankGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    popup->BandGapText = line("BandGap", kit::TextStyle::Small, 40, th.palette.text_muted);
-    kit::ButtonElement shop = kit::Button(panel, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Boost");
-    shop.Anchor({0, 0}).Size(260, 96).Pos(sp.l, sp.l);
-    if (ui::Label* l = shop.caption()) Loc::Set(*l, "Events.Solar.Shop.Title");
-    popup->BoostButton = shop.button();
-    kit::ButtonElement go = kit::Button(panel, "", kit::Accent::Success).Name("Continue");
-    go.Anchor({1, 0}).Size(300, 96).Pos(-sp.l, sp.l);
-    if (ui::Label* l = go.caption()) Loc::Set(*l, "Common.Claim");
-    popup->ContinueButton = go.button();
+    popup->BuildStageParts(panel, EventModeId::Solar, "Events.Solar.Shop.Title");
     return root;
   };
 }
 
-void SolarStopCompletedPopup::LayOut(bool wide) {
-  const kit::Spacing& sp = kit::Theme::Current().spacing;
-  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta(wide ? kWideSize : kTallSize);
-  const float end = wide ? 0.5f : 1.0f;
-  auto at = [&](ui::Label* l, float y) {
-    if (!l) return;
-    ui::RectTransform* r = l->rectTransform();
-    r->setAnchors({0, 1}, {end, 1});
-    r->setAnchoredPosition({0, -y});
-  };
-  const float top = ContentTop(), board_h = 5 * EventRankClimbUI::kRowHeight + 2 * sp.s;
-  at(RewardText.get(), top);
-  at(RankText.get(), top + 64);
-  at(ClimbText.get(), top + 112);
-  const float gaps = wide ? top + 156 + sp.s : top + 156 + 5 * EventRankClimbUI::kRowHeight + 3 * sp.s;
-  at(RankGapText.get(), gaps);
-  at(BandGapText.get(), gaps + 40);
-  if (ui::RectTransform* b = BoardRect.get()) {
-    b->setAnchors({wide ? 0.5f : 0.0f, 1}, {1, 1});
-    b->setSizeDelta({-2 * sp.l, board_h});
-    b->setAnchoredPosition({0, -(wide ? top : top + 156 + sp.s)});
-  }
-  auto button = [&](ui::Button* btn, Vec2 anchor, float x, float width) {
-    if (auto* r = btn ? btn->GetComponent<ui::RectTransform>() : nullptr) {
-      r->setAnchors(anchor, anchor);
-      r->setAnchoredPosition({x, sp.l});
-      r->setSizeDelta({width, r->sizeDelta().y});
-    }
-  };
-  button(BoostButton.get(), {0, 0}, sp.l, wide ? 240.0f : 260.0f);
-  button(ContinueButton.get(), {end, 0}, -sp.l, wide ? 280.0f : 300.0f);
-}
+void SolarStopCompletedPopup::LayOut(bool wide) { LayOutStageParts(PanelRect(), wide); }
 
 void SolarStopCompletedPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
@@ -427,17 +339,9 @@ void SolarStopCompletedPopup::Init(Action on_complete) {
   const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, 0);
   if (ui::Label* l = TitleText.get()) Loc::SetText(*l, v.title);
   if (ui::Label* l = NextText.get()) Loc::SetText(*l, v.next);
-  if (ui::Label* l = RewardText.get()) {
-    l->gameObject()->SetActive(!v.reward.empty());
-    Loc::SetText(*l, v.reward);
-  }
-  for (ui::Label* l : {ClimbText.get(), RankGapText.get(), BandGapText.get()})
-    if (l) l->gameObject()->SetActive(false);
-  auto show_rank = [this](std::int32_t rank) {
+  ShowStageOpening(v.reward, Completion.rank_before, [this](std::int32_t rank) {
     if (ui::Label* l = RankText.get()) Loc::SetText(*l, SolarScreenModels::RankLabel(rank));
-  };
-  show_rank(Completion.rank_before);
-  if (EventRankClimbUI* c = Climb.get()) c->RankShown = show_rank;
+  });
   Ref<SolarStopCompletedPopup> self(this);
   // The stop's score report brings the bucket back: the climb aims at the rank it gives.
   board_ = s->BoardDataReceived.Connect(this, [self](const BoardAnswer* a) {
@@ -448,21 +352,8 @@ void SolarStopCompletedPopup::Init(Action on_complete) {
 }
 
 void SolarStopCompletedPopup::AimAt(std::int32_t rank) {
-  if (rank < 1 || rank == target_) return;
-  target_ = rank;
-  if (EventRankClimbUI* c = Climb.get()) c->Play(Completion.rank_before, rank);
-  SolarEventSystem* s = Solar();
-  if (!s) return;
-  const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, rank);
-  auto set = [](const Ref<ui::Label>& ref, const std::string& text) {
-    if (ui::Label* l = ref.get()) {
-      l->gameObject()->SetActive(!text.empty());
-      Loc::SetText(*l, text);
-    }
-  };
-  set(ClimbText, v.climb.climb);
-  set(RankGapText, v.climb.next_rank_gap);
-  set(BandGapText, v.climb.next_band_gap);
+  if (!AimStageClimb(Completion.rank_before, rank)) return;
+  if (SolarEventSystem* s = Solar()) ShowStageClimb(SolarScreenModels::StopCompleted(*s, Completion, rank).climb);
 }
 
 void SolarStopCompletedPopup::Continue() {

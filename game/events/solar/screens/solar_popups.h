@@ -17,6 +17,7 @@
 #include "engine/core/hook.h"
 #include "game/events/framework/views/event_panel_popup.h"
 #include "game/events/framework/views/event_rank_climb_ui.h"
+#include "game/events/framework/views/event_stage_completed.h"
 #include "game/events/solar/screens/solar_screen_models.h"
 #include "game/ui/game_popup_controller.h"
 
@@ -72,6 +73,7 @@ class SolarCollectorPopup final : public SolarPopup {
   // and the collect button on the right.
   void LayOut(bool wide) override;
   static constexpr Vec2 kTallSize{620, 900}, kWideSize{1200, 600};
+  static constexpr int kRows = 7;
   // The collected gems' flight to the HUD's readout (the feature installs it); absent: none.
   static inline Hook<void(std::int64_t gems, Vec2 from)> FlyGems{"SolarCollectorPopup::FlyGems"};
   const SolarCollectorView& Shown() const { return shown_; }
@@ -88,7 +90,9 @@ class SolarBoostInfoPopup final : public SolarPopup {
   static inline Hook<double()> AdBoost{"SolarBoostInfoPopup::AdBoost"};
 };
 
-class SolarStopCompletedPopup final : public SolarPopup, public gameui::PopupInput<SolarStopResult> {
+class SolarStopCompletedPopup final : public SolarPopup,
+                                      public gameui::PopupInput<SolarStopResult>,
+                                      public EventStageCompletedParts {
  public:
   static Template MakeTemplate();
   // The HUD's gem flight from a screen point with the amount already held, and the release
@@ -96,10 +100,6 @@ class SolarStopCompletedPopup final : public SolarPopup, public gameui::PopupInp
   static inline Hook<void(std::int64_t gems, Vec2 from)> FlyGems{"SolarStopCompletedPopup::FlyGems"};
   static inline Hook<void(std::int64_t gems)> ReleaseGems{"SolarStopCompletedPopup::ReleaseGems"};
 
-  Ref<ui::Label> NextText, RewardText, RankText, ClimbText, RankGapText, BandGapText;
-  Ref<ui::Button> ContinueButton, BoostButton;
-  Ref<EventRankClimbUI> Climb;
-  Ref<ui::RectTransform> BoardRect;
   SolarStopResult Completion;
 
   using EventPopup::SetInput;
@@ -107,7 +107,7 @@ class SolarStopCompletedPopup final : public SolarPopup, public gameui::PopupInp
   void Init(Action on_complete) override;
   void Render() override {}
   void LayOut(bool wide) override;
-  static constexpr Vec2 kTallSize{660, 1000}, kWideSize{1200, 600};
+  using EventStageCompletedParts::kTallSize;
   void OnHide() override;
   bool OnDarkImageClicked() override;
   void OnDestroy() override;
@@ -115,11 +115,10 @@ class SolarStopCompletedPopup final : public SolarPopup, public gameui::PopupInp
   void AimAt(std::int32_t rank);
   // Closing: the continue button's place is where the gems fly from.
   void Continue();
-  std::int32_t Target() const { return target_; }
+  std::int32_t Target() const { return StageTarget(); }
   bool Handed() const { return handed_; }
 
  private:
-  std::int32_t target_ = 0;
   bool handed_ = false;
   std::optional<Vec2> origin_;
   Connection board_;
