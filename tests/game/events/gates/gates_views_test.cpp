@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -125,6 +126,63 @@ TEST_F(GatesQuadBatchTest, SoundsPassTheirGatesAndTheService) {
   audio.Fire(AttackKind::Basic);
   EXPECT_EQ(clips, 2);
   EXPECT_EQ(fired.size(), 3u);
+}
+
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID finger, float x) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 7;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = 0.5f;
+  e.tfinger.pressure = 1;
+  return e;
+}
+
+SDL_Event MouseEvent(Uint32 type, int x) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = 600;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = 600;
+  }
+  return e;
+}
+
+// The drag a frame reads, in world units at 40 pixels a unit and a sensitivity of 1.5.
+TEST(GatesInputTest, DragFromTheMouseAndTheFollowedFinger) {
+  Input::Reset();
+  Input::SetScreenSize(1000, 1280);
+  GatesInput in;
+  struct Frame {
+    std::vector<SDL_Event> events;
+    float drag;
+    bool held, pressed;
+  };
+  const std::vector<Frame> frames = {
+      {{MouseEvent(SDL_MOUSEMOTION, 100), MouseEvent(SDL_MOUSEBUTTONDOWN, 100)}, 0, true, true},  // the press moves nothing
+      {{MouseEvent(SDL_MOUSEMOTION, 180)}, 80 / 40.0f * 1.5f, true, false},
+      {{MouseEvent(SDL_MOUSEBUTTONUP, 180)}, 0, false, false},
+      {{FingerEvent(SDL_FINGERDOWN, 1, 0.5f)}, 0, true, true},
+      // A finger's 0.04 of the width is 0.04 of columns 0..999.
+      {{FingerEvent(SDL_FINGERMOTION, 1, 0.54f)}, 0.04f * 999 / 40 * 1.5f, true, false},
+      // A second finger does not take the drag over.
+      {{FingerEvent(SDL_FINGERDOWN, 2, 0.9f), FingerEvent(SDL_FINGERMOTION, 1, 0.50f)}, -0.04f * 999 / 40 * 1.5f, true, false},
+      // The followed finger lifts while the other stays down: still held, no drag.
+      {{FingerEvent(SDL_FINGERUP, 1, 0.50f)}, 0, true, false},
+  };
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    Input::BeginFrame();
+    for (const SDL_Event& e : frames[i].events) Input::HandleEvent(e);
+    EXPECT_NEAR(in.ReadDeltaWorld(40, 1.5f), frames[i].drag, 1e-3f) << "frame " << i;
+    EXPECT_EQ(in.Held(), frames[i].held) << "frame " << i;
+    EXPECT_EQ(in.PressedThisFrame(), frames[i].pressed) << "frame " << i;
+  }
+  Input::Reset();
 }
 
 // The scene over a session: what it draws follows the world, and it never changes the world.
