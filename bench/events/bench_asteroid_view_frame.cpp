@@ -86,29 +86,19 @@ class AsteroidScene {
   DrawRecorder recorder_;
 };
 
-void Report(benchmark::State& state, const std::vector<double>& samples, const DrawRecorder& r) {
-  bench::ReportFrameTimes(state, samples);
-  state.counters["draw_calls"] = r.DrawCalls();
-}
-
 // Both halves run every frame in both cases, so effects see the frames the client gives them.
 template <bool kSimulation>
 void Frame(benchmark::State& state, double field_hp) {
   AsteroidScene scene(field_hp);
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-    if (samples.size() % 120 == 0) {
+  std::size_t frames = 0;
+  bench::TimeFrames(state, scene, kSimulation, [&] {
+    if (++frames % 120 == 0) {
       state.PauseTiming();
       scene.KeepMining();
       state.ResumeTiming();
     }
-  }
-  Report(state, samples, scene.Recorder());
+  });
+  state.counters["draw_calls"] = scene.Recorder().DrawCalls();
 }
 
 // Cells that take many shots (every weapon's shot and damage over time) and cells that break
