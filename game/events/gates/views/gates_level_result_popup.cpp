@@ -19,7 +19,7 @@ Template GatesLevelResultPopup::MakeTemplate() {
     auto* p = popup.object()->AddComponent<GatesLevelResultPopup>();
     p->closeOnClickDark = false;
     p->title_ = popup.title().label();
-    p->result_ = kit::Label(popup.body(), "", ui::kit::TextStyle::Body).Wrap().Preferred(-1, 60).label();
+    p->result_ = kit::Label(popup.body(), "", ui::kit::TextStyle::Body).Wrap().Align(ui::HAlign::Center).Preferred(-1, 60).label();
     auto rewards = kit::Column(popup.body(), t.spacing.s).Preferred(-1, 160);
     p->rewards_ = rewards.object();
     p->rewards_label_ = kit::Label(rewards, "", ui::kit::TextStyle::Small).Preferred(-1, 36).label();
