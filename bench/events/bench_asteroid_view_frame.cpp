@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -85,37 +86,19 @@ class AsteroidScene {
   DrawRecorder recorder_;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, p / 100 * (v.size() - 1) + 0.5))];
-}
-
-void Report(benchmark::State& state, const std::vector<double>& samples, const DrawRecorder& r) {
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
-  state.counters["draw_calls"] = r.DrawCalls();
-}
-
 // Both halves run every frame in both cases, so effects see the frames the client gives them.
 template <bool kSimulation>
 void Frame(benchmark::State& state, double field_hp) {
   AsteroidScene scene(field_hp);
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-    if (samples.size() % 120 == 0) {
+  std::size_t frames = 0;
+  bench::TimeFrames(state, scene, kSimulation, [&] {
+    if (++frames % 120 == 0) {
       state.PauseTiming();
       scene.KeepMining();
       state.ResumeTiming();
     }
-  }
-  Report(state, samples, scene.Recorder());
+  });
+  state.counters["draw_calls"] = scene.Recorder().DrawCalls();
 }
 
 // Cells that take many shots (every weapon's shot and damage over time) and cells that break

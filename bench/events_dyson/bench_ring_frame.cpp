@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -28,14 +29,7 @@ namespace {
 class RingScene {
  public:
   RingScene() {
-    log::SetEnabled(false);
-    Engine::Reset();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    GameObject* go = GameObject::Create("Main Camera");
-    go->setTag("MainCamera");
-    camera_ = go->AddComponent<Camera>();
-    camera_->SetAspect(720.0f / 1280);
+    camera_ = bench::FreshScene();
     session_ = GameObject::Create("DysonEvent")->AddComponent<DysonSession>();
     session_->Init(&demo_, DysonSceneLook{}, camera_);
     for (int i = 0; i < 180; ++i) {  // past the entry zoom
@@ -46,15 +40,9 @@ class RingScene {
   ~RingScene() { Engine::Reset(); }
   double Tick() {
     if (++frame_ % 15 == 0) demo_.SetCells(static_cast<std::int32_t>(frame_ / 15 % 100), 8 + frame_ % 13);
-    const double start = clock::ThreadCpuSeconds();
-    Engine::Tick(1.0 / 60);
-    return clock::ThreadCpuSeconds() - start;
+    return bench::TimedTick();
   }
-  double Submit() {
-    const double start = clock::ThreadCpuSeconds();
-    recorder_.RecordCamera(*camera_);
-    return clock::ThreadCpuSeconds() - start;
-  }
+  double Submit() { return bench::TimedSubmit(recorder_, *camera_); }
   const DrawRecorder& Recorder() const { return recorder_; }
   int Rebuilds() const { return session_->RingRebuilds(); }
 
@@ -66,27 +54,11 @@ class RingScene {
   std::int64_t frame_ = 0;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, p / 100 * (v.size() - 1) + 0.5))];
-}
-
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   RingScene scene;
-  std::vector<double> samples;
   const int rebuilds = scene.Rebuilds();
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-  }
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+  bench::TimeFrames(state, scene, kSimulation, [] {});
   state.counters["draw_calls"] = scene.Recorder().DrawCalls();
   state.counters["ring_rebuilds"] = scene.Rebuilds() - rebuilds;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -95,28 +96,12 @@ class FieldScene {
   DrawRecorder recorder_;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, p / 100 * (v.size() - 1) + 0.5))];
-}
-
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   FieldScene scene;
   if (!scene.Ready()) return state.SkipWithError("no shipped planet art");
-  std::vector<double> samples;
   const int alive = scene.Alive();
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-  }
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+  bench::TimeFrames(state, scene, kSimulation, [] {});
   state.counters["draw_calls"] = scene.Recorder().DrawCalls();
   state.counters["cells_woken"] = scene.Alive() - alive;
 }

@@ -18,11 +18,13 @@
 #include "game/shell/feature_wiring.h"
 #include "game/shell/remote_config_boot.h"
 #include "game/shell/starter_scene_controller.h"
+#include "game/shell/vibration_controller.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/drones/mining/drone_mining_sounds.h"
+#include "game/seams/feedback_hooks.h"
 
 namespace orv {
 
@@ -47,6 +49,21 @@ void InstallWeaponSounds() {
   });
   sounds += drones::DroneMiningSounds::BlockBreak.Install([](BlockKind kind, float volume) {
     if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
+  });
+  sounds += FeedbackHooks::PlayClip.Install([](const ClipPtr& clip, float volume) {
+    if (AudioController::Instance) AudioController::Instance->PlayOneShot(clip, volume);
+  });
+  sounds += FeedbackHooks::BorrowedWeaponFire.Install([](AttackKind kind, float volume, float pitch) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedWeaponFire(kind, volume, pitch);
+  });
+  sounds += FeedbackHooks::BorrowedBlockBreak.Install([](BlockKind kind, float volume) {
+    if (AudioController::Instance) AudioController::Instance->PlayBorrowedBlockBreak(kind, volume);
+  });
+  sounds += FeedbackHooks::Haptic.Install([](int kind) {
+    VibrationController* v = VibrationController::Instance;
+    if (!v || kind < 0 || kind > 6) return;
+    if (kind == 4) v->TriggerHaptic();
+    else v->TriggerHaptic(static_cast<haptics::HapticKind>(kind));
   });
 }
 

@@ -108,6 +108,10 @@ MaterialPtr BuildGlowMaterial(const char* name, const Texture2DPtr& texture) {
 
 }  // namespace
 
+MaterialPtr RuntimeFx::NewGlowMaterial(const char* name, const Texture2DPtr& texture) {
+  return BuildGlowMaterial(name, texture);
+}
+
 std::uint8_t FxCoreMask(double d, double fraction) {
   const double t = std::clamp(d / std::max(fraction, 0.001), 0.0, 1.0);
   const double s = t * t * (3.0 - 2.0 * t);

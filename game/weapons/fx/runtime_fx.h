@@ -69,6 +69,9 @@ class RuntimeFx {
 
   static const MaterialPtr& SharedLineMaterial();
   static const MaterialPtr& SharedParticleMaterial();
+  // A new additive glow material over `texture` (its red channel the core, its alpha the halo),
+  // for a view that draws its own glow quads; the unlit particle shader when the glow one is missing.
+  static MaterialPtr NewGlowMaterial(const char* name, const Texture2DPtr& texture);
   // The soft beam profile (4 along x 64 across) and the soft dot (32 x 32).
   static const Texture2DPtr& BeamTexture();
   static const Texture2DPtr& DotTexture();

@@ -140,6 +140,23 @@ TEST_F(FxToolkitTest, NewLineIsADisabledGlowLine) {
   EXPECT_EQ(other->SharedMaterial(), m);
 }
 
+TEST_F(FxToolkitTest, NewGlowMaterialIsAnAdditiveGlowOfItsOwn) {
+  const Texture2DPtr tex = Texture2D::Create(8, 8);
+  const MaterialPtr a = RuntimeFx::NewGlowMaterial("Bullets", tex);
+  const MaterialPtr b = RuntimeFx::NewGlowMaterial("Bullets", tex);
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b);  // each caller tunes its own
+  EXPECT_NE(a, RuntimeFx::SharedLineMaterial());
+  EXPECT_EQ(a->name, "Bullets");
+  EXPECT_EQ(a->GetShader()->Name(), RuntimeFx::kGlowShaderName);
+  EXPECT_EQ(a->MainTexture(), tex);
+  const BlendState blend = a->ResolvedBlend();
+  EXPECT_EQ(blend.src, BlendFactor::One);
+  EXPECT_EQ(blend.dst, BlendFactor::One);
+  a->SetFloat("_CorePower", 1.5f);
+  EXPECT_FLOAT_EQ(b->GetFloat("_CorePower"), 4);
+}
+
 // Colours that a line already has are skipped; any other gradient ends as setting them would.
 TEST_F(FxToolkitTest, SetLineColorsEndsWithTheGradientOfTheColours) {
   const Color orange{1, 0.5f, 0, 1}, faded{1, 0.5f, 0, 0.25f}, blue{0, 0.3f, 1, 1};
