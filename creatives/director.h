@@ -41,6 +41,8 @@ class CreativeDirector {
   bool with_ui = true;
   bool with_finger = true;
 
+  // Where the scene camera stands before the first build (its home after a teardown).
+  void SetCameraStart(Vec3 p) { if (!cam_home_cached_) camera_.position = p; }
   void Build();
   void Teardown();
   void Restart() { Teardown(); Build(); }
