@@ -69,13 +69,29 @@ void DestructibleField::Build(int width, int height, float cell_size, Vec2 cente
   solid_ = destroyed_ = 0;
   origin_ = center_world - Vec2(static_cast<float>(width_), static_cast<float>(height_)) * cell_ / 2.0f;
   rotation_ = 0;
+  chunks_x_ = (width_ + kChunk - 1) / kChunk;
+  chunks_.assign(static_cast<std::size_t>(chunks_x_) * ((height_ + kChunk - 1) / kChunk), Chunk{});
+  MarkAll();
+}
+
+void DestructibleField::MarkAll() {
+  for (Chunk& c : chunks_) c.dirty = true;
+  dirty_ = true;
+}
+
+void DestructibleField::MarkCell(int x, int y) {
+  const int x0 = std::max(0, x - 1) / kChunk, x1 = std::min(width_ - 1, x + 1) / kChunk;
+  const int y0 = std::max(0, y - 1) / kChunk, y1 = std::min(height_ - 1, y + 1) / kChunk;
+  for (int cy = y0; cy <= y1; ++cy)
+    for (int cx = x0; cx <= x1; ++cx) chunks_[cx + cy * chunks_x_].dirty = true;
+  dirty_ = true;
 }
 
 void DestructibleField::SetFillBands(const std::vector<Rgba>& bands, float band_cells, float band_offset_cells) {
   bands_ = bands;
   band_cells_ = std::max(0.5f, band_cells);
   band_offset_ = band_offset_cells;
-  dirty_ = true;
+  MarkAll();
 }
 
 void DestructibleField::Classify(const Inside& inside, bool respect_carved) {
@@ -117,6 +133,7 @@ void DestructibleField::Classify(const Inside& inside, bool respect_carved) {
       if (n1 != t && n2 != t) t = Tile::Full;
     }
   }
+  MarkAll();
 }
 
 void DestructibleField::SetupClosingRing(float outer_frac, float inner_start_frac, float inner_min_frac,
@@ -185,7 +202,8 @@ bool DestructibleField::DamageCell(int x, int y, float) {
   if (!carved_.empty()) carved_[Index(x, y)] = 1;
   --solid_;
   ++destroyed_;
-  carved_once_ = dirty_ = true;
+  carved_once_ = true;
+  MarkCell(x, y);
   EmitSpark(CellCenterWorld(x, y));
   return true;
 }
@@ -365,12 +383,19 @@ void DestructibleField::AddCell(MeshLists& fill, MeshLists& edge, int x, int y, 
 
 void DestructibleField::Rebuild() {
   dirty_ = false;
-  fill_.Clear();
-  edge_.Clear();
   auto covers = [this](int x, int y, int side) { return InBounds(x, y) && SideSolid(tiles_[Index(x, y)], side); };
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x)
-      if (tiles_[Index(x, y)] != Tile::Empty) AddCell(fill_, edge_, x, y, Vec2{}, covers);
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    Chunk& c = chunks_[i];
+    if (!c.dirty) continue;
+    c.dirty = false;
+    c.fill.Clear();
+    c.edge.Clear();
+    const int x0 = static_cast<int>(i % chunks_x_) * kChunk, y0 = static_cast<int>(i / chunks_x_) * kChunk;
+    for (int y = y0; y < std::min(y0 + kChunk, height_); ++y)
+      for (int x = x0; x < std::min(x0 + kChunk, width_); ++x)
+        if (tiles_[Index(x, y)] != Tile::Empty) AddCell(c.fill, c.edge, x, y, Vec2{}, covers);
+    ++c.version;
+  }
   ++mesh_version_;
 }
 
@@ -450,6 +475,7 @@ void DestructibleField::ClearCells(const std::vector<int>& cells) {
     if (tiles_[i] == Tile::Empty) continue;
     tiles_[i] = Tile::Empty;
     --solid_;
+    MarkCell(i % width_, i / width_);
   }
   dirty_ = true;
 }

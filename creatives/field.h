@@ -134,14 +134,21 @@ class DestructibleField final : public IDestructibleField {
   bool RingMode() const { return ring_mode_; }
   float RingInner() const { return ring_in_; }
 
-  // The layers in the field's frame (the view places them at Origin() turned by Rotation()).
-  const MeshLists& FillMesh() const { return fill_; }
-  const MeshLists& EdgeMesh() const { return edge_; }
+  // The layers in the field's frame (the view places them at Origin() turned by Rotation()), in
+  // square chunks of cells so that a hit rebuilds only the chunks around it.
+  static constexpr int kChunk = 32;
+  struct Chunk {
+    MeshLists fill, edge;
+    std::uint64_t version = 0;  // counts its rebuilds
+    bool dirty = true;
+  };
+  const std::vector<Chunk>& Chunks() const { return chunks_; }
   Color FillColor() const { return fill_color_; }
   Color EdgeColor() const { return edge_color_; }
   // Counts rebuilds, so a view uploads only after a change.
   std::uint64_t MeshVersion() const { return mesh_version_; }
   bool Dirty() const { return dirty_; }
+  // Rebuilds the chunks that changed.
   void Rebuild();
 
  private:
@@ -151,6 +158,9 @@ class DestructibleField final : public IDestructibleField {
   template <class Covers>
   void AddCell(MeshLists& fill, MeshLists& edge, int x, int y, Vec2 offset, Covers covers);
   void ReclassifyRing();
+  void MarkAll();
+  // A cell's change also changes its neighbours' outlines, which may lie in the next chunk.
+  void MarkCell(int x, int y);
   void DetachIslands();
   void SeedLargestComponent(int* sp);
   void ClearCells(const std::vector<int>& cells);
@@ -166,7 +176,8 @@ class DestructibleField final : public IDestructibleField {
   std::vector<Rgba> bands_;
   float band_cells_ = 8, band_offset_ = 0;
   bool dirty_ = false, hold_ = false;
-  MeshLists fill_, edge_;
+  std::vector<Chunk> chunks_;
+  int chunks_x_ = 1;
   std::uint64_t mesh_version_ = 0;
   // closing ring
   bool ring_mode_ = false;

@@ -118,6 +118,7 @@ void CreativeRunner::DestroyView() {
     if (*r) DestroyImmediate(r->get());
   field_ = fragments_ = fx_ = ui_ = overlay_ = finger_ = Ref<GameObject>();
   fill_mesh_ = edge_mesh_ = fragment_mesh_ = fx_mesh_ = nullptr;
+  chunks_.clear();
   cards_.clear();
   cards_shown_ = -1;
   gate_labels_.clear();
@@ -131,10 +132,19 @@ void CreativeRunner::BuildView() {
   // The field: fill with its vertex colours, outline in the edge colour.
   GameObject* field = GameObject::Create("Field", transform());
   field_ = field;
-  MeshObject("Fill", field->transform(), &fill_mesh_, Material::Create(), order);
+  fill_material_ = Material::Create();
   edge_material_ = Material::Create();
   edge_material_->SetColor("_Color", DisplayColor(cfg.Theme.FieldEdge));
-  MeshObject("Edge", field->transform(), &edge_mesh_, edge_material_, order + 1);
+  if (DestructibleField* g = director_->Grid()) {
+    chunks_.resize(g->Chunks().size());
+    for (ChunkMeshes& c : chunks_) {
+      MeshObject("Fill", field->transform(), &c.fill, fill_material_, order);
+      MeshObject("Edge", field->transform(), &c.edge, edge_material_, order + 1);
+    }
+  } else {
+    MeshObject("Fill", field->transform(), &fill_mesh_, fill_material_, order);
+    MeshObject("Edge", field->transform(), &edge_mesh_, edge_material_, order + 1);
+  }
   fragments_ = MeshObject("Fragments", transform(), &fragment_mesh_, Material::Create(), order + 2);
   // Everything that shines: one soft-dot texture, added onto the scene.
   auto glow = Material::Create();
@@ -223,8 +233,13 @@ void CreativeRunner::SyncField() {
     field_->transform()->SetPositionAndRotation({g->Origin().x, g->Origin().y, 0}, g->Rotation());
     if (g->MeshVersion() != field_version_) {
       field_version_ = g->MeshVersion();
-      Upload(*fill_mesh_, g->FillMesh(), true);
-      Upload(*edge_mesh_, g->EdgeMesh(), false);
+      for (std::size_t i = 0; i < chunks_.size() && i < g->Chunks().size(); ++i) {
+        const DestructibleField::Chunk& chunk = g->Chunks()[i];
+        if (chunk.version == chunks_[i].version) continue;
+        chunks_[i].version = chunk.version;
+        Upload(*chunks_[i].fill, chunk.fill, true);
+        Upload(*chunks_[i].edge, chunk.edge, false);
+      }
     }
   } else if (BrickField* b = director_->Bricks()) {
     if (b->MeshVersion() != field_version_) {

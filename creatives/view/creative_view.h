@@ -65,8 +65,14 @@ class CreativeRunner : public Component {
   Ref<GameObject> camera_;
   Ref<GameObject> field_, fragments_, fx_, ui_;
   MeshPtr fill_mesh_, edge_mesh_, fragment_mesh_, fx_mesh_;
-  MaterialPtr edge_material_;
+  MaterialPtr fill_material_, edge_material_;
   std::uint64_t field_version_ = ~0ull;
+  // A grid field's chunks: their meshes and the chunk versions last uploaded.
+  struct ChunkMeshes {
+    MeshPtr fill, edge;
+    std::uint64_t version = ~0ull;
+  };
+  std::vector<ChunkMeshes> chunks_;
   std::vector<Spark> sparks_;
   std::vector<Card> cards_;
   int cards_shown_ = -1;

@@ -75,11 +75,11 @@ TEST_F(CreativeScene, ARestartWhileTheCardsShowBuildsTheSameScene) {
   EXPECT_EQ(runner->Director()->PickStep(), 0);
   EXPECT_FALSE(runner->Director()->Panel()->IsOpen());
   EXPECT_EQ(Time::timeScale(), 1);
-  // The field mesh shows the whole rebuilt field again.
-  int field_meshes = 0;
+  // The field's meshes show the whole rebuilt field again, two triangles a cell.
+  int indices = 0;
   for (auto* r : FindObjectsOfType<MeshRenderer>())
-    if (r->gameObject()->name() == "Fill") field_meshes += r->GetMesh()->DrawIndexCount() == 30 * 30 * 6;
-  EXPECT_EQ(field_meshes, 1);
+    if (r->gameObject()->name() == "Fill") indices += r->GetMesh()->DrawIndexCount();
+  EXPECT_EQ(indices, 30 * 30 * 6);
 }
 
 }  // namespace
