@@ -1,7 +1,7 @@
 #include "creatives/config.h"
 
 #include <cmath>
-#include <set>
+#include <filesystem>
 
 namespace orv::creatives {
 
@@ -243,6 +243,11 @@ CreativeReadResult ReadCreative(std::string_view text) {
 }
 
 CreativeReadResult LoadCreative(const std::string& path) {
+  // Refused before reading: a huge file is not read whole into memory first.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxCreativeBytes)
+    return CreativeReadResult{std::nullopt, path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes"};
   auto text = ReadTextFile(path);
   if (!text) return CreativeReadResult{std::nullopt, path + ": cannot be read"};
   CreativeReadResult r = ReadCreative(*text);

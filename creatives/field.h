@@ -136,7 +136,7 @@ class DestructibleField final : public IDestructibleField {
 
   // The layers in the field's frame (the view places them at Origin() turned by Rotation()), in
   // square chunks of cells so that a hit rebuilds only the chunks around it.
-  static constexpr int kChunk = 32;
+  static constexpr int kChunk = 16;
   struct Chunk {
     MeshLists fill, edge;
     std::uint64_t version = 0;  // counts its rebuilds

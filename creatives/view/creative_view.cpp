@@ -24,7 +24,8 @@ namespace orv::creatives {
 namespace {
 
 constexpr float kRefWidth = 1080, kRefHeight = 1920;
-constexpr int kMaxSparks = 3000;
+// Embers drawn at once; a blast breaking hundreds of cells shows the first ones.
+constexpr int kMaxSparks = 500;
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Vec2 Turn(Vec2 v, float degrees) {
@@ -277,10 +278,12 @@ void CreativeRunner::Quad(Vec2 c, Vec2 half, float rot, Color col, bool glow) {
   const auto k = static_cast<std::uint32_t>(v_.size());
   const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
   const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Color32 col32 = Color32::FromColor(col);
+  const Vec2 ax = rot != 0 ? Turn({1, 0}, rot) : Vec2(1, 0);
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = c + (rot != 0 ? Turn(corners[i], rot) : corners[i]);
+    const Vec2 p = c + Vec2(corners[i].x * ax.x - corners[i].y * ax.y, corners[i].x * ax.y + corners[i].y * ax.x);
     v_.push_back({p.x, p.y, 0});
-    c_.push_back(col);
+    c_.push_back(col32);
     uv_.push_back(glow ? uvs[i] : Vec2(0.5f, 0.5f));
   }
   i_.insert(i_.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
@@ -411,9 +414,11 @@ void CreativeRunner::DrawEffects(float dt) {
 
   fx_mesh_->Clear();
   fx_mesh_->SetVertices(v_);
-  fx_mesh_->SetColors(std::span<const Color>(c_));
+  fx_mesh_->SetColors(std::span<const Color32>(c_));
   fx_mesh_->SetUVs(0, uv_);
-  fx_mesh_->SetIndices(std::span<const std::uint32_t>(i_));
+  // The effects spread over the whole scene: bounds wide enough never to cull them, not measured.
+  fx_mesh_->SetIndices(std::span<const std::uint32_t>(i_), MeshTopology::Triangles, false);
+  fx_mesh_->SetBounds({{0, 0, 0}, {1e4f, 1e4f, 1}});
 }
 
 void CreativeRunner::SyncInterface() {

@@ -80,7 +80,7 @@ class CreativeRunner : public Component {
   std::vector<ui::Label*> gate_labels_;
   // The glow mesh's lists, reused frame to frame.
   std::vector<Vec3> v_;
-  std::vector<Color> c_;
+  std::vector<Color32> c_;
   std::vector<Vec2> uv_;
   std::vector<std::uint32_t> i_;
   std::vector<Vec3> fv_;

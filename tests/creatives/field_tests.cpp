@@ -349,24 +349,25 @@ std::vector<std::uint64_t> ChunkVersions(const DestructibleField& f) {
 }
 
 TEST(GridMesh, AHitRebuildsOnlyTheChunksItTouches) {
-  DestructibleField f = Grid(64, 40);  // 2 x 2 chunks
+  const int k = DestructibleField::kChunk;
+  DestructibleField f = Grid(2 * k, k + 8);  // 2 x 2 chunks
   f.SetCells([](float, float) { return true; });
   f.LateTick();
   std::size_t indices = 0;
   for (const auto& c : f.Chunks()) indices += c.fill.indices.size();
-  EXPECT_EQ(indices, 64u * 40 * 6);
+  EXPECT_EQ(indices, static_cast<std::size_t>(2 * k * (k + 8) * 6));
   const auto first = ChunkVersions(f);
   f.DamageCell(5, 5, 1);
   f.LateTick();
   EXPECT_EQ(ChunkVersions(f), (std::vector<std::uint64_t>{first[0] + 1, first[1], first[2], first[3]}));
-  f.DamageCell(31, 5, 1);  // on the border: its right neighbour's outline is in the next chunk
+  f.DamageCell(k - 1, 5, 1);  // on the border: its right neighbour's outline is in the next chunk
   f.LateTick();
   EXPECT_EQ(ChunkVersions(f), (std::vector<std::uint64_t>{first[0] + 2, first[1] + 1, first[2], first[3]}));
   f.LateTick();  // nothing changed: nothing rebuilt
   EXPECT_EQ(ChunkVersions(f)[0], first[0] + 2);
   indices = 0;
   for (const auto& c : f.Chunks()) indices += c.fill.indices.size();
-  EXPECT_EQ(indices, (64u * 40 - 2) * 6);
+  EXPECT_EQ(indices, static_cast<std::size_t>((2 * k * (k + 8) - 2) * 6));
 }
 
 }  // namespace
