@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/ease.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/math.h"
@@ -10,19 +11,9 @@
 namespace orv::creatives {
 
 namespace {
-Vec2 Turn(Vec2 v, float degrees) {
-  const double a = static_cast<double>(degrees) * kDeg2Rad;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 Vec2 Dir(float degrees) { return Turn(Vec2(1, 0), degrees); }
 float AngleDeg(Vec2 v) {
   return static_cast<float>(std::atan2(static_cast<double>(v.y), static_cast<double>(v.x))) * kRad2Deg;
-}
-float OutBack(float t) {
-  constexpr float c1 = 1.70158f, c3 = c1 + 1;
-  const float u = t - 1;
-  return 1 + c3 * u * u * u + c1 * u * u;
 }
 Vec3 At(Vec2 v) { return {v.x, v.y, 0}; }
 }  // namespace
@@ -204,7 +195,7 @@ void CreativeEffects::Tick(float dt, IDestructibleField* field) {
   if (dt <= 0) return;
   for (auto& s : stars) {
     s.angle += dt * s.spin;
-    s.scale = s.max_scale * OutBack(math::Clamp01(s.t / s.grow_time));
+    s.scale = s.max_scale * anim::Evaluate(anim::Ease::OutBack, math::Clamp01(s.t / s.grow_time));
     if (field) {
       const float reach = math::Clamp01(s.scale / s.max_scale) * s.radius_cells * field->UnitWorld();
       if (reach >= field->UnitWorld() / 2)

@@ -26,12 +26,13 @@ void IDestructibleField::EmitSpark(Vec3 at) {
   if (has_sparks_) sparks_->push_back({at, burst_});
 }
 
-namespace {
 Vec2 Turn(Vec2 v, float degrees) {
   const double a = static_cast<double>(degrees) * kDeg2Rad;
   const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+namespace {
 Vec3 XY0(Vec2 v, float z = 0) { return {v.x, v.y, z}; }
 }  // namespace
 
@@ -579,8 +580,8 @@ void BrickField::Kill(int ring, int sector) {
   EmitSpark(BrickCenter(ring, sector));
 }
 
-bool BrickField::RaycastWorld(Vec3 from, Vec2 dir, float max_dist, Vec3* hit) const {
-  *hit = from;
+template <class AtBrick>
+bool BrickField::March(Vec3 from, Vec2 dir, float max_dist, AtBrick at_brick) const {
   if (dir.sqrMagnitude() < 0.000001f) return false;
   const Vec2 d = dir.normalized();
   const float step = std::max(0.05f, thickness_ / 2);
@@ -589,12 +590,17 @@ bool BrickField::RaycastWorld(Vec3 from, Vec2 dir, float max_dist, Vec3* hit) co
   for (int k = 1; k <= n; ++k) {
     p += Vec3(d.x * step, d.y * step, 0);
     int r, s;
-    if (TryBrick(p, &r, &s)) {
-      *hit = BrickCenter(r, s);
-      return true;
-    }
+    if (TryBrick(p, &r, &s) && at_brick(r, s)) return true;
   }
   return false;
+}
+
+bool BrickField::RaycastWorld(Vec3 from, Vec2 dir, float max_dist, Vec3* hit) const {
+  *hit = from;
+  return March(from, dir, max_dist, [&](int r, int s) {
+    *hit = BrickCenter(r, s);
+    return true;
+  });
 }
 
 void BrickField::CarveWorld(Vec3 center, float radius, float) {
@@ -611,16 +617,11 @@ void BrickField::CarveWorld(Vec3 center, float radius, float) {
 }
 
 void BrickField::CarveRayWorld(Vec3 from, Vec2 dir, float max_dist, float, float) {
-  if (dir.sqrMagnitude() < 0.000001f) return;
-  const Vec2 d = dir.normalized();
-  const float step = std::max(0.05f, thickness_ / 2);
-  const int n = static_cast<int>(std::ceil(max_dist / step));
-  Vec3 p = from;
-  for (int k = 1; k <= n; ++k) {
-    p += Vec3(d.x * step, d.y * step, 0);
-    int r, s;
-    if (TryBrick(p, &r, &s)) Kill(r, s);
-  }
+  // One brick per sample, through the whole distance.
+  March(from, dir, max_dist, [this](int r, int s) {
+    Kill(r, s);
+    return false;
+  });
 }
 
 bool BrickField::NearestSolidWorld(Vec3 from, float max_dist, Vec3* hit) const {

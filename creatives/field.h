@@ -62,6 +62,8 @@ class IDestructibleField {
 
 // Rounds half to even, as every radius in cells is rounded.
 int RoundHalfEven(float v);
+// v turned anticlockwise by the angle.
+Vec2 Turn(Vec2 v, float degrees);
 
 // A piece cut off from the grid's anchored body, falling and fading.
 struct FallingFragment {
@@ -233,6 +235,10 @@ class BrickField final : public IDestructibleField {
 
  private:
   int SectorOf(const Ring& r, float angle) const;
+  // Samples every half band along the ray and hands each live brick met to at_brick, until it
+  // returns true (then true).
+  template <class AtBrick>
+  bool March(Vec3 from, Vec2 dir, float max_dist, AtBrick at_brick) const;
   void AddSector(MeshLists& m, float ri, float ro, float a0, float a1, int k);
   void AddRadial(MeshLists& m, float ri, float ro, float a, float h);
 

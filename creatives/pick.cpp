@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/ease.h"
 #include "engine/platform/math.h"
 
 namespace orv::creatives {
@@ -51,14 +52,9 @@ void ScaleTween::Tick(float dt) {
   const float local = t - delay;
   if (local < 0) return;
   const float u = duration > 0 ? math::Clamp01(local / duration) : 1.0f;
-  float k = u;
-  if (ease == Ease::OutBack) {
-    constexpr float c1 = 1.70158f, c3 = c1 + 1;
-    const float w = u - 1;
-    k = 1 + c3 * w * w * w + c1 * w * w;
-  } else if (ease == Ease::InOutSine) {
-    k = static_cast<float>(-(std::cos(kPi * u) - 1) / 2);
-  }
+  const float k = ease == Ease::OutBack     ? anim::Evaluate(anim::Ease::OutBack, u)
+                  : ease == Ease::InOutSine ? anim::Evaluate(anim::Ease::InOutSine, u)
+                                            : u;
   value = from + (to - from) * k;
   if (u >= 1) running = false;
 }
@@ -68,7 +64,7 @@ float WeaponCard::GlowScale() const {
   // 1 -> 1.08 -> 1 over 0.6 s each way, in-out sine, for as long as the card lives.
   const float phase = std::fmod(glow_t, 1.2f);
   const float u = phase < 0.6f ? phase / 0.6f : 2 - phase / 0.6f;
-  return 1 + 0.08f * static_cast<float>(-(std::cos(kPi * u) - 1) / 2);
+  return 1 + 0.08f * anim::Evaluate(anim::Ease::InOutSine, u);
 }
 
 void WeaponPickPanel::Clear() {
@@ -182,8 +178,7 @@ void PickHintFinger::Tick(float dt) {
     dt -= used;
     const float u = s.duration > 0 ? math::Clamp01(t_ / s.duration) : 1.0f;
     if (s.kind == Step::Kind::Move) {
-      const float k = static_cast<float>(-(std::cos(kPi * u) - 1) / 2);
-      pos_ = from_ + (s.to - from_) * k;
+      pos_ = from_ + (s.to - from_) * anim::Evaluate(anim::Ease::InOutSine, u);
     } else if (s.kind == Step::Kind::Press) {
       scale_ = scale_from_ + (s.scale_to - scale_from_) * u;
     }

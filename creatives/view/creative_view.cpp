@@ -28,11 +28,6 @@ constexpr float kRefWidth = 1080, kRefHeight = 1920;
 constexpr int kMaxSparks = 500;
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Vec2 Turn(Vec2 v, float degrees) {
-  const double a = static_cast<double>(degrees) * kDeg2Rad;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 KeyCode KeyOf(const std::string& key) {
   const char c = key.empty() ? 'p' : static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
