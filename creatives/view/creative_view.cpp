@@ -110,6 +110,7 @@ int CreativeRunner::BuiltObjects() const {
 }
 
 void CreativeRunner::DestroyView() {
+  bloom_.Remove();
   for (auto* r : {&field_, &fragments_, &fx_, &ui_})
     if (*r) DestroyImmediate(r->get());
   field_ = fragments_ = fx_ = ui_ = overlay_ = finger_ = Ref<GameObject>();
@@ -147,6 +148,7 @@ void CreativeRunner::BuildView() {
   glow->SetTexture("_MainTex", SpriteFactory::Glow(64)->GetTexture());
   glow->SetBlendMode(BlendMode::Additive);
   fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
+  if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
 
   // The interface: an overlay canvas in reference pixels.
   GameObject* ui = ui::CreateUiObject("CreativeUI", transform());

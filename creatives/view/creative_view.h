@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "creatives/director.h"
+#include "creatives/view/bloom.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -36,6 +37,7 @@ class CreativeRunner : public Component {
   Camera* SceneCamera() const;
   // The objects a build made (the field, the effects, the interface); empty after Teardown.
   int BuiltObjects() const;
+  bool Bloomed() const { return bloom_.Applied(); }
   // Live spark particles drawn.
   int Sparks() const { return static_cast<int>(sparks_.size()); }
 
@@ -63,6 +65,7 @@ class CreativeRunner : public Component {
 
   std::unique_ptr<CreativeDirector> director_;
   Ref<GameObject> camera_;
+  BloomPass bloom_;
   Ref<GameObject> field_, fragments_, fx_, ui_;
   MeshPtr fill_mesh_, edge_mesh_, fragment_mesh_, fx_mesh_;
   MaterialPtr fill_material_, edge_material_;
