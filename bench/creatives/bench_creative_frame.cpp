@@ -23,6 +23,9 @@ struct Scene {
   Scene() {
     Engine::Reset();
     auto read = LoadCreative(std::string(ORV_ASSET_DIR) + "/creatives/terrain_gates.json");
+    // The scene's own pass: without a GL context the bloom's texture cannot be made, and its
+    // composite is one quad of another camera.
+    read.config->Bloom.Override = false;
     GameObject* root = GameObject::Create("Creative");
     runner = root->AddComponent<CreativeRunner>();
     runner->Run(std::move(*read.config));
@@ -41,15 +44,16 @@ void BM_CreativeFrame_Simulation(benchmark::State& state) {
 void BM_CreativeFrame_Submission(benchmark::State& state) {
   Scene s;
   DrawRecorder recorder;
-  int draws = 0;
+  int draws = 0, submitted = 0;
   for (auto _ : state) {
     state.PauseTiming();
     s.driver.RunFrames(1);
     state.ResumeTiming();
-    recorder.RecordCamera(*s.runner->SceneCamera());
+    submitted = recorder.RecordCamera(*s.runner->SceneCamera());
     draws = recorder.DrawCalls();
   }
   state.counters["draw_calls"] = draws;
+  state.counters["renderers"] = submitted;
 }
 
 BENCHMARK(BM_CreativeFrame_Simulation)->Unit(benchmark::kMicrosecond);
