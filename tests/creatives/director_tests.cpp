@@ -261,3 +261,37 @@ TEST(DirectorRestart, TearsEverythingDownAndStartsOver) {
 
 }  // namespace
 }  // namespace orv::creatives
+
+namespace orv::creatives {
+namespace {
+
+TEST(DirectorBuild, SparkOverridesChangeTheBurstOnlyWhenEnabled) {
+  struct Case {
+    const char* spark;
+    int burst;
+  };
+  for (const Case c : {Case{R"({"Enabled": false, "OvAmount": true, "AmountMultiplier": 3})", 10},
+                       Case{R"({"Enabled": true, "OvAmount": true, "AmountMultiplier": 2.5})", 25},
+                       Case{R"({"Enabled": true, "OvAmount": true, "AmountMultiplier": 0})", 1},
+                       Case{R"({"Enabled": true})", 10}}) {
+    Clip clip(Read(std::string(R"(, "StartWeapon": "Gun", "Player": {"StartPos": [0, 8]}, "Spark": )") + c.spark));
+    for (int i = 0; i < 60 && clip.d.Effects().sparks.empty(); ++i) clip.Seconds(kStep);
+    ASSERT_FALSE(clip.d.Effects().sparks.empty()) << c.spark;
+    EXPECT_EQ(clip.d.Effects().sparks[0].count, c.burst) << c.spark;
+  }
+}
+
+TEST(DirectorCamera, FollowsTheShipAtItsRateEvenWhileFrozen) {
+  Clip clip(Read(R"(, "CameraPosition": [1, 2], "CameraFollowYOffset": 4, "CameraFollowLerp": 6,
+    "Player": {"StartPos": [0, 10]})"));
+  EXPECT_EQ(clip.d.Camera().position.x, 1);
+  clip.d.LateTick(kStep, kStep);  // closes 6 / 30 of the gap to 14
+  EXPECT_NEAR(clip.d.Camera().position.y, 2 + (14 - 2) * 0.2f, 1e-4);
+  Time::setTimeScale(0);
+  clip.d.LateTick(0, kStep);  // frozen game, the camera still follows on unscaled time
+  EXPECT_GT(clip.d.Camera().position.y, 4.4f);
+  Time::setTimeScale(1);
+}
+
+}  // namespace
+}  // namespace orv::creatives
