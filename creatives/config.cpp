@@ -1,0 +1,258 @@
+#include "creatives/config.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace orv::creatives {
+
+bool WeaponOverrides::HasAny() const {
+  return OvFireRate || OvDamage || OvColor || OvProjectileSpeed || OvProjectileSize || OvImpactRadius ||
+         OvShotCount || OvPelletCount || OvBeamWidth || OvExplosionRadius || OvPulseRadius || OvDisplay;
+}
+
+void WeaponOverrides::ApplyTo(WeaponConfig* w) const {
+  if (!w) return;
+  if (OvFireRate) w->FireRate = FireRate;
+  if (OvDamage) w->Damage = Damage;
+  if (OvColor) w->Color = Color;
+  if (OvProjectileSpeed) w->ProjectileSpeed = ProjectileSpeed;
+  if (OvProjectileSize) w->ProjectileSize = ProjectileSize;
+  if (OvImpactRadius) w->ImpactRadiusCells = ImpactRadiusCells;
+  if (OvShotCount) w->ShotCount = ShotCount;
+  if (OvPelletCount) w->PelletCount = PelletCount;
+  if (OvBeamWidth) w->BeamWidth = BeamWidth;
+  if (OvExplosionRadius) w->ExplosionRadiusCells = ExplosionRadiusCells;
+  if (OvPulseRadius) w->PulseRadiusCells = PulseRadiusCells;
+  if (OvDisplay) {
+    if (!DisplayName.empty()) w->DisplayName = DisplayName;
+    if (Price >= 0) w->Price = Price;
+    if (!Icon.empty()) w->Icon = Icon;
+  }
+}
+
+const WeaponConfig* CreativeConfig::FindWeapon(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  auto it = Weapons.find(std::string(name));
+  return it == Weapons.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// Authored numbers larger than this are typing mistakes, and would overflow the geometry.
+constexpr double kMaxMagnitude = 1e6;
+constexpr std::size_t kMaxText = 200;
+
+struct Fail {
+  std::string message;
+};
+
+[[noreturn]] void Bad(const std::string& path, const std::string& what) { throw Fail{path + ": " + what}; }
+
+std::string Num(double v) {
+  std::string s = std::to_string(v);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+// The shape a list's elements or a table's values must have, by the list's field path (indices
+// left out).
+const Json* ElementShape(const std::string& schema) {
+  static const Json rgba = Rgba{};
+  static const Json text = std::string();
+  static const Json gate = GateSpawn{};
+  static const Json step = ProgressionPick{};
+  static const Json weapon = WeaponConfig{};
+  if (schema == "Theme.FillBands") return &rgba;
+  if (schema == "WeaponPool" || schema == "PlaceholderWeapons") return &text;
+  if (schema == "Gates") return &gate;
+  if (schema == "Progression") return &step;
+  if (schema == "Weapons") return &weapon;
+  return nullptr;
+}
+
+// Checks that the authored value has the type of the built-in one (the default record written out),
+// naming the first member that does not.
+void CheckShape(const Json& in, const Json& shape, const std::string& path, const std::string& schema) {
+  if (in.is_null()) return;  // absent: keeps the default
+  if (const Json* element = ElementShape(schema)) {
+    if (schema == "Weapons") {
+      if (!in.is_object()) Bad(path, "expected an object of named weapons");
+      if (in.size() > static_cast<std::size_t>(kMaxListEntries))
+        Bad(path, "more than " + std::to_string(kMaxListEntries) + " weapons");
+      for (const auto& [name, value] : in.items()) {
+        if (name.empty() || name.size() > 64) Bad(path, "a weapon name is 1 to 64 characters");
+        if (value.is_null()) Bad(path + "." + name, "expected a weapon object");
+        CheckShape(value, *element, path + "." + name, "Weapon");
+      }
+      return;
+    }
+    if (!in.is_array()) Bad(path, "expected a list");
+    if (in.size() > static_cast<std::size_t>(kMaxListEntries))
+      Bad(path, "more than " + std::to_string(kMaxListEntries) + " entries");
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const std::string at = path + "[" + std::to_string(i) + "]";
+      if (in[i].is_null()) Bad(at, element->is_string() ? "expected a weapon name (\"\" for none)" : "expected an entry");
+      CheckShape(in[i], *element, at, schema + "[]");
+    }
+    return;
+  }
+  if (shape.is_object()) {
+    if (!in.is_object()) Bad(path, "expected an object");
+    for (const auto& [key, value] : in.items()) {
+      auto it = shape.find(key);
+      if (it == shape.end()) continue;  // unknown members are ignored
+      CheckShape(value, *it, path.empty() ? key : path + "." + key, schema.empty() ? key : schema + "." + key);
+    }
+    return;
+  }
+  if (shape.is_array()) {  // a colour or a vector
+    const bool colour = shape.size() == 4;
+    const bool sized = colour ? (in.is_array() && (in.size() == 3 || in.size() == 4)) : (in.is_array() && in.size() == 2);
+    if (!sized) Bad(path, colour ? "expected a colour [r, g, b, a]" : "expected a vector [x, y]");
+    for (const auto& v : in) {
+      if (!v.is_number()) Bad(path, colour ? "expected a colour [r, g, b, a]" : "expected a vector [x, y]");
+      if (!std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > kMaxMagnitude)
+        Bad(path, "a component is out of range");
+    }
+    return;
+  }
+  if (shape.is_boolean()) {
+    if (!in.is_boolean()) Bad(path, "expected true or false");
+    return;
+  }
+  if (shape.is_number()) {
+    if (!in.is_number()) Bad(path, "expected a number");
+    const double v = in.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude) Bad(path, Num(v) + " is out of range");
+    if (shape.is_number_integer() && in.is_number_float() && v != std::floor(v)) Bad(path, "expected a whole number");
+    return;
+  }
+  if (shape.is_string()) {
+    if (!in.is_string()) Bad(path, "expected text");
+    if (in.get_ref<const std::string&>().size() > kMaxText) Bad(path, "text longer than " + std::to_string(kMaxText));
+  }
+}
+
+template <typename T>
+void Range(const std::string& path, T v, T lo, T hi) {
+  if (v < lo) Bad(path, Num(static_cast<double>(v)) + " is below " + Num(static_cast<double>(lo)));
+  if (v > hi) Bad(path, Num(static_cast<double>(v)) + " is above " + Num(static_cast<double>(hi)));
+}
+template <typename E>
+void Enum(const std::string& path, E v, int last) {
+  const int n = static_cast<int>(v);
+  if (n < 0 || n > last) Bad(path, std::to_string(n) + " is not one of 0 to " + std::to_string(last));
+}
+
+void CheckReference(const CreativeConfig& c, const std::string& path, const std::string& name) {
+  if (!name.empty() && !c.FindWeapon(name)) Bad(path, "no weapon named \"" + name + "\" in Weapons");
+}
+
+void CheckWeapon(const std::string& p, const WeaponConfig& w) {
+  Enum(p + ".Kind", w.Kind, 8);
+  Range(p + ".FireRate", w.FireRate, -1e6f, 240.0f);
+  Range(p + ".ShotCount", w.ShotCount, -1000, 64);
+  Range(p + ".PelletCount", w.PelletCount, -1000, 64);
+  Range(p + ".MissileCount", w.MissileCount, -1000, 64);
+  Range(p + ".StarArmCount", w.StarArmCount, -1000, 32);
+  Range(p + ".ChainCount", w.ChainCount, -1000, 64);
+  // Each branching level multiplies the bolts drawn per shot.
+  Range(p + ".LightningBranches", w.LightningBranches, -1000, 4);
+  Range(p + ".BeamRangeCells", w.BeamRangeCells, -1e6f, 2000.0f);
+  Range(p + ".PulseRangeCells", w.PulseRangeCells, -1e6f, 2000.0f);
+  Range(p + ".Lifetime", w.Lifetime, -1e6f, 60.0f);
+  Range(p + ".StarDuration", w.StarDuration, -1e6f, 60.0f);
+}
+
+void CheckRanges(const CreativeConfig& c) {
+  if (c.StartKey.size() != 1 || !std::isalnum(static_cast<unsigned char>(c.StartKey[0])))
+    Bad("StartKey", "expected one letter or digit");
+  const FieldSettings& f = c.Field;
+  Enum("Field.Style", f.Style, 7);
+  Enum("Field.IslandAnchor", f.IslandAnchor, 4);
+  Range("Field.Width", f.Width, 1, 4000);
+  Range("Field.Height", f.Height, 1, 4000);
+  if (static_cast<std::int64_t>(f.Width) * f.Height > kMaxFieldCells)
+    Bad("Field.Height", std::to_string(f.Width) + " x " + std::to_string(f.Height) + " cells is more than " +
+                            std::to_string(kMaxFieldCells));
+  Range("Field.CellSize", f.CellSize, 0.0001f, 100.0f);
+  Range("Field.FillBandCells", f.FillBandCells, -1e6f, 1e6f);
+  if (f.Style == FieldStyle::BrickRing) {
+    const float step = std::max(0.05f, f.BrickBandThickness) + std::max(0.0f, f.BrickBandGap);
+    const float inner = std::max(0.3f, f.BrickInnerRadius);
+    if ((std::max(inner + 1, f.BrickOuterRadius) - inner) / step > 400)
+      Bad("Field.BrickOuterRadius", "more than 400 bands");
+    if (inner * 2 * kPi / std::max(0.05f, f.BrickArc) > 2000) Bad("Field.BrickArc", "more than 2000 bricks a band");
+  }
+  Enum("Player.Move", c.Player.Move, 5);
+  Enum("Player.MuzzleMotion", c.Player.MuzzleMotion, 1);
+  Range("Player.MuzzleCount", c.Player.MuzzleCount, -1000, 16);
+  Enum("Charge.Mode", c.Charge.Mode, 1);
+  Enum("Picks.Result", c.Picks.Result, 1);
+  Range("Picks.ChoicesPerPanel", c.Picks.ChoicesPerPanel, 1, 6);
+  Enum("GateMode", c.GateMode, 1);
+  for (const auto& [name, w] : c.Weapons) CheckWeapon("Weapons." + name, w);
+  for (std::size_t i = 0; i < c.WeaponPool.size(); ++i)
+    CheckReference(c, "WeaponPool[" + std::to_string(i) + "]", c.WeaponPool[i]);
+  for (std::size_t i = 0; i < c.PlaceholderWeapons.size(); ++i)
+    CheckReference(c, "PlaceholderWeapons[" + std::to_string(i) + "]", c.PlaceholderWeapons[i]);
+  CheckReference(c, "StartWeapon", c.StartWeapon);
+  for (std::size_t i = 0; i < c.Progression.size(); ++i) {
+    const std::string p = "Progression[" + std::to_string(i) + "]";
+    CheckReference(c, p + ".Weapon", c.Progression[i].Weapon);
+    Enum(p + ".SlotMode", c.Progression[i].SlotMode, 2);
+  }
+  for (std::size_t i = 0; i < c.Gates.size(); ++i) {
+    const std::string p = "Gates[" + std::to_string(i) + "]";
+    // A gate fans one projectile into this many; more would flood the field with copies.
+    Range(p + ".Multiplier", c.Gates[i].Multiplier, -1000, 32);
+    Enum(p + ".DriftAxis", c.Gates[i].DriftAxis, 2);
+  }
+}
+
+}  // namespace
+
+CreativeReadResult ReadCreative(std::string_view text) {
+  CreativeReadResult out;
+  if (text.size() > kMaxCreativeBytes) {
+    out.error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
+    return out;
+  }
+  auto j = ParseJson(text);
+  if (!j) {
+    out.error = "not valid JSON";
+    return out;
+  }
+  static const Json shape = CreativeConfig{};
+  try {
+    if (!j->is_object()) Bad("(file)", "expected an object");
+    CheckShape(*j, shape, "", "");
+    CreativeConfig c;
+    from_json(*j, c);
+    CheckRanges(c);
+    out.config = std::move(c);
+  } catch (const Fail& f) {
+    out.error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    out.error = std::string("unreadable: ") + e.what();
+  }
+  return out;
+}
+
+CreativeReadResult LoadCreative(const std::string& path) {
+  // Refused before reading: a huge file is not read whole into memory first.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxCreativeBytes)
+    return CreativeReadResult{std::nullopt, path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes"};
+  auto text = ReadTextFile(path);
+  if (!text) return CreativeReadResult{std::nullopt, path + ": cannot be read"};
+  CreativeReadResult r = ReadCreative(*text);
+  if (!r.config) r.error = path + ": " + r.error;
+  return r;
+}
+
+}  // namespace orv::creatives

@@ -1,0 +1,510 @@
+#include "creatives/view/creative_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/platform/math.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_factory.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/kit/theme.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+
+namespace orv::creatives {
+
+namespace {
+
+constexpr float kRefWidth = 1080, kRefHeight = 1920;
+// Embers drawn at once; a blast breaking hundreds of cells shows the first ones.
+constexpr int kMaxSparks = 500;
+
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+KeyCode KeyOf(const std::string& key) {
+  const char c = key.empty() ? 'p' : static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return static_cast<KeyCode>(c);  // letters and digits carry their character as the key code
+}
+
+ui::RectTransform* Rect(GameObject* go) { return go->GetComponent<ui::RectTransform>(); }
+
+GameObject* MeshObject(const char* name, Transform* parent, MeshPtr* mesh, MaterialPtr material, int order) {
+  GameObject* go = GameObject::Create(name, parent);
+  auto* r = go->AddComponent<MeshRenderer>();
+  *mesh = Mesh::Create();
+  (*mesh)->SetIndexFormat(IndexFormat::UInt32);
+  (*mesh)->MarkDynamic();
+  r->SetMesh(*mesh);
+  r->SetSharedMaterial(std::move(material));
+  r->SetSortingOrder(order);
+  return go;
+}
+
+void Upload(Mesh& mesh, const MeshLists& lists, bool colors) {
+  mesh.Clear();
+  mesh.SetVertices(lists.vertices);
+  if (colors) mesh.SetColors(std::span<const Color>(lists.colors));
+  mesh.SetIndices(std::span<const std::uint32_t>(lists.indices));
+}
+
+}  // namespace
+
+Color DisplayColor(Color c) {
+  const float m = std::max({c.r, c.g, c.b, 1.0f});
+  return {c.r / m, c.g / m, c.b / m, std::min(c.a, 1.0f)};
+}
+
+Camera* CreativeRunner::SceneCamera() const { return camera_ ? camera_->GetComponent<Camera>() : nullptr; }
+
+void CreativeRunner::Run(CreativeConfig config) {
+  if (director_) Teardown();
+  if (!camera_) {
+    Camera* main = Camera::Main();
+    if (main) {
+      camera_ = main->gameObject();
+    } else {
+      GameObject* go = GameObject::Create("Main Camera");
+      go->setTag("MainCamera");
+      go->transform()->setPosition({0, 0, -10});
+      go->AddComponent<Camera>();
+      camera_ = go;
+    }
+  }
+  director_ = std::make_unique<CreativeDirector>(std::move(config));
+  director_->SetCameraStart(camera_->transform()->position());
+  director_->Build();
+  BuildView();
+}
+
+void CreativeRunner::Restart() {
+  if (!director_) return;
+  DestroyView();
+  director_->Restart();
+  BuildView();
+}
+
+void CreativeRunner::Teardown() {
+  if (!director_) return;
+  DestroyView();
+  director_->Teardown();
+  if (Camera* cam = SceneCamera()) cam->transform()->setPosition(director_->Camera().position);
+}
+
+void CreativeRunner::OnDestroy() {
+  DestroyView();
+  director_.reset();
+}
+
+int CreativeRunner::BuiltObjects() const {
+  int n = 0;
+  for (const auto* r : {&field_, &fragments_, &fx_, &ui_}) n += static_cast<bool>(*r);
+  return n;
+}
+
+void CreativeRunner::DestroyView() {
+  bloom_.Remove();
+  for (auto* r : {&field_, &fragments_, &fx_, &ui_})
+    if (*r) DestroyImmediate(r->get());
+  field_ = fragments_ = fx_ = ui_ = overlay_ = finger_ = Ref<GameObject>();
+  fill_mesh_ = edge_mesh_ = fragment_mesh_ = fx_mesh_ = nullptr;
+  chunks_.clear();
+  cards_.clear();
+  cards_shown_ = -1;
+  gate_labels_.clear();
+  sparks_.clear();
+  field_version_ = ~0ull;
+}
+
+void CreativeRunner::BuildView() {
+  const CreativeConfig& cfg = director_->Config();
+  const int order = cfg.Field.SortingOrder;
+  // The field: fill with its vertex colours, outline in the edge colour.
+  GameObject* field = GameObject::Create("Field", transform());
+  field_ = field;
+  fill_material_ = Material::Create();
+  edge_material_ = Material::Create();
+  edge_material_->SetColor("_Color", DisplayColor(cfg.Theme.FieldEdge));
+  if (DestructibleField* g = director_->Grid()) {
+    chunks_.resize(g->Chunks().size());
+    for (ChunkMeshes& c : chunks_) {
+      MeshObject("Fill", field->transform(), &c.fill, fill_material_, order);
+      MeshObject("Edge", field->transform(), &c.edge, edge_material_, order + 1);
+    }
+  } else {
+    MeshObject("Fill", field->transform(), &fill_mesh_, fill_material_, order);
+    MeshObject("Edge", field->transform(), &edge_mesh_, edge_material_, order + 1);
+  }
+  fragments_ = MeshObject("Fragments", transform(), &fragment_mesh_, Material::Create(), order + 2);
+  // Everything that shines: one soft-dot texture, added onto the scene.
+  auto glow = Material::Create();
+  glow->SetTexture("_MainTex", SpriteFactory::Glow(64)->GetTexture());
+  glow->SetBlendMode(BlendMode::Additive);
+  fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
+  if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
+
+  // The interface: an overlay canvas in reference pixels.
+  GameObject* ui = ui::CreateUiObject("CreativeUI", transform());
+  ui_ = ui;
+  auto* canvas = ui->AddComponent<ui::Canvas>();
+  canvas->setSortingOrder(100);
+  auto* scaler = ui->AddComponent<ui::CanvasScaler>();
+  scaler->setScaleMode(ui::ScaleMode::ScaleWithScreenSize);
+  scaler->setReferenceResolution({kRefWidth, kRefHeight});
+  scaler->setMatchWidthOrHeight(1);
+  ui::EventSystem::Ensure();
+  const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+
+  GameObject* overlay = ui::CreateUiObject("DarkOverlay", ui->transform());
+  Rect(overlay)->setAnchors({0, 0}, {1, 1});
+  Rect(overlay)->setSizeDelta({0, 0});
+  overlay->AddComponent<ui::Image>()->setColor(pal.dim);
+  overlay->SetActive(false);
+  overlay_ = overlay;
+
+  for (std::size_t i = 0; i < director_->Gates().size(); ++i) {
+    GameObject* l = ui::CreateUiObject("GateLabel", ui->transform());
+    Rect(l)->setAnchors({0, 0}, {0, 0});
+    Rect(l)->setSizeDelta({200, 80});
+    auto* label = l->AddComponent<ui::Label>();
+    label->setFontSize(52);
+    label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    label->setText("x" + std::to_string(cfg.Gates[i].Multiplier));
+    label->setColor(DisplayColor(cfg.Gates[i].TextColor));
+    l->SetActive(false);
+    gate_labels_.push_back(label);
+  }
+
+  GameObject* finger = ui::CreateUiObject("Finger", ui->transform());
+  Rect(finger)->setSizeDelta({90, 90});
+  auto* tip = finger->AddComponent<ui::Image>();
+  tip->setSprite(SpriteFactory::Circle(96));
+  tip->setColor({1, 1, 1, 0.92f});
+  tip->raycastTarget = false;
+  GameObject* ring = ui::CreateUiObject("Ring", finger->transform());
+  Rect(ring)->setSizeDelta({130, 130});
+  auto* ring_image = ring->AddComponent<ui::Image>();
+  ring_image->setSprite(SpriteFactory::Ring(128, 8));
+  ring_image->setColor(pal.action);
+  ring_image->raycastTarget = false;
+  finger->SetActive(false);
+  finger_ = finger;
+}
+
+void CreativeRunner::Update() {
+  if (!director_) return;
+  CreativeDirector::FrameInput in;
+  in.restart = Input::GetKeyDown(restart_key);
+  in.start = Input::GetKeyDown(KeyOf(director_->Config().StartKey));
+  if (in.restart) {
+    Restart();
+    return;
+  }
+  director_->Tick(Time::deltaTime(), Time::unscaledDeltaTime(), in);
+}
+
+void CreativeRunner::LateUpdate() {
+  if (!director_ || !director_->Built()) return;
+  director_->LateTick(Time::deltaTime(), Time::unscaledDeltaTime());
+  if (Camera* cam = SceneCamera()) {
+    const CreativeCamera& c = director_->Camera();
+    cam->orthographicSize = c.ortho_size;
+    cam->backgroundColor = DisplayColor(c.background);
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->transform()->setPosition({c.position.x + c.shake_offset.x, c.position.y + c.shake_offset.y, c.position.z});
+  }
+  SyncField();
+  DrawEffects(Time::deltaTime());
+  SyncInterface();
+}
+
+void CreativeRunner::SyncField() {
+  if (!field_) return;
+  if (DestructibleField* g = director_->Grid()) {
+    field_->transform()->SetPositionAndRotation({g->Origin().x, g->Origin().y, 0}, g->Rotation());
+    if (g->MeshVersion() != field_version_) {
+      field_version_ = g->MeshVersion();
+      for (std::size_t i = 0; i < chunks_.size() && i < g->Chunks().size(); ++i) {
+        const DestructibleField::Chunk& chunk = g->Chunks()[i];
+        if (chunk.version == chunks_[i].version) continue;
+        chunks_[i].version = chunk.version;
+        Upload(*chunks_[i].fill, chunk.fill, true);
+        Upload(*chunks_[i].edge, chunk.edge, false);
+      }
+    }
+  } else if (BrickField* b = director_->Bricks()) {
+    if (b->MeshVersion() != field_version_) {
+      field_version_ = b->MeshVersion();
+      MeshLists fill = b->FillMesh();
+      fill.colors.assign(fill.vertices.size(), DisplayColor(b->FillColor()));
+      Upload(*fill_mesh_, fill, true);
+      Upload(*edge_mesh_, b->EdgeMesh(), false);
+    }
+  }
+  // Falling pieces: moved and faded on the CPU into one mesh.
+  fv_.clear();
+  fc_.clear();
+  fi_.clear();
+  const Color edge = DisplayColor(director_->Grid() ? director_->Grid()->EdgeColor() : Color::white());
+  for (const FallingFragment& f : director_->Effects().fragments) {
+    for (const MeshLists* layer : {&f.fill, &f.edge}) {
+      const auto base = static_cast<std::uint32_t>(fv_.size());
+      for (std::size_t k = 0; k < layer->vertices.size(); ++k) {
+        const Vec2 p = f.position + Turn({layer->vertices[k].x, layer->vertices[k].y}, f.rotation);
+        fv_.push_back({p.x, p.y, 0});
+        const Color c = layer == &f.fill ? DisplayColor(layer->colors[k]) : edge;
+        fc_.push_back(c.WithAlpha(c.a * f.alpha));
+      }
+      for (std::uint32_t idx : layer->indices) fi_.push_back(base + idx);
+    }
+  }
+  fragment_mesh_->Clear();
+  fragment_mesh_->SetVertices(fv_);
+  fragment_mesh_->SetColors(std::span<const Color>(fc_));
+  fragment_mesh_->SetIndices(std::span<const std::uint32_t>(fi_));
+}
+
+void CreativeRunner::Quad(Vec2 c, Vec2 half, float rot, Color col, bool glow) {
+  const auto k = static_cast<std::uint32_t>(v_.size());
+  const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Color32 col32 = Color32::FromColor(col);
+  const Vec2 ax = rot != 0 ? Turn({1, 0}, rot) : Vec2(1, 0);
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = c + Vec2(corners[i].x * ax.x - corners[i].y * ax.y, corners[i].x * ax.y + corners[i].y * ax.x);
+    v_.push_back({p.x, p.y, 0});
+    c_.push_back(col32);
+    uv_.push_back(glow ? uvs[i] : Vec2(0.5f, 0.5f));
+  }
+  i_.insert(i_.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+}
+
+void CreativeRunner::Segment(Vec2 a, Vec2 b, float width, Color col, bool glow) {
+  const Vec2 d = b - a;
+  const float len = d.magnitude();
+  if (len < 1e-5f) return;
+  const float angle = std::atan2(d.y, d.x) * kRad2Deg;
+  Quad((a + b) / 2, {len / 2 + (glow ? width / 2 : 0), width / 2}, angle, col, glow);
+}
+
+void CreativeRunner::DrawEffects(float dt) {
+  v_.clear();
+  c_.clear();
+  uv_.clear();
+  i_.clear();
+  CreativeEffects& fx = director_->Effects();
+  const CreativeConfig& cfg = director_->Config();
+  const Color edge = DisplayColor(cfg.Theme.FieldEdge);
+  const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
+
+  // Sparks: each burst throws its count of short-lived embers in the field's edge colour.
+  SparkLook look;
+  const SparkOverrides& so = cfg.Spark;
+  const Color spark_color = so.Enabled && so.OvColor ? DisplayColor(so.Color) : edge;
+  const float speed_k = so.Enabled && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f;
+  const float size_k = so.Enabled && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f;
+  for (const SparkBurst& b : fx.sparks) {
+    const int n = std::min(b.count, kMaxSparks - static_cast<int>(sparks_.size()));
+    for (int i = 0; i < n; ++i) {
+      Spark s;
+      s.pos = {b.at.x, b.at.y};
+      s.vel = EngineRandom::InsideUnitCircle() * (4.0f * speed_k);
+      s.life = EngineRandom::Range(0.2f, 0.45f);
+      s.size = std::max(0.03f, unit * 0.6f) * size_k;
+      s.color = spark_color;
+      sparks_.push_back(s);
+    }
+  }
+  fx.sparks.clear();
+  if (dt > 0) {
+    for (Spark& s : sparks_) {
+      s.age += dt;
+      s.vel *= std::max(0.0f, 1 - 3 * dt);
+      s.pos += s.vel * dt;
+    }
+    std::erase_if(sparks_, [](const Spark& s) { return s.age >= s.life; });
+  }
+  for (const Spark& s : sparks_) {
+    const float k = 1 - s.age / s.life;
+    Quad(s.pos, {s.size * 2, s.size * 2}, 0, Scaled(s.color, 0.8f * k), true);
+  }
+
+  // Gates: a bright bar across the opening with posts at its ends.
+  for (std::size_t i = 0; i < director_->Gates().size(); ++i) {
+    const Gate& g = director_->Gates()[i];
+    if (!g.active) continue;
+    const float s = director_->GateScale(static_cast<int>(i));
+    const Vec2 right = Turn({1, 0}, g.rotation) * (g.half_width * s);
+    const Color col = DisplayColor(g.sprite_color);
+    Segment(g.position - right, g.position + right, 0.5f * s, Scaled(col, 0.55f), true);
+    Segment(g.position - right, g.position + right, 0.08f * s, col, false);
+    Quad(g.position - right, {0.22f * s, 0.22f * s}, 0, col, true);
+    Quad(g.position + right, {0.22f * s, 0.22f * s}, 0, col, true);
+  }
+
+  // Projectiles: a glow and a core.
+  for (const Projectile& p : fx.projectiles.Slots()) {
+    if (!p.alive) continue;
+    const Color col = DisplayColor(p.color);
+    const float angle = std::atan2(p.vel.y, p.vel.x) * kRad2Deg;
+    Quad(p.pos, {p.size * 2.4f, p.size * 1.6f}, angle, Scaled(col, 0.8f), true);
+    Quad(p.pos, {p.size * 0.8f, p.size * 0.45f}, angle, Scaled(col, 0.5f) + Color(0.5f, 0.5f, 0.5f, 0.5f), false);
+  }
+
+  // Spin stars and blasts.
+  for (const SpinStar& s : fx.stars) {
+    const Color col = DisplayColor(s.color);
+    const float reach = math::Clamp01(s.scale / s.max_scale) * s.radius_cells * unit;
+    for (int k = 0; k < s.arms; ++k) {
+      const Vec2 tip = s.pos + Turn({1, 0}, 360.0f / s.arms * k + s.angle + s.arm_offset) * reach;
+      Segment(s.pos, tip, 0.35f, Scaled(col, 0.6f), true);
+      Segment(s.pos, tip, 0.07f, col, false);
+    }
+    Quad(s.pos, {0.5f * s.scale, 0.5f * s.scale}, 0, col, true);
+  }
+  for (const MortarBlast& b : fx.blasts) {
+    const float t = math::Clamp01(b.age / std::max(0.05f, std::min(b.life, 0.6f)));
+    const float r = b.radius * (0.4f + 0.9f * t);
+    Quad(b.pos, {r, r}, 0, Scaled(DisplayColor(b.color), 1 - t), true);
+  }
+
+  // Beams and bolts.
+  if (Shooter* sh = director_->Player()) {
+    for (const auto& w : sh->Weapons()) {
+      for (const FlashLine& l : w->Lines()) {
+        if (!l.enabled || l.alpha <= 0 || l.points.size() < 2) continue;
+        const Color col = DisplayColor(l.color);
+        const bool glow = l.order == 60;
+        const Color c = glow ? Scaled(col, l.alpha) : (l.order == 61 ? Scaled(Color::white(), l.alpha) : Scaled(col, l.alpha));
+        for (std::size_t k = 1; k < l.points.size(); ++k)
+          Segment({l.points[k - 1].x, l.points[k - 1].y}, {l.points[k].x, l.points[k].y}, l.width * (glow ? 1 : 1.4f), c,
+                  glow || l.order == 62);
+      }
+    }
+    // The ship: a glowing hull with its muzzles, and the charge bar under it.
+    const float s = director_->PlayerScale();
+    const Color outside = DisplayColor(sh->outside_color);
+    const Color accent = DisplayColor(cfg.Theme.Accent);
+    Quad(sh->position, {0.9f * s, 0.9f * s}, 0, Scaled(accent, 0.5f), true);
+    Quad(sh->position, {0.32f * s, 0.32f * s}, sh->rotation + 45, outside, false);
+    Quad(sh->position, {0.2f * s, 0.2f * s}, sh->rotation + 45, Scaled(accent, 1), false);
+    for (int i = 0; i < sh->MuzzleCount(); ++i) {
+      if (!sh->MuzzleVisible(i)) continue;
+      const MuzzlePoint m = sh->MuzzleWorld(i);
+      Quad({m.position.x, m.position.y}, {0.14f * s, 0.14f * s}, 0, outside, true);
+    }
+    if (ChargeBar* bar = director_->Bar()) {
+      const Vec2 at = sh->position + Vec2(0, -0.95f * s);
+      const float w = 1.6f * s, h = 0.14f * s;
+      Quad(at, {w / 2 + 0.04f, h / 2 + 0.04f}, 0, {0.25f, 0.25f, 0.35f, 1}, false);
+      const float fill = bar->Value() * w;
+      if (fill > 0) Quad(at + Vec2((fill - w) / 2, 0), {fill / 2, h / 2}, 0, DisplayColor(bar->FillColor()), false);
+    }
+  }
+
+  fx_mesh_->Clear();
+  fx_mesh_->SetVertices(v_);
+  fx_mesh_->SetColors(std::span<const Color32>(c_));
+  fx_mesh_->SetUVs(0, uv_);
+  // The effects spread over the whole scene: bounds wide enough never to cull them, not measured.
+  fx_mesh_->SetIndices(std::span<const std::uint32_t>(i_), MeshTopology::Triangles, false);
+  fx_mesh_->SetBounds({{0, 0, 0}, {1e4f, 1e4f, 1}});
+}
+
+void CreativeRunner::SyncInterface() {
+  if (!ui_) return;
+  Camera* cam = SceneCamera();
+  const float to_ref = cam && cam->PixelHeight() > 0 ? kRefHeight / static_cast<float>(cam->PixelHeight()) : 1.0f;
+  for (std::size_t i = 0; i < gate_labels_.size() && i < director_->Gates().size(); ++i) {
+    const Gate& g = director_->Gates()[i];
+    gate_labels_[i]->gameObject()->SetActive(g.active && cam);
+    if (!g.active || !cam) continue;
+    const Vec3 sp = cam->WorldToScreenPoint({g.position.x, g.position.y + 0.55f * director_->GateScale(static_cast<int>(i)), 0});
+    Rect(gate_labels_[i]->gameObject())->setAnchoredPosition({sp.x * to_ref, sp.y * to_ref});
+  }
+
+  WeaponPickPanel* panel = director_->Panel();
+  const bool open = panel && panel->IsOpen();
+  overlay_->SetActive(open);
+  if (open) overlay_->GetComponent<ui::Image>()->setColor(ui::kit::Theme::Current().palette.dim.WithAlpha(0.72f * panel->OverlayAlpha()));
+  // Cards are made when a panel opens and dropped when it closes.
+  if (!open && !cards_.empty()) {
+    for (auto& c : cards_)
+      if (c.root) DestroyImmediate(c.root.get());
+    cards_.clear();
+  }
+  if (open && cards_.empty()) {
+    const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+    for (int i = 0; i < panel->Count(); ++i) {
+      const WeaponConfig* w = panel->Cards()[i].weapon;
+      GameObject* card = ui::CreateUiObject("WeaponCard", ui_->transform());
+      Rect(card)->setSizeDelta({WeaponPickPanel::kCardWidth, WeaponPickPanel::kCardHeight});
+      GameObject* glow = ui::CreateUiObject("SpecialGlow", card->transform());
+      Rect(glow)->setSizeDelta({WeaponPickPanel::kCardWidth + 60, WeaponPickPanel::kCardHeight + 60});
+      auto* glow_image = glow->AddComponent<ui::Image>();
+      glow_image->setSprite(SpriteFactory::Glow(128, pal.credits, 1.2f));
+      glow_image->raycastTarget = false;
+      glow->SetActive(false);
+      auto* bg = card->AddComponent<ui::Image>();
+      bg->setSprite(SpriteFactory::Panel(28, pal.panel.WithAlpha(pal.panel_alpha), 4, pal.panel_rim));
+      bg->setType(ui::ImageType::Sliced);
+      GameObject* icon = ui::CreateUiObject("Icon", card->transform());
+      Rect(icon)->setSizeDelta({170, 170});
+      Rect(icon)->setAnchoredPosition({0, 50});
+      auto* icon_image = icon->AddComponent<ui::Image>();
+      icon_image->setSprite(SpriteFactory::Glow(128, Color::white(), 1.5f));
+      icon_image->setColor(w ? DisplayColor(w->Color) : Color::white());
+      icon_image->raycastTarget = false;
+      auto text = [&](const char* name, float y, float size, std::string value, Color col) {
+        GameObject* t = ui::CreateUiObject(name, card->transform());
+        Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
+        Rect(t)->setAnchoredPosition({0, y});
+        auto* l = t->AddComponent<ui::Label>();
+        l->setFontSize(size);
+        l->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+        l->SetPlainText(value);
+        l->setColor(col);
+        l->raycastTarget = false;
+      };
+      text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
+      text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
+      auto* button = card->AddComponent<ui::Button>();
+      const int index = i;
+      CreativeDirector* d = director_.get();
+      button->onClick.Connect(card, [d, index] {
+        if (d->Panel()) d->Panel()->PickIndex(index);
+      });
+      cards_.push_back({card, glow_image});
+    }
+  }
+  if (open) {
+    for (int i = 0; i < static_cast<int>(cards_.size()) && i < panel->Count(); ++i) {
+      const WeaponCard& model = panel->Cards()[i];
+      GameObject* card = cards_[i].root.get();
+      if (!card) continue;
+      Rect(card)->setAnchoredPosition(panel->CardPosition(i));
+      const float s = std::max(0.0f, model.scale.value);
+      card->transform()->setLocalScale({s, s, 1});
+      cards_[i].glow->gameObject()->SetActive(model.glow);
+      const float g = model.GlowScale();
+      cards_[i].glow->transform()->setLocalScale({g, g, 1});
+    }
+  }
+  PickHintFinger* finger = director_->Finger();
+  const bool shown = finger && finger->Visible();
+  finger_->SetActive(shown);
+  if (shown) {
+    finger_->transform()->SetAsLastSibling();
+    Rect(finger_.get())->setAnchoredPosition(finger->Position());
+    finger_->transform()->setLocalScale({finger->Scale(), finger->Scale(), 1});
+  }
+}
+
+}  // namespace orv::creatives

@@ -1,0 +1,97 @@
+#pragma once
+// A creative on screen: the scene component that runs a CreativeDirector from the engine's frame
+// and draws it. The field is two meshes (fill, outline) re-uploaded only when it changed; falling
+// pieces, projectiles, sparks, beams, bolts, stars, blasts, gates, the ship and its charge bar are
+// one glow mesh rebuilt each frame from the simulation's state; the cards, the finger and the gate
+// labels are an overlay canvas. Restart and teardown destroy every object the build made.
+#include <memory>
+#include <vector>
+
+#include "creatives/director.h"
+#include "creatives/view/bloom.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/input/input.h"
+
+namespace orv {
+class Camera;
+namespace ui {
+class Label;
+class Image;
+}
+}  // namespace orv
+
+namespace orv::creatives {
+
+class CreativeRunner : public Component {
+ public:
+  // Builds the scene of this creative (a camera is created when the scene has none).
+  void Run(CreativeConfig config);
+  void Restart();
+  void Teardown();
+
+  KeyCode restart_key = KeyCode::R;
+
+  CreativeDirector* Director() const { return director_.get(); }
+  Camera* SceneCamera() const;
+  // The objects a build made (the field, the effects, the interface); empty after Teardown.
+  int BuiltObjects() const;
+  bool Bloomed() const { return bloom_.Applied(); }
+  // Live spark particles drawn.
+  int Sparks() const { return static_cast<int>(sparks_.size()); }
+
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  struct Spark {
+    Vec2 pos, vel;
+    float life = 0, age = 0, size = 0;
+    Color color;
+  };
+  struct Card {
+    Ref<GameObject> root;
+    ui::Image* glow = nullptr;
+  };
+  void BuildView();
+  void DestroyView();
+  void SyncField();
+  void DrawEffects(float dt);
+  void SyncInterface();
+  void Quad(Vec2 c, Vec2 half, float rot_deg, Color col, bool glow);
+  void Segment(Vec2 a, Vec2 b, float width, Color col, bool glow);
+
+  std::unique_ptr<CreativeDirector> director_;
+  Ref<GameObject> camera_;
+  BloomPass bloom_;
+  Ref<GameObject> field_, fragments_, fx_, ui_;
+  MeshPtr fill_mesh_, edge_mesh_, fragment_mesh_, fx_mesh_;
+  MaterialPtr fill_material_, edge_material_;
+  std::uint64_t field_version_ = ~0ull;
+  // A grid field's chunks: their meshes and the chunk versions last uploaded.
+  struct ChunkMeshes {
+    MeshPtr fill, edge;
+    std::uint64_t version = ~0ull;
+  };
+  std::vector<ChunkMeshes> chunks_;
+  std::vector<Spark> sparks_;
+  std::vector<Card> cards_;
+  int cards_shown_ = -1;
+  Ref<GameObject> overlay_, finger_;
+  std::vector<ui::Label*> gate_labels_;
+  // The glow mesh's lists, reused frame to frame.
+  std::vector<Vec3> v_;
+  std::vector<Color32> c_;
+  std::vector<Vec2> uv_;
+  std::vector<std::uint32_t> i_;
+  std::vector<Vec3> fv_;
+  std::vector<Color> fc_;
+  std::vector<std::uint32_t> fi_;
+};
+
+// The RGB of an authored HDR colour brought into range: brighter than white keeps its hue.
+Color DisplayColor(Color c);
+
+}  // namespace orv::creatives
