@@ -506,7 +506,7 @@ void ExoplanetSession::StepWith(const ExoplanetInputFrame& input, float dt, floa
 void ExoplanetSession::OnApplicationFocus(bool) { focus_changed_ = true; }
 
 void ExoplanetSession::LateUpdate() {
-  if (!inited_) return;
+  if (!inited_ || external_clock) return;
   touches_.clear();
   ui::EventSystem* events = ui::EventSystem::current();
   const auto over = [&](int id) {

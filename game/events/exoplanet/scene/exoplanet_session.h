@@ -34,6 +34,9 @@ class ExoplanetSession final : public Component {
   // system's answer.
   std::function<bool(int pointer)> over_ui;
 
+  // The owner steps the scene itself (StepWith with its own clock); the engine's frame does not.
+  bool external_clock = false;
+
   // Once, right after creation: the camera is made orthographic and cleared to the background.
   void Init(const ExoplanetEventConfig* config, const ExoplanetGalaxySource* source, Camera* camera, Color background,
             bool first_entry);
@@ -47,6 +50,7 @@ class ExoplanetSession final : public Component {
   void OnPaid(std::int32_t planet, double amount);
 
   // Read by the HUD and the minimap.
+  bool Ready() const { return inited_ && model_ != nullptr; }
   ExoplanetSceneModel& Model() { return *model_; }
   const ExoplanetSceneModel& Model() const { return *model_; }
   bool IsHome() const { return model_ && model_->IsHome(); }

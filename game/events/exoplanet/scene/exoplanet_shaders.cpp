@@ -101,8 +101,7 @@ float Noise(vec2 p) {
 float Arm(float r, float theta, float a, float k, float width) {
   float along = k * log(max(r, 1e-3) / a);
   float d = mod(theta - along + 0.5 * TAU, TAU) - 0.5 * TAU;
-  float d2 = mod(theta - along + TAU, TAU) - 0.5 * TAU;  // the arm's twin, half a turn on
-  return exp(-d * d / (width * width)) + 0.55 * exp(-d2 * d2 / (width * width * 1.6));
+  return exp(-d * d / (width * width));
 }
 void main() {
   vec2 g = (_ExoWorldToGalaxy * vec4(v_pos, 0.0, 1.0)).xy;
@@ -128,10 +127,10 @@ void main() {
   float disk = smoothstep(_BhRadius, _BhRadius * 1.25, r) * (1.0 - smoothstep(_DiskRadius * 0.7, _DiskRadius, r));
   float swirl = 0.65 + 0.35 * sin(theta * 3.0 + log(max(r, 1.0)) * 6.0 - _ExoTime * _DiskSpin * 2.0);
   float heat = clamp(1.0 - (r - _BhRadius) / max(_DiskRadius - _BhRadius, 1.0), 0.0, 1.0);
-  c += mix(_DiskWarmColor.rgb, _DiskHotColor.rgb, heat * heat) * disk * swirl * 0.8;
+  c += mix(_DiskWarmColor.rgb, _DiskHotColor.rgb, heat * heat * heat) * disk * swirl * 0.45 * (0.35 + 0.65 * heat);
   float rim = exp(-abs(r - _BhRadius * 1.08) / max(_BhRadius * 0.06, _ExoPixelWorld));
   c += _RingColor.rgb * rim;
-  a = max(a, max(disk * swirl * 0.8, rim));
+  a = max(a, max(disk * swirl * 0.45 * (0.35 + 0.65 * heat), rim));
   float hole = 1.0 - smoothstep(_BhRadius * 0.96, _BhRadius * 1.02, r);
   c = mix(c, vec3(0.0), hole);
   a = max(a, hole);
@@ -185,7 +184,8 @@ void main() {
   v_corner = corner;
   v_kind = kind;
   v_spikes = spikes;
-  v_size = a_position.z / half_size;
+  // A member's body never shrinks below a couple of pixels: seen from afar it is a coloured dot.
+  v_size = kind < 0.5 ? 0.0 : max(a_position.z, px * 2.2) / half_size;
 }
 )";
 

@@ -31,9 +31,9 @@ struct ExoplanetTouch {
 struct ExoplanetInputFrame {
   bool popup_open = false;
   bool focus_changed = false;  // the app lost or regained focus this frame
-  std::span<const ExoplanetTouch> touches;
+  std::span<const ExoplanetTouch> touches{};
   bool mouse_pressed = false, mouse_held = false, mouse_over_ui = false;
-  Vec2 mouse;
+  Vec2 mouse{};
   float scroll_y = 0;
   int screen_width = 720, screen_height = 1280;
 };
