@@ -96,7 +96,11 @@ void ExoplanetSceneModel::Refresh() {
   me.orbits = std::clamp(source_->OpenOrbits(), 1, c);
   me.planets = own.planets;
   me.joined_at = own.joined_at;
-  // Members that left the board go with their labels.
+  // Members that left the board go with their labels (the list stays as it is otherwise).
+  if (seen.size() == systems_.size()) {
+    geometry_dirty_ = true;
+    return;
+  }
   std::vector<ExoplanetSystem> kept;
   kept.reserve(systems_.size());
   for (ExoplanetSystem& s : systems_)
