@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_percentile.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -85,11 +86,7 @@ class AsteroidScene {
   DrawRecorder recorder_;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, p / 100 * (v.size() - 1) + 0.5))];
-}
+using orv::bench::Percentile;
 
 void Report(benchmark::State& state, const std::vector<double>& samples, const DrawRecorder& r) {
   state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
