@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/frame_percentile.h"
+#include "bench/frame_bench.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"

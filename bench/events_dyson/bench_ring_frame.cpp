@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/frame_percentile.h"
+#include "bench/frame_bench.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -67,24 +67,11 @@ class RingScene {
   std::int64_t frame_ = 0;
 };
 
-using orv::bench::Percentile;
-
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   RingScene scene;
-  std::vector<double> samples;
   const int rebuilds = scene.Rebuilds();
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-  }
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
-  state.counters["draw_calls"] = scene.Recorder().DrawCalls();
+  orv::bench::RunFrames<kSimulation>(state, scene);
   state.counters["ring_rebuilds"] = scene.Rebuilds() - rebuilds;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/frame_percentile.h"
+#include "bench/frame_bench.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -26,8 +26,6 @@
 
 namespace orv::events {
 namespace {
-
-using orv::bench::Percentile;
 
 class GalaxyScene {
  public:
@@ -95,18 +93,7 @@ class GalaxyScene {
 template <bool kSimulation>
 void Frame(benchmark::State& state) {
   GalaxyScene scene;
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    const double cpu = kSimulation ? tick : submit;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
-  }
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
-  state.counters["draw_calls"] = scene.Recorder().DrawCalls();
+  orv::bench::RunFrames<kSimulation>(state, scene);
   state.counters["systems"] = scene.Systems();
 }
 

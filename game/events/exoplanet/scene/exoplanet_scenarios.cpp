@@ -14,11 +14,10 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/shared/exoplanet_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
-#include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
@@ -173,25 +172,6 @@ std::unique_ptr<ExoplanetLiveDemo>& LiveDemo() {
   return demo;
 }
 
-// Taps the event's button, then the join popup's button, which joins and enters the galaxy.
-class ExoplanetLiveEntry final : public Component {
- public:
-  void Update() override {
-    ++frames_;
-    auto* popups = gameui::GamePopupController::Instance();
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    if (frames_ == 4 && hud && hud->Icons)
-      if (GameObject* b = hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Exoplanet)))
-        if (auto* ui = b->GetComponent<EventButtonUI>()) ui->Open();
-    if (frames_ == 8 && popups)
-      for (gameui::Popup* p : popups->OpenPopups())
-        if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
-    if (frames_ > 8) Destroy(gameObject());
-  }
-
- private:
-  int frames_ = 0;
-};
 
 }  // namespace
 
@@ -208,7 +188,11 @@ ORV_SCENARIO(ExoplanetLive, "exoplanet-live",
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("ExoplanetLiveEntry");
   DontDestroyOnLoad(entry);
-  entry->AddComponent<ExoplanetLiveEntry>();
+  entry->AddComponent<EventEntryWalk>()->button = [] {
+    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+    GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Exoplanet)) : nullptr;
+    return b ? b->GetComponent<EventButtonUI>() : nullptr;
+  };
 }
 
 ORV_SCENARIO(ExoplanetGalaxy, "exoplanet-galaxy",

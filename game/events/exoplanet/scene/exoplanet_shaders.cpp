@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "game/events/framework/scene_shader.h"
+
 namespace orv::events {
 namespace {
 
 // Screen quads and meshes whose vertices are where they are drawn: the fragment stage gets the
-// world position and, for the galaxy's own layers, the packed z.
+// world position and, for the galaxy's own layers, the packed z; v_factor is a planet quad's
+// half size in planet radii (the same at its four corners).
 const char* kPlainVertex = R"(
 in vec3 a_position;
 in vec4 a_color;
@@ -17,6 +20,7 @@ out vec4 v_color;
 out vec2 v_uv;
 out vec2 v_pos;
 out float v_z;
+out float v_factor;
 void main() {
   vec4 world = orv_ObjectToWorld * vec4(a_position.xy, 0.0, 1.0);
   gl_Position = orv_MatrixVP * world;
@@ -24,6 +28,7 @@ void main() {
   v_uv = a_uv;
   v_pos = world.xy;
   v_z = a_position.z;
+  v_factor = length(a_uv) * 0.70710678;
 }
 )";
 
@@ -276,27 +281,6 @@ void main() {
 }
 )";
 
-const char* kPlanetVertex = R"(
-in vec3 a_position;
-in vec4 a_color;
-in vec2 a_uv;
-uniform mat4 orv_MatrixVP;
-uniform mat4 orv_ObjectToWorld;
-out vec4 v_color;
-out vec2 v_uv;
-out vec2 v_pos;
-out float v_z;
-out float v_factor;
-void main() {
-  vec4 world = orv_ObjectToWorld * vec4(a_position.xy, 0.0, 1.0);
-  gl_Position = orv_MatrixVP * world;
-  v_color = a_color;
-  v_uv = a_uv;
-  v_pos = world.xy;
-  v_z = a_position.z;
-  v_factor = length(a_uv) * 0.70710678;  // the same at all four corners
-}
-)";
 
 // Planet quads: UV in planet radii with the ring plane along u; z is 16 times the kind plus the
 // drawn radius. The disc is lit from the system's star side; rings reach out to 2.3 radii.
@@ -336,22 +320,10 @@ void main() {
 }
 )";
 
-ShaderPtr Find(const char* name, const char* vertex, const char* fragment, std::vector<ShaderProperty> props,
-               BlendMode blend) {
-  if (ShaderPtr s = Shader::Find(name)) return s;
-  ShaderDesc d;
-  d.name = name;
-  d.vertex = vertex;
-  d.fragment = fragment;
-  d.properties = std::move(props);
-  d.blend = blend;
-  return Shader::Register(std::move(d));
-}
-
 }  // namespace
 
 ShaderPtr ExoplanetGridShader() {
-  return Find("Exoplanet/Grid", kPlainVertex, kGridFragment,
+  return SceneShader("Exoplanet/Grid", kPlainVertex, kGridFragment,
               {{"_LineColor", PropertyType::Color, {0.099f, 0.099f, 0.099f, 1}},
                {"_BackgroundColor", PropertyType::Color, {0.02f, 0.02f, 0.06f, 1}},
                {"_LineDistance", PropertyType::Float, {3, 0, 0, 0}},
@@ -360,7 +332,7 @@ ShaderPtr ExoplanetGridShader() {
 }
 
 ShaderPtr ExoplanetSkyShader() {
-  return Find("Exoplanet/Sky", kPlainVertex, kSkyFragment,
+  return SceneShader("Exoplanet/Sky", kPlainVertex, kSkyFragment,
               {{"_ArmColor", PropertyType::Color, {0.9f, 0.34f, 0.62f, 1}},
                {"_ArmOuterColor", PropertyType::Color, {0.42f, 0.38f, 0.95f, 1}},
                {"_DiskHotColor", PropertyType::Color, {1, 0.9f, 1, 1}},
@@ -383,13 +355,15 @@ ShaderPtr ExoplanetSkyShader() {
 }
 
 ShaderPtr ExoplanetStarShader() {
-  return Find("Exoplanet/Star", kStarVertex, kStarFragment, {}, BlendMode::Alpha);
+  return SceneShader("Exoplanet/Star", kStarVertex, kStarFragment, {}, BlendMode::Alpha);
 }
 
-ShaderPtr ExoplanetOrbitShader() { return Find("Exoplanet/Orbit", kPlainVertex, kOrbitFragment, {}, BlendMode::Alpha); }
+ShaderPtr ExoplanetOrbitShader() {
+  return SceneShader("Exoplanet/Orbit", kPlainVertex, kOrbitFragment, {}, BlendMode::Alpha);
+}
 
 ShaderPtr ExoplanetPlanetShader() {
-  return Find("Exoplanet/Planet", kPlanetVertex, kPlanetFragment, {}, BlendMode::Alpha);
+  return SceneShader("Exoplanet/Planet", kPlainVertex, kPlanetFragment, {}, BlendMode::Alpha);
 }
 
 }  // namespace orv::events
