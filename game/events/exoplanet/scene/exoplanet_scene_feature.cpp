@@ -128,10 +128,11 @@ struct ExoplanetSceneParts {
     s->paused = [] { return EventModeSession::GamePaused(); };
     Camera* cam = Camera::Main();
     const Color background = cam ? cam->backgroundColor : Color{0.02f, 0.02f, 0.06f, 1};
-    // The first entry arrives from the whole galaxy; it is counted as made once the scene exists.
+    // The first entry arrives from the whole galaxy; it is done once that flight has ended.
     const bool first = e.config()->FirstEntryFromGalaxy && !e.state().Run().FirstEntryDone;
+    ExoplanetEvent* event = &e;
+    s->first_entry_done = [event] { event->state().MarkFirstEntryDone(); };
     s->Init(&e.config(), galaxy.get(), cam, background, first);
-    if (first) e.state().MarkFirstEntryDone();
     session = s;
     paid = e.economy().Paid.Connect([s = Ref<ExoplanetSession>(s)](std::int32_t i, const BigDouble& amount) {
       if (ExoplanetSession* live = s.get()) live->OnPaid(i, amount.ToDouble());

@@ -83,7 +83,8 @@ void ExoplanetSceneModel::Refresh() {
     }
     s.orbits = std::clamp(m.orbits, 1, c);
     s.planets = std::clamp(m.planets, 1, s.orbits);
-    s.score = m.points;
+    // A non-finite score would break the ranking's order.
+    s.score = std::isfinite(m.points) ? m.points : 0;
     s.joined_at = m.joined_at;
   }
   const ExoplanetMemberView own = source_->Own();
@@ -123,7 +124,10 @@ bool ExoplanetSceneModel::ByRank(const ExoplanetSystem& a, const ExoplanetSystem
 void ExoplanetSceneModel::Rerank(bool snap, float now) {
   next_rank_ = now + kRankEverySeconds;
   ExoplanetSystem* me = OwnMut();
-  if (me) me->score = source_->Own().points;
+  if (me) {
+    const double live = source_->Own().points;
+    me->score = std::isfinite(live) ? live : 0;
+  }
   if (board_placed_) {
     std::vector<std::size_t> order(systems_.size());
     std::iota(order.begin(), order.end(), 0);
@@ -601,6 +605,7 @@ void ExoplanetSceneModel::Init(int screen_width, int screen_height, float now, b
   for (ExoplanetSystem& s : systems_) s.start_angle = s.mine ? OwnStartAngle() : 0;
   const Vec2 home = me ? me->centre : Vec2{};
   const auto& d = config_->data();
+  first_entry_pending_ = first_entry;
   if (first_entry) {
     view_.StartAt(view_.FitCentre(), view_.FitZoom());
     view_.FlyTo(home, HomeZoom(), true, false, d.FirstEntrySeconds);
@@ -638,6 +643,11 @@ void ExoplanetSceneModel::Frame(const ExoplanetInputFrame& input, float dt, floa
   if (OrbitRevealing(now)) geometry_dirty_ = true;
   view_.Step(input, dt, now);
   view_.set_zoom(std::clamp(view_.zoom(), view_.MinZoom(), view_.MaxZoom()));
+  // The first entry's flight from the whole galaxy has ended (or was taken over by the player).
+  if (first_entry_pending_ && !view_.flying()) {
+    first_entry_pending_ = false;
+    if (first_entry_done) first_entry_done();
+  }
   // Turn 0 of the own planets points straight up; others' point away from the centre.
   const float own_start = OwnStartAngle();
   for (ExoplanetSystem& s : systems_) {

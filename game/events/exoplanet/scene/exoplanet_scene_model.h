@@ -7,6 +7,7 @@
 // opened orbit, and the floating texts to start. The view (camera) is part of it; the session
 // component draws what this holds.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,6 +121,8 @@ class ExoplanetSceneModel {
   void ShowGalaxy() { view_.ShowGalaxy(); }
   // A tap on an own planet (opens its info).
   std::function<void(std::int32_t planet)> open_planet;
+  // Once, when the first entry's flight from the whole galaxy ends.
+  std::function<void()> first_entry_done;
 
   // The geometry (star and orbit meshes) must be rebuilt; cleared by the drawer.
   bool geometry_dirty() const { return geometry_dirty_; }
@@ -155,7 +158,7 @@ class ExoplanetSceneModel {
   std::vector<ExoplanetSystem> systems_;
   std::map<std::string, std::size_t> by_key_;
   std::uint64_t revision_seen_ = 0;
-  bool board_placed_ = false, geometry_dirty_ = true, refresh_ = true;
+  bool board_placed_ = false, geometry_dirty_ = true, refresh_ = true, first_entry_pending_ = false;
   float next_rank_ = 0;
   int version_ = 0;
   double scene_clock_ = 0;

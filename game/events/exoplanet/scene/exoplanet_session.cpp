@@ -110,6 +110,7 @@ void ExoplanetSession::Init(const ExoplanetEventConfig* config, const ExoplanetG
     camera->transform()->setRotationZ(0);
   }
   model_ = std::make_unique<ExoplanetSceneModel>(config, source);
+  model_->first_entry_done = first_entry_done;
   grid_material_ = Material::Create(ExoplanetGridShader());
   grid_material_->name = "ExoplanetGrid";
   sky_material_ = Material::Create(ExoplanetSkyShader());

@@ -33,6 +33,8 @@ class ExoplanetSession final : public Component {
   // Whether a pointer (a finger id, or -1 the mouse) is over a UI element; none: the UI event
   // system's answer.
   std::function<bool(int pointer)> over_ui;
+  // Once, when the first entry's flight from the whole galaxy ends (set before Init).
+  std::function<void()> first_entry_done;
 
   // The owner steps the scene itself (StepWith with its own clock); the engine's frame does not.
   bool external_clock = false;

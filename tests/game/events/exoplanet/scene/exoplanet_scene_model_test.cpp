@@ -128,6 +128,39 @@ TEST_F(ExoplanetSceneModelTest, RowsAreBoundedAndTheOwnRowComesFromTheLiveState)
   EXPECT_EQ(model->Systems().size(), 3u);
 }
 
+TEST_F(ExoplanetSceneModelTest, NonFiniteScoresRankAsNone) {
+  source.Add("nan", std::nan(""));
+  source.Add("inf", INFINITY);
+  source.Add("low", 5);
+  source.own.points = -INFINITY;
+  Make();
+  for (const ExoplanetSystem& s : model->Systems()) EXPECT_TRUE(std::isfinite(s.score)) << s.key;
+  EXPECT_EQ(SlotOf("low"), 0);
+  EXPECT_EQ(model->PendingCount(), 0);
+}
+
+TEST_F(ExoplanetSceneModelTest, TheFirstEntryFliesInFromTheWholeGalaxyAndIsDoneOnArrival) {
+  Fill();
+  int done = 0;
+  model = std::make_unique<ExoplanetSceneModel>(&config, &source);
+  model->first_entry_done = [&] { ++done; };
+  model->Init(720, 1280, now, true);
+  EXPECT_NEAR(model->view().zoom(), model->view().FitZoom(), 1e-3);
+  EXPECT_TRUE(model->view().flying_home());
+  EXPECT_FLOAT_EQ(model->view().flight_duration(), config->FirstEntrySeconds);
+  Run(60);
+  EXPECT_EQ(done, 0);
+  Run(200);
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(model->view().following_home());
+  Run(60);
+  EXPECT_EQ(done, 1);
+  // A later entry starts close to home and zooms in over the shorter time.
+  Make(false);
+  EXPECT_FLOAT_EQ(model->view().flight_duration(), config->EntryZoomSeconds);
+  EXPECT_GT(model->view().zoom(), model->HomeZoom());
+}
+
 TEST_F(ExoplanetSceneModelTest, BeforeTheBoardOnlyTheOwnSystemStandsAtItsLastRank) {
   Fill();
   source.board = false;
