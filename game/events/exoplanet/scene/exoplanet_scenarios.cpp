@@ -167,8 +167,10 @@ class ExoplanetLiveDemo {
   std::unique_ptr<ExoplanetEvent> event_;
 };
 
-std::unique_ptr<ExoplanetLiveDemo>& LiveDemo() {
-  static std::unique_ptr<ExoplanetLiveDemo> demo;
+// Kept until the process ends, and not destroyed then: its saved record would reach the save
+// scheduler after the scheduler's own end.
+ExoplanetLiveDemo*& LiveDemo() {
+  static ExoplanetLiveDemo* demo = nullptr;
   return demo;
 }
 
@@ -182,8 +184,8 @@ ORV_SCENARIO(ExoplanetLive, "exoplanet-live",
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
   if (LiveDemo()) EventModeRegistry::Main().Unregister(LiveDemo()->event().system());
-  LiveDemo().reset();
-  LiveDemo() = std::make_unique<ExoplanetLiveDemo>();
+  delete LiveDemo();
+  LiveDemo() = new ExoplanetLiveDemo();
   EventModeRegistry::Main().Register(LiveDemo()->event().system());
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("ExoplanetLiveEntry");
