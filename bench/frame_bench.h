@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the scene frame benchmarks: the percentile of per-frame samples (nearest rank), and
-// the loop of a scene whose Tick() and Submit() each answer the CPU seconds of one half of a frame
+// Helpers of the scene frame benchmarks: a fresh engine with the main camera, the percentile of
+// per-frame samples (nearest rank), and the loop of a scene whose Tick() and Submit() each answer the CPU seconds of one half of a frame
 // (simulation, submission) and whose Recorder() is the submission's DrawRecorder. Both halves run
 // every frame; the chosen half's time is the manual time. Counters p50_ms, p99_ms, max_ms and
 // draw_calls.
@@ -10,7 +10,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+
 namespace orv::bench {
+
+// The engine reset (quiet logs, no input) with a main camera on a screen of that size.
+inline Camera* FreshCamera(int width = 720, int height = 1280) {
+  log::SetEnabled(false);
+  Engine::Reset();
+  Input::Reset();
+  Input::SetScreenSize(width, height);
+  GameObject* go = GameObject::Create("Main Camera");
+  go->setTag("MainCamera");
+  auto* camera = go->AddComponent<Camera>();
+  camera->SetAspect(static_cast<float>(width) / static_cast<float>(height));
+  return camera;
+}
 
 inline double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;

@@ -29,14 +29,7 @@ namespace {
 class RingScene {
  public:
   RingScene() {
-    log::SetEnabled(false);
-    Engine::Reset();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    GameObject* go = GameObject::Create("Main Camera");
-    go->setTag("MainCamera");
-    camera_ = go->AddComponent<Camera>();
-    camera_->SetAspect(720.0f / 1280);
+    camera_ = orv::bench::FreshCamera();
     session_ = GameObject::Create("DysonEvent")->AddComponent<DysonSession>();
     session_->Init(&demo_, DysonSceneLook{}, camera_);
     for (int i = 0; i < 180; ++i) {  // past the entry zoom

@@ -30,14 +30,7 @@ namespace {
 class GalaxyScene {
  public:
   GalaxyScene() {
-    log::SetEnabled(false);
-    Engine::Reset();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    GameObject* go = GameObject::Create("Main Camera");
-    go->setTag("MainCamera");
-    camera_ = go->AddComponent<Camera>();
-    camera_->SetAspect(720.0f / 1280);
+    camera_ = orv::bench::FreshCamera();
     demo_ = std::make_unique<ExoplanetGalaxyDemo>(&config_);
     session_ = GameObject::Create("ExoplanetEvent")->AddComponent<ExoplanetSession>();
     session_->Init(&config_, demo_.get(), camera_, {0.02f, 0.02f, 0.06f, 1}, false);

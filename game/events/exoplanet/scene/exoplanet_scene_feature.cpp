@@ -22,7 +22,6 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/framework/views/event_screens.h"
-#include "game/events/shared/rank_bands.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
@@ -77,14 +76,7 @@ EventScreens ScreensOf(ExoplanetEvent& event) {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
-  s.rewards = [e](std::int32_t) {
-    std::vector<RewardRange> out;
-    EventSystem& sys = e->system();
-    const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
-    for (const RankRange& r : RankBands::Ranges(e->events().RankBands(), members))
-      if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
-    return out;
-  };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
   s.enter = [e] { return e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   s.result_title_key = "Events.Exoplanet.Result.Title";
