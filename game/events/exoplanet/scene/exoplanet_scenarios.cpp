@@ -61,6 +61,8 @@ class ExoplanetStage final : public Component {
       }
       case Shot::RankChange:
         // The player passes three members: the galaxy dims around the own system as it moves.
+        // The planets' payouts wait so that the rank's text reads alone.
+        pays_ = false;
         demo_->SetOwnPoints(demo_->PointsForRank(34));
         Run(22);
         frozen_ = true;
@@ -86,7 +88,7 @@ class ExoplanetStage final : public Component {
     for (int i = 0; i < frames && s; ++i) {
       const double before = demo_->GeneratorClock();
       demo_->Advance(1.0 / 60);
-      for (std::int32_t p = 0; p < config_.GeneratorCount(); ++p) {
+      for (std::int32_t p = 0; p < config_.GeneratorCount() && pays_; ++p) {
         if (!demo_->IsBuilt(p)) continue;
         const double cycle = demo_->BaseCycleSeconds(p);
         const double paid = std::floor(demo_->GeneratorClock() / cycle) - std::floor(before / cycle);
@@ -102,7 +104,7 @@ class ExoplanetStage final : public Component {
   Ref<ExoplanetSession> session_;
   int w_ = 720, h_ = 1280;
   float now_ = 1;
-  bool frozen_ = false;
+  bool frozen_ = false, pays_ = true;
 };
 
 void OpenStage(const char* scene, Shot shot) {
