@@ -1,6 +1,7 @@
 #include "game/events/dyson/scene/dyson_shaders.h"
 
 #include "engine/render/builtin_shaders.h"
+#include "game/events/framework/scene_shader.h"
 
 namespace orv::events {
 namespace {
@@ -118,14 +119,7 @@ void main() {
 )";
 
 ShaderPtr Find(const char* name, const char* fragment, std::vector<ShaderProperty> props, BlendMode blend) {
-  if (ShaderPtr s = Shader::Find(name)) return s;
-  ShaderDesc d;
-  d.name = name;
-  d.vertex = kRadialVertex;
-  d.fragment = fragment;
-  d.properties = std::move(props);
-  d.blend = blend;
-  return Shader::Register(std::move(d));
+  return SceneShader(name, kRadialVertex, fragment, std::move(props), blend);
 }
 
 }  // namespace

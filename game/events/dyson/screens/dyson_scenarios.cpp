@@ -20,6 +20,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/framework/views/event_hud_parts.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -66,26 +67,12 @@ class DysonBoardScroll final : public Component {
   int frames_ = 0;
 };
 
-// Walks into the mode as a player does once the gameplay scene stands: the column's button opens
-// the entry popup and its join enters the ring through the run's switch.
-class DysonLiveEntry final : public Component {
- public:
-  void Update() override {
-    ++frames_;
-    auto* popups = gameui::GamePopupController::Instance();
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    if (frames_ == 4 && hud && hud->Icons)
-      if (GameObject* b = hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Dyson)))
-        if (auto* ui = b->GetComponent<EventButtonUI>()) ui->Open();
-    if (frames_ == 8 && popups)
-      for (gameui::Popup* p : popups->OpenPopups())
-        if (auto* join = dynamic_cast<EventJoinPopup*>(p)) join->OnJoinClicked();
-    if (frames_ > 8) Destroy(gameObject());
-  }
-
- private:
-  int frames_ = 0;
-};
+// The column's button of a mode in the live HUD, once it stands (the walk into the mode taps it).
+EventButtonUI* LiveButton(EventModeId mode) {
+  gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+  GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(mode)) : nullptr;
+  return b ? b->GetComponent<EventButtonUI>() : nullptr;
+}
 
 void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::function<void()> then) {
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
@@ -158,7 +145,7 @@ ORV_SCENARIO(DysonLive, "dyson-live", "the Dyson mode entered from the live game
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("DysonLiveEntry");
   DontDestroyOnLoad(entry);
-  entry->AddComponent<DysonLiveEntry>();
+  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveButton(EventModeId::Dyson); };
 }
 
 #define ORV_DYSON_SCENARIO(id, name, text, options, ring, body) \

@@ -111,15 +111,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
-  s.rewards = [e](std::int32_t) {
-    std::vector<RewardRange> out;
-    EventSystem& sys = e->system();
-    const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
-    const std::vector<RankBand> bands = e->events().RankBands();
-    for (const RankRange& r : RankBands::Ranges(bands, members))
-      if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
-    return out;
-  };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
   s.enter = [e] { return EnterScene ? EnterScene() : e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   s.join_refusal = [](const BoardReply& r) { return DysonJoinRefusal::ToastKey(r.answer); };

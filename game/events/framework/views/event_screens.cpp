@@ -1,5 +1,6 @@
 #include "game/events/framework/views/event_screens.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -57,5 +58,13 @@ const EventScreens* EventScreens::Of(EventModeId mode) {
 }
 
 EventSystem* EventScreens::SystemOf(EventModeId mode) { return EventModeRegistry::Main().Find(mode); }
+
+std::vector<RewardRange> EventScreens::BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands) {
+  std::vector<RewardRange> out;
+  const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
+  for (const RankRange& r : RankBands::Ranges(bands, members))
+    if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
+  return out;
+}
 
 }  // namespace orv::events

@@ -12,6 +12,7 @@
 #include "engine/core/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/events/framework/event_system.h"
+#include "game/events/shared/rank_bands.h"
 
 namespace orv::events {
 
@@ -127,6 +128,10 @@ struct EventScreens {
   std::string RewardText(const Reward& r) const;
   std::string LeagueName(std::int32_t league) const;
   Color LeagueColor(std::int32_t league) const;
+
+  // The reward table of rank bands over the mode's bucket as it stands (the board's member count,
+  // else the configured bucket size): the ranges a band hands out, in order.
+  static std::vector<RewardRange> BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands);
 
   // Registered for the process; a second registration of a mode replaces the first.
   static void Register(EventScreens screens);

@@ -1,0 +1,219 @@
+// The exoplanet event's entries of the gameplay scene's feature list: the mode on the run's switch
+// (its life cycle driven each frame), its button in the HUD's icon column while its window runs,
+// the framework's join, board, result and reward popups in the mode's traits, and the scene made
+// and destroyed by the switch: the galaxy over the live event, the minimap, a home and a leave
+// button over it, the run's ambient dust around the camera and the app's pause passed on.
+#include <memory>
+
+#include "engine/render/camera.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/safe_area_fitter.h"
+#include "game/events/exoplanet/exoplanet_event.h"
+#include "game/events/exoplanet/scene/exoplanet_event_galaxy.h"
+#include "game/events/exoplanet/scene/exoplanet_minimap.h"
+#include "game/events/exoplanet/scene/exoplanet_mode_session.h"
+#include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/framework/event_mode_session.h"
+#include "game/events/framework/scene_mode_feature.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/framework/views/event_screens.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/features/gameplay_features.h"
+#include "game/features/gameplay_parts.h"
+#include "game/localization/localization.h"
+#include "game/run/fx/ship_trail_fx.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::events {
+namespace {
+
+namespace kit = ui::kit;
+
+// The app's pause reaches the event while its scene lives.
+class ExoplanetPauseRelay final : public Component {
+ public:
+  void OnApplicationPause(bool paused) override {
+    if (ExoplanetEvent* e = ExoplanetEvent::Instance()) e->events().OnAppPause(paused);
+  }
+};
+
+// The home button shows while the view is away from the own system.
+class ExoplanetHomeButton final : public Component {
+ public:
+  Ref<ExoplanetSession> scene;
+  Ref<GameObject> button;
+  void LateUpdate() override {
+    ExoplanetSession* s = scene.get();
+    GameObject* b = button.get();
+    if (!s || !b) return;
+    if (const bool show = !s->IsHome(); show != b->activeSelf()) b->SetActive(show);
+  }
+};
+
+EventScreens ScreensOf(ExoplanetEvent& event) {
+  EventScreens s;
+  s.mode = EventModeId::Exoplanet;
+  s.board_centring = BoardCentring::Once;
+  s.title_key = "Events.Exoplanet.Title";
+  s.join_active_key = "Events.Exoplanet.Entry.Description";
+  s.join_inactive_key = "Events.Exoplanet.Entry.InactiveDescription";
+  s.counting_key = "Events.Exoplanet.Board.Counting";
+  s.not_counting_key = "Events.Exoplanet.Board.Counting";
+  s.glyph = kIconPlanet;
+  s.league_count = 1;
+  s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };
+  ExoplanetEvent* e = &event;
+  s.reward_text = [](const Reward& r) { return TournamentScreens::RewardText(r); };
+  s.current_rank = [e]() -> std::int32_t {
+    EventSystem& sys = e->system();
+    return sys.IsJoined() ? sys.CurrentRank() : 0;
+  };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.enter = [e] { return e->events().TryEnter(); };
+  s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
+  s.result_title_key = "Events.Exoplanet.Result.Title";
+  s.no_reward_key = "Events.Exoplanet.Result.NoReward";
+  s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";
+  return s;
+}
+
+constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
+const gameui::PopupKind kEntry{"ExoplanetEventEntryPopup", kShown}, kBoard{"ExoplanetEventBoardPopup", kShown},
+    kResult{"ExoplanetEventResultPopup", kShown}, kRewards{"ExoplanetEventRewardsPopup", kShown};
+
+HookHandles InstallTemplates(gameui::GamePopupController& popups) {
+  constexpr EventModeId m = EventModeId::Exoplanet;
+  HookHandles held;
+  held += popups.Install(kEntry, EventJoinPopup::MakeTemplate(m));
+  held += popups.Install(kBoard, EventBoardPopup::MakeTemplate(m));
+  held += popups.Install(kResult, EventClaimPopup::MakeTemplate(m));
+  held += popups.Install(kRewards, EventRewardsPopup::MakeTemplate(m));
+  return held;
+}
+
+struct ExoplanetSceneParts {
+  std::unique_ptr<ExoplanetEventGalaxy> galaxy;
+  Ref<ExoplanetSession> session;
+  Connection paid;
+  // The run's effects configuration (its dust template and range), read when the scene is made.
+  std::function<const run::RunFxConfig*()> fx;
+
+  void Create(ExoplanetEvent& e) {
+    if (session) return;
+    galaxy = std::make_unique<ExoplanetEventGalaxy>(e);
+    GameObject* root = GameObject::Create("ExoplanetEvent");
+    root->AddComponent<ExoplanetPauseRelay>();
+    auto* s = root->AddComponent<ExoplanetSession>();
+    s->popup_open = [] {
+      gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+      return p && p->ActivePopup() != nullptr;
+    };
+    s->covered = [] { return gameui::GameplayUI::IsMainScreenCovered(); };
+    s->paused = [] { return EventModeSession::GamePaused(); };
+    Camera* cam = Camera::Main();
+    const Color background = cam ? cam->backgroundColor : Color{0.02f, 0.02f, 0.06f, 1};
+    // The first entry arrives from the whole galaxy; it is done once that flight has ended.
+    const bool first = e.config()->FirstEntryFromGalaxy && !e.state().Run().FirstEntryDone;
+    ExoplanetEvent* event = &e;
+    s->first_entry_done = [event] { event->state().MarkFirstEntryDone(); };
+    s->Init(&e.config(), galaxy.get(), cam, background, first);
+    session = s;
+    paid = e.economy().Paid.Connect([s = Ref<ExoplanetSession>(s)](std::int32_t i, const BigDouble& amount) {
+      if (ExoplanetSession* live = s.get()) live->OnPaid(i, amount.ToDouble());
+    });
+    if (const run::RunFxConfig* f = fx ? fx() : nullptr; f && f->AmbientDustPrefab && cam)
+      root->AddComponent<run::AmbientDustFx>()->Init(cam->transform(), f->AmbientDustPrefab, f->AmbientDustRange);
+    BuildScreen(root, s, e);
+  }
+
+  static void BuildScreen(GameObject* root, ExoplanetSession* s, ExoplanetEvent& e) {
+    ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud, "ExoplanetScreen");
+    canvas->transform()->SetParent(root->transform(), false);
+    GameObject* safe = kit::Rect(canvas, "Safe").Fill().object();
+    safe->AddComponent<ui::SafeAreaFitter>();
+    GameObject* map = kit::Rect(safe, "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
+    map->AddComponent<ExoplanetMinimapUI>()->Bind(s);
+    kit::ButtonElement leave = kit::Button(safe, Loc::Get("Events.Exoplanet.Leave"), kit::Accent::Warning,
+                                           kit::ButtonKind::Secondary)
+                                   .Name("LeaveButton");
+    leave.Anchor({0, 0}).Pivot({0, 0}).Pos(24, 24).Size(200, 80);
+    ExoplanetEvent* event = &e;
+    leave.OnClick([event] { event->events().Leave(); });
+    kit::ButtonElement home = kit::Button(safe, Loc::Get("Events.Exoplanet.Home"), kit::Accent::Action,
+                                          kit::ButtonKind::Secondary)
+                                  .Name("HomeButton");
+    home.Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos(0, 24).Size(200, 80);
+    Ref<ExoplanetSession> scene(s);
+    home.OnClick([scene] {
+      if (ExoplanetSession* live = scene.get()) live->GoHome();
+    });
+    auto* shown = safe->AddComponent<ExoplanetHomeButton>();
+    shown->scene = scene;
+    shown->button = Ref<GameObject>(home.button()->gameObject());
+    home.button()->gameObject()->SetActive(false);
+  }
+
+  void DestroyAll() {
+    paid.Disconnect();
+    if (ExoplanetSession* s = session.get()) {
+      // Released now, so the driver's rebuild in the same frame draws alone.
+      s->gameObject()->SetActive(false);
+      Destroy(s->gameObject());
+    }
+    session.reset();
+    galaxy.reset();
+  }
+};
+
+ORV_GAMEPLAY_FEATURE(ExoplanetMode) {
+  return SceneModeFeature<ExoplanetEvent>("exoplanet-mode", &ExoplanetModeSession::Install);
+}
+
+ORV_GAMEPLAY_FEATURE(ExoplanetSceneScreens) {
+  auto held = std::make_shared<HookHandles>();
+  auto changed = std::make_shared<Connection>();
+  auto scene = std::make_shared<ExoplanetSceneParts>();
+  return {.name = "exoplanet-scene",
+          .after = {"event-modes", "exoplanet-mode"},
+          .install =
+              [held, changed, scene](features::GameplayParts& parts) {
+                if (parts.popups) *held += InstallTemplates(*parts.popups);
+                ExoplanetEvent* event = ExoplanetEvent::Instance();
+                if (!event) return;
+                EventScreens::Register(ScreensOf(*event));
+                scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
+                  const run::MiningGameConfig* c = run ? run->Config() : nullptr;
+                  return c ? &c->Fx : nullptr;
+                };
+                *held += ExoplanetSceneHooks::Create.Install([scene](ExoplanetEvent& e) { scene->Create(e); });
+                *held += ExoplanetSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
+                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Exoplanet, [] {
+                  ExoplanetEvent* e = ExoplanetEvent::Instance();
+                  return e && e->events().IsButtonVisible();
+                });
+                *changed = event->events().StateChanged.Connect(
+                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventModeId::Exoplanet); });
+                if (parts.hud && parts.hud->Icons) {
+                  gameui::IconsUI* column = parts.hud->Icons.get();
+                  if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Exoplanet))
+                    column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Exoplanet), b->gameObject());
+                }
+              },
+          .teardown =
+              [held, changed, scene] {
+                changed->Disconnect();
+                scene->DestroyAll();
+                held->Clear();
+              }};
+}
+
+}  // namespace
+}  // namespace orv::events

@@ -1,0 +1,150 @@
+// The exoplanet scene as a component over a made-up full bucket: what its meshes hold, labels,
+// payout texts and leaving; the minimap's three layers and its taps.
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
+#include "game/events/exoplanet/scene/exoplanet_minimap.h"
+#include "game/events/exoplanet/scene/exoplanet_session.h"
+
+namespace orv::events {
+namespace {
+
+class ExoplanetSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameObject* go = GameObject::Create("Main Camera");
+    camera = go->AddComponent<Camera>();
+    camera->SetAspect(720.0f / 1280);
+    Input::SetMultiTouchEnabled(false);
+    demo = std::make_unique<ExoplanetGalaxyDemo>(&config);
+    session = GameObject::Create("ExoplanetEvent")->AddComponent<ExoplanetSession>();
+    session->external_clock = true;
+    session->Init(&config, demo.get(), camera, {0, 0, 0, 1}, false);
+  }
+  void TearDown() override { Engine::Reset(); }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      now += 1.0f / 60;
+      session->StepWith(ExoplanetInputFrame{}, 1.0f / 60, now);
+    }
+  }
+  const Mesh* MeshOf(const char* name) const {
+    for (Transform* t : {session->transform(), session->transform()->Find("Galaxy")}) {
+      if (!t) continue;
+      if (Transform* c = t->Find(name))
+        if (auto* r = c->gameObject()->GetComponent<MeshRenderer>()) return r->GetMesh().get();
+    }
+    return nullptr;
+  }
+  using Build = void (*)(ui::UiMeshBuilder&, const Rect&, const ExoplanetSession*);
+  std::vector<ui::UiVertex> Layer(Build build, const ExoplanetSession* on) const {
+    ui::UiMesh mesh;
+    ui::UiMeshBuilder b(mesh);
+    build(b, kRect, on);
+    return mesh.vertices;
+  }
+  static constexpr Rect kRect{-100, -100, 200, 200};
+
+  ExoplanetEventConfig config;
+  std::unique_ptr<ExoplanetGalaxyDemo> demo;
+  Camera* camera = nullptr;
+  ExoplanetSession* session = nullptr;
+  float now = 5;
+};
+
+TEST_F(ExoplanetSessionTest, MeshesHoldAQuadPerSystemAndPerDrawnPlanet) {
+  EXPECT_TRUE(Input::MultiTouchEnabled());
+  Run(120);  // at home after the entry zoom
+  const Mesh* stars = MeshOf("Stars");
+  const Mesh* orbits = MeshOf("Orbits");
+  const Mesh* field = MeshOf("FieldStars");
+  const Mesh* planets = MeshOf("Planets");
+  ASSERT_TRUE(stars && orbits && field && planets);
+  EXPECT_EQ(stars->Vertices().size(), 100u * 4);
+  EXPECT_EQ(orbits->Vertices().size(), 100u * 4);
+  EXPECT_EQ(field->Vertices().size(), 1800u * 4);
+  // At home only the own system is on screen: its five built planets.
+  EXPECT_EQ(session->PlanetQuads(), 5);
+  EXPECT_EQ(planets->Vertices().size(), 5u * 4);
+  // Zoomed out to the whole galaxy the planets go and the mesh is cleared.
+  session->ShowGalaxy();
+  Run(240);
+  EXPECT_EQ(session->PlanetQuads(), 0);
+  EXPECT_TRUE(planets->Vertices().empty());
+  Destroy(session->gameObject());
+  Engine::Tick(1.0 / 60);
+  EXPECT_FALSE(Input::MultiTouchEnabled()) << "the touch setting from before the scene";
+}
+
+TEST_F(ExoplanetSessionTest, PayoutsRiseFadeAndAreCapped) {
+  Run(120);
+  for (int i = 0; i < 40; ++i) session->OnPaid(4, 100);  // a slow planet: each shows at once
+  Run(1);
+  EXPECT_EQ(session->PayoutsLive(), ExoplanetSession::kMaxPayoutTexts);
+  Run(60);  // a life of 0.9 s
+  EXPECT_EQ(session->PayoutsLive(), 0);
+}
+
+TEST_F(ExoplanetSessionTest, MinimapLayersAndTaps) {
+  Run(120);
+  EXPECT_TRUE(Layer(exoplanet_minimap::BuildMap, nullptr).empty());
+  EXPECT_TRUE(Layer(exoplanet_minimap::BuildBack, nullptr).empty());
+  EXPECT_TRUE(Layer(exoplanet_minimap::BuildFront, nullptr).empty());
+  EXPECT_EQ(Layer(exoplanet_minimap::BuildBack, session).size(), 5u * 4);  // the square and a frame of four
+  // The arm through 2n - 1 half slots, the core's three rings, one dot per member, the own ring.
+  const std::size_t disc = 48 * 4;
+  EXPECT_EQ(Layer(exoplanet_minimap::BuildMap, session).size(), (2 * 100 - 2) * 4 + 3 * disc + 100 * disc + disc);
+  // At home the view is a small box around the own dot, turned like the map.
+  const std::vector<ui::UiVertex> front = Layer(exoplanet_minimap::BuildFront, session);
+  ASSERT_EQ(front.size(), 4u * 4);
+  const float k = exoplanet_minimap::Scale(*session, 100);
+  const float t = session->Turn() * std::numbers::pi_v<float> / 180;
+  const Vec2 own = session->Model().Own()->centre * k;
+  const Vec2 turned{own.x * std::cos(t) - own.y * std::sin(t), own.x * std::sin(t) + own.y * std::cos(t)};
+  Vec2 lo = front[0].position, hi = lo;
+  for (const ui::UiVertex& v : front) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+  }
+  EXPECT_NEAR((lo.x + hi.x) / 2, turned.x, 0.5f);
+  EXPECT_NEAR((lo.y + hi.y) / 2, turned.y, 0.5f);
+  EXPECT_LT(hi.x - lo.x, 10);
+  // Zoomed out past the frame the box is gone; any part of it stays inside the frame.
+  session->Model().view().set_zoom(session->Model().view().MaxZoom());
+  session->Model().view().set_focus(session->Model().view().FitCentre());
+  EXPECT_TRUE(Layer(exoplanet_minimap::BuildFront, session).empty());
+  session->Model().view().set_zoom(session->Model().view().FitZoom() * 0.5f);
+  for (const ui::UiVertex& v : Layer(exoplanet_minimap::BuildFront, session)) {
+    EXPECT_LE(std::abs(v.position.x), 93.5f);
+    EXPECT_LE(std::abs(v.position.y), 93.5f);
+  }
+
+  // Taps: a member's dot flies there; the own dot goes home.
+  GameObject* go = GameObject::Create("Minimap");
+  auto* rt = go->AddComponent<ui::RectTransform>();
+  rt->setSizeDelta({200, 200});
+  auto* map = go->AddComponent<ExoplanetMinimapUI>();
+  map->Bind(session);
+  Run(1);
+  const ExoplanetSystem* far = session->Model().Find("uid-90");
+  ASSERT_NE(far, nullptr);
+  map->TapAt(far->centre * k);
+  ASSERT_TRUE(session->Model().view().flying());
+  EXPECT_FALSE(session->Model().view().flying_home());
+  EXPECT_NEAR(session->Model().view().FlightFocus().x, far->centre.x, 1e-3);
+  map->TapAt(session->Model().Own()->centre * k + Vec2{0.3f, 0.3f});
+  EXPECT_TRUE(session->Model().view().flying_home());
+}
+
+}  // namespace
+}  // namespace orv::events
