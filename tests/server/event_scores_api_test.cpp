@@ -60,12 +60,12 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   };
   const Mode modes[] = {
       // growth {perHour, slack at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}, gates {120, 10} in levels, dyson and exoplanet {10, 6} in orders of points.
+      // {40, 10}, dyson and exoplanet {10, 6} in orders of points; gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
       {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
-      {"joingatesevent", "submitgateslevel", "level", 70, 71, 100000},
+      {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
       {"joindysonevent", "submitdysonscore", "points", 1e11, 1.01e11, 1e300},
       {"joinexoplanetevent", "submitexoplanetscore", "points", 1e11, 1.01e11, 1e300},
   };

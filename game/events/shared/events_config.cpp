@@ -192,6 +192,8 @@ EventsConfig EventsConfig::Defaults() {
     ModeConfig& m = c.modes[static_cast<std::size_t>(d.id)];
     m.schedule.duration_hours = d.default_duration_hours;
     m.growth = d.default_growth;
+    // One play clears one level, whatever a file leaves out.
+    if (d.score_model == ScoreModel::Level) m.max_level_step = 1;
   }
   return c;
 }

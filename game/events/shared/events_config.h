@@ -36,8 +36,8 @@ struct ModeConfig {
   std::int32_t leagues = 1;                  // leagues 1..leagues (the tournament)
   std::int32_t promote_count = 0, demote_count = 0;
   GrowthCeiling growth;
-  // A level mode's most a report may rise above the stored best (0: no such bound); the gates
-  // event's file sets 1, since one play clears one level.
+  // A level mode's most a report may rise above the stored best (0: no such bound); 1 for a level
+  // mode unless its file says otherwise, since one play clears one level.
   std::int32_t max_level_step = 0;
   std::vector<RankBand> bands;                               // the modes' bands
   std::map<std::int32_t, std::vector<RewardRange>> league_rewards;  // the tournament's, by league
