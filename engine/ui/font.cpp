@@ -274,13 +274,21 @@ bool Font::Place(int w, int h, int* page, int* x, int* y) {
     *page = static_cast<int>(pages_.size()) - 1;
     return true;
   }
+  AddPage();
+  *page = static_cast<int>(pages_.size()) - 1;
+  return fits(pages_.back());
+}
+
+void Font::AddPage() {
   AtlasPage fresh;
   fresh.width = kPageSize;
   fresh.height = kPageSize;
   fresh.pixels.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
   pages_.push_back(std::move(fresh));
-  *page = static_cast<int>(pages_.size()) - 1;
-  return fits(pages_.back());
+}
+
+void Font::ReservePage() {
+  if (pages_.empty()) AddPage();
 }
 
 void Font::ClearDirty(int page) {

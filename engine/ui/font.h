@@ -79,6 +79,8 @@ class Font {
   const Glyph* RequestGlyph(char32_t cp, bool bold = false);
 
   const std::vector<AtlasPage>& pages() const { return pages_; }
+  // An empty first page before any glyph, so its texture can be made ahead of play.
+  void ReservePage();
   // The renderer has taken a page's written pixels.
   void ClearDirty(int page);
   // Number of glyphs rasterised so far (the atlas is built on demand).
@@ -87,6 +89,7 @@ class Font {
  private:
   Font();
   bool Place(int w, int h, int* page, int* x, int* y);
+  void AddPage();
   // Writes a rendered field into the atlas and completes the glyph's geometry.
   void Store(Glyph& g, const std::uint8_t* bitmap, int pitch, int w, int h, int left, int top);
   friend struct FontRasteriser;

@@ -73,6 +73,18 @@ Color32 TagColor(std::uint32_t rgba, float alpha) {
 }  // namespace
 
 void SyncAtlasTextures() {
+  // The default face and its bold take their first page's texture at the first draw: a page's
+  // texture made later is a whole upload in a frame of play (the bold's first glyphs arrive a
+  // frame after the regular ones).
+  static std::uint64_t warmed = 0;
+  if (Font* f = fonts::Default().get(); f && f->serial() != warmed) {
+    warmed = f->serial();
+    for (Font* face : {f, f->bold_variant().get()}) {
+      if (!face) continue;
+      face->ReservePage();
+      AtlasTexture(face, 0);
+    }
+  }
   fonts::DeliverRasterisedGlyphs();
   auto& atlases = Atlases();
   for (auto it = atlases.begin(); it != atlases.end();) {
