@@ -87,6 +87,11 @@ struct Gate {
   float punch_t = -1;  // seconds into the last punch, -1 for none
   float punch_amount = 0, punch_time = 0;
   bool Crosses(Vec2 prev, Vec2 next) const;
+
+ private:
+  // The turn of the rotation last asked about: every shot in flight asks each gate every frame.
+  mutable float turned_rotation_ = 0;
+  mutable FixedTurn turn_;
 };
 
 // The 32 gate slots of one scene: a gate multiplies only while it holds one.
