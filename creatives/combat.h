@@ -37,7 +37,9 @@ struct Projectile {
 class GateRegistry;
 struct CreativeEffects;
 
-// Projectiles in slots reused after they end; live ones are visited in slot order.
+// Projectiles in slots reused after they end; live ones are visited in slot order. They are not
+// game objects from the engine's ObjectPool: nothing of a shot but its position reaches the screen
+// (the glow mesh draws them all), and a busy scene keeps 1,500 in flight (bench_creatives_shot_pool).
 class ProjectilePool {
  public:
   // More live projectiles than this are refused (a gate chain could otherwise fan them without end).
