@@ -29,7 +29,11 @@ Vec2 IdleMover::Offset() const {
 }
 
 bool Gate::Crosses(Vec2 prev, Vec2 next) const {
-  const Vec2 up = Turn(Vec2(0, 1), rotation), right = Turn(Vec2(1, 0), rotation);
+  if (rotation != turned_rotation_) {
+    turned_rotation_ = rotation;
+    turn_ = FixedTurn::By(rotation);
+  }
+  const Vec2 up = turn_(Vec2(0, 1)), right = turn_(Vec2(1, 0));
   const float a = Vec2::Dot(next - position, up), b = Vec2::Dot(prev - position, up);
   if (forward_only ? !(b < 0 && a >= 0) : (b < 0) == (a < 0)) return false;
   const float t = std::fabs(a - b) < 0.000001f ? 0.0f : math::Clamp01(-b / (a - b));

@@ -37,7 +37,9 @@ struct Projectile {
 class GateRegistry;
 struct CreativeEffects;
 
-// Projectiles in slots reused after they end; live ones are visited in slot order.
+// Projectiles in slots reused after they end; live ones are visited in slot order. They are not
+// game objects from the engine's ObjectPool: nothing of a shot but its position reaches the screen
+// (the glow mesh draws them all), and a busy scene keeps 1,500 in flight (bench_creatives_shot_pool).
 class ProjectilePool {
  public:
   // More live projectiles than this are refused (a gate chain could otherwise fan them without end).
@@ -87,6 +89,11 @@ struct Gate {
   float punch_t = -1;  // seconds into the last punch, -1 for none
   float punch_amount = 0, punch_time = 0;
   bool Crosses(Vec2 prev, Vec2 next) const;
+
+ private:
+  // The turn of the rotation last asked about: every shot in flight asks each gate every frame.
+  mutable float turned_rotation_ = 0;
+  mutable FixedTurn turn_;
 };
 
 // The 32 gate slots of one scene: a gate multiplies only while it holds one.

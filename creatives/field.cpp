@@ -26,10 +26,11 @@ void IDestructibleField::EmitSpark(Vec3 at) {
   if (has_sparks_) sparks_->push_back({at, burst_});
 }
 
-Vec2 Turn(Vec2 v, float degrees) {
+Vec2 Turn(Vec2 v, float degrees) { return FixedTurn::By(degrees)(v); }
+
+FixedTurn FixedTurn::By(float degrees) {
   const double a = static_cast<double>(degrees) * kDeg2Rad;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
+  return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
 }
 
 namespace {
@@ -69,7 +70,7 @@ void DestructibleField::Build(int width, int height, float cell_size, Vec2 cente
   tiles_.assign(static_cast<std::size_t>(width_) * height_, Tile::Empty);
   solid_ = destroyed_ = 0;
   origin_ = center_world - Vec2(static_cast<float>(width_), static_cast<float>(height_)) * cell_ / 2.0f;
-  rotation_ = 0;
+  SetRotation(0);
   chunks_x_ = (width_ + kChunk - 1) / kChunk;
   chunks_.assign(static_cast<std::size_t>(chunks_x_) * ((height_ + kChunk - 1) / kChunk), Chunk{});
   MarkAll();
@@ -180,16 +181,22 @@ void DestructibleField::EnableFallingIslands(IslandAnchor anchor, float gravity,
   frag_cells_.reserve(256);
 }
 
+void DestructibleField::SetRotation(float degrees) {
+  rotation_ = degrees;
+  turn_ = FixedTurn::By(degrees);
+  unturn_ = FixedTurn::By(-degrees);
+}
+
 Vec2 DestructibleField::WorldToCellF(Vec3 world) const {
-  const Vec2 local = Turn(Vec2(world.x, world.y) - origin_, -rotation_);
+  const Vec2 local = unturn_(Vec2(world.x, world.y) - origin_);
   return local / cell_;
 }
-Vec2 DestructibleField::LocalDir(Vec2 dir) const { return Turn(dir, -rotation_); }
+Vec2 DestructibleField::LocalDir(Vec2 dir) const { return unturn_(dir); }
 Vec3 DestructibleField::CellCenterWorld(int x, int y) const {
-  return XY0(origin_ + Turn(Vec2((x + 0.5f) * cell_, (y + 0.5f) * cell_), rotation_));
+  return XY0(origin_ + turn_(Vec2((x + 0.5f) * cell_, (y + 0.5f) * cell_)));
 }
 Vec3 DestructibleField::CenterWorld() const {
-  return XY0(origin_ + Turn(Vec2(width_ * cell_ / 2, height_ * cell_ / 2), rotation_));
+  return XY0(origin_ + turn_(Vec2(width_ * cell_ / 2, height_ * cell_ / 2)));
 }
 
 bool DestructibleField::IsSolidWorld(Vec3 p) const {
@@ -240,10 +247,21 @@ bool DestructibleField::RaycastCell(Vec2 from, Vec2 dir, float max_cells, int* h
   if (dir.sqrMagnitude() < 0.000001f) return false;
   const Vec2 d = dir.normalized() * 0.5f;
   const int n = static_cast<int>(std::ceil(2 * max_cells));
+  // A ray whose whole reach lies off the grid (most shots in flight) samples nothing; a cell of
+  // margin covers the rounding of the steps below.
+  const Vec2 end = from + d * static_cast<float>(n);
+  if (std::max(from.x, end.x) < -1 || std::min(from.x, end.x) > width_ + 1 || std::max(from.y, end.y) < -1 ||
+      std::min(from.y, end.y) > height_ + 1)
+    return false;
   Vec2 p = from;
+  // Floor by truncation: the steps stay within a few cells of the grid, far inside int's range.
+  auto floor_int = [](float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+  };
   for (int k = 1; k <= n; ++k) {
     p += d;
-    const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+    const int x = floor_int(p.x), y = floor_int(p.y);
     if (IsSolid(x, y)) {
       *hx = x;
       *hy = y;
@@ -307,7 +325,7 @@ void DestructibleField::Tick(float dt) {
     const Vec3 c = CenterWorld();
     const float step = dt * rotation_speed;
     origin_ = Vec2(c.x, c.y) + Turn(origin_ - Vec2(c.x, c.y), step);
-    rotation_ += step;
+    SetRotation(rotation_ + step);
   }
 }
 
@@ -492,7 +510,7 @@ void DestructibleField::SpawnFragment(const std::vector<int>& cells) {
   };
   for (int i : cells) AddCell(f.fill, f.edge, i % width_, i / width_, c, covers);
   for (int i : cells) in_frag_[i] = 0;
-  f.position = origin_ + Turn(c, rotation_);
+  f.position = origin_ + turn_(c);
   f.rotation = rotation_;
   f.edge_color = edge_color_;
   ClearCells(cells);

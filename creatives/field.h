@@ -65,6 +65,13 @@ int RoundHalfEven(float v);
 // v turned anticlockwise by the angle.
 Vec2 Turn(Vec2 v, float degrees);
 
+// A turn by a fixed angle, its cosine and sine worked out once: the same results as Turn.
+struct FixedTurn {
+  float c = 1, s = 0;
+  static FixedTurn By(float degrees);
+  Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+};
+
 // A piece cut off from the grid's anchored body, falling and fading.
 struct FallingFragment {
   Vec2 position;
@@ -172,6 +179,9 @@ class DestructibleField final : public IDestructibleField {
   float cell_ = 1;
   Vec2 origin_;
   float rotation_ = 0;
+  // rotation_'s turn and its inverse, set with it (every projectile's ray turns by them each frame).
+  FixedTurn turn_, unturn_;
+  void SetRotation(float degrees);
   std::vector<Tile> tiles_;
   int solid_ = 0, destroyed_ = 0;
   Color fill_color_, edge_color_;

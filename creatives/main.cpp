@@ -1,9 +1,11 @@
 // orvantis-creatives: plays one ad creative. In a window it runs until closed (R rebuilds the
 // scene); with --headless it runs the clip for --seconds at --fps without a display and, with
 // --frames DIR, writes every frame as DIR/frame_00001.png, ... through the client's screenshot path.
+// --frame-stats FILE writes each frame's CPU by part as the client's switch does.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -23,13 +26,14 @@ struct Args {
   double seconds = -1;
   int fps = 30;
   std::string frames_dir;
+  std::string frame_stats;
   int width = 720, height = 1280;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: orvantis-creatives CREATIVE.json [--headless] [--seconds S] [--fps N] [--frames DIR] "
-               "[--size WxH]\n");
+               "[--size WxH] [--frame-stats FILE]\n");
   return 2;
 }
 
@@ -53,6 +57,10 @@ bool Parse(int argc, char** argv, Args* a) {
       const char* v = next();
       if (!v) return false;
       a->frames_dir = v;
+    } else if (arg == "--frame-stats") {
+      const char* v = next();
+      if (!v || !*v) return false;
+      a->frame_stats = v;
     } else if (arg == "--size") {
       const char* v = next();
       if (!v || std::sscanf(v, "%dx%d", &a->width, &a->height) != 2) return false;
@@ -86,6 +94,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  orv::FrameStatsFile frame_stats;
+  if (!args.frame_stats.empty() && !frame_stats.Open(args.frame_stats)) {
+    std::fprintf(stderr, "orvantis-creatives: --frame-stats: cannot write %s\n", args.frame_stats.c_str());
+    return 1;
+  }
   if (args.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   orv::WindowOptions options;
   options.headless = args.headless;
@@ -114,9 +127,12 @@ int main(int argc, char** argv) {
       else frames_ok = false;
     });
   }
+  std::function<void(double, double)> after_frame;
+  if (frame_stats.IsOpen()) after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
   orv::LoopLimits limits;
   limits.seconds = args.seconds;
-  orv::Window::RunLoop(limits);
+  orv::Window::RunLoop(limits, {}, after_frame);
+  if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
   orv::Engine::Shutdown();
   orv::Window::Close();
   SDL_Quit();

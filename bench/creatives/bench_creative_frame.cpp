@@ -1,26 +1,35 @@
 // One frame of the busiest authored creative (terrain_gates: a terrain of 42000 cells under
-// several weapons firing through two multiplying gates), after 20 s of play so the picks have
-// mounted their weapons. `Simulation` is the frame's work through Engine::Tick (the director, the
-// field's rebuild, the glow mesh and the interface); `Submission` is the camera pass recorded into
-// a DrawRecorder (no GL).
+// several weapons firing through two multiplying gates), over the same 600 frames every run (20 s
+// at 30 frames a second) after the argument's frames of play: /0 is the clip from its start (its
+// 12 s and more), /9000 five minutes on, when the picks have piled about 70 weapons on the ship
+// and well over a thousand shots fly. `Simulation` is the frame's work through Engine::Tick (the
+// director, the field's rebuild, the glow mesh and the interface); `Submission` is the camera pass
+// recorded into a DrawRecorder (no GL). Both report the main thread's CPU a frame as p50 / p99 /
+// max counters.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/frame_stats.h"
 #include "creatives/view/creative_view.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
 
 namespace orv::creatives {
 namespace {
 
+constexpr int kTimedFrames = 600;
+
 struct Scene {
   CreativeRunner* runner = nullptr;
   FixedStepDriver driver{1.0 / 30.0};
-  Scene() {
+  DrawRecorder recorder;
+  explicit Scene(int warm_frames) {
+    log::SetEnabled(false);
     Engine::Reset();
     auto read = LoadCreative(std::string(ORV_ASSET_DIR) + "/creatives/terrain_gates.json");
     // The scene's own pass: without a GL context the bloom's texture cannot be made, and its
@@ -29,35 +38,37 @@ struct Scene {
     GameObject* root = GameObject::Create("Creative");
     runner = root->AddComponent<CreativeRunner>();
     runner->Run(std::move(*read.config));
-    driver.RunFrames(600);
+    driver.RunFrames(warm_frames);
   }
   ~Scene() { Engine::Reset(); }
+  double Tick() {
+    const double start = clock::ThreadCpuSeconds();
+    driver.RunFrames(1);
+    return clock::ThreadCpuSeconds() - start;
+  }
+  double Submit() { return bench::TimedSubmit(recorder, *runner->SceneCamera()); }
 };
 
-void BM_CreativeFrame_Simulation(benchmark::State& state) {
-  Scene s;
-  for (auto _ : state) s.driver.RunFrames(1);
+void Report(benchmark::State& state, Scene& s) {
   state.counters["projectiles"] = s.runner->Director()->Effects().projectiles.Live();
   state.counters["weapons"] = s.runner->Director()->Player()->WeaponCount();
+  state.counters["draw_calls"] = s.recorder.DrawCalls();
+}
+
+void BM_CreativeFrame_Simulation(benchmark::State& state) {
+  Scene s(static_cast<int>(state.range(0)));
+  bench::TimeFrames(state, s, true, [] {});
+  Report(state, s);
 }
 
 void BM_CreativeFrame_Submission(benchmark::State& state) {
-  Scene s;
-  DrawRecorder recorder;
-  int draws = 0, submitted = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.driver.RunFrames(1);
-    state.ResumeTiming();
-    submitted = recorder.RecordCamera(*s.runner->SceneCamera());
-    draws = recorder.DrawCalls();
-  }
-  state.counters["draw_calls"] = draws;
-  state.counters["renderers"] = submitted;
+  Scene s(static_cast<int>(state.range(0)));
+  bench::TimeFrames(state, s, false, [] {});
+  Report(state, s);
 }
 
-BENCHMARK(BM_CreativeFrame_Simulation)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CreativeFrame_Submission)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreativeFrame_Simulation)->Arg(0)->Arg(9000)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreativeFrame_Submission)->Arg(0)->Arg(9000)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orv::creatives

@@ -272,11 +272,14 @@ void CreativeRunner::SyncField() {
 }
 
 void CreativeRunner::Quad(Vec2 c, Vec2 half, float rot, Color col, bool glow) {
+  AlignedQuad(c, half, rot != 0 ? Turn({1, 0}, rot) : Vec2(1, 0), col, glow);
+}
+
+void CreativeRunner::AlignedQuad(Vec2 c, Vec2 half, Vec2 ax, Color col, bool glow) {
   const auto k = static_cast<std::uint32_t>(v_.size());
   const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
   const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const Color32 col32 = Color32::FromColor(col);
-  const Vec2 ax = rot != 0 ? Turn({1, 0}, rot) : Vec2(1, 0);
   for (int i = 0; i < 4; ++i) {
     const Vec2 p = c + Vec2(corners[i].x * ax.x - corners[i].y * ax.y, corners[i].x * ax.y + corners[i].y * ax.x);
     v_.push_back({p.x, p.y, 0});
@@ -290,8 +293,19 @@ void CreativeRunner::Segment(Vec2 a, Vec2 b, float width, Color col, bool glow) 
   const Vec2 d = b - a;
   const float len = d.magnitude();
   if (len < 1e-5f) return;
-  const float angle = std::atan2(d.y, d.x) * kRad2Deg;
-  Quad((a + b) / 2, {len / 2 + (glow ? width / 2 : 0), width / 2}, angle, col, glow);
+  // A glow runs half its width past both ends so the soft dot's falloff does not cut the segment.
+  const Vec2 ext = glow ? d * (width / 2 / len) : Vec2(0, 0);
+  const Vec3 points[2] = {{a.x - ext.x, a.y - ext.y, 0}, {b.x + ext.x, b.y + ext.y, 0}};
+  line_style_.widthMultiplier = width;
+  BuildLineGeometry(points, line_style_, line_);
+  const auto k = static_cast<std::uint32_t>(v_.size());
+  const Color32 col32 = Color32::FromColor(col);
+  for (const LineVertex& lv : line_.vertices) {
+    v_.push_back(lv.position);
+    c_.push_back(col32);
+    uv_.push_back(glow ? lv.uv : Vec2(0.5f, 0.5f));
+  }
+  for (const std::uint32_t i : line_.indices) i_.push_back(k + i);
 }
 
 void CreativeRunner::DrawEffects(float dt) {
@@ -353,9 +367,11 @@ void CreativeRunner::DrawEffects(float dt) {
   for (const Projectile& p : fx.projectiles.Slots()) {
     if (!p.alive) continue;
     const Color col = DisplayColor(p.color);
-    const float angle = std::atan2(p.vel.y, p.vel.x) * kRad2Deg;
-    Quad(p.pos, {p.size * 2.4f, p.size * 1.6f}, angle, Scaled(col, 0.8f), true);
-    Quad(p.pos, {p.size * 0.8f, p.size * 0.45f}, angle, Scaled(col, 0.5f) + Color(0.5f, 0.5f, 0.5f, 0.5f), false);
+    // Along the flight: the unit velocity is the quad's axis (no angle to go through).
+    const float speed = p.vel.magnitude();
+    const Vec2 ax = speed > 1e-6f ? p.vel / speed : Vec2(1, 0);
+    AlignedQuad(p.pos, {p.size * 2.4f, p.size * 1.6f}, ax, Scaled(col, 0.8f), true);
+    AlignedQuad(p.pos, {p.size * 0.8f, p.size * 0.45f}, ax, Scaled(col, 0.5f) + Color(0.5f, 0.5f, 0.5f, 0.5f), false);
   }
 
   // Spin stars and blasts.

@@ -10,6 +10,7 @@
 #include "creatives/director.h"
 #include "creatives/view/bloom.h"
 #include "engine/core/game_object.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/input/input.h"
@@ -61,6 +62,8 @@ class CreativeRunner : public Component {
   void DrawEffects(float dt);
   void SyncInterface();
   void Quad(Vec2 c, Vec2 half, float rot_deg, Color col, bool glow);
+  // The same with the quad's x axis given as a unit vector.
+  void AlignedQuad(Vec2 c, Vec2 half, Vec2 axis, Color col, bool glow);
   void Segment(Vec2 a, Vec2 b, float width, Color col, bool glow);
 
   std::unique_ptr<CreativeDirector> director_;
@@ -86,6 +89,10 @@ class CreativeRunner : public Component {
   std::vector<Color32> c_;
   std::vector<Vec2> uv_;
   std::vector<std::uint32_t> i_;
+  // Beams, bolts and the other straight strokes are ribbons of the engine's line builder: u along
+  // the stroke and v across it map the soft dot onto the segment.
+  LineStyle line_style_;
+  LineGeometry line_;
   std::vector<Vec3> fv_;
   std::vector<Color> fc_;
   std::vector<std::uint32_t> fi_;

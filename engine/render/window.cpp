@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/renderer.h"
@@ -228,7 +229,8 @@ void Window::Present() {
   w.last_present = SDL_GetPerformanceCounter();
 }
 
-int Window::RunLoop(const LoopLimits& limits, const std::function<void()>& before_last_present) {
+int Window::RunLoop(const LoopLimits& limits, const std::function<void()>& before_last_present,
+                    const std::function<void(double present_cpu, double wall)>& after_frame) {
   WindowState& w = W();
   Application::isPlaying = true;
   const double fixed = Application::TargetFrameInterval() > 0 ? Application::TargetFrameInterval() : 1.0 / 60.0;
@@ -252,7 +254,9 @@ int Window::RunLoop(const LoopLimits& limits, const std::function<void()>& befor
     bool done = Engine::quit_requested() || w.quit || (limits.frames > 0 && frames >= limits.frames) ||
                 (limits.seconds >= 0 && elapsed >= limits.seconds - 1e-9);
     if (done && before_last_present) before_last_present();
+    const double present_cpu = after_frame ? clock::ThreadCpuSeconds() : 0;
     Present();
+    if (after_frame) after_frame(clock::ThreadCpuSeconds() - present_cpu, Seconds(SDL_GetPerformanceCounter() - now));
     if (done) break;
   }
   return frames;

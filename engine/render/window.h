@@ -48,9 +48,11 @@ class Window {
   static void Present();
 
   // The host loop: pump, Engine::Tick with the frame's step, present; `before_last_present`
-  // runs after the last frame was drawn (a screenshot reads it there). Returns the number of
-  // frames run.
-  static int RunLoop(const LoopLimits& limits, const std::function<void()>& before_last_present = {});
+  // runs after the last frame was drawn (a screenshot reads it there); `after_frame` after each
+  // frame is presented, with the thread CPU of presenting it and the wall time of its tick and
+  // present (seconds). Returns the number of frames run.
+  static int RunLoop(const LoopLimits& limits, const std::function<void()>& before_last_present = {},
+                     const std::function<void(double present_cpu, double wall)>& after_frame = {});
 };
 
 }  // namespace orv

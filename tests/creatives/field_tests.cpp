@@ -114,6 +114,52 @@ TEST(GridRay, StartsHalfACellAheadAndMayReportTheStartCell) {
   EXPECT_EQ(hit, Vec3(0.5f, 0.5f, 0));
 }
 
+// Rays from off the grid: each reaches the first cell it samples inside (its reach is rounded up
+// to whole half-cell steps), and one that never comes within the grid hits nothing.
+TEST(GridRay, FromOffTheGridItHitsTheFirstCellItEnters) {
+  DestructibleField f = Grid(4, 4);
+  f.SetCells([](float, float) { return true; });
+  const struct {
+    Vec3 from;
+    Vec2 dir;
+    float dist;
+    bool hits;
+    Vec3 cell;
+  } cases[] = {
+      {{-2, 1.5f, 0}, {1, 0}, 3, true, {0.5f, 1.5f, 0}},     // from the left
+      {{-2, 1.5f, 0}, {1, 0}, 1.9f, true, {0.5f, 1.5f, 0}},  // 3.8 steps round up to 4: the edge
+      {{-2, 1.5f, 0}, {1, 0}, 1.4f, false, {}},              // three steps stop half a cell short
+      {{6, 2.5f, 0}, {-1, 0}, 3, true, {3.5f, 2.5f, 0}},     // from the right
+      {{1.5f, -3, 0}, {0, 1}, 4, true, {1.5f, 0.5f, 0}},     // from below
+      {{2.5f, 7, 0}, {0, -1}, 4, true, {2.5f, 3.5f, 0}},     // from above
+      {{-1, -1, 0}, {1, 1}, 3, true, {0.5f, 0.5f, 0}},       // across the corner
+      {{-2, 1.5f, 0}, {-1, 0}, 10, false, {}},               // away from it
+      {{-2, 5, 0}, {1, 0}, 10, false, {}},                   // past it, above
+  };
+  for (const auto& c : cases) {
+    Vec3 hit;
+    EXPECT_EQ(f.RaycastWorld(c.from, c.dir, c.dist, &hit), c.hits) << c.from.x << "," << c.from.y << " dist " << c.dist;
+    if (c.hits) EXPECT_EQ(hit, c.cell) << c.from.x << "," << c.from.y;
+  }
+}
+
+// A turned field is hit where its cells have turned to: a quarter turn about the centre takes the
+// lower-left cell to the lower right.
+TEST(GridRay, ATurnedFieldIsHitWhereItsCellsNowAre) {
+  DestructibleField f = Grid(4, 4);
+  OnlyCells(f, {{0, 0}});
+  Vec3 hit;
+  ASSERT_TRUE(f.RaycastWorld({-2, 0.5f, 0}, {1, 0}, 3, &hit));
+  f.rotation_speed = 90;
+  f.Tick(1);
+  EXPECT_FALSE(f.RaycastWorld({-2, 0.5f, 0}, {1, 0}, 3, &hit)) << "the old place is empty";
+  ASSERT_TRUE(f.RaycastWorld({6, 0.5f, 0}, {-1, 0}, 4, &hit));
+  EXPECT_NEAR(hit.x, 3.5f, 1e-4);
+  EXPECT_NEAR(hit.y, 0.5f, 1e-4);
+  EXPECT_TRUE(f.IsSolidWorld({3.5f, 0.5f, 0}));
+  EXPECT_FALSE(f.IsSolidWorld({0.5f, 0.5f, 0}));
+}
+
 TEST(GridNearest, TiesGoToTheRingOrder) {
   // From cell (5, 5): (3, 4) lies nearer in a straight line than (7, 3), but the ring at distance 2
   // scans its bottom row first.

@@ -1,6 +1,10 @@
 // The creative on the engine: its objects are made by a build and all gone after teardown, and
 // a restart from any state rebuilds the same scene.
+#include <SDL.h>
+
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace orv::creatives {
@@ -80,6 +87,71 @@ TEST_F(CreativeScene, ARestartWhileTheCardsShowBuildsTheSameScene) {
   for (auto* r : FindObjectsOfType<MeshRenderer>())
     if (r->gameObject()->name() == "Fill") indices += r->GetMesh()->DrawIndexCount();
   EXPECT_EQ(indices, 30 * 30 * 6);
+}
+
+// A player's tap: the pointer goes down on a card and comes up a frame later, through the engine's
+// input and the interface's event system, as SDL would hand them to the window host.
+TEST_F(CreativeScene, ATappedCardMountsItsWeaponThroughTheInput) {
+  Input::Reset();
+  Input::SetScreenSize(720, 1280);
+  CreativeConfig clip = Clip();
+  clip.Demo.AutoPlay = false;  // nothing but the tap picks
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(std::move(clip));
+  CreativeDirector* d = runner->Director();
+  for (int i = 0; i < 90 && !d->Panel()->IsOpen(); ++i) driver.RunFrames(1);
+  ASSERT_TRUE(d->Panel()->IsOpen());
+  driver.RunFrames(30);  // the cards' pop-in ends
+  ASSERT_TRUE(d->Panel()->IsOpen()) << "without the self-play nothing picks before the tap";
+
+  // The cards left to right are the panel's options in order; tap the last one.
+  std::vector<ui::Button*> cards;
+  for (ui::Button* b : FindObjectsOfType<ui::Button>())
+    if (b->gameObject()->name() == "WeaponCard" && b->gameObject()->activeInHierarchy()) cards.push_back(b);
+  ASSERT_EQ(static_cast<int>(cards.size()), d->Panel()->Count());
+  ASSERT_GE(cards.size(), 1u);
+  auto centre = [](ui::Button* b) {
+    Vec3 w[4];
+    ui::RectTransform::On(b->gameObject())->GetWorldCorners(w);
+    return Vec2((w[0].x + w[2].x) / 2, (w[0].y + w[2].y) / 2);
+  };
+  std::sort(cards.begin(), cards.end(), [&](ui::Button* a, ui::Button* b) { return centre(a).x < centre(b).x; });
+  const int tapped = static_cast<int>(cards.size()) - 1;
+  const WeaponConfig* want = d->Panel()->Cards()[tapped].weapon;
+  const WeaponConfig* got = nullptr;
+  d->Panel()->picked.Connect([&](const PickOption& o) { got = o.weapon; });
+
+  // A screen-space canvas's world units are pixels, bottom-left origin; SDL's are top-left.
+  const Vec2 at = centre(cards[tapped]);
+  auto mouse = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(at.x);
+      e.motion.y = 1280 - 1 - static_cast<int>(at.y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(at.x);
+      e.button.y = 1280 - 1 - static_cast<int>(at.y);
+    }
+    return e;
+  };
+  for (const std::vector<Uint32>& frame : {std::vector<Uint32>{SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN},
+                                          std::vector<Uint32>{SDL_MOUSEBUTTONUP}}) {
+    Input::BeginFrame();
+    for (Uint32 type : frame) Input::HandleEvent(mouse(type));
+    driver.RunFrames(1);
+  }
+  Input::BeginFrame();
+  driver.RunFrames(2);
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(d->Panel()->IsOpen());
+  EXPECT_EQ(Time::timeScale(), 1) << "the game runs again";
+  bool mounted = false;
+  for (const auto& w : d->Player()->Weapons()) mounted = mounted || w->Config() == want;
+  EXPECT_TRUE(mounted) << "the tapped card's weapon is on the ship";
+  Input::Reset();
 }
 
 }  // namespace
