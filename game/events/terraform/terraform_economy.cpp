@@ -472,7 +472,7 @@ double TerraformEconomy::BundleIncomeMultiplier(bool second) {
 void TerraformEconomy::Track(std::string event, std::vector<std::variant<std::int64_t, double, std::string>> values) {
   if (!host_.track) return;
   values.insert(values.begin(), state_.RunKey());
-  host_.track({"terraform_" + event, std::move(values)});
+  host_.track({std::move(event), std::move(values)});
 }
 
 }  // namespace orv::events

@@ -43,7 +43,7 @@ bool TerraformShop::Grant(const std::string& id) {
   } else {
     log::Error(kOwner, id + " arrived with no event running and could not be kept.");
   }
-  if (host_.track) host_.track({"terraform_bundle_granted", {state.RunKey(), id}});
+  if (host_.track) host_.track({"bundle_granted", {state.RunKey(), id}});
   RaiseChanged();
   return true;
 }

@@ -29,7 +29,7 @@ TEST_F(TerraformEconomyTest, PlanetOneStartsWithItsFirstStationsPrice) {
   EXPECT_FALSE(economy->TryLevelUp(0)) << "the wallet is short";
   EXPECT_EQ(economy->Level(0), 1);
   ASSERT_EQ(tracked.size(), 1u);
-  EXPECT_EQ(tracked[0].event, "terraform_generator_opened");
+  EXPECT_EQ(tracked[0].event, "generator_opened");
 }
 
 TEST_F(TerraformEconomyTest, StationsOpenOnlyInOrder) {
@@ -228,7 +228,7 @@ TEST_F(TerraformEconomyTest, BuyingAnUpgradeSpendsTerraGems) {
   EXPECT_DOUBLE_EQ(economy->PopMultiplier(), 1.25);
   EXPECT_EQ(multiplier_changed, 1);
   EXPECT_FALSE(economy->CanAffordUpgrade(K::PopMultiplier));
-  ASSERT_EQ(tracked.back().event, "terraform_upgrade_bought");
+  ASSERT_EQ(tracked.back().event, "upgrade_bought");
 
   int gems_changed = 0;
   economy->GemsChanged.Connect([&] { ++gems_changed; });

@@ -42,7 +42,7 @@ TEST_F(TerraformShopTest, TheDeluxeOfferDuringTheEvent) {
   ASSERT_TRUE(shop->Grant(TerraformShop::kBundleB));
   EXPECT_EQ(economy->Gems(), 300 + 2100 * 2);
   EXPECT_DOUBLE_EQ(economy->PopMultiplier(), 10);
-  EXPECT_EQ(tracked.back().event, "terraform_bundle_granted");
+  EXPECT_EQ(tracked.back().event, "bundle_granted");
 }
 
 TEST_F(TerraformShopTest, PurchasesWithNoEventRunningWaitForTheNextRun) {
