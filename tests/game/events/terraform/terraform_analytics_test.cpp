@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "game/events/framework/scripted_event_server.h"
+#include "game/events/framework/event_mode_factories.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/terraform/terraform_event.h"
 #include "game/events/terraform/terraform_event_system.h"
 #include "tests/game/analytics/game_analytics_fixture.h"
 #include "tests/support/memory_event_state.h"
@@ -65,6 +68,27 @@ TEST_F(TerraformAnalyticsTest, JoinEntryAndLeaveCarryThePlanet) {
   tf->Leave();
   EXPECT_EQ(LastOf("terraform_left"),
             (std::vector<std::string>{std::string("event_key=") + kKey, "planet=3", "reason=leave"}));
+}
+
+TEST_F(TerraformAnalyticsTest, TheRunsPurchasesReachTheCatalogueUnderTheModesNames) {
+  EventModeRegistry registry;
+  EventModeSources sources;
+  sources.clock = {[this] { return now; }, [this] { return real; }};
+  sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
+  sources.events = &config;
+  sources.registry = &registry;
+  auto made = EventModeFactories::MakeAll(sources);
+  TerraformEvent* event = TerraformEvent::Instance();
+  ASSERT_NE(event, nullptr);
+  event->state().StartRunFor(kKey, event->config());
+  event->state().SetTerraGems(100, 0);
+  ASSERT_TRUE(event->economy().TryBuyUpgrade(TerraformUpgradeKind::PopMultiplier));
+  EXPECT_EQ(LastOf("terraform_upgrade_bought"),
+            (std::vector<std::string>{std::string("event_key=") + kKey, "upgrade=PopMultiplier", "level=1"}));
+  event->state().AddPop(BigDouble(1000));
+  ASSERT_TRUE(event->economy().TryOpenNext());
+  EXPECT_EQ(LastOf("terraform_generator_opened"),
+            (std::vector<std::string>{std::string("event_key=") + kKey, "planet=1", "station=0"}));
 }
 
 }  // namespace
