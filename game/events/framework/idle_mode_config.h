@@ -91,6 +91,23 @@ std::vector<Band> IdleDefaultRankBands() {
           band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
 }
 
+// Bounds a configuration's rank-band preview and reward icons: list lengths, ranks, percentages
+// and amounts.
+template <class Band, class Icon>
+void NormaliseIdleBands(std::vector<Band>& bands, std::vector<Icon>& icons) {
+  using bounds::Bound;
+  using bounds::Cap;
+  using namespace idle_config;
+  Cap(bands, kMaxBands);
+  for (auto& b : bands) {
+    Bound(b.Rank, 0, 1'000'000);
+    Bound(b.ToPercent, 0.f, 100.f, 100.f);
+    Cap(b.Rewards, kMaxRewards);
+    for (auto& r : b.Rewards) Bound(r.Amount, 0, 1'000'000'000);
+  }
+  Cap(icons, kMaxIcons);
+}
+
 // Bounds the members every idle mode has; `generators` is the data's list, `is_kind` says which
 // upgrade kinds exist (others are dropped), `points` is the bundles' points member. The window's
 // hours and the mode's own members are the mode's to bound.
@@ -141,14 +158,7 @@ void NormaliseIdleConfig(Data& d, Generators& generators, IsKind is_kind, std::i
   }
   for (float* h : {&d.TimeWarpSmallHours, &d.TimeWarpMediumHours, &d.TimeWarpLargeHours})
     Bound(*h, 0.f, 24.f * 365, 0.f);
-  Cap(d.RankRewardsPreview, kMaxBands);
-  for (auto& b : d.RankRewardsPreview) {
-    Bound(b.Rank, 0, 1'000'000);
-    Bound(b.ToPercent, 0.f, 100.f, 100.f);
-    Cap(b.Rewards, kMaxRewards);
-    for (auto& r : b.Rewards) Bound(r.Amount, 0, 1'000'000'000);
-  }
-  Cap(d.RewardIcons, kMaxIcons);
+  NormaliseIdleBands(d.RankRewardsPreview, d.RewardIcons);
 }
 
 template <class Data, class Traits>

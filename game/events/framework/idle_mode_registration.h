@@ -16,6 +16,7 @@
 #include "game/analytics/game_analytics.h"
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/idle_mode_rewards.h"
 #include "game/events/framework/idle_run_economy.h"
 #include "game/seams/remote_hooks.h"
 #include "game/state/local_save.h"

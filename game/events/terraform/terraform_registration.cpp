@@ -1,7 +1,15 @@
 // What the terraform event installs into the game's shared layers at start: its HUD entry, its
-// analytics schema (the catalogue of its events), its rewarded placements and its boost ladder.
+// analytics schema (the catalogue of its events), its rewarded placements, its boost ladder and the
+// maker of its event: the event whole, its store's products and its save-replacement step.
+#include <memory>
+
 #include "game/analytics/mode_analytics.h"
+#include "game/events/framework/event_mode_factories.h"
+#include "game/events/framework/idle_mode_registration.h"
 #include "game/events/terraform/terraform_ads.h"
+#include "game/events/terraform/terraform_event.h"
+#include "game/events/terraform/terraform_saved_keys.h"
+#include "game/localization/localization.h"
 #include "game/ui/hud/hud_modes.h"
 
 namespace orv::events {
@@ -40,6 +48,12 @@ const gameui::HudModeRegistration kHud{EventModeId::Terraform,
                                         .button = gameui::IconSlot::Event6,
                                         .refreshes = {EventModeId::Solar, EventModeId::Asteroid},
                                         .polled = true}};
+
+const EventModeFactoryRegistration kMaker{EventModeId::Terraform, [](const EventModeSources& sources) {
+  return std::make_unique<MadeIdleMode<TerraformEvent>>(
+      sources, LoadTerraformConfig(Loc::AssetDir()),
+      IdleModeNames{"terraform", "TerraformEvent", TerraformSavedKeys::kRemoteConfig, TerraformSavedKeys::kCacheSlot});
+}};
 
 }  // namespace
 }  // namespace orv::events

@@ -13,6 +13,9 @@ const SavedKeyRegistration kTerraformKeys{{
 // The planets to clear before the mode opens, as the remote configuration sends them.
 const RemoteKeyRegistration kUnlockKey{{"terraform_event_planets_to_unlock", RemoteKeyType::Int, RemoteRead::Server, std::nullopt, 0, false,
                                            RemoteConfigKeys::kEventUnlockMax, "planets of the main run"}};
+// The event's numbers over its shipped configuration, as JSON text (the shape of its asset file).
+const RemoteKeyRegistration kConfigKey{{TerraformSavedKeys::kRemoteConfig, RemoteKeyType::Text, RemoteRead::Server, std::nullopt, 0, false,
+                                           std::nullopt, "JSON text over the event's configuration"}};
 
 }  // namespace
 }  // namespace orv

@@ -12,6 +12,8 @@ struct TerraformSavedKeys {
   static constexpr int kSessionCache = 28;
   // The save scheduler's writer position of the saved state.
   static constexpr int kWriterSlot = 7;
+  // The remote configuration's key of the event's numbers (JSON text over its configuration).
+  static constexpr const char* kRemoteConfig = "terraform_event_config";
 };
 
 }  // namespace orv

@@ -1,0 +1,332 @@
+// The terraform event whole over a scripted server, an in-memory store and a fake clock: the join
+// that starts the run, entering, reports carrying the POP earned and the planet, a planet completed
+// inside the event, the final report kept through a throttle, the board's members with plain
+// names, the result claimed once (its Terra Gems through the run's income), the reward bands and
+// the store's products through the purchase path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/events/shared/rank_bands.h"
+#include "game/events/terraform/terraform_event.h"
+#include "game/seams/product_grants.h"
+#include "game/state/save_scheduler.h"
+
+namespace orv::events {
+namespace {
+
+constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekday slot start
+constexpr std::int64_t kEnd = kTuesday + 72 * 3600;
+
+EventsConfig Schedule() {
+  std::string error;
+  auto c = ParseEventsConfig(R"({"lineup": {"weekend": "terraform", "weekday": "terraform"}, "terraform": {}})", &error);
+  EXPECT_TRUE(c) << error;
+  return c ? *c : EventsConfig::Defaults();
+}
+
+class TerraformWhole : public ::testing::Test {
+ protected:
+  TerraformWhole() : schedule(Schedule()), server(EventModeId::Terraform) {
+    auto store = std::make_unique<MemoryPreferenceStore>();
+    prefs = store.get();
+    SetPrefs(std::move(store));
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+    Make();
+    server.SetBucket(event->system().Window(),
+                     {.members = 3, .own_rank = 3, .score = [](std::int32_t r) { return EventScore::FromValue(10.0 * (4 - r)); }});
+    // The server echoes the POP and the planet of the last report it took.
+    server.decorate = [this](const std::string& f, Json& answer) {
+      if (f == "submitterraformscore")
+        if (auto b = ParseJson(server.Bodies().back()); b && b->contains("planet")) {
+          echoed_planet = (*b)["planet"];
+          echoed_best = {{"sm", (*b)["sm"]}, {"se", (*b)["se"]}};
+        }
+      if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
+        (*p)["planet"] = echoed_planet;
+        if (!echoed_best.is_null()) (*p)["best"] = echoed_best;
+      }
+    };
+  }
+  ~TerraformWhole() override {
+    event.reset();
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+
+  void Make() {
+    event.reset();
+    TerraformEvent::Sources s;
+    s.system.functions = &server.functions();
+    s.system.clock = {[this] { return now; }, [this] { return real; }};
+    s.system.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); },
+                         [] { return std::string("DE"); }};
+    s.system.planets_completed = [this] { return planets_done; };
+    s.system.grants.gems = [this](std::int64_t n, const std::string&) { reward_gems += n; };
+    s.award_gems = [this](std::int64_t n, const std::string&) { gems += n; };
+    s.track = [this](const TerraformTracked& t) { tracked.push_back(t.event); };
+    EventSceneHost h;
+    h.in_scene = [this] { return in_scene; };
+    h.can_enter = [this] { return !in_scene; };
+    h.enter_scene = [this] { in_scene = true; };
+    h.exit_scene = [this] {
+      if (!in_scene) return;
+      event->events().OnScreenClosing();
+      in_scene = false;
+    };
+    event = std::make_unique<TerraformEvent>(schedule, config, std::move(s), std::move(h));
+    event->events().Init();
+  }
+  void Join() {
+    bool ok = false;
+    event->events().Join([&](const BoardReply& r) { ok = r.answer.success; });
+    ASSERT_TRUE(ok);
+  }
+  void JoinAndEnter() {
+    Join();
+    ASSERT_TRUE(event->events().TryEnter());
+  }
+  Json LastSubmit() const {
+    for (std::size_t i = server.Calls().size(); i-- > 0;)
+      if (server.Calls()[i] == "submitterraformscore") return ParseJson(server.Bodies()[i]).value();
+    return Json();
+  }
+  // The POP of the last report (a big number as mantissa and exponent).
+  double SubmittedPop() const {
+    const Json b = LastSubmit();
+    return b["sm"].get<double>() * std::pow(10.0, b["se"].get<double>());
+  }
+  int Submits() const {
+    return static_cast<int>(std::count(server.Calls().begin(), server.Calls().end(), "submitterraformscore"));
+  }
+  static std::optional<HttpResponse> Answer(int status, const Json& body) {
+    HttpResponse r;
+    r.answered = true;
+    r.status = status;
+    r.body = body.dump();
+    return r;
+  }
+  TerraformEconomy& economy() { return event->economy(); }
+
+  EventsConfig schedule;
+  TerraformEventConfig config;
+  ScriptedEventServer server;
+  MemoryPreferenceStore* prefs = nullptr;
+  std::unique_ptr<TerraformEvent> event;
+  std::int64_t now = kTuesday + 3600;
+  double real = 1000;
+  std::int32_t planets_done = 10, echoed_planet = 1;
+  Json echoed_best;
+  bool in_scene = false;
+  std::int64_t gems = 0, reward_gems = 0;
+  std::vector<std::string> tracked;
+};
+
+TEST_F(TerraformWhole, UnlockFromPlanetsOverrideAndPreference) {
+  planets_done = 9;
+  EXPECT_FALSE(event->events().IsUnlocked());
+  event->ApplyRemoteOverrides(9);
+  EXPECT_TRUE(event->events().IsUnlocked());
+  event->ApplyRemoteOverrides(std::nullopt);
+  EXPECT_FALSE(event->events().IsUnlocked());
+  Prefs().SetInt(TerraformEventSystem::kIgnoreUnlockPref, 1);
+  EXPECT_TRUE(event->events().IsUnlocked());
+  EXPECT_TRUE(event->events().JoinOpen());
+}
+
+TEST_F(TerraformWhole, TheJoinStartsTheRunAndReportsCarryThePlanet) {
+  Join();
+  const std::string key = event->system().Window().Key;
+  EXPECT_EQ(event->state().RunKey(), key) << "the join starts the window's run";
+  EXPECT_EQ(economy().Wallet(), BigDouble(7));
+  ASSERT_TRUE(event->events().TryEnter());
+  EXPECT_EQ(event->state().Run().Entries, 1);
+  EXPECT_TRUE(event->state().Run().CollectorStarted) << "the collector starts at the first entry";
+  ASSERT_TRUE(economy().TryOpenNext());
+  event->events().Tick(0.5f);
+  EXPECT_EQ(Submits(), 0) << "nothing earned yet";
+  event->events().Tick(0.5f);  // one cycle of station 0
+  ASSERT_EQ(Submits(), 1);
+  EXPECT_EQ(LastSubmit()["planet"], 1);
+  EXPECT_DOUBLE_EQ(SubmittedPop(), 1) << "whole POP";
+
+  // POP earned is the score the reports carry.
+  for (int i = 0; i < 10; ++i) event->events().Tick(1.f);
+  EXPECT_GT(event->state().Run().Earned.ToDouble(), 0);
+  real += 61;
+  event->events().Tick(0.01f);
+  ASSERT_EQ(Submits(), 2);
+  EXPECT_DOUBLE_EQ(SubmittedPop(), std::floor(event->state().Run().Earned.ToDouble()));
+}
+
+TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
+  JoinAndEnter();
+  event->state().AddPop(BigDouble(50));
+  event->events().Tick(0.1f);
+  const int before = Submits();
+  ASSERT_EQ(before, 1);
+  std::int32_t completed = 0;
+  std::int64_t paid = -1;
+  event->PlanetCompleted.Connect([&](std::int32_t p, std::int64_t g) {
+    completed = p;
+    paid = g;
+  });
+  event->HoldCompletion(true);
+  for (std::int32_t i = 0; i < economy().StationCount(); ++i) economy().SetLevel(i, economy().StationCap(i), false);
+  event->events().Tick(0.1f);
+  EXPECT_EQ(completed, 0) << "held for the scene's sequence";
+  event->HoldCompletion(false);
+  event->events().Tick(0.1f);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(paid, 10);
+  EXPECT_EQ(economy().Planet(), 2);
+  // The POP did not rise, but the new planet is news until the server echoes it.
+  real += 61;
+  event->events().Tick(0.1f);
+  ASSERT_EQ(Submits(), before + 1);
+  EXPECT_EQ(LastSubmit()["planet"], 2);
+  real += 61;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), before + 1) << "echoed: nothing new";
+}
+
+TEST_F(TerraformWhole, TheBoardsNamesArePlainText) {
+  JoinAndEnter();
+  real += 4;
+  event->events().Tick(0.1f);
+  ASSERT_TRUE(event->system().BoardLoaded());
+  const auto others = event->events().Others();
+  ASSERT_EQ(others.size(), 2u);
+  for (const auto& m : others) EXPECT_EQ(m.name.find('<'), std::string::npos) << m.name;
+  EXPECT_EQ(others[1].name, "Hax0r");
+}
+
+TEST_F(TerraformWhole, ThrottledFinalReportIsKeptAndSent) {
+  JoinAndEnter();
+  event->state().AddPop(BigDouble(50));
+  event->events().Tick(0.1f);
+  ASSERT_EQ(Submits(), 1);
+  bool throttle = true;
+  server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
+    if (f != "submitterraformscore" || !throttle) return std::nullopt;
+    throttle = false;
+    BoardAnswer a;
+    a.error = "THROTTLED";
+    a.throttled = true;
+    a.retry_after_ms = 4000;
+    return Answer(429, EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Terraform), a));
+  };
+  event->state().AddPop(BigDouble(5000));
+  now = kEnd + 2;
+  real += 11;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), 2);
+  EXPECT_FALSE(in_scene) << "taken out at the window's end";
+  EXPECT_TRUE(event->state().HasPendingSubmit());
+  real += 5;
+  now += 5;
+  event->events().TickOutside();
+  EXPECT_EQ(Submits(), 3);
+  EXPECT_NEAR(SubmittedPop(), 5050, 1e-9);
+  EXPECT_FALSE(event->state().HasPendingSubmit());
+}
+
+TEST_F(TerraformWhole, TheResultIsClaimedOnceAndAnAlreadyClaimedOneGrantsNothing) {
+  JoinAndEnter();
+  event->events().Tick(0.1f);
+  event->state().SetBundleOwned(false);  // x1.5 income
+  now = kEnd + 1;
+  event->events().Tick(0.1f);
+  EXPECT_FALSE(in_scene);
+  ResultRecord r;
+  r.key = "2027-01-19";
+  r.final_rank = 1;
+  r.member_count = 3;
+  r.rewards = {{"Gem", 800}, {"TerraGem", 5}, {"NoSuchReward", 3}};
+  server.EditBoard().pending_result = r;
+  server.result = r;
+  now = kEnd + 120;
+  for (int i = 0; i < 40 && !event->system().PendingResult(); ++i) {
+    real += 31;
+    event->events().TickOutside();
+  }
+  ASSERT_TRUE(event->system().PendingResult());
+  bool granted = false;
+  server.EditBoard().pending_result->claimed = true;
+  event->system().Claim([&](const ClaimReply&, bool g) { granted = g; });
+  EXPECT_TRUE(granted);
+  EXPECT_EQ(reward_gems, 800) << "an unknown type is skipped, the rest granted";
+  EXPECT_EQ(economy().Gems(), 7) << "5 Terra Gems through the x1.5 income, the half carried";
+  EXPECT_DOUBLE_EQ(event->state().Run().TerraGemFraction, 0.5);
+  event->system().Claim([&](const ClaimReply&, bool g) { granted = g; });
+  EXPECT_FALSE(granted);
+  server.result.key = "2027-01-22";
+  server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
+    if (f != "claimterraformreward") return std::nullopt;
+    ClaimAnswer a;
+    a.success = a.already_claimed = a.nothing_to_claim = true;
+    a.result = server.result;
+    return Answer(200, EventWire::WriteClaim(ModeDescriptors::Of(EventModeId::Terraform), a));
+  };
+  event->system().Claim([&](const ClaimReply&, bool g) { granted = g; });
+  EXPECT_FALSE(granted);
+  EXPECT_EQ(reward_gems, 800);
+  EXPECT_EQ(economy().Gems(), 7);
+}
+
+TEST_F(TerraformWhole, RankBandsAndTheNextBandAbove) {
+  std::vector<std::string> labels;
+  const auto preview = event->events().RankBands();
+  for (const RankRange& r : TerraformRewards::Ranges(preview, 100)) labels.push_back(r.Label());
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4-10", "11-20", "21-50", "51-100"}));
+
+  const std::vector<RankBand> bands{{"a", 1, 0, {}}, {"b", 2, 0, {}}, {"c", 3, 0, {}}, {"d", 0, 10, {}}, {"e", 0, 50, {}}};
+  struct Case {
+    std::int32_t rank;
+    bool found;
+    const char* label;
+  };
+  for (const Case c : {Case{1, false, ""}, Case{7, true, "3"}, Case{11, true, "4-10"}, Case{4, true, "3"}}) {
+    RankRange above;
+    EXPECT_EQ(RankBands::TryFindNextAbove(bands, 100, c.rank, above), c.found) << c.rank;
+    if (c.found) EXPECT_EQ(above.Label(), c.label) << c.rank;
+  }
+}
+
+TEST_F(TerraformWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
+  prefs->SetString(TerraformSavedKeys::kRecord, R"({"Run": {"Planet": "far"}})");
+  Make();
+  EXPECT_EQ(event->state().RunKey(), "");
+  EXPECT_EQ(event->state().Stored().last_read(), StoredRead::Unreadable);
+  EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), R"({"Run": {"Planet": "far"}})");
+  JoinAndEnter();
+  EXPECT_EQ(economy().Wallet(), BigDouble(7));
+}
+
+TEST_F(TerraformWhole, ProductsReachTheStoreAndWaitForTheWindowsRun) {
+  const HookHandles held = TerraformEvent::InstallProductGrants(*event);
+  now = kTuesday - 3600;  // before the window
+  EXPECT_TRUE(ProductGrants::Grant(TerraformShop::kPackMedium));
+  EXPECT_TRUE(ProductGrants::Grant(TerraformShop::kBundleB));
+  EXPECT_EQ(gems, 700);
+  EXPECT_EQ(event->state().CarriedGrantCount(), 2);
+  now = kTuesday + 3600;
+  JoinAndEnter();
+  EXPECT_EQ(event->state().CarriedGrantCount(), 0);
+  EXPECT_EQ(economy().Gems(), 1000 + 2100);
+  EXPECT_DOUBLE_EQ(economy().PopMultiplier(), 5);
+  // Boosts are bought with Terra Gems inside the joined window's run.
+  EXPECT_TRUE(economy().TryUseBoost(true));
+  EXPECT_EQ(economy().Gems(), 3100 - 300);
+}
+
+}  // namespace
+}  // namespace orv::events
