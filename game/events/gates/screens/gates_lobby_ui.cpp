@@ -1,0 +1,125 @@
+#include "game/events/gates/screens/gates_lobby_ui.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/kit/theme.h"
+#include "game/localization/localization.h"
+
+namespace orv::gates {
+namespace {
+
+namespace kit = ui::kit;
+
+void SetText(ui::Label* l, const std::string& text) {
+  if (l && l->text() != text) l->setText(text);
+}
+
+}  // namespace
+
+GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system) {
+  GatesLobbyView v;
+  v.level = Loc::Get("Events.Gates.Level", system.NextLevel());
+  const std::int32_t max = system.economy().Pool().MaxTokens();
+  v.start = Loc::Get("Events.Gates.Lobby.Start") + "\n" +
+            Loc::Get("Events.Gates.Lobby.Tokens", system.Tokens(), max);
+  const std::int64_t next = system.HasCurrentRun() ? system.economy().SecondsToNext() : 0;
+  if (next > 0)
+    v.next_token = Loc::Get("Events.Gates.Lobby.NextToken", Loc::Duration(static_cast<double>(next), 3, false, true));
+  v.can_start = system.CanPlay();
+  return v;
+}
+
+std::string GatesRefusalText(const events::GatesStart& start) {
+  using R = events::GatesStartRefusal;
+  switch (start.refusal) {
+    case R::TooLate: return start.Text();
+    case R::NoToken: return Loc::Get("Events.Gates.Lobby.NoTokens");
+    case R::CannotPlay: return Loc::Get("Events.Gates.Lobby.CannotPlay");
+    case R::None:
+    case R::NotInside:
+    case R::Busy: return {};
+  }
+  return {};
+}
+
+GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* system) {
+  if (!root || !system) return nullptr;
+  const kit::Theme& t = kit::Theme::Current();
+  GameObject* go = kit::Rect(root, "GatesLobby").Fill().object();
+  go->SetActive(false);
+  auto* ui = go->AddComponent<GatesLobbyUI>();
+  ui->system_ = system;
+
+  auto head = kit::Panel(go, "Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-24, 190).Pos(0, -8);
+  ui->title_ = kit::Label(head, Loc::Get("Events.Gates.Title"), kit::TextStyle::Title).Anchors({0, 1}, {1, 1})
+                   .Pivot({0.5f, 1}).Size(-32, 56).Pos(0, -12).FontSize(44).label();
+  ui->level_ = kit::Label(head, "", kit::TextStyle::Title).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-32, 52)
+                   .Pos(0, -74).FontSize(38).Color(t.palette.action).label();
+  ui->tokens_timer_ = kit::Label(head, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-32, 40)
+                          .Pos(0, -132).label();
+  ui->refusal_line_ = kit::Label(go, "", kit::TextStyle::Body).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-48, 80)
+                          .Pos(0, 150).Color(t.palette.warning).Wrap().label();
+
+  // The bottom bar: exit on the left, the start button in the middle.
+  auto bar = kit::Panel(go, "TabBar").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 124).Pos(0, 12);
+  kit::ButtonElement start = kit::Button(bar, "", kit::Accent::Action).Name("StartButton");
+  start.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(300, 100).Pos(0, 0);
+  start.OnClick([ui] { ui->OnStartClicked(); });
+  ui->start_ = start.button();
+  ui->start_caption_ = start.caption();
+  kit::ButtonElement exit = kit::Button(bar, Loc::Get("Events.Gates.Exit"), kit::Accent::Warning, kit::ButtonKind::Secondary)
+                                .Name("ExitButton");
+  exit.Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size(170, 88).Pos(16, 0);
+  exit.OnClick([system] { system->Leave(); });
+  ui->exit_ = exit.button();
+  go->SetActive(true);
+  return ui;
+}
+
+void GatesLobbyUI::Refresh() {
+  if (!system_) return;
+  const GatesLobbyView v = GatesLobbyViewOf(*system_);
+  SetText(level_.get(), v.level);
+  SetText(start_caption_.get(), v.start);
+  if (ui::Label* l = tokens_timer_.get()) {
+    SetText(l, v.next_token);
+    l->gameObject()->SetActive(!v.next_token.empty());
+  }
+  if (ui::Button* b = start_.get()) b->setInteractable(v.can_start);
+  // A refusal is told until the next tap on start.
+  if (ui::Label* l = refusal_line_.get()) {
+    SetText(l, refusal_);
+    l->gameObject()->SetActive(!refusal_.empty());
+  }
+}
+
+void GatesLobbyUI::OnStartClicked() {
+  if (!system_) return;
+  const events::GatesStart started = system_->TryStartRun();
+  refusal_ = GatesRefusalText(started);
+  Refresh();
+}
+
+void GatesLobbyUI::OnEnable() {
+  if (!system_) return;
+  changed_ = system_->StateChanged.Connect([this] { Refresh(); });
+  tokens_changed_ = system_->economy().Changed.Connect([this] { Refresh(); });
+  Refresh();
+}
+
+void GatesLobbyUI::OnDisable() {
+  changed_.Disconnect();
+  tokens_changed_.Disconnect();
+}
+
+void GatesLobbyUI::Update() {
+  // The token timer counts down by the second.
+  const double now = Time::unscaledTimeAsDouble();
+  if (now < next_refresh_) return;
+  next_refresh_ = now + 1;
+  Refresh();
+}
+
+}  // namespace orv::gates

@@ -1,0 +1,51 @@
+#pragma once
+// The gates event between runs, on the run overlay's lobby root: the title, the level to play, the
+// tokens and the time to the next one, the line telling why a run did not start, and the bottom
+// bar with the exit and the start button (which spends a token through the system).
+#include <cstdint>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/label.h"
+#include "game/events/gates/gates_event_system.h"
+
+namespace orv::gates {
+
+// What the lobby shows, read from the system (tokens after regeneration).
+struct GatesLobbyView {
+  std::string level;       // the level a run plays
+  std::string start;       // the start button's caption with the token stock
+  std::string next_token;  // the time to the next token; empty while full or without a run
+  bool can_start = false;
+};
+
+GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system);
+// The line of a refused start; empty for a refusal the lobby shows already (a run playing, not
+// inside) and for a start.
+std::string GatesRefusalText(const events::GatesStart& start);
+
+class GatesLobbyUI final : public Component {
+ public:
+  // Builds the lobby under `root` (the overlay's lobby root) over `system`, which must outlive it.
+  static GatesLobbyUI* Build(Transform* root, events::GatesEventSystem* system);
+
+  void Refresh();
+  void OnStartClicked();
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  const std::string& RefusalShown() const { return refusal_; }
+
+ private:
+  events::GatesEventSystem* system_ = nullptr;
+  Ref<ui::Label> title_, level_, tokens_timer_, refusal_line_;
+  Ref<ui::Button> start_, exit_;
+  Ref<ui::Label> start_caption_;
+  Connection changed_, tokens_changed_;
+  std::string refusal_;
+  double next_refresh_ = 0;
+};
+
+}  // namespace orv::gates

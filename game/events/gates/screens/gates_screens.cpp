@@ -1,0 +1,45 @@
+#include "game/events/gates/screens/gates_screens.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/render/icon_sheet.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/localization/localization.h"
+
+namespace orv::gates {
+
+events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
+  using events::EventScreens;
+  EventScreens s;
+  s.mode = events::EventModeId::Gates;
+  s.title_key = "Events.Gates.Title";
+  s.join_active_key = "Events.Gates.Entry.Description";
+  s.join_inactive_key = "Events.Gates.Entry.InactiveDescription";
+  s.counting_key = "Events.Gates.Board.Counting";
+  s.not_counting_key = "Events.Gates.Board.Counting";
+  s.glyph = kIconPlay;
+  s.league_count = 1;
+  // The score is the highest level cleared.
+  s.format_score = [](const events::EventScore& score) {
+    return std::to_string(static_cast<long long>(std::floor(score.Value())));
+  };
+  s.reward_text = [](const events::Reward& r) { return events::TournamentScreens::RewardText(r); };
+  events::GatesEventSystem* e = &system;
+  s.has_chosen_name = [e] { return e->system().HasChosenName(); };
+  s.ask_name = &EventScreens::AskLeaderboardName;
+  s.entry_note = [e] {
+    return Loc::Get(e->IsJoined() ? "Events.Gates.Entry.YouAreAt" : "Events.Gates.Entry.StartAt", e->NextLevel());
+  };
+  s.current_rank = [e]() -> std::int32_t { return e->IsJoined() ? e->system().CurrentRank() : 0; };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->RankBands()); };
+  s.enter = [e] { return e->TryEnter(); };
+  s.join = [e](events::EventSystem::BoardDone done) { e->Join(std::move(done)); };
+  s.stage_text = [](std::int32_t level) { return Loc::Get("Events.Gates.Result.Reached", level); };
+  s.result_title_key = "Events.Gates.Result.Title";
+  s.no_reward_key = "Events.Gates.Result.NoReward";
+  s.results_failed_key = "Messages.Gates.ResultsLoadFailed";
+  return s;
+}
+
+}  // namespace orv::gates
