@@ -52,28 +52,35 @@ GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* sys
   auto* ui = go->AddComponent<GatesLobbyUI>();
   ui->system_ = system;
 
+  ui->root_ = ui::RectTransform::On(go);
   auto head = kit::Panel(go, "Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-24, 190).Pos(0, -8);
+  ui->header_ = head.rect();
   ui->title_ = kit::Label(head, Loc::Get("Events.Gates.Title"), kit::TextStyle::Title).Anchors({0, 1}, {1, 1})
                    .Pivot({0.5f, 1}).Size(-32, 56).Pos(0, -12).FontSize(44).label();
   ui->level_ = kit::Label(head, "", kit::TextStyle::Title).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-32, 52)
                    .Pos(0, -74).FontSize(38).Color(t.palette.action).label();
   ui->tokens_timer_ = kit::Label(head, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-32, 40)
-                          .Pos(0, -132).label();
+                          .Pos(0, -132).Align(ui::HAlign::Center).label();
   ui->refusal_line_ = kit::Label(go, "", kit::TextStyle::Body).Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-48, 80)
                           .Pos(0, 150).Color(t.palette.warning).Wrap().label();
+  ui->refusal_rect_ = ui::RectTransform::On(ui->refusal_line_->gameObject());
 
   // The bottom bar: exit on the left, the start button in the middle.
   auto bar = kit::Panel(go, "TabBar").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 124).Pos(0, 12);
+  ui->bar_ = bar.rect();
   kit::ButtonElement start = kit::Button(bar, "", kit::Accent::Action).Name("StartButton");
-  start.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(300, 100).Pos(0, 0);
+  // Shares of the bar's width, so that a narrow canvas keeps the two apart.
+  start.Anchors({0.31f, 0.5f}, {0.69f, 0.5f}).Pivot({0.5f, 0.5f}).Size(0, 100).Pos(0, 0);
   start.OnClick([ui] { ui->OnStartClicked(); });
   ui->start_ = start.button();
+  ui->start_rect_ = start.rect();
   ui->start_caption_ = start.caption();
   kit::ButtonElement exit = kit::Button(bar, Loc::Get("Events.Gates.Exit"), kit::Accent::Warning, kit::ButtonKind::Secondary)
                                 .Name("ExitButton");
-  exit.Anchor({0, 0.5f}).Pivot({0, 0.5f}).Size(170, 88).Pos(16, 0);
+  exit.Anchors({0.02f, 0.5f}, {0.26f, 0.5f}).Pivot({0, 0.5f}).Size(0, 88).Pos(0, 0);
   exit.OnClick([system] { system->Leave(); });
   ui->exit_ = exit.button();
+  ui->exit_rect_ = exit.rect();
   go->SetActive(true);
   return ui;
 }
@@ -114,7 +121,38 @@ void GatesLobbyUI::OnDisable() {
   tokens_changed_.Disconnect();
 }
 
+void GatesLobbyUI::Lay(bool wide) {
+  laid_ = wide ? 1 : 0;
+  auto place = [](ui::RectTransform* r, Vec2 min, Vec2 max, Vec2 pivot, Vec2 size, Vec2 pos) {
+    if (!r) return;
+    r->setAnchors(min, max);
+    r->setPivot(pivot);
+    r->setSizeDelta(size);
+    r->setAnchoredPosition(pos);
+  };
+  constexpr float kSide = 440;
+  if (wide) {
+    place(header_.get(), {0, 1}, {0, 1}, {0, 1}, {kSide, 190}, {12, -8});
+    place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {kSide, 124}, {-12, 12});
+    place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {kSide, 80}, {-12, 150});
+    place(exit_rect_.get(), {0.03f, 0.5f}, {0.36f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
+    place(start_rect_.get(), {0.4f, 0.5f}, {0.97f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
+    return;
+  }
+  place(header_.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-24, 190}, {0, -8});
+  place(bar_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-24, 124}, {0, 12});
+  place(refusal_rect_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-48, 80}, {0, 150});
+  // Shares of the bar's width, so that a narrow canvas keeps the two apart.
+  place(exit_rect_.get(), {0.02f, 0.5f}, {0.26f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
+  place(start_rect_.get(), {0.31f, 0.5f}, {0.69f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 0});
+}
+
 void GatesLobbyUI::Update() {
+  if (ui::RectTransform* r = root_.get()) {
+    const Vec2 size = r->size();
+    const bool wide = size.x > size.y;
+    if (laid_ != (wide ? 1 : 0)) Lay(wide);
+  }
   // The token timer counts down by the second.
   const double now = Time::unscaledTimeAsDouble();
   if (now < next_refresh_) return;

@@ -39,10 +39,17 @@ class GatesLobbyUI final : public Component {
   const std::string& RefusalShown() const { return refusal_; }
 
  private:
+  // Portrait: the header across the top and the bar across the bottom. Landscape, where the
+  // playfield takes the middle of the screen: the header at the top left and the bar at the
+  // bottom right, clear of the field.
+  void Lay(bool wide);
+
   events::GatesEventSystem* system_ = nullptr;
   Ref<ui::Label> title_, level_, tokens_timer_, refusal_line_;
   Ref<ui::Button> start_, exit_;
   Ref<ui::Label> start_caption_;
+  Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, refusal_rect_;
+  int laid_ = -1;  // 1: laid out wide
   Connection changed_, tokens_changed_;
   std::string refusal_;
   double next_refresh_ = 0;

@@ -8,11 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/framework/scene_mode_feature.h"
-#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_claim_popup.h"
-#include "game/events/framework/views/event_join_popup.h"
-#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
@@ -27,20 +23,6 @@
 
 namespace orv::events {
 namespace {
-
-constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
-const gameui::PopupKind kEntry{"GatesEventEntryPopup", kShown}, kBoard{"GatesEventBoardPopup", kShown},
-    kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown};
-
-HookHandles InstallTemplates(gameui::GamePopupController& popups) {
-  constexpr EventModeId m = EventModeId::Gates;
-  HookHandles held;
-  held += popups.Install(kEntry, EventJoinPopup::MakeTemplate(m));
-  held += popups.Install(kBoard, EventBoardPopup::MakeTemplate(m));
-  held += popups.Install(kResult, EventClaimPopup::MakeTemplate(m));
-  held += popups.Install(kRewards, EventRewardsPopup::MakeTemplate(m));
-  return held;
-}
 
 struct GatesSceneParts {
   Ref<::orv::gates::GatesRunScene> scene;
@@ -83,7 +65,7 @@ ORV_GAMEPLAY_FEATURE(GatesSceneScreens) {
           .after = {"event-modes", "gates-mode"},
           .install =
               [held, changed, scene](features::GameplayParts& parts) {
-                if (parts.popups) *held += InstallTemplates(*parts.popups);
+                if (parts.popups) *held += ::orv::gates::InstallGatesTemplates(*parts.popups);
                 GatesEventSystem* event = GatesEventSystem::Instance();
                 if (!event) return;
                 EventScreens::Register(::orv::gates::GatesScreensOf(*event));

@@ -4,10 +4,31 @@
 #include <string>
 
 #include "engine/render/icon_sheet.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
 
 namespace orv::gates {
+namespace {
+
+constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
+const gameui::PopupKind kEntry{"GatesEventEntryPopup", kShown}, kBoard{"GatesEventBoardPopup", kShown},
+    kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown};
+
+template <class F>
+void EachTemplate(F&& f) {
+  constexpr events::EventModeId m = events::EventModeId::Gates;
+  f(kEntry, events::EventJoinPopup::MakeTemplate(m));
+  f(kBoard, events::EventBoardPopup::MakeTemplate(m));
+  f(kResult, events::EventClaimPopup::MakeTemplate(m));
+  f(kRewards, events::EventRewardsPopup::MakeTemplate(m));
+}
+
+}  // namespace
 
 events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   using events::EventScreens;
@@ -40,6 +61,18 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.no_reward_key = "Events.Gates.Result.NoReward";
   s.results_failed_key = "Messages.Gates.ResultsLoadFailed";
   return s;
+}
+
+HookHandles InstallGatesTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
+}
+
+void InstallGatesScreens(events::GatesEventSystem& system, gameui::GamePopupController* popups) {
+  events::EventScreens::Register(GatesScreensOf(system));
+  if (!popups) return;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }
 
 }  // namespace orv::gates
