@@ -5,12 +5,14 @@
 #include "engine/core/time.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/kit/theme.h"
+#include "game/events/gates/screens/gates_screens.h"
 #include "game/localization/localization.h"
 
 namespace orv::gates {
 namespace {
 
 namespace kit = ui::kit;
+
 
 void SetText(ui::Label* l, const std::string& text) {
   if (l && l->text() != text) l->setText(text);
@@ -81,6 +83,11 @@ GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* sys
   exit.OnClick([system] { system->Leave(); });
   ui->exit_ = exit.button();
   ui->exit_rect_ = exit.rect();
+  kit::ButtonElement shop = kit::Button(bar, Loc::Get("Events.Gates.Shop.Button"), kit::Accent::Gems, kit::ButtonKind::Secondary)
+                                .Name("ShopButton");
+  shop.Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size(170, 88).Pos(-16, 0);
+  shop.OnClick([] { OpenGatesShop(); });
+  ui->shop_rect_ = shop.rect();
   go->SetActive(true);
   return ui;
 }
@@ -130,21 +137,23 @@ void GatesLobbyUI::Lay(bool wide) {
     r->setSizeDelta(size);
     r->setAnchoredPosition(pos);
   };
-  constexpr float kSide = 440;
+  constexpr float kSide = 440, kBar = 560;
   if (wide) {
     place(header_.get(), {0, 1}, {0, 1}, {0, 1}, {kSide, 190}, {12, -8});
-    place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {kSide, 124}, {-12, 12});
-    place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {kSide, 80}, {-12, 150});
-    place(exit_rect_.get(), {0.03f, 0.5f}, {0.36f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
-    place(start_rect_.get(), {0.4f, 0.5f}, {0.97f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
+    place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 124}, {-12, 12});
+    place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 80}, {-12, 150});
+    place(exit_rect_.get(), {0.02f, 0.5f}, {0.26f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
+    place(start_rect_.get(), {0.29f, 0.5f}, {0.71f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
+    place(shop_rect_.get(), {0.74f, 0.5f}, {0.98f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
     return;
   }
   place(header_.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-24, 190}, {0, -8});
   place(bar_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-24, 124}, {0, 12});
   place(refusal_rect_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-48, 80}, {0, 150});
   // Shares of the bar's width, so that a narrow canvas keeps the two apart.
-  place(exit_rect_.get(), {0.02f, 0.5f}, {0.26f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
-  place(start_rect_.get(), {0.31f, 0.5f}, {0.69f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {0, 0});
+  place(exit_rect_.get(), {0.02f, 0.5f}, {0.25f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
+  place(start_rect_.get(), {0.28f, 0.5f}, {0.72f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
+  place(shop_rect_.get(), {0.75f, 0.5f}, {0.98f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
 }
 
 void GatesLobbyUI::Update() {

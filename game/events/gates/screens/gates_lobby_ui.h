@@ -1,7 +1,7 @@
 #pragma once
 // The gates event between runs, on the run overlay's lobby root: the title, the level to play, the
 // tokens and the time to the next one, the line telling why a run did not start, and the bottom
-// bar with the exit and the start button (which spends a token through the system).
+// bar with the exit, the start button (which spends a token through the system) and the shop.
 #include <cstdint>
 #include <string>
 
@@ -48,7 +48,7 @@ class GatesLobbyUI final : public Component {
   Ref<ui::Label> title_, level_, tokens_timer_, refusal_line_;
   Ref<ui::Button> start_, exit_;
   Ref<ui::Label> start_caption_;
-  Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, refusal_rect_;
+  Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, shop_rect_, refusal_rect_;
   int laid_ = -1;  // 1: laid out wide
   Connection changed_, tokens_changed_;
   std::string refusal_;

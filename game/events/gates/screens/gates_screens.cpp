@@ -8,6 +8,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/gates/screens/gates_shop_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
@@ -17,7 +18,8 @@ namespace {
 
 constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
 const gameui::PopupKind kEntry{"GatesEventEntryPopup", kShown}, kBoard{"GatesEventBoardPopup", kShown},
-    kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown};
+    kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown},
+    kShop{"GatesShopPopup", kShown};
 
 template <class F>
 void EachTemplate(F&& f) {
@@ -26,6 +28,7 @@ void EachTemplate(F&& f) {
   f(kBoard, events::EventBoardPopup::MakeTemplate(m));
   f(kResult, events::EventClaimPopup::MakeTemplate(m));
   f(kRewards, events::EventRewardsPopup::MakeTemplate(m));
+  f(kShop, GatesShopPopup::MakeTemplate());
 }
 
 }  // namespace
@@ -61,6 +64,11 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.no_reward_key = "Events.Gates.Result.NoReward";
   s.results_failed_key = "Messages.Gates.ResultsLoadFailed";
   return s;
+}
+
+bool OpenGatesShop() {
+  gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
+  return popups && popups->Open(kShop);
 }
 
 HookHandles InstallGatesTemplates(gameui::GamePopupController& popups) {

@@ -17,6 +17,8 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system);
 // The framework's entry, board, result and reward popups in the mode's kinds; the handles remove
 // them.
 [[nodiscard]] HookHandles InstallGatesTemplates(gameui::GamePopupController& popups);
+// Opens the shop over the current screen; false without a popup controller.
+bool OpenGatesShop();
 // For a screen standing alone: the traits registered and the popups kept for the process.
 void InstallGatesScreens(events::GatesEventSystem& system, gameui::GamePopupController* popups);
 

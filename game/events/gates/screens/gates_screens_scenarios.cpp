@@ -37,6 +37,7 @@ struct DemoOptions {
   std::int32_t own_rank = 0;  // 0: not joined
   std::int32_t cleared = 0;   // levels the joined run has cleared (the own row's score)
   std::int32_t spent = 0;     // tokens spent, so that the next one is on its way
+  bool cheap_owned = false;   // the cheap bundle bought this week
   bool result_owed = false;
 };
 
@@ -98,6 +99,7 @@ class GatesDemo {
         // Each cleared level went to the server as it was cleared.
         if (options_.cleared > 0) state_.MarkReported(options_.cleared);
         for (std::int32_t i = 0; i < options_.spent; ++i) system_->economy().TrySpendToken();
+        if (options_.cheap_owned) system_->economy().GrantToRun(GatesEconomy::kCheapBundle);
       });
     }
     if (o.result_owed) server_.EditBoard().pending_result = DemoResult(o.members);
@@ -187,6 +189,8 @@ ORV_GATES_SCENARIO(GatesEntry, "gates-entry", "the gates event's entry popup whi
                    (DemoOptions{}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Join, {}))
 ORV_GATES_SCENARIO(GatesLobby, "gates-lobby", "the gates lobby between runs: level 8 waiting, 3 of 5 tokens, the tokens and the time to the next one, the start and exit bar",
                    (DemoOptions{.own_rank = 5, .cleared = 7, .spent = 2}), Stage::Lobby, {})
+ORV_GATES_SCENARIO(GatesShop, "gates-shop", "the gates shop: the two bundles (the cheap one owned this week) and the three token packs with their prices",
+                   (DemoOptions{.own_rank = 5, .cleared = 7, .cheap_owned = true}), Stage::Lobby, ::orv::gates::OpenGatesShop())
 ORV_GATES_SCENARIO(GatesBoard, "gates-board", "the gates board of 30: the player 5th by the highest level cleared",
                    (DemoOptions{.own_rank = 5, .cleared = 7}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Board, {}))
 ORV_GATES_SCENARIO(GatesRewards, "gates-rewards", "the gates event's reward table by rank band",

@@ -1,0 +1,123 @@
+// The gates shop's cards over the event system: the built-in bundles and packs, buying open only
+// with a current run the player joined, a bundle owned this week shown active and not for sale,
+// and the multiplier written with at most two decimals.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/prefs.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/theme.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/screens/gates_shop_popup.h"
+#include "game/localization/localization.h"
+#include "game/state/save_scheduler.h"
+
+namespace orv::gates {
+namespace {
+
+constexpr std::int64_t kTuesday = 1800316800;  // a window's start
+
+class GatesShopTest : public ::testing::Test {
+ protected:
+  GatesShopTest() : server(events::EventModeId::Gates) {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    config.Retired = false;
+  }
+  ~GatesShopTest() override {
+    gates.reset();
+    state.reset();
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+  }
+  void Make() {
+    std::string error;
+    schedule = *events::ParseEventsConfig("{}", &error);
+    state = std::make_unique<events::GatesEventState>();
+    events::GatesEventSystem::Sources s;
+    s.functions = &server.functions();
+    s.clock = {[] { return kTuesday + 3600; }, [] { return 10.0; }};
+    s.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+    s.planets_completed = [] { return 100; };
+    s.ignore_unlock = [] { return false; };
+    s.award_gems = [](std::int64_t, const std::string&) {};
+    s.track = [](const std::string&, const std::string&, const std::vector<AnalyticsValue>&) {};
+    gates = std::make_unique<events::GatesEventSystem>(schedule, config, *state, std::move(s));
+    server.SetBucket(gates->Window(), {.members = 4, .own_rank = 0});
+  }
+  void Join() {
+    bool joined = false;
+    gates->Join([&](const events::BoardReply& r) { joined = r.answer.success; });
+    ASSERT_TRUE(joined);
+    gates->EnsureRun();
+  }
+
+  GatesEventConfig config;
+  events::EventsConfig schedule;
+  events::ScriptedEventServer server;
+  std::unique_ptr<events::GatesEventState> state;
+  std::unique_ptr<events::GatesEventSystem> gates;
+};
+
+TEST_F(GatesShopTest, TheBuiltInCardsAreForSaleOnlyInAJoinedRun) {
+  Make();
+  const std::string gem = ui::kit::SpriteTag(kIconGem);
+  struct Case {
+    const char* product;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"brasko.gatesoffer", "x1.5   20 tokens   " + gem + "100"},
+      {"brasko.deluxegatesoffer", "x2   100 tokens   " + gem + "700"},
+      {"brasko.gatestokens1", "8 tokens"},
+      {"brasko.gatestokens2", "50 tokens"},
+      {"brasko.gatestokens3", "100 tokens"},
+  };
+  GatesShopView v = GatesShopViewOf(*gates);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].product);
+    EXPECT_EQ(v.cards[i].product, cases[i].product);
+    EXPECT_EQ(v.cards[i].detail, cases[i].detail);
+    EXPECT_FALSE(v.cards[i].name.empty());
+    EXPECT_FALSE(v.cards[i].buyable) << "not joined";
+  }
+  Join();
+  v = GatesShopViewOf(*gates);
+  for (const GatesShopCard& c : v.cards) EXPECT_TRUE(c.buyable) << c.product;
+}
+
+TEST_F(GatesShopTest, ABundleOwnedThisWeekIsActiveAndNotForSale) {
+  Make();
+  Join();
+  gates->economy().GrantToRun(events::GatesEconomy::kCheapBundle);
+  const GatesShopView v = GatesShopViewOf(*gates);
+  EXPECT_TRUE(v.cards[0].owned);
+  EXPECT_FALSE(v.cards[0].buyable);
+  EXPECT_FALSE(v.cards[1].owned);
+  EXPECT_TRUE(v.cards[1].buyable);
+}
+
+TEST_F(GatesShopTest, ABundleWithoutGemsShowsNoGemCount) {
+  config.DeluxeBundle.Gems = 0;
+  Make();
+  EXPECT_EQ(GatesShopViewOf(*gates).cards[1].detail, "x2   100 tokens");
+}
+
+TEST(GatesShopText, TheMultiplierHasAtMostTwoDecimals) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{1.5, "x1.5"}, Case{2, "x2"}, Case{1.25, "x1.25"}, Case{1.256, "x1.26"}, Case{3.1, "x3.1"},
+                        Case{2.999, "x3"}})
+    EXPECT_EQ(GatesMultiplierText(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace orv::gates
