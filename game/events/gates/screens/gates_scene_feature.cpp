@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/framework/scene_mode_feature.h"
-#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
@@ -18,8 +18,6 @@
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {
@@ -59,33 +57,26 @@ ORV_GAMEPLAY_FEATURE(GatesMode) {
 
 ORV_GAMEPLAY_FEATURE(GatesSceneScreens) {
   auto held = std::make_shared<HookHandles>();
-  auto changed = std::make_shared<Connection>();
+  auto entry = std::make_shared<EventHudEntry>();
   auto scene = std::make_shared<GatesSceneParts>();
   return {.name = "gates-scene",
           .after = {"event-modes", "gates-mode"},
           .install =
-              [held, changed, scene](features::GameplayParts& parts) {
+              [held, entry, scene](features::GameplayParts& parts) {
                 if (parts.popups) *held += ::orv::gates::InstallGatesTemplates(*parts.popups);
                 GatesEventSystem* event = GatesEventSystem::Instance();
                 if (!event) return;
                 EventScreens::Register(::orv::gates::GatesScreensOf(*event));
                 *held += GatesSceneHooks::Create.Install([scene](GatesEventSystem& e) { scene->Create(e); });
                 *held += GatesSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
-                *held += gameui::IconsHooks::EventButtonVisible.Install(EventModeId::Gates, [] {
+                *entry = InstallEventHudEntry(parts.hud, EventModeId::Gates, [] {
                   GatesEventSystem* e = GatesEventSystem::Instance();
                   return e && e->IsButtonVisible();
-                });
-                *changed = event->StateChanged.Connect(
-                    [] { gameui::IconsHooks::EventStateChanged.Emit(EventModeId::Gates); });
-                if (parts.hud && parts.hud->Icons) {
-                  gameui::IconsUI* column = parts.hud->Icons.get();
-                  if (EventButtonUI* b = BuildEventButton(column->transform(), EventModeId::Gates))
-                    column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Gates), b->gameObject());
-                }
+                }, event->StateChanged);
               },
           .teardown =
-              [held, changed, scene] {
-                changed->Disconnect();
+              [held, entry, scene] {
+                entry->Clear();
                 scene->DestroyAll();
                 held->Clear();
               }};
