@@ -55,6 +55,8 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.entry_note = [e] {
     return Loc::Get(e->IsJoined() ? "Events.Gates.Entry.YouAreAt" : "Events.Gates.Entry.StartAt", e->NextLevel());
   };
+  // Outside, a full stock of tokens waits to be played.
+  s.badge = [e] { return !e->InEvent() && e->IsJoined() && e->HasCurrentRun() && e->Tokens() >= e->economy().Pool().MaxTokens(); };
   s.current_rank = [e]() -> std::int32_t { return e->IsJoined() ? e->system().CurrentRank() : 0; };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->RankBands()); };
   s.enter = [e] { return e->TryEnter(); };

@@ -1,7 +1,8 @@
 #pragma once
 // What the framework's event screens need of the gates event: its texts, its button's glyph, the
 // level as the board's score, the player's level on the entry popup, the leaderboard name asked
-// before the join, and the entry into the event's own scene.
+// before the join, the button's badge while a full stock of tokens waits, and the entry into the
+// event's own scene.
 #include "engine/core/hook.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/gates/gates_event_system.h"

@@ -1,4 +1,5 @@
-// The gates shop's cards over the event system: the built-in bundles and packs, buying open only
+// The gates event's screens over its system: the entry button's badge for a full stock of tokens,
+// and the shop's cards: the built-in bundles and packs, buying open only
 // with a current run the player joined, a bundle owned this week shown active and not for sale,
 // and the multiplier written with at most two decimals.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/screens/gates_screens.h"
 #include "game/events/gates/screens/gates_shop_popup.h"
 #include "game/localization/localization.h"
 #include "game/state/save_scheduler.h"
@@ -19,9 +21,9 @@ namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // a window's start
 
-class GatesShopTest : public ::testing::Test {
+class GatesScreensTest : public ::testing::Test {
  protected:
-  GatesShopTest() : server(events::EventModeId::Gates) {
+  GatesScreensTest() : server(events::EventModeId::Gates) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
@@ -29,7 +31,7 @@ class GatesShopTest : public ::testing::Test {
     Loc::SetLanguage("en");
     config.Retired = false;
   }
-  ~GatesShopTest() override {
+  ~GatesScreensTest() override {
     gates.reset();
     state.reset();
     SaveScheduler::Discard();
@@ -65,7 +67,7 @@ class GatesShopTest : public ::testing::Test {
   std::unique_ptr<events::GatesEventSystem> gates;
 };
 
-TEST_F(GatesShopTest, TheBuiltInCardsAreForSaleOnlyInAJoinedRun) {
+TEST_F(GatesScreensTest, TheBuiltInCardsAreForSaleOnlyInAJoinedRun) {
   Make();
   const std::string gem = ui::kit::SpriteTag(kIconGem);
   struct Case {
@@ -92,7 +94,7 @@ TEST_F(GatesShopTest, TheBuiltInCardsAreForSaleOnlyInAJoinedRun) {
   for (const GatesShopCard& c : v.cards) EXPECT_TRUE(c.buyable) << c.product;
 }
 
-TEST_F(GatesShopTest, ABundleOwnedThisWeekIsActiveAndNotForSale) {
+TEST_F(GatesScreensTest, ABundleOwnedThisWeekIsActiveAndNotForSale) {
   Make();
   Join();
   gates->economy().GrantToRun(events::GatesEconomy::kCheapBundle);
@@ -103,10 +105,21 @@ TEST_F(GatesShopTest, ABundleOwnedThisWeekIsActiveAndNotForSale) {
   EXPECT_TRUE(v.cards[1].buyable);
 }
 
-TEST_F(GatesShopTest, ABundleWithoutGemsShowsNoGemCount) {
+TEST_F(GatesScreensTest, ABundleWithoutGemsShowsNoGemCount) {
   config.DeluxeBundle.Gems = 0;
   Make();
   EXPECT_EQ(GatesShopViewOf(*gates).cards[1].detail, "x2   100 tokens");
+}
+
+TEST_F(GatesScreensTest, TheButtonsBadgeLightsForAFullStockOfTokensInAJoinedRun) {
+  Make();
+  const events::EventScreens screens = GatesScreensOf(*gates);
+  ASSERT_TRUE(screens.badge);
+  EXPECT_FALSE(screens.badge()) << "not joined";
+  Join();
+  EXPECT_TRUE(screens.badge());
+  ASSERT_TRUE(gates->economy().TrySpendToken());
+  EXPECT_FALSE(screens.badge()) << "one token short";
 }
 
 TEST(GatesShopText, TheMultiplierHasAtMostTwoDecimals) {
