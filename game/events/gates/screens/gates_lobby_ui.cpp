@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "game/events/gates/gates_ads.h"
+#include "game/state/player_data.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/gates/screens/gates_screens.h"
@@ -20,17 +22,30 @@ void SetText(ui::Label* l, const std::string& text) {
 
 }  // namespace
 
-GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system) {
+GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system, const GatesAdState& ad) {
   GatesLobbyView v;
+  v.free = !ad.pending;
   v.level = Loc::Get("Events.Gates.Level", system.NextLevel());
-  const std::int32_t max = system.economy().Pool().MaxTokens();
-  v.start = Loc::Get("Events.Gates.Lobby.Start") + "\n" +
-            Loc::Get("Events.Gates.Lobby.Tokens", system.Tokens(), max);
   const std::int64_t next = system.HasCurrentRun() ? system.economy().SecondsToNext() : 0;
   if (next > 0)
     v.next_token = Loc::Get("Events.Gates.Lobby.NextToken", Loc::Duration(static_cast<double>(next), 3, false, true));
-  v.can_start = system.CanPlay();
+  v.offers_ad = system.HasCurrentRun() && system.Tokens() <= 0;
+  if (!v.offers_ad) {
+    const std::int32_t max = system.economy().Pool().MaxTokens();
+    v.start = Loc::Get("Events.Gates.Lobby.Start") + "\n" + Loc::Get("Events.Gates.Lobby.Tokens", system.Tokens(), max);
+    v.can_start = system.CanPlay() && v.free;
+    return v;
+  }
+  const std::int32_t left = system.economy().AdsLeftToday();
+  v.start = Loc::Get("Events.Gates.Lobby.FreeToken", left, system.economy().Pool().DailyAdLimit);
+  v.can_start = v.free && left >= 1 && (ad.no_ads || ad.loaded);
   return v;
+}
+
+bool GatesTakeFreeTokenWithoutAd(events::GatesEventSystem& system) {
+  if (!system.HasCurrentRun() || system.economy().AdsLeftToday() < 1) return false;
+  system.economy().GrantAdTokens();
+  return true;
 }
 
 std::string GatesRefusalText(const events::GatesStart& start) {
@@ -80,21 +95,33 @@ GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* sys
   kit::ButtonElement exit = kit::Button(bar, Loc::Get("Events.Gates.Exit"), kit::Accent::Warning, kit::ButtonKind::Secondary)
                                 .Name("ExitButton");
   exit.Anchors({0.02f, 0.5f}, {0.26f, 0.5f}).Pivot({0, 0.5f}).Size(0, 88).Pos(0, 0);
-  exit.OnClick([system] { system->Leave(); });
+  exit.OnClick([ui, system] {
+    if (!ui->AdState().pending) system->Leave();
+  });
   ui->exit_ = exit.button();
   ui->exit_rect_ = exit.rect();
   kit::ButtonElement shop = kit::Button(bar, Loc::Get("Events.Gates.Shop.Button"), kit::Accent::Gems, kit::ButtonKind::Secondary)
                                 .Name("ShopButton");
   shop.Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size(170, 88).Pos(-16, 0);
-  shop.OnClick([] { OpenGatesShop(); });
+  shop.OnClick([ui] {
+    if (!ui->AdState().pending) OpenGatesShop();
+  });
+  ui->shop_ = shop.button();
   ui->shop_rect_ = shop.rect();
   go->SetActive(true);
   return ui;
 }
 
+GatesAdState GatesLobbyUI::AdState() const {
+  return {.no_ads = PlayerData::HasNoAds(), .loaded = ads::RewardedAds::IsRewardedVideoLoaded(),
+          .pending = ad_ && ad_->Pending()};
+}
+
 void GatesLobbyUI::Refresh() {
   if (!system_) return;
-  const GatesLobbyView v = GatesLobbyViewOf(*system_);
+  const GatesLobbyView v = GatesLobbyViewOf(*system_, AdState());
+  if (ui::Button* b = exit_.get()) b->setInteractable(v.free);
+  if (ui::Button* b = shop_.get()) b->setInteractable(v.free);
   SetText(level_.get(), v.level);
   SetText(start_caption_.get(), v.start);
   if (ui::Label* l = tokens_timer_.get()) {
@@ -110,10 +137,34 @@ void GatesLobbyUI::Refresh() {
 }
 
 void GatesLobbyUI::OnStartClicked() {
-  if (!system_) return;
+  if (!system_ || AdState().pending) return;
+  if (GatesLobbyViewOf(*system_).offers_ad) return TakeFreeToken();
   const events::GatesStart started = system_->TryStartRun();
   refusal_ = GatesRefusalText(started);
   Refresh();
+}
+
+// With no token left the start button offers one for a rewarded ad (at once for a no-ads owner).
+void GatesLobbyUI::TakeFreeToken() {
+  events::GatesEventSystem* system = system_;
+  if (system->economy().AdsLeftToday() < 1) return;
+  refusal_.clear();
+  if (PlayerData::HasNoAds()) {
+    GatesTakeFreeTokenWithoutAd(*system);
+    return Refresh();
+  }
+  if (!ad_) ad_ = std::make_unique<ads::RewardedAdFlow>(events::gates::kTokensAd);
+  Ref<GatesLobbyUI> self(this);
+  const bool started = ad_->TryStart(
+      [self, system] {
+        // The reward may arrive after the lobby is gone; the token is the run's all the same.
+        GatesTakeFreeTokenWithoutAd(*system);
+        if (GatesLobbyUI* l = self.get()) l->Refresh();
+      },
+      [self] {
+        if (GatesLobbyUI* l = self.get()) l->Refresh();
+      });
+  if (started) Refresh();
 }
 
 void GatesLobbyUI::OnEnable() {
@@ -126,6 +177,11 @@ void GatesLobbyUI::OnEnable() {
 void GatesLobbyUI::OnDisable() {
   changed_.Disconnect();
   tokens_changed_.Disconnect();
+  if (ad_) ad_->Dispose();
+}
+
+void GatesLobbyUI::OnDestroy() {
+  if (ad_) ad_->Dispose();
 }
 
 void GatesLobbyUI::Lay(bool wide) {

@@ -189,6 +189,8 @@ ORV_GATES_SCENARIO(GatesEntry, "gates-entry", "the gates event's entry popup whi
                    (DemoOptions{}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Join, {}))
 ORV_GATES_SCENARIO(GatesLobby, "gates-lobby", "the gates lobby between runs: level 8 waiting, 3 of 5 tokens, the tokens and the time to the next one, the start and exit bar",
                    (DemoOptions{.own_rank = 5, .cleared = 7, .spent = 2}), Stage::Lobby, {})
+ORV_GATES_SCENARIO(GatesLobbyFreeToken, "gates-lobby-free-token", "the gates lobby with every token spent: the start button offers a free token for a rewarded ad",
+                   (DemoOptions{.own_rank = 5, .cleared = 7, .spent = 5}), Stage::Lobby, {})
 ORV_GATES_SCENARIO(GatesShop, "gates-shop", "the gates shop: the two bundles (the cheap one owned this week) and the three token packs with their prices",
                    (DemoOptions{.own_rank = 5, .cleared = 7, .cheap_owned = true}), Stage::Lobby, ::orv::gates::OpenGatesShop())
 ORV_GATES_SCENARIO(GatesBoard, "gates-board", "the gates board of 30: the player 5th by the highest level cleared",

@@ -1,5 +1,6 @@
-// The gates event's screens over its system: the entry button's badge for a full stock of tokens,
-// and the shop's cards: the built-in bundles and packs, buying open only
+// The gates event's screens over its system: the lobby's start button with tokens and without
+// (a free token for a rewarded ad), the entry button's badge for a full stock of tokens, and the
+// shop's cards: the built-in bundles and packs, buying open only
 // with a current run the player joined, a bundle owned this week shown active and not for sale,
 // and the multiplier written with at most two decimals.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_screens.h"
 #include "game/events/gates/screens/gates_shop_popup.h"
 #include "game/localization/localization.h"
@@ -120,6 +122,44 @@ TEST_F(GatesScreensTest, TheButtonsBadgeLightsForAFullStockOfTokensInAJoinedRun)
   EXPECT_TRUE(screens.badge());
   ASSERT_TRUE(gates->economy().TrySpendToken());
   EXPECT_FALSE(screens.badge()) << "one token short";
+}
+
+TEST_F(GatesScreensTest, WithoutATokenTheStartButtonOffersOneForAnAd) {
+  config.DailyAdLimit = 2;
+  config.AdTokens = 3;
+  Make();
+  Join();
+  EXPECT_FALSE(GatesLobbyViewOf(*gates).offers_ad);
+  while (gates->Tokens() > 0) ASSERT_TRUE(gates->economy().TrySpendToken());
+  struct Case {
+    const char* what;
+    GatesAdState ad;
+    bool can_start;
+  };
+  const Case cases[] = {
+      {"an ad loaded", {.loaded = true}, true},
+      {"no ad loaded", {}, false},
+      {"a no-ads owner needs none", {.no_ads = true}, true},
+      {"an ad showing", {.loaded = true, .pending = true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GatesLobbyView v = GatesLobbyViewOf(*gates, c.ad);
+    EXPECT_TRUE(v.offers_ad);
+    EXPECT_EQ(v.can_start, c.can_start);
+    EXPECT_EQ(v.free, !c.ad.pending);
+    EXPECT_NE(v.start.find("2/2"), std::string::npos) << v.start;
+  }
+  // A no-ads owner takes the ad's tokens at once, as long as ads are left today.
+  EXPECT_TRUE(GatesTakeFreeTokenWithoutAd(*gates));
+  EXPECT_EQ(gates->Tokens(), 3);
+  EXPECT_TRUE(GatesTakeFreeTokenWithoutAd(*gates));
+  EXPECT_FALSE(GatesTakeFreeTokenWithoutAd(*gates)) << "none left today";
+  EXPECT_EQ(gates->Tokens(), 6);
+  while (gates->Tokens() > 0) ASSERT_TRUE(gates->economy().TrySpendToken());
+  const GatesLobbyView none_left = GatesLobbyViewOf(*gates, {.loaded = true});
+  EXPECT_FALSE(none_left.can_start);
+  EXPECT_NE(none_left.start.find("0/2"), std::string::npos) << none_left.start;
 }
 
 TEST(GatesShopText, TheMultiplierHasAtMostTwoDecimals) {
