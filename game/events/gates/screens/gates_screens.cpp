@@ -45,8 +45,9 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.glyph = kIconPlay;
   s.league_count = 1;
   // The score is the highest level cleared.
-  s.format_score = [](const events::EventScore& score) {
-    return std::to_string(static_cast<long long>(std::floor(score.Value())));
+  s.format_score = [](const events::EventScore& score) -> std::string {
+    if (!score.HasScore() || score.Value() < 1) return "-";
+    return Loc::Get("Events.Gates.Level", static_cast<long long>(std::floor(score.Value())));
   };
   s.reward_text = [](const events::Reward& r) { return events::TournamentScreens::RewardText(r); };
   events::GatesEventSystem* e = &system;
@@ -61,7 +62,6 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->RankBands()); };
   s.enter = [e] { return e->TryEnter(); };
   s.join = [e](events::EventSystem::BoardDone done) { e->Join(std::move(done)); };
-  s.stage_text = [](std::int32_t level) { return Loc::Get("Events.Gates.Result.Reached", level); };
   s.result_title_key = "Events.Gates.Result.Title";
   s.no_reward_key = "Events.Gates.Result.NoReward";
   s.results_failed_key = "Messages.Gates.ResultsLoadFailed";

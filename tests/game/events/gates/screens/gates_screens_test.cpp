@@ -113,6 +113,19 @@ TEST_F(GatesScreensTest, ABundleWithoutGemsShowsNoGemCount) {
   EXPECT_EQ(GatesShopViewOf(*gates).cards[1].detail, "x2   100 tokens");
 }
 
+TEST_F(GatesScreensTest, TheBoardWritesTheLevelCleared) {
+  Make();
+  const events::EventScreens screens = GatesScreensOf(*gates);
+  ASSERT_TRUE(screens.format_score);
+  struct Case {
+    events::EventScore score;
+    const char* text;
+  };
+  for (const Case& c : {Case{events::EventScore::None(), "-"}, Case{events::EventScore::FromValue(0), "-"},
+                        Case{events::EventScore::FromValue(1), "Level 1"}, Case{events::EventScore::FromValue(14), "Level 14"}})
+    EXPECT_EQ(screens.format_score(c.score), c.text);
+}
+
 TEST_F(GatesScreensTest, TheButtonsBadgeLightsForAFullStockOfTokensInAJoinedRun) {
   Make();
   const events::EventScreens screens = GatesScreensOf(*gates);
