@@ -9,6 +9,7 @@
 #include "engine/ui/kit/theme.h"
 #include "game/events/gates/screens/gates_screens.h"
 #include "game/localization/localization.h"
+#include "game/ui/rect_place.h"
 
 namespace orv::gates {
 namespace {
@@ -186,13 +187,7 @@ void GatesLobbyUI::OnDestroy() {
 
 void GatesLobbyUI::Lay(bool wide) {
   laid_ = wide ? 1 : 0;
-  auto place = [](ui::RectTransform* r, Vec2 min, Vec2 max, Vec2 pivot, Vec2 size, Vec2 pos) {
-    if (!r) return;
-    r->setAnchors(min, max);
-    r->setPivot(pivot);
-    r->setSizeDelta(size);
-    r->setAnchoredPosition(pos);
-  };
+  constexpr auto place = &gameui::PlaceRect;
   constexpr float kSide = 440, kBar = 560;
   if (wide) {
     place(header_.get(), {0, 1}, {0, 1}, {0, 1}, {kSide, 190}, {12, -8});
