@@ -24,7 +24,7 @@ std::int32_t Int32(std::int64_t v) {
 DysonEventSystem::DysonEventSystem(const EventsConfig& events, EventState& state, Sources sources,
                                    DysonEconomyPort economy, DysonHost host)
     : IdleEventSystem(events, std::move(sources), std::move(host),
-                      {EventModeId::Dyson, DysonSavedKeys::kRecord, kIgnoreUnlockPref, kEntryZoomSeconds}),
+                      {EventModeId::Dyson, DysonSavedKeys::kRecord, kIgnoreUnlockPref, kEntryZoomSeconds, EventModeId::Gates}),
       economy_(std::move(economy)),
       rewards_(this->sources().grants),
       ring_(events.dyson_ring),

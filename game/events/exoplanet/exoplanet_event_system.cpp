@@ -31,7 +31,8 @@ std::optional<ExoplanetSeatRecord> SystemOf(const Json& row) {
 ExoplanetEventSystem::ExoplanetEventSystem(const EventsConfig& events, EventState& state, Sources sources,
                                            ExoplanetEconomyPort economy, ExoplanetHost host)
     : IdleEventSystem(events, std::move(sources), std::move(host),
-                      {EventModeId::Exoplanet, ExoplanetSavedKeys::kRecord, kIgnoreUnlockPref, kEntrySeconds}),
+                      {EventModeId::Exoplanet, ExoplanetSavedKeys::kRecord, kIgnoreUnlockPref, kEntrySeconds,
+                       EventModeId::Gates}),
       economy_(std::move(economy)),
       rewards_(this->sources().grants) {
   Start(state, rewards_.registry());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/platform/prefs.h"
+#include "game/events/framework/event_mode_registry.h"
 
 namespace orv::events {
 
@@ -61,7 +62,7 @@ ClientMode IdleEventSystem::Mode() {
   // forced one, 10 s after the last (a forced one held back stays unsent and goes after).
   m.spacing = {60, 20, 300, 10};
   m.final_report_seconds = 15;
-  m.unlocked = [this] { return IsUnlocked(); };
+  m.unlocked = [this] { return IsUnlocked() && !GivesWay(); };
   // Whole points: a score's Value() rounds, so 100.7 would be reported as 101.
   m.live_score = [this] {
     const IdleEconomyPort& e = Economy();
@@ -83,6 +84,13 @@ bool IdleEventSystem::IsUnlocked() const {
   if (sources_.show_everything && sources_.show_everything()) return true;
   const std::int32_t done = sources_.planets_completed ? sources_.planets_completed() : 0;
   return done >= PlanetsToUnlock();
+}
+
+bool IdleEventSystem::GivesWay() const {
+  if (!params_.gives_way_to || !system_) return false;
+  const EventSystem* other = EventModeRegistry::Main().Find(*params_.gives_way_to);
+  if (!other || other == system_.get() || !other->IsInRunningEvent()) return false;
+  return !InEvent() && !system_->IsJoined();
 }
 
 std::int32_t IdleEventSystem::PlanetsToUnlock() const {

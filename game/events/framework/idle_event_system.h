@@ -78,6 +78,9 @@ class IdleEventSystem {
     const char* save_key;
     const char* ignore_unlock_pref;
     double entry_seconds;  // the mode's entry camera move
+    // The mode whose running event this one gives way to (it is not offered while that mode
+    // holds the player, unless this one is joined or inside): none, never.
+    std::optional<EventModeId> gives_way_to = std::nullopt;
   };
 
   virtual ~IdleEventSystem();
@@ -90,6 +93,9 @@ class IdleEventSystem {
 
   // Unlocked: the debug preference, the show-everything mode, or enough planets completed.
   bool IsUnlocked() const;
+  // The mode it gives way to runs its event with the player joined, and this one holds nothing
+  // of the player's (not joined, not inside): it is not offered meanwhile.
+  bool GivesWay() const;
   std::int32_t PlanetsToUnlock() const;
   bool InEvent() const { return host_.in_scene && host_.in_scene(); }
   bool IsButtonVisible() const;

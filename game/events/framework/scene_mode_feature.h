@@ -11,22 +11,22 @@
 namespace orv::events {
 
 // `install` is the mode's SceneModeSession::Install (through the mode's own session object).
-template <class E>
+template <class E, class A = SceneModeAccess<E>>
 features::Feature SceneModeFeature(const char* name, HookHandles (*install)(E&)) {
   auto held = std::make_shared<HookHandles>();
   return {.name = name,
           .after = {"event-modes"},
           .install =
               [held, install](features::GameplayParts&) {
-                if (E* e = E::Instance()) *held = install(*e);
+                if (E* e = A::Instance()) *held = install(*e);
               },
           .on_build =
               [](run::PlanetRenderer*) {
-                if (E* e = E::Instance()) e->events().Init();
+                if (E* e = A::Instance()) A::Init(*e);
               },
           .tick =
               [](float dt) {
-                if (E* e = E::Instance()) SceneModeSession<E>::Tick(*e, dt);
+                if (E* e = A::Instance()) SceneModeSession<E, A>::Tick(*e, dt);
               },
           .teardown = [held] { held->Clear(); }};
 }

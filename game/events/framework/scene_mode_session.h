@@ -6,28 +6,43 @@
 // session makes the scene through the mode's `create` hook (without one the mode plays on an empty
 // scene). Leaving, by the mode's exit or the window's end, runs the system's closing step while the
 // scene still exists, destroys the scene through `destroy` and hands the run back, which the driver
-// rebuilds from its save. The gameplay feature that drives it is SceneModeFeature below.
+// rebuilds from its save. The gameplay feature that drives it is SceneModeFeature below. A mode
+// whose event has another shape reaches it through its own SceneModeAccess specialisation.
 #include <string>
 #include <utility>
 
 #include "engine/core/hook.h"
 #include "game/events/framework/event_mode_session.h"
+#include "game/events/shared/event_schedule.h"
 
 namespace orv::events {
 
+// How the life cycle reaches an event of the idle modes' shape.
 template <class E>
+struct SceneModeAccess {
+  static E* Instance() { return E::Instance(); }
+  static void Init(E& e) { e.events().Init(); }
+  static bool InEvent(E& e) { return e.events().InEvent(); }
+  static void Tick(E& e, float dt) { e.events().Tick(dt); }
+  static void TickOutside(E& e) { e.events().TickOutside(); }
+  static void OnScreenClosing(E& e) { e.events().OnScreenClosing(); }
+  static EventWindow Window(E& e) { return e.system().Window(); }
+  static std::string RunKey(E& e) { return e.state().RunKey(); }
+};
+
+template <class E, class A = SceneModeAccess<E>>
 class SceneModeSession {
  public:
   SceneModeSession(EventModeId mode, Hook<void(E&)>& create, Hook<void()>& destroy)
-      : session_(mode, {.has_event = [] { return E::Instance() != nullptr; },
+      : session_(mode, {.has_event = [] { return A::Instance() != nullptr; },
                         .create =
                             [&create] {
-                              if (E* e = E::Instance(); e && create) create(*e);
+                              if (E* e = A::Instance(); e && create) create(*e);
                               return true;
                             },
                         .close =
                             [](bool) {
-                              if (E* e = E::Instance()) e->events().OnScreenClosing();
+                              if (E* e = A::Instance()) A::OnScreenClosing(*e);
                             },
                         .destroy =
                             [&destroy] {
@@ -39,8 +54,8 @@ class SceneModeSession {
   // runs.
   HookHandles Install(E& event) {
     event.SetHost(session_.Host([&event] {
-      const EventWindow w = event.system().Window();
-      return !w.IsActive || w.Key != event.state().RunKey();
+      const EventWindow w = A::Window(event);
+      return !w.IsActive || w.Key != A::RunKey(event);
     }));
     return session_.Install();
   }
@@ -49,8 +64,8 @@ class SceneModeSession {
   // Once a frame of the run driver: inside the scene the economy and the server loop, outside the
   // reports and result checks.
   static void Tick(E& event, float dt) {
-    if (event.events().InEvent()) event.events().Tick(dt);
-    else event.events().TickOutside();
+    if (A::InEvent(event)) A::Tick(event, dt);
+    else A::TickOutside(event);
   }
 
  private:

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
+#include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/idle_event_system.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/memory_event_state.h"
 
 namespace orv::events {
@@ -16,9 +18,10 @@ namespace {
 
 class TinySystem : public IdleEventSystem {
  public:
-  TinySystem(const EventsConfig& events, EventState& state, Sources sources)
-      : IdleEventSystem(events, std::move(sources), {},
-                        {EventModeId::Exoplanet, "test.tiny", "test.tiny.ignoreunlock", 2}),
+  TinySystem(const EventsConfig& events, EventState& state, Sources sources, EventSceneHost host = {},
+             std::optional<EventModeId> gives_way_to = std::nullopt)
+      : IdleEventSystem(events, std::move(sources), std::move(host),
+                        {EventModeId::Exoplanet, "test.tiny", "test.tiny.ignoreunlock", 2, gives_way_to}),
         rewards_({}, {"Tiny", "tiny_event", "TinyPoints"}) {
     Start(state, rewards_.registry());
   }
@@ -100,6 +103,55 @@ TEST(IdleEventSystem, BandsComeFromTheCachedConfigurationElseTheSystemsOwnSchedu
   // A cached configuration without readable bands leaves the schedule's.
   state.SetConfig("v3", R"({"rankRewards": 7})");
   EXPECT_EQ(sys.RankBands()[0].id, "top");
+}
+
+// The mode gives way to another mode's running event: not offered (no button, no reports) while
+// the other holds the player, unless this one is joined or inside.
+TEST(IdleEventSystem, GivesWayToTheOtherModesRunningEventUnlessItHoldsThePlayer) {
+  constexpr std::int64_t kTuesday = 1800316800;  // a weekday slot start, inside the weekly window
+  struct Case {
+    const char* what;
+    bool other_registered, other_joined, joined, inside;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no other mode", false, false, false, false, true},
+      {"the other not joined", true, false, false, false, true},
+      {"the other joined", true, true, false, false, false},
+      {"the other joined, this joined", true, true, true, false, true},
+      {"the other joined, this inside", true, true, false, true, true},
+  };
+  const EventsConfig schedule = Schedule(R"({"lineup": {"weekend": "exoplanet", "weekday": "exoplanet"}})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EventClock clock{[] { return kTuesday + 3600; }, [] { return 10.0; }};
+    MemoryState other_state;
+    ClientMode other_mode;
+    other_mode.server = &ModeDescriptors::Of(EventModeId::Gates);
+    other_mode.save_key = "test.other";
+    RewardRegistry other_rewards{"Other"};
+    EventSystem other(other_mode, schedule, other_state, EventClient(*other_mode.server, nullptr), other_rewards, clock, {});
+    ASSERT_TRUE(other.Window().IsActive);
+    if (c.other_joined) other_state.r.JoinedKey = other.Window().Key;
+    if (c.other_registered) EventModeRegistry::Main().Register(other);
+
+    MemoryState state;
+    IdleEventSystem::Sources s;
+    s.clock = clock;
+    s.ignore_unlock = [] { return true; };
+    EventSceneHost host;
+    host.in_scene = [&] { return c.inside; };
+    TinySystem sys(schedule, state, s, host, EventModeId::Gates);
+    ASSERT_TRUE(sys.system().Window().IsActive);
+    if (c.joined) state.r.JoinedKey = sys.system().Window().Key;
+    EXPECT_EQ(sys.system().Enabled(), c.offered);
+    EXPECT_EQ(sys.GivesWay(), !c.offered);
+    if (c.other_registered) EventModeRegistry::Main().Unregister(other);
+  }
+  // A mode that names none never gives way.
+  MemoryState state;
+  TinySystem plain(schedule, state, {});
+  EXPECT_FALSE(plain.GivesWay());
 }
 
 }  // namespace

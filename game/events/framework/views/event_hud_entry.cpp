@@ -1,0 +1,22 @@
+#include "game/events/framework/views/event_hud_entry.h"
+
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/ui/hud/gameplay_ui.h"
+#include "game/ui/hud/icons_ui.h"
+
+namespace orv::events {
+
+EventHudEntry InstallEventHudEntry(gameui::GameplayUI* hud, EventModeId mode, std::function<bool()> visible,
+                                   Signal<>& changed) {
+  EventHudEntry entry;
+  entry.hooks += gameui::IconsHooks::EventButtonVisible.Install(mode, std::move(visible));
+  entry.changed = changed.Connect([mode] { gameui::IconsHooks::EventStateChanged.Emit(mode); });
+  if (hud && hud->Icons) {
+    gameui::IconsUI* column = hud->Icons.get();
+    if (EventButtonUI* b = BuildEventButton(column->transform(), mode))
+      column->SetButton(gameui::IconsUI::SlotOf(mode), b->gameObject());
+  }
+  return entry;
+}
+
+}  // namespace orv::events

@@ -1,0 +1,88 @@
+#include "game/events/gates/screens/gates_screens.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/render/icon_sheet.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/gates/screens/gates_shop_popup.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/ui/game_popup_controller.h"
+#include "game/localization/localization.h"
+
+namespace orv::gates {
+namespace {
+
+constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
+const gameui::PopupKind kEntry{"GatesEventEntryPopup", kShown}, kBoard{"GatesEventBoardPopup", kShown},
+    kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown},
+    kShop{"GatesShopPopup", kShown};
+
+template <class F>
+void EachTemplate(F&& f) {
+  constexpr events::EventModeId m = events::EventModeId::Gates;
+  f(kEntry, events::EventJoinPopup::MakeTemplate(m));
+  f(kBoard, events::EventBoardPopup::MakeTemplate(m));
+  f(kResult, events::EventClaimPopup::MakeTemplate(m));
+  f(kRewards, events::EventRewardsPopup::MakeTemplate(m));
+  f(kShop, GatesShopPopup::MakeTemplate());
+}
+
+}  // namespace
+
+events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
+  using events::EventScreens;
+  EventScreens s;
+  s.mode = events::EventModeId::Gates;
+  s.title_key = "Events.Gates.Title";
+  s.join_active_key = "Events.Gates.Entry.Description";
+  s.join_inactive_key = "Events.Gates.Entry.InactiveDescription";
+  s.counting_key = "Events.Gates.Board.Counting";
+  s.not_counting_key = "Events.Gates.Board.Counting";
+  s.glyph = kIconPlay;
+  s.league_count = 1;
+  // The score is the highest level cleared.
+  s.format_score = [](const events::EventScore& score) -> std::string {
+    if (!score.HasScore() || score.Value() < 1) return "-";
+    return Loc::Get("Events.Gates.Level", static_cast<long long>(std::floor(score.Value())));
+  };
+  s.reward_text = [](const events::Reward& r) { return events::TournamentScreens::RewardText(r); };
+  events::GatesEventSystem* e = &system;
+  s.has_chosen_name = [e] { return e->system().HasChosenName(); };
+  s.ask_name = &EventScreens::AskLeaderboardName;
+  s.entry_note = [e] {
+    return Loc::Get(e->IsJoined() ? "Events.Gates.Entry.YouAreAt" : "Events.Gates.Entry.StartAt", e->NextLevel());
+  };
+  // Outside, a full stock of tokens waits to be played.
+  s.badge = [e] { return !e->InEvent() && e->IsJoined() && e->HasCurrentRun() && e->Tokens() >= e->economy().Pool().MaxTokens(); };
+  s.current_rank = [e]() -> std::int32_t { return e->IsJoined() ? e->system().CurrentRank() : 0; };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->RankBands()); };
+  s.enter = [e] { return e->TryEnter(); };
+  s.join = [e](events::EventSystem::BoardDone done) { e->Join(std::move(done)); };
+  s.result_title_key = "Events.Gates.Result.Title";
+  s.no_reward_key = "Events.Gates.Result.NoReward";
+  s.results_failed_key = "Messages.Gates.ResultsLoadFailed";
+  return s;
+}
+
+bool OpenGatesShop() {
+  gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
+  return popups && popups->Open(kShop);
+}
+
+HookHandles InstallGatesTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
+}
+
+void InstallGatesScreens(events::GatesEventSystem& system, gameui::GamePopupController* popups) {
+  events::EventScreens::Register(GatesScreensOf(system));
+  if (!popups) return;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
+}
+
+}  // namespace orv::gates
