@@ -57,7 +57,7 @@ TEST_F(RemoteConfigTest, TheKeyTableHoldsEveryKeyOnceWithItsRegisteredDefaults) 
     EXPECT_TRUE(keys.insert(d.key).second) << d.key;
     if (d.default_value) ++with_default;
   }
-  EXPECT_EQ(keys.size(), 77u);
+  EXPECT_EQ(keys.size(), 78u);
   EXPECT_EQ(with_default, 55);
 }
 
