@@ -40,21 +40,6 @@ std::string DysonHudRules::EnergyText(double energy01) {
   return buf;
 }
 
-std::string DysonHudRules::BoostText(double multiplier, double seconds_left) {
-  const double m = std::isfinite(multiplier) ? multiplier : 1.0;
-  const double tenths = std::round(m * 10);
-  char buf[32];
-  if (std::fmod(tenths, 10) == 0) std::snprintf(buf, sizeof buf, "x%.0f", tenths / 10);
-  else std::snprintf(buf, sizeof buf, "x%.1f", tenths / 10);
-  return std::string(buf) + "  " + DysonWindow::FormatClock(seconds_left);
-}
-
-bool DysonHudRules::PrestigeWorthIt(bool can_prestige, const BigDouble& gain, const BigDouble& balance) {
-  if (!can_prestige) return false;
-  const BigDouble floor = balance > BigDouble(1) ? balance : BigDouble(1);
-  return gain >= floor;
-}
-
 // --- screen ---
 
 DysonScreenUI* DysonScreenUI::Build(Transform* parent, DysonEvent& event, DysonSession* scene) {

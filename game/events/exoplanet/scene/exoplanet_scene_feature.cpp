@@ -1,8 +1,8 @@
 // The exoplanet event's entries of the gameplay scene's feature list: the mode on the run's switch
 // (its life cycle driven each frame), its button in the HUD's icon column while its window runs,
 // the framework's join, board, result and reward popups in the mode's traits, and the scene made
-// and destroyed by the switch: the galaxy over the live event, the minimap, a home and a leave
-// button over it, the run's ambient dust around the camera and the app's pause passed on.
+// and destroyed by the switch: the galaxy over the live event, its screen with the HUD strip, the
+// planet rows and the minimap, the run's ambient dust around the camera and the app's pause passed on.
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -14,6 +14,8 @@
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_mode_session.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/exoplanet/screens/exoplanet_hud.h"
+#include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/events/framework/event_mode_session.h"
 #include "game/events/framework/scene_mode_feature.h"
 #include "game/events/framework/views/event_board_popup.h"
@@ -42,19 +44,6 @@ class ExoplanetPauseRelay final : public Component {
  public:
   void OnApplicationPause(bool paused) override {
     if (ExoplanetEvent* e = ExoplanetEvent::Instance()) e->events().OnAppPause(paused);
-  }
-};
-
-// The home button shows while the view is away from the own system.
-class ExoplanetHomeButton final : public Component {
- public:
-  Ref<ExoplanetSession> scene;
-  Ref<GameObject> button;
-  void LateUpdate() override {
-    ExoplanetSession* s = scene.get();
-    GameObject* b = button.get();
-    if (!s || !b) return;
-    if (const bool show = !s->IsHome(); show != b->activeSelf()) b->SetActive(show);
   }
 };
 
@@ -134,31 +123,14 @@ struct ExoplanetSceneParts {
     BuildScreen(root, s, e);
   }
 
+  // The screen with the HUD strip and the planet rows; the minimap in its top right corner; a
+  // tap on an own planet opens its figures.
   static void BuildScreen(GameObject* root, ExoplanetSession* s, ExoplanetEvent& e) {
-    ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud, "ExoplanetScreen");
-    canvas->transform()->SetParent(root->transform(), false);
-    GameObject* safe = kit::Rect(canvas, "Safe").Fill().object();
-    safe->AddComponent<ui::SafeAreaFitter>();
-    GameObject* map = kit::Rect(safe, "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
+    ExoplanetScreenUI* screen = ExoplanetScreenUI::Build(root->transform(), e, s);
+    GameObject* map =
+        kit::Rect(screen->SafeArea(), "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
     map->AddComponent<ExoplanetMinimapUI>()->Bind(s);
-    kit::ButtonElement leave = kit::Button(safe, Loc::Get("Events.Exoplanet.Leave"), kit::Accent::Warning,
-                                           kit::ButtonKind::Secondary)
-                                   .Name("LeaveButton");
-    leave.Anchor({0, 0}).Pivot({0, 0}).Pos(24, 24).Size(200, 80);
-    ExoplanetEvent* event = &e;
-    leave.OnClick([event] { event->events().Leave(); });
-    kit::ButtonElement home = kit::Button(safe, Loc::Get("Events.Exoplanet.Home"), kit::Accent::Action,
-                                          kit::ButtonKind::Secondary)
-                                  .Name("HomeButton");
-    home.Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos(0, 24).Size(200, 80);
-    Ref<ExoplanetSession> scene(s);
-    home.OnClick([scene] {
-      if (ExoplanetSession* live = scene.get()) live->GoHome();
-    });
-    auto* shown = safe->AddComponent<ExoplanetHomeButton>();
-    shown->scene = scene;
-    shown->button = Ref<GameObject>(home.button()->gameObject());
-    home.button()->gameObject()->SetActive(false);
+    if (s->Ready()) s->Model().open_planet = [](std::int32_t planet) { ExoplanetPopups::OpenGeneratorInfo(planet); };
   }
 
   void DestroyAll() {
