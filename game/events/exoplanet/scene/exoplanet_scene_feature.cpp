@@ -16,15 +16,12 @@
 #include "game/events/exoplanet/scene/exoplanet_session.h"
 #include "game/events/exoplanet/screens/exoplanet_hud.h"
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
 #include "game/events/framework/event_mode_session.h"
 #include "game/events/framework/scene_mode_feature.h"
-#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_claim_popup.h"
-#include "game/events/framework/views/event_join_popup.h"
-#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/framework/views/event_wallet_place.h"
 #include "game/events/framework/views/event_screens.h"
-#include "game/events/tournament/tournament_screens.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/localization/localization.h"
@@ -47,47 +44,6 @@ class ExoplanetPauseRelay final : public Component {
   }
 };
 
-EventScreens ScreensOf(ExoplanetEvent& event) {
-  EventScreens s;
-  s.mode = EventModeId::Exoplanet;
-  s.board_centring = BoardCentring::Once;
-  s.title_key = "Events.Exoplanet.Title";
-  s.join_active_key = "Events.Exoplanet.Entry.Description";
-  s.join_inactive_key = "Events.Exoplanet.Entry.InactiveDescription";
-  s.counting_key = "Events.Exoplanet.Board.Counting";
-  s.not_counting_key = "Events.Exoplanet.Board.Counting";
-  s.glyph = kIconPlanet;
-  s.league_count = 1;
-  s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };
-  ExoplanetEvent* e = &event;
-  s.reward_text = [](const Reward& r) { return TournamentScreens::RewardText(r); };
-  s.current_rank = [e]() -> std::int32_t {
-    EventSystem& sys = e->system();
-    return sys.IsJoined() ? sys.CurrentRank() : 0;
-  };
-  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
-  s.enter = [e] { return e->events().TryEnter(); };
-  s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
-  s.result_title_key = "Events.Exoplanet.Result.Title";
-  s.no_reward_key = "Events.Exoplanet.Result.NoReward";
-  s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";
-  return s;
-}
-
-constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
-const gameui::PopupKind kEntry{"ExoplanetEventEntryPopup", kShown}, kBoard{"ExoplanetEventBoardPopup", kShown},
-    kResult{"ExoplanetEventResultPopup", kShown}, kRewards{"ExoplanetEventRewardsPopup", kShown};
-
-HookHandles InstallTemplates(gameui::GamePopupController& popups) {
-  constexpr EventModeId m = EventModeId::Exoplanet;
-  HookHandles held;
-  held += popups.Install(kEntry, EventJoinPopup::MakeTemplate(m));
-  held += popups.Install(kBoard, EventBoardPopup::MakeTemplate(m));
-  held += popups.Install(kResult, EventClaimPopup::MakeTemplate(m));
-  held += popups.Install(kRewards, EventRewardsPopup::MakeTemplate(m));
-  return held;
-}
-
 struct ExoplanetSceneParts {
   std::unique_ptr<ExoplanetEventGalaxy> galaxy;
   Ref<ExoplanetSession> session;
@@ -100,6 +56,7 @@ struct ExoplanetSceneParts {
     galaxy = std::make_unique<ExoplanetEventGalaxy>(e);
     GameObject* root = GameObject::Create("ExoplanetEvent");
     root->AddComponent<ExoplanetPauseRelay>();
+    root->AddComponent<EventWalletPlace>();
     auto* s = root->AddComponent<ExoplanetSession>();
     s->popup_open = [] {
       gameui::GamePopupController* p = gameui::GamePopupController::Instance();
@@ -157,10 +114,10 @@ ORV_GAMEPLAY_FEATURE(ExoplanetSceneScreens) {
           .after = {"event-modes", "exoplanet-mode"},
           .install =
               [held, changed, scene](features::GameplayParts& parts) {
-                if (parts.popups) *held += InstallTemplates(*parts.popups);
+                if (parts.popups) *held += ExoplanetScreens::InstallTemplates(*parts.popups);
                 ExoplanetEvent* event = ExoplanetEvent::Instance();
                 if (!event) return;
-                EventScreens::Register(ScreensOf(*event));
+                ExoplanetScreens::Install(*event, nullptr);
                 scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
                   const run::MiningGameConfig* c = run ? run->Config() : nullptr;
                   return c ? &c->Fx : nullptr;

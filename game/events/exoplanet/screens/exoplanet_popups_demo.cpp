@@ -1,14 +1,24 @@
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/platform/json_record.h"
+#include "game/events/shared/exoplanet_wire.h"
+#include "game/localization/localization.h"
 
 namespace orv::events {
 namespace {
 
-// Every slot is the exoplanet event's, so a window runs whatever the date.
+// The shipped schedule (its rank bands) with every slot the exoplanet event's, so a window runs
+// whatever the date.
 EventsConfig ExoplanetSchedule() {
+  Json file = Json::object();
+  if (auto text = ReadTextFile(Loc::AssetDir() + "/server/events.json"))
+    if (auto j = ParseJson(*text); j && j->is_object()) file = *j;
+  file["lineup"] = {{"weekend", "exoplanet"}, {"weekday", "exoplanet"}};
   std::string error;
-  auto c = ParseEventsConfig(R"({"lineup": {"weekend": "exoplanet", "weekday": "exoplanet"}})", &error);
+  auto c = ParseEventsConfig(file.dump(), &error);
   return c ? *c : EventsConfig{};
 }
 
@@ -38,11 +48,25 @@ ExoplanetPopupsDemo::ExoplanetPopupsDemo(Options options) : options_(std::move(o
   if (!options_.config.empty()) config.ApplyOverrides(options_.config);
   event_ = std::make_unique<ExoplanetEvent>(schedule_, std::move(config), std::move(s), std::move(h));
   event_->events().Init();
+  for (int i = 0; i < 60 && !event_->system().Window().IsActive; ++i) {
+    const EventWindow w = event_->system().Window();
+    now_ = (w.StartsAt > now_ ? w.StartsAt : w.NextStartsAt) + 5 * 3600 + 1234;
+  }
   ScriptedEventServer::Bucket bucket;
   bucket.members = options_.members;
   bucket.own_rank = options_.own_rank;
   bucket.score = [](std::int32_t rank) { return EventScore::FromValue(std::floor(9400 * std::pow(0.88, rank - 1))); };
   server_.SetBucket(event_->system().Window(), bucket);
+  // Each row's system: its seat on the arms and its planets, as the server's answer carries them.
+  server_.decorate = [](const std::string&, Json& answer) {
+    if (answer.contains("player") && answer["player"].is_object()) ExoplanetWire::PutSeat(answer["player"], {7, 3});
+    if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
+      for (Json& row : *b) {
+        const int rank = row.value("rank", 1);
+        ExoplanetWire::PutSeat(row, {rank, std::max(1, 10 - rank / 5)});
+        row["planets"] = std::max(1, 10 - rank / 5);
+      }
+  };
   if (!options_.join) return;
   event_->events().Join([](const BoardReply&) {});
   event_->events().TryEnter();

@@ -14,6 +14,9 @@
 #include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_popups.h"
 #include "game/localization/localization.h"
 #include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
@@ -56,8 +59,11 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
 void OpenScene(const char* name, ExoplanetPopupsDemo::Options options, bool strip,
                std::function<void(gameui::GamePopupController&)> then) {
   ExoplanetPopups::Uninstall();
+  // The board, entry and result popups find the event's system through the mode registry.
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
   Demo().reset();
   Demo() = std::make_unique<ExoplanetPopupsDemo>(std::move(options));
+  EventModeRegistry::Main().Register(Demo()->event().system());
   ExoplanetPopups::Install(Demo()->event(), nullptr);
   if (strip) {
     SceneManager::Register(name, [](Scene&) {
@@ -79,6 +85,7 @@ void OpenScene(const char* name, ExoplanetPopupsDemo::Options options, bool stri
   StoreFront::PriceOf = &ScenarioPrice;
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   ExoplanetPopups::Install(Demo()->event(), popups);
+  ExoplanetScreens::Install(Demo()->event(), popups);
   Demo()->event().SetStoragePopup(ExoplanetPopups::Greeting().Flow());
   if (then && popups) then(*popups);
 }
@@ -123,5 +130,36 @@ ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetStorageFull, "exoplanet-storage-full",
 ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetShop, "exoplanet-shop",
                              "the exoplanet store: two bundles, the x2 and x5 boosters and three time warps priced on the run's income",
                              (ExoplanetPopupsDemo::Options{}), false, p.Open(ExoplanetPopups::Shop, {}, false))
+
+// A finished window's result: 4th of the bucket with its points, gems and a large chest.
+ResultRecord ScenarioResult() {
+  ResultRecord r;
+  r.key = "2027-01-19";
+  r.final_rank = 4;
+  r.member_count = 40;
+  r.best = EventScore::FromValue(6920);
+  r.rewards = {{"Gem", 300}, {"ExoplanetPoints", 50}, {"ChestLarge", 1}};
+  return r;
+}
+
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetEntry, "exoplanet-entry",
+                             "the exoplanet event's entry popup while a window runs, before joining",
+                             (ExoplanetPopupsDemo::Options{.join = false}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Join, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetBoard, "exoplanet-board",
+                             "the exoplanet board of 40: the player 7th, its row in the list and pinned while scrolled away",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Board, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetRewards, "exoplanet-rewards", "the exoplanet event's reward table by rank band",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Rewards, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetResult, "exoplanet-result",
+                             "the result of a finished exoplanet window: 4th, gems, points and a large chest",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             {
+                               // The server's configuration first: the reward bands the result pays.
+                               Demo()->event().system().OpenBoard(nullptr, false);
+                               EventPopups::OpenClaim(EventModeId::Exoplanet, ScenarioResult(), false, {});
+                             })
 
 }  // namespace orv::events

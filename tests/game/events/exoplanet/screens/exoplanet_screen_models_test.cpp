@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/events/exoplanet/screens/exoplanet_screen_models.h"
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
 #include "tests/game/events/exoplanet/screens/exoplanet_test_scope.h"
 
 namespace orv::events {
@@ -181,6 +182,16 @@ TEST(ExoplanetHudRules, PrestigeIsWorthItOnceTheGainReachesTheBalanceOrOne) {
     SCOPED_TRACE(testing::Message() << c.gain << " of " << c.balance);
     EXPECT_EQ(ExoplanetHudRules::PrestigeWorthIt(c.can, BigDouble(c.gain), BigDouble(c.balance)), c.worth);
   }
+}
+
+TEST(ExoplanetScreens, RewardTextsShowTheModesPointsWithTheirGlyph) {
+  ExoplanetTestScope scope;
+  ExoplanetPopupsDemo& demo = scope.Make();
+  const EventScreens s = ExoplanetScreens::Of(demo.event());
+  ASSERT_TRUE(s.reward_text);
+  EXPECT_EQ(s.reward_text({"ExoplanetPoints", 50}), ExoplanetEconomy::FormatPoints(BigDouble(50)));
+  EXPECT_NE(s.reward_text({"Gem", 300}).find("300"), std::string::npos);
+  EXPECT_EQ(s.format_score(EventScore::FromValue(6920)), ExoplanetEconomy::FormatPoints(BigDouble(6920)));
 }
 
 }  // namespace
