@@ -13,7 +13,9 @@
 #include "engine/platform/bignum.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/views/idle_hud_rules.h"
+#include "game/events/framework/views/idle_tab_bar.h"
 
 namespace orv::ui {
 class Canvas;
@@ -91,28 +93,14 @@ class DysonEventHudUI final : public Component {
   int home_shown_ = -1;
 };
 
-class DysonEventTabBar final : public Component {
- public:
-  static constexpr float kBadgeSeconds = 0.5f, kHeight = 112;
-  Ref<ui::Button> ShopButton, UpgradesButton, PrestigeButton, ExitButton;
-  Ref<GameObject> PrestigeNotification;
-  std::function<double()> clock;
-
-  // The bar under `parent`, anchored to its foot.
-  static DysonEventTabBar* Build(Transform* parent);
-  void OpenShop();
-  void OpenUpgrades();
-  void OpenPrestige();
-  static bool PrestigeWorthIt();
-  bool BadgeShown() const { return badge_on_; }
-  void Update() override;
-  void RefreshBadge();
-
- private:
-  static bool Open(const char* id);
-  double Now() const;
-  double next_refresh_ = 0;
-  bool badge_on_ = false;
+struct DysonTabMode {
+  using Event = DysonEvent;
+  static constexpr const char* kName = "Dyson";
+  static constexpr const char* kShopPopup = DysonTabPopups::kShop;
+  static constexpr const char* kUpgradesPopup = DysonTabPopups::kUpgrades;
+  static constexpr const char* kPrestigePopup = DysonTabPopups::kPrestige;
 };
+
+using DysonEventTabBar = IdleEventTabBar<DysonTabMode>;
 
 }  // namespace orv::events

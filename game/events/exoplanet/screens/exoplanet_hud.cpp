@@ -25,11 +25,6 @@ double Unscaled() { return Time::realtimeSinceStartup(); }
 
 gameui::GamePopupController* Popups() { return gameui::GamePopupController::Instance(); }
 
-bool CanOpenNow() {
-  gameui::GamePopupController* p = Popups();
-  return ExoplanetHudRules::CanOpen(p != nullptr, p && p->ActivePopup() != nullptr);
-}
-
 }  // namespace
 
 // --- screen ---
@@ -167,79 +162,6 @@ void ExoplanetEventHudUI::SetBoost(ui::Label* label, bool x5) {
   if (!on) return;
   const auto& c = event_->config();
   Loc::SetText(*label, ExoplanetHudRules::BoostText(x5 ? c->BoostX5Multiplier : c->BoostX2Multiplier, eco.BoostSecondsLeft(x5)));
-}
-
-// --- tab bar ---
-
-ExoplanetEventTabBar* ExoplanetEventTabBar::Build(Transform* parent) {
-  kit::ImageElement bar = kit::Panel(parent).Name("ExoplanetTabBar");
-  bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
-  auto* tabs = bar.object()->AddComponent<ExoplanetEventTabBar>();
-  kit::GroupElement row = kit::Row(bar, 8).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
-  auto button = [&](const char* key, kit::Accent accent, const char* name, auto action) {
-    kit::ButtonElement b = kit::Button(row, Loc::Get(key), accent).Name(name);
-    b.OnClick(action);
-    return b;
-  };
-  tabs->ShopButton = button("Events.Exoplanet.Tab.Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); }).button();
-  tabs->UpgradesButton =
-      button("Events.Exoplanet.Tab.Upgrades", kit::Accent::Gems, "UpgradesButton", [tabs] { tabs->OpenUpgrades(); }).button();
-  kit::ButtonElement prestige =
-      button("Events.Exoplanet.Tab.Prestige", kit::Accent::Success, "PrestigeButton", [tabs] { tabs->OpenPrestige(); });
-  tabs->PrestigeButton = prestige.button();
-  if (widgets::NotificationUI* n = BuildButtonBadge(prestige)) {
-    tabs->PrestigeNotification = n->gameObject();
-    n->EnableNotification(false);
-  }
-  // Leaving needs no confirmation: the run waits where it is.
-  tabs->ExitButton = button("Events.Exoplanet.Tab.Exit", kit::Accent::Warning, "ExitButton", [] {
-                       if (ExoplanetEvent* e = ExoplanetEvent::Instance()) e->events().Leave();
-                     }).button();
-  return tabs;
-}
-
-double ExoplanetEventTabBar::Now() const { return clock ? clock() : Unscaled(); }
-
-void ExoplanetEventTabBar::OpenShop() {
-  if (CanOpenNow()) ExoplanetPopups::Open(ExoplanetPopups::Shop);
-}
-
-void ExoplanetEventTabBar::OpenUpgrades() {
-  if (CanOpenNow()) ExoplanetPopups::Open(ExoplanetPopups::Upgrades);
-}
-
-void ExoplanetEventTabBar::OpenPrestige() {
-  if (!CanOpenNow()) return;
-  // Opening it while it is due acknowledges the badge until the next prestige.
-  if (PrestigeWorthIt())
-    if (ExoplanetEvent* e = ExoplanetEvent::Instance()) {
-      e->state().MarkPrestigeBadgeSeen();
-      next_refresh_ = 0;
-    }
-  ExoplanetPopups::Open(ExoplanetPopups::Prestige);
-}
-
-bool ExoplanetEventTabBar::PrestigeWorthIt() {
-  ExoplanetEvent* e = ExoplanetEvent::Instance();
-  if (!e) return false;
-  const ExoplanetEconomy& eco = e->economy();
-  return ExoplanetHudRules::PrestigeWorthIt(eco.CanPrestige(), eco.PrestigeGain(), eco.Points());
-}
-
-void ExoplanetEventTabBar::Update() {
-  if (!PrestigeNotification) return;
-  const double now = Now();
-  if (now < next_refresh_) return;
-  next_refresh_ = now + kBadgeSeconds;
-  RefreshBadge();
-}
-
-void ExoplanetEventTabBar::RefreshBadge() {
-  ExoplanetEvent* e = ExoplanetEvent::Instance();
-  const bool on = e && ExoplanetHudRules::PrestigeBadge(e->state().Run().PrestigeBadgeSeen, PrestigeWorthIt());
-  badge_on_ = on;
-  if (GameObject* go = PrestigeNotification.get())
-    if (auto* n = go->GetComponent<widgets::NotificationUI>()) n->EnableNotification(on);
 }
 
 }  // namespace orv::events

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
 #include "game/events/exoplanet/screens/exoplanet_screen_models.h"
+#include "game/events/framework/views/idle_tab_bar.h"
 
 namespace orv::ui {
 class Canvas;
@@ -73,27 +74,14 @@ class ExoplanetEventHudUI final : public Component {
   int home_shown_ = -1;
 };
 
-class ExoplanetEventTabBar final : public Component {
- public:
-  static constexpr float kBadgeSeconds = 0.5f, kHeight = 112;
-  Ref<ui::Button> ShopButton, UpgradesButton, PrestigeButton, ExitButton;
-  Ref<GameObject> PrestigeNotification;
-  std::function<double()> clock;
-
-  // The bar under `parent`, anchored to its foot.
-  static ExoplanetEventTabBar* Build(Transform* parent);
-  void OpenShop();
-  void OpenUpgrades();
-  void OpenPrestige();
-  static bool PrestigeWorthIt();
-  bool BadgeShown() const { return badge_on_; }
-  void Update() override;
-  void RefreshBadge();
-
- private:
-  double Now() const;
-  double next_refresh_ = 0;
-  bool badge_on_ = false;
+struct ExoplanetTabMode {
+  using Event = ExoplanetEvent;
+  static constexpr const char* kName = "Exoplanet";
+  static constexpr const char* kShopPopup = "ExoplanetShopPopup";
+  static constexpr const char* kUpgradesPopup = "ExoplanetUpgradesPopup";
+  static constexpr const char* kPrestigePopup = "ExoplanetPrestigePopup";
 };
+
+using ExoplanetEventTabBar = IdleEventTabBar<ExoplanetTabMode>;
 
 }  // namespace orv::events
