@@ -1,8 +1,7 @@
 #pragma once
-// What the Dyson event's shop, storage, prestige, upgrades and generator screens show, as plain
-// values read from the event: texts final (keys looked up, numbers written), the views only place
-// them. Nothing here changes the event except the actions at the end, which go through the
-// economy, the store and the cell claims.
+// What the Dyson event's shop, storage, prestige, upgrades and generator screens show: the idle
+// modes' screen models over the event, with what is the ring's own (the expand row's cells and its
+// wait for a claim, the unlock row's missing cells).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,78 +10,26 @@
 
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/dyson_expand.h"
-#include "game/events/framework/economy/hold_repeat.h"
-#include "game/events/framework/views/info_row.h"
+#include "game/events/framework/views/idle_screen_models.h"
 
 namespace orv::events {
 
-struct DysonBundleView {
-  bool b = false;
-  std::string product, name, description;
-  // Each empty when it does nothing (the label hides).
-  std::string multiplier, points, gems, free_boosts;
-  bool owned = false, buyable = false;
-};
+using DysonBundleView = IdleBundleView;
+using DysonBoostView = IdleBoostView;
+using DysonWarpSize = IdleWarpSize;
+using DysonWarpView = IdleWarpView;
+using DysonShopView = IdleShopView;
+using DysonOffers = IdleOffers;
+using DysonPrestigeView = IdlePrestigeView;
+using DysonUpgradeRowView = IdleUpgradeRowView<DysonUpgradeKind>;
+using DysonGeneratorRowView = IdleGeneratorRowView;
+using DysonUnlockView = IdleUnlockView;
+using DysonGeneratorInfoView = IdleGeneratorInfoView;
 
-struct DysonBoostView {
-  bool x5 = false;
-  std::string name, description, duration;
-  std::string cost;    // the gem price, or the free uses; empty while running
-  std::string status;  // the time left while running
-  bool active = false, free = false, affordable = false, buyable = false;
-};
-
-enum class DysonWarpSize : std::int32_t { Small = 0, Medium = 1, Large = 2 };
-
-struct DysonWarpView {
-  std::string product, name, hours, amount;
-  bool buyable = false;
-};
-
-struct DysonShopView {
-  std::array<DysonBundleView, 2> bundles;
-  std::array<DysonBoostView, 2> boosts;  // x2, x5
-  std::array<DysonWarpView, 3> warps;    // small, medium, large
-};
-
-// Which bundle the storage and prestige popups offer: the first until it is owned, then the
-// deluxe one, then none.
-struct DysonOffers {
-  bool a = false, b = false;
-  friend bool operator==(const DysonOffers&, const DysonOffers&) = default;
-};
-
-struct DysonPrestigeView {
-  std::vector<InfoRow> rows;  // earned, base reward, bundle A, bundle B, total multiplier, gain
-  bool can_prestige = false;
-};
-
-struct DysonUpgradeRowView {
-  DysonUpgradeKind kind = DysonUpgradeKind::Expand;
-  std::string name, description, level, effect, cost;
-  bool maxed = false, busy = false, affordable = false;
-  bool interactable = false;
-  bool tinted = false;  // the cost painted as unaffordable
-};
-
-struct DysonGeneratorRowView {
-  std::string name, level, payout, cost;
-  std::int32_t doublings = 0;
-  float progress = 0;
-  bool fast = false, affordable = false;
-};
-
-// The row that offers the next generator: hidden (next -1) once all are built.
-struct DysonUnlockView {
-  std::int32_t next = -1;
-  std::string text;
-  bool locked = false;  // its button leads to the upgrades popup
-  bool interactable = false;
-};
-
-struct DysonGeneratorInfoView {
-  std::string title, description;
-  std::vector<InfoRow> rows;  // level, milestones, multiplier, next milestone, cycle, share, earned, per second, cycles
+// The Dyson event's segment of the text keys and the points its bundles carry.
+struct DysonScreenNames {
+  static constexpr const char* kMode = "Dyson";
+  static std::int32_t BundlePoints(const DysonBundleDef& d) { return d.DysonPoints; }
 };
 
 class DysonPopupModels {
@@ -121,32 +68,6 @@ class DysonPopupModels {
   static DysonGeneratorInfoView GeneratorInfo(DysonEvent& event, std::int32_t index);
 };
 
-// A generator row's buy button: a tap buys one level, a hold buys on the shared repeat's rhythm
-// until a level is no longer affordable, and the release that ends a hold which repeated buys
-// nothing more. Each buy that reaches a new doubling has its milestone toast.
-class DysonGeneratorBuyer {
- public:
-  DysonGeneratorBuyer(DysonEvent& event, std::int32_t index) : event_(event), index_(index) {}
-  struct Bought {
-    std::int32_t levels = 0;
-    std::vector<std::string> toasts;
-  };
-  void Press() { hold_.Press(); }
-  // A frame of the hold: the repeats due are bought one by one; an unaffordable level ends it.
-  Bought Tick(double dt);
-  // The button's release; a click that does not end a repeating hold buys one level.
-  Bought Release();
-  // Ends the hold; true when the release counts as a click (no repeat fired, not cut short).
-  bool EndHold() { return hold_.Release(); }
-  void Cancel() { hold_.Cancel(); }
-  bool Held() const { return hold_.Held(); }
-  // One level; the toast when it reached a doubling.
-  bool Buy(Bought& out);
-
- private:
-  DysonEvent& event_;
-  std::int32_t index_;
-  HoldRepeat hold_;
-};
+using DysonGeneratorBuyer = IdleGeneratorBuyer<DysonEvent, DysonScreenNames>;
 
 }  // namespace orv::events

@@ -1,50 +1,18 @@
 #pragma once
-// The Dyson event's popups: their kinds (the tab bar opens the shop, upgrades and prestige popups
-// by id), the templates, the return flow's storage greeting and the opens the event's own views
-// call. The event shown and its cell claims are remembered between Install and Uninstall.
-#include <cstdint>
-#include <functional>
-#include <memory>
-
-#include "engine/core/hook.h"
+// The Dyson event's popups as a set: the idle modes' popup set with the mode's kinds and
+// its storage greeting's queue key.
 #include "game/events/dyson/dyson_event.h"
-#include "game/ui/game_popup_controller.h"
+#include "game/events/dyson/popups/dyson_popup_views.h"
+#include "game/events/framework/views/idle_popup_set.h"
 
 namespace orv::events {
 
+using DysonStorageGreeting = IdleStorageGreeting<DysonEvent::StoragePopup>;
 
-// How the return flow greets the player: at once when no popup shows, else queued behind the
-// others; none while one is open or waits in the queue (that one shows the whole store).
-struct DysonStorageGreeting {
-  std::function<bool()> popup_showing;
-  std::function<bool()> open_now;                     // false: it could not open
-  std::function<bool(std::function<void()>)> enqueue;  // false: nothing queued
-  std::function<bool()> is_open;
-
-  DysonEvent::StoragePopup Flow();
-
- private:
-  std::shared_ptr<bool> waiting_ = std::make_shared<bool>(false);
-};
-
-struct DysonPopups {
+struct DysonPopups : IdlePopupSet<DysonPopups, DysonPopupMode> {
   static const gameui::PopupKind Shop, Upgrades, Prestige, Storage, GeneratorInfo;
   static constexpr const char* kStorageQueueKey = "dyson_storage";
   static constexpr int kStorageQueuePriority = 0;
-
-  // The popups' templates, held by the caller's handles (its feature entry).
-  [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
-  // Remembers the event, and sets the templates the factory does not
-  // hold, kept by the canvas for its life: screens built without the feature list.
-  static void Install(DysonEvent& event, gameui::GamePopupController* popups);
-  static void Uninstall();
-  static DysonEvent* Event();
-  // The greeting over the game's popup factory.
-  static DysonStorageGreeting Greeting();
-
-  // The opens for the event's own views; false when the popup cannot open now.
-  static bool OpenGeneratorInfo(std::int32_t generator);
-  static bool OpenUpgrades();
 };
 
 }  // namespace orv::events

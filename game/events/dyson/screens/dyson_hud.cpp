@@ -40,21 +40,6 @@ std::string DysonHudRules::EnergyText(double energy01) {
   return buf;
 }
 
-std::string DysonHudRules::BoostText(double multiplier, double seconds_left) {
-  const double m = std::isfinite(multiplier) ? multiplier : 1.0;
-  const double tenths = std::round(m * 10);
-  char buf[32];
-  if (std::fmod(tenths, 10) == 0) std::snprintf(buf, sizeof buf, "x%.0f", tenths / 10);
-  else std::snprintf(buf, sizeof buf, "x%.1f", tenths / 10);
-  return std::string(buf) + "  " + DysonWindow::FormatClock(seconds_left);
-}
-
-bool DysonHudRules::PrestigeWorthIt(bool can_prestige, const BigDouble& gain, const BigDouble& balance) {
-  if (!can_prestige) return false;
-  const BigDouble floor = balance > BigDouble(1) ? balance : BigDouble(1);
-  return gain >= floor;
-}
-
 // --- screen ---
 
 DysonScreenUI* DysonScreenUI::Build(Transform* parent, DysonEvent& event, DysonSession* scene) {
@@ -189,79 +174,6 @@ void DysonEventHudUI::SetBoost(ui::Label* label, bool x5) {
   if (!on) return;
   const auto& c = event_->config();
   Loc::SetText(*label, DysonHudRules::BoostText(x5 ? c->BoostX5Multiplier : c->BoostX2Multiplier, eco.BoostSecondsLeft(x5)));
-}
-
-// --- tab bar ---
-
-DysonEventTabBar* DysonEventTabBar::Build(Transform* parent) {
-  kit::ImageElement bar = kit::Panel(parent).Name("DysonTabBar");
-  bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
-  auto* tabs = bar.object()->AddComponent<DysonEventTabBar>();
-  kit::GroupElement row = kit::Row(bar, 8).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
-  auto button = [&](const char* key, kit::Accent accent, const char* name, auto action) {
-    kit::ButtonElement b = kit::Button(row, Loc::Get(key), accent).Name(name);
-    b.OnClick(action);
-    return b;
-  };
-  tabs->ShopButton = button("Events.Dyson.Tab.Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); }).button();
-  tabs->UpgradesButton = button("Events.Dyson.Tab.Upgrades", kit::Accent::Gems, "UpgradesButton", [tabs] { tabs->OpenUpgrades(); }).button();
-  kit::ButtonElement prestige = button("Events.Dyson.Tab.Prestige", kit::Accent::Success, "PrestigeButton", [tabs] { tabs->OpenPrestige(); });
-  tabs->PrestigeButton = prestige.button();
-  if (widgets::NotificationUI* n = BuildButtonBadge(prestige)) {
-    tabs->PrestigeNotification = n->gameObject();
-    n->EnableNotification(false);
-  }
-  tabs->ExitButton = button("Events.Dyson.Tab.Exit", kit::Accent::Warning, "ExitButton", [] {
-                       if (DysonEvent* e = DysonEvent::Instance()) e->events().Leave();
-                     }).button();
-  return tabs;
-}
-
-double DysonEventTabBar::Now() const { return clock ? clock() : Unscaled(); }
-
-bool DysonEventTabBar::Open(const char* id) {
-  gameui::GamePopupController* p = Popups();
-  if (!DysonHudRules::CanOpen(p != nullptr, p && p->ActivePopup() != nullptr)) return false;
-  return p->Open(id);
-}
-
-void DysonEventTabBar::OpenShop() { Open(DysonTabPopups::kShop); }
-
-void DysonEventTabBar::OpenUpgrades() { Open(DysonTabPopups::kUpgrades); }
-
-void DysonEventTabBar::OpenPrestige() {
-  gameui::GamePopupController* p = Popups();
-  if (!DysonHudRules::CanOpen(p != nullptr, p && p->ActivePopup() != nullptr)) return;
-  // Opening it while it is due acknowledges the badge for the rest of the run.
-  if (PrestigeWorthIt())
-    if (DysonEvent* e = DysonEvent::Instance()) {
-      e->state().MarkPrestigeBadgeSeen();
-      next_refresh_ = 0;
-    }
-  p->Open(DysonTabPopups::kPrestige);
-}
-
-bool DysonEventTabBar::PrestigeWorthIt() {
-  DysonEvent* e = DysonEvent::Instance();
-  if (!e) return false;
-  const DysonEconomy& eco = e->economy();
-  return DysonHudRules::PrestigeWorthIt(eco.CanPrestige(), eco.PrestigeGain(), eco.Points());
-}
-
-void DysonEventTabBar::Update() {
-  if (!PrestigeNotification) return;
-  const double now = Now();
-  if (now < next_refresh_) return;
-  next_refresh_ = now + kBadgeSeconds;
-  RefreshBadge();
-}
-
-void DysonEventTabBar::RefreshBadge() {
-  DysonEvent* e = DysonEvent::Instance();
-  const bool on = e && DysonHudRules::PrestigeBadge(e->state().Run().PrestigeBadgeSeen, PrestigeWorthIt());
-  badge_on_ = on;
-  if (GameObject* go = PrestigeNotification.get())
-    if (auto* n = go->GetComponent<widgets::NotificationUI>()) n->EnableNotification(on);
 }
 
 }  // namespace orv::events

@@ -13,6 +13,9 @@
 #include "engine/platform/bignum.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "game/events/dyson/dyson_event.h"
+#include "game/events/framework/views/idle_hud_rules.h"
+#include "game/events/framework/views/idle_tab_bar.h"
 
 namespace orv::ui {
 class Canvas;
@@ -23,19 +26,9 @@ namespace orv::events {
 class DysonEvent;
 class DysonSession;
 
-struct DysonHudRules {
+struct DysonHudRules : IdleHudRules {
   // The energy left as a percentage with one decimal, rounded down: 0.9999 reads "99.9%".
   static std::string EnergyText(double energy01);
-  // "x2  29:59": the multiplier ("0.#") and the time left on the event's clock.
-  static std::string BoostText(double multiplier, double seconds_left);
-  // The home button shows while a scene exists and its camera is away from the seat.
-  static bool HomeShown(bool has_scene, bool is_home) { return has_scene && !is_home; }
-  // A prestige now would at least double the points: the gain reaches the balance, or 1.
-  static bool PrestigeWorthIt(bool can_prestige, const BigDouble& gain, const BigDouble& balance);
-  // The badge stays off for the rest of the run once acknowledged.
-  static bool PrestigeBadge(bool seen, bool worth_it) { return !seen && worth_it; }
-  // The tab bar's buttons open nothing without a popup controller or over another popup.
-  static bool CanOpen(bool has_controller, bool popup_open) { return has_controller && !popup_open; }
 };
 
 // The popups the tab bar opens, by id (their owner declares the kinds).
@@ -100,28 +93,14 @@ class DysonEventHudUI final : public Component {
   int home_shown_ = -1;
 };
 
-class DysonEventTabBar final : public Component {
- public:
-  static constexpr float kBadgeSeconds = 0.5f, kHeight = 112;
-  Ref<ui::Button> ShopButton, UpgradesButton, PrestigeButton, ExitButton;
-  Ref<GameObject> PrestigeNotification;
-  std::function<double()> clock;
-
-  // The bar under `parent`, anchored to its foot.
-  static DysonEventTabBar* Build(Transform* parent);
-  void OpenShop();
-  void OpenUpgrades();
-  void OpenPrestige();
-  static bool PrestigeWorthIt();
-  bool BadgeShown() const { return badge_on_; }
-  void Update() override;
-  void RefreshBadge();
-
- private:
-  static bool Open(const char* id);
-  double Now() const;
-  double next_refresh_ = 0;
-  bool badge_on_ = false;
+struct DysonTabMode {
+  using Event = DysonEvent;
+  static constexpr const char* kName = "Dyson";
+  static constexpr const char* kShopPopup = DysonTabPopups::kShop;
+  static constexpr const char* kUpgradesPopup = DysonTabPopups::kUpgrades;
+  static constexpr const char* kPrestigePopup = DysonTabPopups::kPrestige;
 };
+
+using DysonEventTabBar = IdleEventTabBar<DysonTabMode>;
 
 }  // namespace orv::events

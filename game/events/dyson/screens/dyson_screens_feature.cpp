@@ -15,6 +15,7 @@
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_wallet_place.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/run/fx/ship_trail_fx.h"
@@ -32,35 +33,6 @@ class DysonPauseRelay final : public Component {
   void OnApplicationPause(bool paused) override {
     if (DysonEvent* e = DysonEvent::Instance()) e->events().OnAppPause(paused);
   }
-};
-
-// The HUD's wallet row while the scene lives: on a landscape screen its place under the run's
-// (hidden) bars sits on the ring, so it rises to the top edge between the star's panel and the
-// minimap; its place comes back when the scene goes.
-class DysonWalletPlace final : public Component {
- public:
-  void LateUpdate() override {
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    ui::RectTransform* row = hud ? hud->ModeWalletRow.get() : nullptr;
-    auto* canvas = hud ? ui::RectTransform::On(hud->gameObject()) : nullptr;
-    if (!row || !canvas) return;
-    if (!saved_) {
-      saved_ = true;
-      row_ = row;
-      home_ = row->anchoredPosition();
-    }
-    const Rect r = canvas->rect();
-    const Vec2 want = r.width > r.height ? Vec2{home_.x, -(16 + row->sizeDelta().y / 2)} : home_;
-    if (row->anchoredPosition() != want) row->setAnchoredPosition(want);
-  }
-  void OnDestroy() override {
-    if (ui::RectTransform* row = row_.get(); row && saved_) row->setAnchoredPosition(home_);
-  }
-
- private:
-  Ref<ui::RectTransform> row_;
-  Vec2 home_;
-  bool saved_ = false;
 };
 
 struct DysonSceneParts {
@@ -82,7 +54,7 @@ struct DysonSceneParts {
         e.system().config().bucket_size, look);
     GameObject* root = GameObject::Create("DysonEvent");
     root->AddComponent<DysonPauseRelay>();
-    root->AddComponent<DysonWalletPlace>();
+    root->AddComponent<EventWalletPlace>();
     auto* s = root->AddComponent<DysonSession>();
     s->popup_open = [] {
       gameui::GamePopupController* p = gameui::GamePopupController::Instance();

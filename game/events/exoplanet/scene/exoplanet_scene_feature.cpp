@@ -1,8 +1,8 @@
 // The exoplanet event's entries of the gameplay scene's feature list: the mode on the run's switch
 // (its life cycle driven each frame), its button in the HUD's icon column while its window runs,
 // the framework's join, board, result and reward popups in the mode's traits, and the scene made
-// and destroyed by the switch: the galaxy over the live event, the minimap, a home and a leave
-// button over it, the run's ambient dust around the camera and the app's pause passed on.
+// and destroyed by the switch: the galaxy over the live event, its screen with the HUD strip, the
+// planet rows and the minimap, the run's ambient dust around the camera and the app's pause passed on.
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -14,15 +14,14 @@
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_mode_session.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/exoplanet/screens/exoplanet_hud.h"
+#include "game/events/exoplanet/screens/exoplanet_popups.h"
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
 #include "game/events/framework/event_mode_session.h"
 #include "game/events/framework/scene_mode_feature.h"
-#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_claim_popup.h"
-#include "game/events/framework/views/event_join_popup.h"
-#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/framework/views/event_wallet_place.h"
 #include "game/events/framework/views/event_screens.h"
-#include "game/events/tournament/tournament_screens.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/localization/localization.h"
@@ -45,60 +44,6 @@ class ExoplanetPauseRelay final : public Component {
   }
 };
 
-// The home button shows while the view is away from the own system.
-class ExoplanetHomeButton final : public Component {
- public:
-  Ref<ExoplanetSession> scene;
-  Ref<GameObject> button;
-  void LateUpdate() override {
-    ExoplanetSession* s = scene.get();
-    GameObject* b = button.get();
-    if (!s || !b) return;
-    if (const bool show = !s->IsHome(); show != b->activeSelf()) b->SetActive(show);
-  }
-};
-
-EventScreens ScreensOf(ExoplanetEvent& event) {
-  EventScreens s;
-  s.mode = EventModeId::Exoplanet;
-  s.board_centring = BoardCentring::Once;
-  s.title_key = "Events.Exoplanet.Title";
-  s.join_active_key = "Events.Exoplanet.Entry.Description";
-  s.join_inactive_key = "Events.Exoplanet.Entry.InactiveDescription";
-  s.counting_key = "Events.Exoplanet.Board.Counting";
-  s.not_counting_key = "Events.Exoplanet.Board.Counting";
-  s.glyph = kIconPlanet;
-  s.league_count = 1;
-  s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };
-  ExoplanetEvent* e = &event;
-  s.reward_text = [](const Reward& r) { return TournamentScreens::RewardText(r); };
-  s.current_rank = [e]() -> std::int32_t {
-    EventSystem& sys = e->system();
-    return sys.IsJoined() ? sys.CurrentRank() : 0;
-  };
-  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
-  s.enter = [e] { return e->events().TryEnter(); };
-  s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
-  s.result_title_key = "Events.Exoplanet.Result.Title";
-  s.no_reward_key = "Events.Exoplanet.Result.NoReward";
-  s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";
-  return s;
-}
-
-constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
-const gameui::PopupKind kEntry{"ExoplanetEventEntryPopup", kShown}, kBoard{"ExoplanetEventBoardPopup", kShown},
-    kResult{"ExoplanetEventResultPopup", kShown}, kRewards{"ExoplanetEventRewardsPopup", kShown};
-
-HookHandles InstallTemplates(gameui::GamePopupController& popups) {
-  constexpr EventModeId m = EventModeId::Exoplanet;
-  HookHandles held;
-  held += popups.Install(kEntry, EventJoinPopup::MakeTemplate(m));
-  held += popups.Install(kBoard, EventBoardPopup::MakeTemplate(m));
-  held += popups.Install(kResult, EventClaimPopup::MakeTemplate(m));
-  held += popups.Install(kRewards, EventRewardsPopup::MakeTemplate(m));
-  return held;
-}
-
 struct ExoplanetSceneParts {
   std::unique_ptr<ExoplanetEventGalaxy> galaxy;
   Ref<ExoplanetSession> session;
@@ -111,6 +56,7 @@ struct ExoplanetSceneParts {
     galaxy = std::make_unique<ExoplanetEventGalaxy>(e);
     GameObject* root = GameObject::Create("ExoplanetEvent");
     root->AddComponent<ExoplanetPauseRelay>();
+    root->AddComponent<EventWalletPlace>();
     auto* s = root->AddComponent<ExoplanetSession>();
     s->popup_open = [] {
       gameui::GamePopupController* p = gameui::GamePopupController::Instance();
@@ -134,31 +80,14 @@ struct ExoplanetSceneParts {
     BuildScreen(root, s, e);
   }
 
+  // The screen with the HUD strip and the planet rows; the minimap in its top right corner; a
+  // tap on an own planet opens its figures.
   static void BuildScreen(GameObject* root, ExoplanetSession* s, ExoplanetEvent& e) {
-    ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Hud, "ExoplanetScreen");
-    canvas->transform()->SetParent(root->transform(), false);
-    GameObject* safe = kit::Rect(canvas, "Safe").Fill().object();
-    safe->AddComponent<ui::SafeAreaFitter>();
-    GameObject* map = kit::Rect(safe, "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
+    ExoplanetScreenUI* screen = ExoplanetScreenUI::Build(root->transform(), e, s);
+    GameObject* map =
+        kit::Rect(screen->SafeArea(), "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
     map->AddComponent<ExoplanetMinimapUI>()->Bind(s);
-    kit::ButtonElement leave = kit::Button(safe, Loc::Get("Events.Exoplanet.Leave"), kit::Accent::Warning,
-                                           kit::ButtonKind::Secondary)
-                                   .Name("LeaveButton");
-    leave.Anchor({0, 0}).Pivot({0, 0}).Pos(24, 24).Size(200, 80);
-    ExoplanetEvent* event = &e;
-    leave.OnClick([event] { event->events().Leave(); });
-    kit::ButtonElement home = kit::Button(safe, Loc::Get("Events.Exoplanet.Home"), kit::Accent::Action,
-                                          kit::ButtonKind::Secondary)
-                                  .Name("HomeButton");
-    home.Anchor({0.5f, 0}).Pivot({0.5f, 0}).Pos(0, 24).Size(200, 80);
-    Ref<ExoplanetSession> scene(s);
-    home.OnClick([scene] {
-      if (ExoplanetSession* live = scene.get()) live->GoHome();
-    });
-    auto* shown = safe->AddComponent<ExoplanetHomeButton>();
-    shown->scene = scene;
-    shown->button = Ref<GameObject>(home.button()->gameObject());
-    home.button()->gameObject()->SetActive(false);
+    if (s->Ready()) s->Model().open_planet = [](std::int32_t planet) { ExoplanetPopups::OpenGeneratorInfo(planet); };
   }
 
   void DestroyAll() {
@@ -185,10 +114,10 @@ ORV_GAMEPLAY_FEATURE(ExoplanetSceneScreens) {
           .after = {"event-modes", "exoplanet-mode"},
           .install =
               [held, changed, scene](features::GameplayParts& parts) {
-                if (parts.popups) *held += InstallTemplates(*parts.popups);
+                if (parts.popups) *held += ExoplanetScreens::InstallTemplates(*parts.popups);
                 ExoplanetEvent* event = ExoplanetEvent::Instance();
                 if (!event) return;
-                EventScreens::Register(ScreensOf(*event));
+                ExoplanetScreens::Install(*event, nullptr);
                 scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
                   const run::MiningGameConfig* c = run ? run->Config() : nullptr;
                   return c ? &c->Fx : nullptr;

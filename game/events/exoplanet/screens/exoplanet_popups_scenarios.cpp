@@ -1,0 +1,165 @@
+// The exoplanet event's popups over a scripted server inside a running window: the planet strip
+// of the weapon page (three planets, the first one fast, and the row that offers the next or leads
+// to the upgrades), a planet's figures, the upgrades, the prestige, the storage greeting after a short
+// and a long absence, and the shop.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/codec.h"
+#include "engine/ui/kit/kit.h"
+#include "game/core/scenario.h"
+#include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
+#include "game/events/exoplanet/screens/exoplanet_popups.h"
+#include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_popups.h"
+#include "game/localization/localization.h"
+#include "game/seams/store_hooks.h"
+#include "game/ui/game_popup_controller.h"
+#include "services/store/stand_in_store.h"
+
+namespace orv::events {
+namespace {
+
+namespace kit = ui::kit;
+
+// Kept past the process's static destruction on purpose: the demo's saved records unregister
+// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
+std::unique_ptr<ExoplanetPopupsDemo>& Demo() {
+  static auto* demo = new std::unique_ptr<ExoplanetPopupsDemo>();
+  return *demo;
+}
+
+// The run's frames, as the scene's host steps them: the generators pay and their bars move.
+class DemoTicker final : public Component {
+ public:
+  void Update() override {
+    if (Demo()) Demo()->event().events().Tick(Time::deltaTime());
+  }
+};
+
+// The prices the stand-in store asks for the shipped catalogue's products.
+std::optional<StorePrice> ScenarioPrice(const std::string& product) {
+  static store::StandInStore* shop = [] {
+    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
+    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
+                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
+    s->Initialize({});
+    return s;
+  }();
+  const auto p = shop->Product(product);
+  if (!p) return std::nullopt;
+  return StorePrice{p->price_text, p->currency};
+}
+
+void OpenScene(const char* name, ExoplanetPopupsDemo::Options options, bool strip,
+               std::function<void(gameui::GamePopupController&)> then) {
+  ExoplanetPopups::Uninstall();
+  // The board, entry and result popups find the event's system through the mode registry.
+  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
+  Demo().reset();
+  Demo() = std::make_unique<ExoplanetPopupsDemo>(std::move(options));
+  EventModeRegistry::Main().Register(Demo()->event().system());
+  ExoplanetPopups::Install(Demo()->event(), nullptr);
+  if (strip) {
+    SceneManager::Register(name, [](Scene&) {
+      kit::MakeMainCamera();
+      ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
+      hud->gameObject()->AddComponent<DemoTicker>();
+      // The weapon page's room at the foot of the screen.
+      auto page = kit::Panel(hud, "WeaponPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 560).Pos(0, 140);
+      auto inner = kit::Rect(page, "Rows").Fill(12);
+      ExoplanetGeneratorStripUI::Build(inner.object()->transform(), Demo()->event());
+    });
+  } else {
+    SceneManager::Register(name, [](Scene&) {
+      kit::MakeMainCamera();
+      kit::MakeCanvas(kit::CanvasPreset::Hud);
+    });
+  }
+  SceneManager::LoadScene(name);
+  StoreFront::PriceOf = &ScenarioPrice;
+  gameui::GamePopupController* popups = gameui::GamePopupController::Create();
+  ExoplanetPopups::Install(Demo()->event(), popups);
+  ExoplanetScreens::Install(Demo()->event(), popups);
+  Demo()->event().SetStoragePopup(ExoplanetPopups::Greeting().Flow());
+  if (then && popups) then(*popups);
+}
+
+}  // namespace
+
+#define ORV_EXOPLANET_POPUP_SCENARIO(id, name, text, options, strip, body)                                 \
+  ORV_SCENARIO(id, name, text) {                                                                       \
+    ctx.prefs.SetString("loc_language", "en");                                                         \
+    OpenScene("Scenario." #id, options, strip, [](gameui::GamePopupController & p) { (void)p; body; }); \
+  }
+
+// The speed upgrade at 11 levels brings the first planet's cycle under the fast time.
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetPlanetRows, "exoplanet-planet-rows",
+                             "the exoplanet planets on the weapon page: three rows (the first fast, paying a second), the next one offered",
+                             (ExoplanetPopupsDemo::Options{}), true, {
+                               Demo()->event().state().SetUpgradeLevel(static_cast<std::int32_t>(ExoplanetUpgradeKind::Speed), 11);
+                               Demo()->economy().UpgradesChanged.Emit();
+                             })
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetPlanetRowsClosed, "exoplanet-planet-rows-closed",
+                             "the exoplanet planets on the weapon page with every open orbit built: the next row leads to New Orbit",
+                             (ExoplanetPopupsDemo::Options{.orbits = 3}), true, {})
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetPlanetInfo, "exoplanet-planet-info",
+                             "a planet's figures: level 42, one doubling, its cycle, share and the run's earnings",
+                             (ExoplanetPopupsDemo::Options{}), false, {
+                               Demo()->event().state().AddGeneratorPayout(0, 5400, BigDouble(81000));
+                               ExoplanetPopups::OpenGeneratorInfo(0);
+                             })
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetUpgrades, "exoplanet-upgrades",
+                             "the exoplanet upgrades paid with points: New Orbit (orbits of planets), speed, output and storage",
+                             (ExoplanetPopupsDemo::Options{}), false, p.Open(ExoplanetPopups::Upgrades, {}, false))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetPrestige, "exoplanet-prestige",
+                             "the exoplanet prestige: a million lifetime credits, no bundle owned, the first bundle offered",
+                             (ExoplanetPopupsDemo::Options{.credits = 400000, .lifetime = 600000}), false,
+                             p.Open(ExoplanetPopups::Prestige, {}, false))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetStorage, "exoplanet-storage",
+                             "the exoplanet storage greeting after 40 minutes away: the time, the credits stored and the first bundle",
+                             (ExoplanetPopupsDemo::Options{}), false, Demo()->AwayFor(40 * 60))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetStorageFull, "exoplanet-storage-full",
+                             "the exoplanet storage greeting after 3 hours away with 2 hours of storage: full, with its hint",
+                             (ExoplanetPopupsDemo::Options{}), false, Demo()->AwayFor(3 * 3600))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetShop, "exoplanet-shop",
+                             "the exoplanet store: two bundles, the x2 and x5 boosters and three time warps priced on the run's income",
+                             (ExoplanetPopupsDemo::Options{}), false, p.Open(ExoplanetPopups::Shop, {}, false))
+
+// A finished window's result: 4th of the bucket with its points, gems and a large chest.
+ResultRecord ScenarioResult() {
+  ResultRecord r;
+  r.key = "2027-01-19";
+  r.final_rank = 4;
+  r.member_count = 40;
+  r.best = EventScore::FromValue(6920);
+  r.rewards = {{"Gem", 300}, {"ExoplanetPoints", 50}, {"ChestLarge", 1}};
+  return r;
+}
+
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetEntry, "exoplanet-entry",
+                             "the exoplanet event's entry popup while a window runs, before joining",
+                             (ExoplanetPopupsDemo::Options{.join = false}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Join, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetBoard, "exoplanet-board",
+                             "the exoplanet board of 40: the player 7th, its row in the list and pinned while scrolled away",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Board, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetRewards, "exoplanet-rewards", "the exoplanet event's reward table by rank band",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Rewards, {}))
+ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetResult, "exoplanet-result",
+                             "the result of a finished exoplanet window: 4th, gems, points and a large chest",
+                             (ExoplanetPopupsDemo::Options{}), false,
+                             {
+                               // The server's configuration first: the reward bands the result pays.
+                               Demo()->event().system().OpenBoard(nullptr, false);
+                               EventPopups::OpenClaim(EventModeId::Exoplanet, ScenarioResult(), false, {});
+                             })
+
+}  // namespace orv::events

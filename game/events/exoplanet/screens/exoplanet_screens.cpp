@@ -1,0 +1,73 @@
+#include "game/events/exoplanet/screens/exoplanet_screens.h"
+
+#include "engine/render/icon_sheet.h"
+#include "game/events/exoplanet/exoplanet_rewards.h"
+#include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_rewards_popup.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "game/ui/game_popup_controller.h"
+
+namespace orv::events {
+namespace {
+
+constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
+const gameui::PopupKind kEntry{"ExoplanetEventEntryPopup", kShown}, kBoard{"ExoplanetEventBoardPopup", kShown},
+    kResult{"ExoplanetEventResultPopup", kShown}, kRewards{"ExoplanetEventRewardsPopup", kShown};
+
+template <class Put>
+void EachTemplate(Put&& put) {
+  constexpr EventModeId m = EventModeId::Exoplanet;
+  put(kEntry, EventJoinPopup::MakeTemplate(m));
+  put(kBoard, EventBoardPopup::MakeTemplate(m));
+  put(kResult, EventClaimPopup::MakeTemplate(m));
+  put(kRewards, EventRewardsPopup::MakeTemplate(m));
+}
+
+}  // namespace
+
+EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
+  EventScreens s;
+  s.mode = EventModeId::Exoplanet;
+  s.board_centring = BoardCentring::Once;
+  s.title_key = "Events.Exoplanet.Title";
+  s.join_active_key = "Events.Exoplanet.Entry.Description";
+  s.join_inactive_key = "Events.Exoplanet.Entry.InactiveDescription";
+  s.counting_key = "Events.Exoplanet.Board.Counting";
+  s.not_counting_key = "Events.Exoplanet.Board.Counting";
+  s.glyph = kIconPlanet;
+  s.league_count = 1;
+  s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };
+  ExoplanetEvent* e = &event;
+  // The mode's own points show after their glyph, as its score does.
+  s.reward_text = [](const Reward& r) {
+    if (r.type == ExoplanetRewardNames::kPoints) return ExoplanetEconomy::FormatPoints(BigDouble(r.amount));
+    return TournamentScreens::RewardText(r);
+  };
+  s.current_rank = [e]() -> std::int32_t {
+    EventSystem& sys = e->system();
+    return sys.IsJoined() ? sys.CurrentRank() : 0;
+  };
+  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.enter = [e] { return e->events().TryEnter(); };
+  s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
+  s.result_title_key = "Events.Exoplanet.Result.Title";
+  s.no_reward_key = "Events.Exoplanet.Result.NoReward";
+  s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";
+  return s;
+}
+
+HookHandles ExoplanetScreens::InstallTemplates(gameui::GamePopupController& popups) {
+  HookHandles held;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
+  return held;
+}
+
+void ExoplanetScreens::Install(ExoplanetEvent& event, gameui::GamePopupController* popups) {
+  EventScreens::Register(Of(event));
+  if (!popups) return;
+  EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
+}
+
+}  // namespace orv::events
