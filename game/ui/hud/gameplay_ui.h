@@ -92,6 +92,8 @@ class GameplayUI final : public Component {
   static bool InMode(EventModeId m) { return ActiveMode == m; }
   // A mode with a screen of its own over the run's.
   static bool InOverlayMode() { return ActiveMode && HudModes::Is(*ActiveMode, HudModeEntry::Layout::Overlay); }
+  // A mode whose scene shows none of the main run's HUD but what it keeps.
+  static bool InHideAllMode() { return ActiveMode && HudModes::Is(*ActiveMode, HudModeEntry::Layout::HideAll); }
   // A mode that plays on the main run's planet with the event economy's readouts.
   static bool InMainRunMode() { return ActiveMode && HudModes::Is(*ActiveMode, HudModeEntry::Layout::OnMainRun); }
 

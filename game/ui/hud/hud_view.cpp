@@ -40,7 +40,8 @@ class RunStripFit final : public Component {
     auto* canvas = ui::RectTransform::On(gameObject());
     if (!strip || !canvas) return;
     const Rect r = canvas->rect();
-    const bool shown = (RunStripOverPages({r.width, r.height}) || !GameplayUI::IsTabPageOpen()) && !GameplayUI::InOverlayMode();
+    const bool shown = (RunStripOverPages({r.width, r.height}) || !GameplayUI::IsTabPageOpen()) &&
+                       !GameplayUI::InOverlayMode() && !GameplayUI::InHideAllMode();
     if (strip->activeSelf() != shown) strip->SetActive(shown);
   }
 };

@@ -93,5 +93,25 @@ TEST_F(HudTest, AModeWithoutAnEntryChangesNothingOnTheHud) {
   IconsHooks::Reset();
 }
 
+// A scene that hides the whole HUD but what it keeps: the run strip's own fit, which brings the
+// strip back each frame on the main screen, leaves it hidden until the mode is left.
+TEST_F(HudTest, AHideAllModeKeepsTheRunStripHiddenUntilLeft) {
+  const EventModeId mode = AllModes().back();
+  EntryGuard keep(mode);
+  HudModes::Register(mode, {.layout = L::HideAll, .button = HudModes::Of(mode).button});
+  Build();
+  Frame();
+  Transform* strip = hud->transform()->Find("RunStrip");
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->gameObject()->activeSelf());
+  hud->SetEventMode(mode);
+  Frame();
+  Frame();
+  EXPECT_FALSE(strip->gameObject()->activeSelf());
+  hud->SetEventMode(std::nullopt);
+  Frame();
+  EXPECT_TRUE(strip->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace orv::gameui::testing
