@@ -15,7 +15,9 @@
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
 #include "game/events/dyson/popups/dyson_popups_demo.h"
+#include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
 #include "game/events/solar/screens/solar_demo.h"
+#include "tests/game/monetisation/events_between_windows.h"
 #include "game/seams/product_grants.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/no_ads_pricing.h"
@@ -533,6 +535,15 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
   auto solar_owns = [&](bool b) { return [&solar, b] { return std::int64_t{solar->economy().shop.OwnsBundle(b)}; }; };
   auto solar_gems = [&] { return solar->economy().gems.Balance(); };
   const events::SolarEventConfig solar_config = events::LoadSolarConfig(Loc::AssetDir());
+  // The exoplanet event outside its run, as the Dyson one.
+  std::unique_ptr<events::ExoplanetPopupsDemo> exoplanet;
+  auto exoplanet_gems = [&] { return exoplanet->Gems(); };
+  auto exoplanet_carried = [&] { return exoplanet->event().state().CarriedGrantCount(); };
+  // The gates and terraform events between two windows: a bundle pays its main gems at once, the
+  // rest of every product waits in the record for the next run.
+  std::unique_ptr<test::EventsBetweenWindows> between;
+  auto gates_carried = [&] { return between->GatesCarried(); };
+  auto terraform_carried = [&] { return between->TerraformCarried(); };
   std::int64_t bundle_a = 0, bundle_b = 0, pack[3] = {};
   {
     events::AsteroidDemo probe({});
@@ -604,6 +615,21 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
       {events::DysonShop::kWarpSmall, dyson_carried, 1, false, true},
       {events::DysonShop::kWarpMedium, dyson_carried, 1, false, true},
       {events::DysonShop::kWarpLarge, dyson_carried, 1, false, true},
+      {events::ExoplanetShop::kBundleA, exoplanet_gems, 100},
+      {events::ExoplanetShop::kBundleB, exoplanet_gems, 700},
+      {events::ExoplanetShop::kWarpSmall, exoplanet_carried, 1},
+      {events::ExoplanetShop::kWarpMedium, exoplanet_carried, 1},
+      {events::ExoplanetShop::kWarpLarge, exoplanet_carried, 1},
+      {"brasko.gatesoffer", gems, 100},
+      {"brasko.deluxegatesoffer", gems, 700},
+      {"brasko.gatestokens1", gates_carried, 1},
+      {"brasko.gatestokens2", gates_carried, 1},
+      {"brasko.gatestokens3", gates_carried, 1},
+      {"brasko.terraformoffer", gems, 100},
+      {"brasko.deluxeterraformoffer", gems, 700},
+      {"brasko.terraformgems1", terraform_carried, 1},
+      {"brasko.terraformgems2", terraform_carried, 1},
+      {"brasko.terraformgems3", terraform_carried, 1},
   };
 
   // The table is the catalogue: a product added to it without its case fails here.
@@ -626,6 +652,15 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     if (c.dyson) {
       dyson = std::make_unique<events::DysonPopupsDemo>(events::DysonPopupsDemo::Options{.join = false});
       asteroid = events::DysonEvent::InstallProductGrants(dyson->event());
+    }
+    // Sold by the exoplanet, gates or terraform event's store.
+    if (events::ExoplanetShop::kProducts.Has(c.product)) {
+      exoplanet = std::make_unique<events::ExoplanetPopupsDemo>(events::ExoplanetPopupsDemo::Options{.join = false});
+      asteroid = events::ExoplanetEvent::InstallProductGrants(exoplanet->event());
+    }
+    if (test::EventsBetweenWindows::Sells(c.product)) {
+      between = std::make_unique<test::EventsBetweenWindows>();
+      asteroid = between->InstallProductGrants();
     }
     if (c.solar) {
       solar = std::make_unique<events::SolarDemo>(events::SolarDemo::Options{.own_rank = 0, .inside = false});
@@ -666,6 +701,8 @@ TEST_F(PurchasesContract, EveryCatalogueProductIsGrantedOnceByItsOwner) {
     demo.reset();
     dyson.reset();
     solar.reset();
+    exoplanet.reset();
+    between.reset();
   }
   Unconfigure();
 }
