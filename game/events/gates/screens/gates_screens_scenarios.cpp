@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/scene.h"
+#include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
@@ -22,10 +23,12 @@
 #include "game/events/gates/screens/gates_screens.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/localization/localization.h"
+#include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "services/store/stand_in_store.h"
 
 namespace orv::events {
 namespace {
@@ -131,6 +134,20 @@ void MakeDemo(DemoOptions o) {
   EventModeRegistry::Main().Register(Demo()->system().system());
 }
 
+// The prices the stand-in store asks for the shipped catalogue's products.
+std::optional<StorePrice> ScenarioPrice(const std::string& product) {
+  static store::StandInStore* shop = [] {
+    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
+    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
+                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
+    s->Initialize({});
+    return s;
+  }();
+  const auto p = shop->Product(product);
+  if (!p) return std::nullopt;
+  return StorePrice{p->price_text, p->currency};
+}
+
 enum class Stage { Button, Lobby };
 
 void OpenScene(const char* name, DemoOptions o, Stage stage, std::function<void()> then) {
@@ -154,6 +171,7 @@ void OpenScene(const char* name, DemoOptions o, Stage stage, std::function<void(
     BuildEventButton(column, EventModeId::Gates);
   });
   SceneManager::LoadScene(name);
+  StoreFront::PriceOf = &ScenarioPrice;
   ::orv::gates::InstallGatesScreens(Demo()->system(), gameui::GamePopupController::Create());
   if (then) then();
 }
