@@ -6,14 +6,10 @@
 // field can never be left behind by a hand-written copy.
 #include <vector>
 
+#include "engine/core/math_json.h"
 #include "engine/core/math_types.h"
 #include "engine/platform/json_record.h"
 #include "game/weapons/attack.h"
-
-namespace orv {
-// Tunings hold colours; as records they read and write as {"r", "g", "b", "a"}.
-ORV_RECORD(Color, r, g, b, a)
-}  // namespace orv
 
 namespace orv::weapons {
 
