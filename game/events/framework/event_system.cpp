@@ -448,7 +448,9 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
     } else if (SecondsUntilResults() < 1) {
       state_.SetRewardPending(false);
     }
-    if (!a.unsettled) owed_over_ = true;
+    // An answer from before the server can have settled the window is not its last word: the
+    // owed checks go on until the wait for results is over.
+    if (!a.unsettled && SecondsUntilResults() <= 0) owed_over_ = true;
   }
   if (on_board) on_board(a);
   StateChanged();
