@@ -1,11 +1,14 @@
 // orvantis-creatives: plays one ad creative. In a window it runs until closed (R rebuilds the
 // scene); with --headless it runs the clip for --seconds at --fps without a display and, with
 // --frames DIR, writes every frame as DIR/frame_00001.png, ... through the client's screenshot path.
-// --frame-stats FILE writes each frame's CPU by part as the client's switch does.
+// --frame-stats FILE writes each frame's CPU by part as the client's switch does; --seed N plays the
+// same clip every run.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -14,7 +17,9 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
 #include "engine/render/frame_stats.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -28,12 +33,13 @@ struct Args {
   std::string frames_dir;
   std::string frame_stats;
   int width = 720, height = 1280;
+  std::optional<std::uint32_t> seed;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: orvantis-creatives CREATIVE.json [--headless] [--seconds S] [--fps N] [--frames DIR] "
-               "[--size WxH] [--frame-stats FILE]\n");
+               "[--size WxH] [--frame-stats FILE] [--seed N]\n");
   return 2;
 }
 
@@ -61,6 +67,12 @@ bool Parse(int argc, char** argv, Args* a) {
       const char* v = next();
       if (!v || !*v) return false;
       a->frame_stats = v;
+    } else if (arg == "--seed") {
+      const char* v = next();
+      char* end = nullptr;
+      const unsigned long long n = v ? std::strtoull(v, &end, 10) : 0;
+      if (!v || !*v || *end || v[0] == '-' || n > 0xFFFFFFFFull) return false;
+      a->seed = static_cast<std::uint32_t>(n);
     } else if (arg == "--size") {
       const char* v = next();
       if (!v || std::sscanf(v, "%dx%d", &a->width, &a->height) != 2) return false;
@@ -112,6 +124,10 @@ int main(int argc, char** argv) {
   }
   // A fixed step of one frame of the clip: headless runs are paced by it, not by the clock.
   orv::Application::targetFrameRate = args.fps;
+
+  // The same seed plays the same clip: picks, decoys, shakes and sparks draw from these.
+  if (args.seed) orv::EngineRandom::InitState(*args.seed);
+  orv::ParticleSimulation::DrawAutoSeedsFrom(args.seed);
 
   orv::GameObject* root = orv::GameObject::Create("Creative");
   auto* runner = root->AddComponent<orv::creatives::CreativeRunner>();
