@@ -626,10 +626,19 @@ void Renderer::PlayFrame() {
   s.recorded = false;
   // Cell data changed since the last frame goes up before any pass draws with it.
   CellDataTexture::UploadAllPending();
-  bool screen_drawn = false;
-  for (Camera* c : s.cams)
-    if (!c->TargetTexture()) screen_drawn = true;
-  if (!screen_drawn) {
+  // The screen keeps last frame's pixels wherever this frame's first screen pass does not clear
+  // (a camera with a rect, or one that only clears depth): what a closed popup drew would stay in
+  // the gaps between the views. Such a frame starts with a clear of the whole screen.
+  bool screen_cleared = false;
+  for (std::size_t i = 0; i < s.cams.size(); ++i) {
+    const Camera& c = *s.cams[i];
+    if (c.TargetTexture() || !s.targets[i]) continue;
+    const PassTarget& t = *s.targets[i];
+    screen_cleared = c.clearFlags == CameraClearFlags::SolidColor && t.x <= 0 && t.y <= 0 &&
+                     t.x + t.w >= c.TargetWidth() && t.y + t.h >= c.TargetHeight();
+    break;
+  }
+  if (!screen_cleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);

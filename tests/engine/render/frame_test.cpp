@@ -320,6 +320,35 @@ TEST_F(FrameTest, CamerasWithRectsMasksAndDepth) {
   EXPECT_EQ(Renderer::LastFrameStats().cameras, 3);
 }
 
+// Last frame's pixels never show through where this frame's first screen pass does not clear.
+TEST_F(FrameTest, EachFrameStartsFromACleanScreen) {
+  struct Case {
+    const char* name;
+    Rect rect;
+    CameraClearFlags clear;
+    int probe_x, probe_y;  // a pixel the second frame's camera does not clear
+  };
+  const Case cases[] = {
+      {"a camera over the left half", {0, 0, 0.5f, 1}, CameraClearFlags::SolidColor, 48, 32},
+      {"a camera over the top band", {0, 0.75f, 1, 0.25f}, CameraClearFlags::SolidColor, 32, 8},
+      {"a whole-screen camera that clears only depth", {0, 0, 1, 1}, CameraClearFlags::DepthOnly, 32, 32},
+      {"a whole-screen camera that does not clear", {0, 0, 1, 1}, CameraClearFlags::Nothing, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCamera(Color::red());
+    Renderer::RenderFrame();
+    ASSERT_TRUE(Near(Pixel(c.probe_x, c.probe_y), kRed));
+    Engine::Reset();
+    Camera* view = MakeCamera(Color::blue());
+    view->rect = c.rect;
+    view->clearFlags = c.clear;
+    Renderer::RenderFrame();
+    EXPECT_TRUE(Near(Pixel(c.probe_x, c.probe_y), kBlack));
+    Engine::Reset();
+  }
+}
+
 TEST_F(FrameTest, RenderTextureRoundTrip) {
   int layer = RenderLayers::Add("Offscreen");
   auto rt = RenderTexture::Create(16, 16, 24);

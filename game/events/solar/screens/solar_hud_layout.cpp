@@ -1,4 +1,3 @@
-#include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
@@ -51,16 +50,6 @@ SolarHudLayout SolarHudLayout::Build(gameui::GameplayUI& hud) {
   // Clear of the icon column and of the minimap (176 wide, 16 from the edge).
   panel->room_left = 16 + gameui::kIconButtonSize + 16;
   panel->room_right = 16 + 176 + 12;
-  // The run's camera draws only into the view the bars and the list leave, and nothing else
-  // clears the screen: what a popup drew in a gap between the HUD's panels would stay there. A
-  // camera that only clears the whole screen before the run's draws, on and off with the panel.
-  GameObject* backdrop = GameObject::Create("SolarBackdropCamera");
-  backdrop->transform()->SetParent(panel->transform(), false);
-  auto* clear = backdrop->AddComponent<Camera>();
-  clear->clearFlags = CameraClearFlags::SolidColor;
-  clear->backgroundColor = Color{0, 0, 0, 1};
-  clear->cullingMask = 0;
-  clear->depth = -100;
   panel->gameObject()->SetActive(false);
   parts.panel = panel->gameObject();
   layout.Show.push_back(parts.panel);
