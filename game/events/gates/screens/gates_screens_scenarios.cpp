@@ -42,6 +42,8 @@ struct DemoOptions {
   std::int32_t spent = 0;     // tokens spent, so that the next one is on its way
   bool cheap_owned = false;   // the cheap bundle bought this week
   bool result_owed = false;
+  std::int32_t gate_gems = 0;
+  ::orv::gates::GatesUpgradeLevels upgrades;
 };
 
 ResultRecord DemoResult(std::int32_t members) {
@@ -103,6 +105,10 @@ class GatesDemo {
         if (options_.cleared > 0) state_.MarkReported(options_.cleared);
         for (std::int32_t i = 0; i < options_.spent; ++i) system_->economy().TrySpendToken();
         if (options_.cheap_owned) system_->economy().GrantToRun(GatesEconomy::kCheapBundle);
+        state_.SetGateGems(options_.gate_gems);
+        for (auto t : {::orv::gates::GatesUpgradeTrack::StartingDrones, ::orv::gates::GatesUpgradeTrack::Damage,
+                       ::orv::gates::GatesUpgradeTrack::FireRate, ::orv::gates::GatesUpgradeTrack::Armor})
+          state_.SetUpgradeLevel(t, options_.upgrades.Get(t));
       });
     }
     if (o.result_owed) server_.EditBoard().pending_result = DemoResult(o.members);
@@ -211,6 +217,11 @@ ORV_GATES_SCENARIO(GatesLobbyFreeToken, "gates-lobby-free-token", "the gates lob
                    (DemoOptions{.own_rank = 5, .cleared = 7, .spent = 5}), Stage::Lobby, {})
 ORV_GATES_SCENARIO(GatesShop, "gates-shop", "the gates shop: the two bundles (the cheap one owned this week) and the three token packs with their prices",
                    (DemoOptions{.own_rank = 5, .cleared = 7, .cheap_owned = true}), Stage::Lobby, ::orv::gates::OpenGatesShop())
+ORV_GATES_SCENARIO(GatesUpgrades, "gates-upgrades",
+                   "the gates ship upgrades: 40 gate gems, drones at the cap, damage buyable, fire rate short, armour at level 3",
+                   (DemoOptions{.own_rank = 5, .cleared = 7, .gate_gems = 40,
+                                .upgrades = {.StartingDrones = 25, .Damage = 4, .FireRate = 9, .Armor = 3}}),
+                   Stage::Lobby, ::orv::gates::OpenGatesUpgrades())
 ORV_GATES_SCENARIO(GatesBoard, "gates-board", "the gates board of 30: the player 5th by the highest level cleared",
                    (DemoOptions{.own_rank = 5, .cleared = 7}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Board, {}))
 ORV_GATES_SCENARIO(GatesRewards, "gates-rewards", "the gates event's reward table by rank band",
