@@ -128,6 +128,32 @@ TEST_F(GatesScreensTest, TheBoardWritesTheLevelCleared) {
     EXPECT_EQ(screens.format_score(c.score), c.text);
 }
 
+TEST_F(GatesScreensTest, AJoinedPlayerStandsOnTheBoardByTheLevelsClearedAndTheEmptyLinesAreTheModes) {
+  Make();
+  const events::EventScreens screens = GatesScreensOf(*gates);
+  ASSERT_TRUE(screens.own_row);
+  EXPECT_FALSE(screens.own_row()) << "neither joined nor a run this week: no own row";
+  Join();
+  // Joined without a level: placed behind every member who cleared one.
+  std::optional<events::BoardOwnRow> own = screens.own_row();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(screens.format_score(own->score), "-");
+  EXPECT_EQ(own->rank, gates->RankFor(0));
+  for (std::int32_t l = 1; l <= 3; ++l) {
+    state->BeginRun(l);
+    state->EndRun(l, true);
+  }
+  own = screens.own_row();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(screens.format_score(own->score), "Level 3");
+  EXPECT_EQ(own->rank, gates->RankFor(3));
+  for (const std::string* key : {&screens.board_loading_key, &screens.board_empty_key, &screens.board_failed_key,
+                                 &screens.board_unavailable_key}) {
+    EXPECT_EQ(key->rfind("Events.Gates.", 0), 0u) << *key;
+    EXPECT_NE(Loc::Get(*key), *key) << "an English text";
+  }
+}
+
 TEST_F(GatesScreensTest, TheButtonsBadgeLightsForAFullStockOfTokensInAJoinedRun) {
   Make();
   const events::EventScreens screens = GatesScreensOf(*gates);
