@@ -86,14 +86,6 @@ Template GatesUpgradesPopup::MakeTemplate() {
   };
 }
 
-void GatesUpgradesPopup::Subscribe() {
-  events::GatesEventSystem* e = events::GatesEventSystem::Instance();
-  if (!e) return;
-  auto mark = [this] { MarkDirty(); };
-  Watch(e->economy().Changed.Connect(this, mark));
-  Watch(e->StateChanged.Connect(this, mark));
-}
-
 void GatesUpgradesPopup::Render() {
   events::GatesEventSystem* e = events::GatesEventSystem::Instance();
   if (!e) return;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/events/framework/views/event_panel_popup.h"
 #include "game/events/gates/gates_event_system.h"
+#include "game/events/gates/screens/gates_panel_popup.h"
 
 namespace orv::gates {
 
@@ -43,15 +43,12 @@ std::string GatesUpgradeEffect(const GatesConfig& config, GatesUpgradeTrack trac
 // Gate gems in the screens' form: the crystal glyph and the amount.
 std::string GatesGemsText(std::int64_t amount);
 
-class GatesUpgradesPopup final : public events::EventPanelPopup {
+class GatesUpgradesPopup final : public GatesPanelPopup {
  public:
   static Template MakeTemplate();
   void Render() override;
   const GatesUpgradesView& Shown() const { return shown_; }
   Ref<ui::Label> BalanceText;
-
- protected:
-  void Subscribe() override;
 
  private:
   GatesUpgradesView shown_;
