@@ -2,8 +2,7 @@
 // (its life cycle driven each frame), its button in the HUD's icon column while it is offered,
 // the framework's entry, board, result and reward popups in the mode's traits, and the scene made
 // and destroyed by the switch: the run scene with the lobby on its overlay, handed to the system
-// as its session. While a level runs the game's HUD is hidden: its kept settings and event
-// buttons would stand over the playfield, and nothing on it may be used mid-run.
+// as its session, the game's HUD hidden while a level plays.
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -13,6 +12,7 @@
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
+#include "game/events/gates/screens/gates_run_hud_veil.h"
 #include "game/events/gates/screens/gates_screens.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/gates/views/gates_session_port.h"
@@ -23,28 +23,6 @@
 
 namespace orv::events {
 namespace {
-
-// Hides the game's HUD canvas from a run's start to its end (the lobby shows it again), and gives
-// it back when the scene goes.
-class GatesRunHudVeil final : public Component {
- public:
-  Ref<::orv::gates::GatesRunScene> scene;
-
-  void Update() override {
-    ::orv::gates::GatesRunScene* s = scene.get();
-    Hide(s && s->Session().IsPlaying());
-  }
-  void OnDisable() override { Hide(false); }
-  void OnDestroy() override { Hide(false); }
-
- private:
-  void Hide(bool hide) {
-    if (hide == hidden_) return;
-    hidden_ = hide;
-    if (gameui::GameplayUI* hud = gameui::GameplayUI::Instance) hud->SetRunCanvasHidden(hide);
-  }
-  bool hidden_ = false;
-};
 
 struct GatesSceneParts {
   Ref<::orv::gates::GatesRunScene> scene;
@@ -59,7 +37,11 @@ struct GatesSceneParts {
       return p && p->ActivePopup() != nullptr;
     };
     scene = s;
-    root->AddComponent<GatesRunHudVeil>()->scene = scene;
+    auto* veil = root->AddComponent<::orv::gates::GatesRunHudVeil>();
+    veil->scene = scene;
+    veil->hide = [](bool hidden) {
+      if (gameui::GameplayUI* hud = gameui::GameplayUI::Instance) hud->SetRunCanvasHidden(hidden);
+    };
     GatesEventSystem* system = &e;
     e.SetSession(::orv::gates::GatesRunPort(scene, [system] { system->ReturnToLobby(); }));
     if (::orv::gates::GatesHudUI* hud = s->Hud()) ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system);
