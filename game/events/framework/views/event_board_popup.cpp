@@ -331,6 +331,7 @@ void EventBoardPopup::Pull() {
         if (!s) return;
         if (!a.success) {
           const EventScreens* screens = self->Screens();
+          if (screens && screens->board_failure_keeps_rows && !self->shown_.rows.empty()) return;
           const std::string& own = screens ? (a.disabled ? screens->board_unavailable_key : screens->board_failed_key)
                                            : std::string();
           self->ShowEmpty(!own.empty() ? own : a.disabled ? "Events.Unavailable" : "Events.LoadFailed");

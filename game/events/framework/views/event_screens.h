@@ -76,6 +76,8 @@ struct EventScreens {
   // The board's line while it shows no row: not loaded yet, loaded without a member, a pull that
   // failed, the mode switched off on the server; empty: the framework's texts.
   std::string board_loading_key, board_empty_key, board_failed_key, board_unavailable_key;
+  // A pull that failed while rows are on show keeps them (false: the failed line replaces them).
+  bool board_failure_keeps_rows = false;
   // The own row when the board's rows lack the player (a joined player the server has not placed
   // yet); absent or none: the board shows the server's rows alone.
   std::function<std::optional<BoardOwnRow>()> own_row;

@@ -68,6 +68,7 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.board_empty_key = "Events.Gates.Board.Empty";
   s.board_failed_key = "Events.Gates.Board.LoadFailed";
   s.board_unavailable_key = "Events.Gates.Unavailable";
+  s.board_failure_keeps_rows = true;
   // A joined player, or one with a run this week, stands on the board at the rank of the levels
   // cleared, also before the server has placed them.
   s.own_row = [e]() -> std::optional<events::BoardOwnRow> {

@@ -420,6 +420,33 @@ TEST_F(EventViewsTest, TheBoardsEmptyTextsAreTheModesWhereItGivesThem) {
   }
 }
 
+TEST_F(EventViewsTest, AFailedPullKeepsTheRowsOnShowWhereTheModeAsks) {
+  Join();
+  for (bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps ? "kept" : "replaced");
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.board_failure_keeps_rows = keeps;
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    while (!net.pending.empty()) net.Answer(500, "{}");
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    net.Answer(200, EventWire::WriteBoard(D(), Board(20, 5)).dump());
+    Frames();
+    // Opened again over the board the system holds, whose fresh pull fails.
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    ASSERT_FALSE(net.pending.empty());
+    net.Answer(500, "{}");
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->Shown().rows.size(), keeps ? 20u : 0u);
+    EXPECT_EQ(board->EmptyText->gameObject()->activeSelf(), !keeps);
+  }
+}
+
 TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
   Join();
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
