@@ -77,7 +77,7 @@ Template GatesUpgradesPopup::MakeTemplate() {
     // The balance takes the timer's line under the title.
     popup->BalanceText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
-    if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.action);
+    if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.gems);
     const float top = 72 + sp.l + 40 + sp.m;
     popup->BuildCards(panel, top, sp.l, 4, 170, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
