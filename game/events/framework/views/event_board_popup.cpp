@@ -330,7 +330,11 @@ void EventBoardPopup::Pull() {
         EventSystem* s = self->System();
         if (!s) return;
         if (!a.success) {
-          self->ShowEmpty(a.disabled ? "Events.Unavailable" : "Events.LoadFailed");
+          const EventScreens* screens = self->Screens();
+          if (screens && screens->board_failure_keeps_rows && !self->shown_.rows.empty()) return;
+          const std::string& own = screens ? (a.disabled ? screens->board_unavailable_key : screens->board_failed_key)
+                                           : std::string();
+          self->ShowEmpty(!own.empty() ? own : a.disabled ? "Events.Unavailable" : "Events.LoadFailed");
           return;
         }
         if (s->IsOwed(a.pending_result)) {
@@ -385,6 +389,23 @@ void EventBoardPopup::BindRow(ui::RectTransform* rect, int index) {
   ShowRealRow(row, !(index == own_index_ && sticky_.realRowHidden()));
 }
 
+void EventBoardPopup::PlaceOwnRow(BoardView& board, const BoardOwnRow& own, const std::string& name,
+                                  const std::string& country_code) {
+  for (const BoardRowView& r : board.rows)
+    if (r.own) return;
+  const std::size_t at = static_cast<std::size_t>(std::clamp<std::int64_t>(own.rank - 1, 0, static_cast<std::int64_t>(board.rows.size())));
+  const std::int32_t rank = static_cast<std::int32_t>(at) + 1;
+  for (std::size_t i = at; i < board.rows.size(); ++i)
+    if (board.rows[i].rank >= rank) ++board.rows[i].rank;
+  BoardRowView r;
+  r.rank = rank;
+  r.name = name;
+  r.country_code = country_code;
+  r.score = own.score;
+  r.own = true;
+  board.rows.insert(board.rows.begin() + static_cast<std::ptrdiff_t>(at), r);
+}
+
 EventBoardRowUI* EventBoardPopup::RowAt(int index) const {
   const widgets::VirtualScrollList* list = List.get();
   if (!list || index < 0 || index >= list->count() || list->firstBound() < 0) return nullptr;
@@ -400,10 +421,13 @@ void EventBoardPopup::Render() {
   widgets::VirtualScrollList* list = List.get();
   if (!sys || !s || !list) return;
   shown_ = EventViewModel::Board(*sys, std::numeric_limits<std::size_t>::max());
+  if (s->own_row && sys->BoardLoaded())
+    if (const std::optional<BoardOwnRow> own = s->own_row()) PlaceOwnRow(shown_, *own, sys->DisplayName(), sys->CountryCode());
   const int n = static_cast<int>(shown_.rows.size());
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(n == 0);
-    if (n == 0) Loc::Set(*l, sys->BoardLoaded() ? "Events.NoMembers" : "Events.Loading");
+    const std::string& own = sys->BoardLoaded() ? s->board_empty_key : s->board_loading_key;
+    if (n == 0) Loc::Set(*l, !own.empty() ? own : sys->BoardLoaded() ? "Events.NoMembers" : "Events.Loading");
   }
   own_index_ = -1;
   int promotion = -1, relegation = -1;

@@ -56,6 +56,10 @@ class EventBoardPopup final : public EventPopup {
   void Pull();
 
   const BoardView& Shown() const { return shown_; }
+  // Puts the player's row into a board that lacks one, at `own.rank` (clamped into the rows),
+  // the placed rows from there on one place further down; a board with an own row is unchanged.
+  static void PlaceOwnRow(BoardView& board, const BoardOwnRow& own, const std::string& name,
+                          const std::string& country_code);
   const EventStickyRow& Sticky() const { return sticky_; }
   int OwnIndex() const { return own_index_; }
   // The row widget that shows row `index` of Shown() now, or none while it is out of view.

@@ -6,6 +6,7 @@
 // mode's system in the game's registry of modes.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct BoardStage {
   float progress01 = 0;  // the share of the stage cleared
 };
 
+// The player's own row for a board whose rows lack it: the score to show and the 1-based place
+// among the rows (beyond them: last).
+struct BoardOwnRow {
+  EventScore score;
+  std::int32_t rank = 1;
+};
+
 // When the board scrolls to centre the own row: at every new place (a new board, a climb) or only
 // the first time the popup has an own row (a later place change moves the row without scrolling).
 enum class BoardCentring : std::int32_t { EveryPlace = 0, Once };
@@ -65,6 +73,14 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
+  // The board's line while it shows no row: not loaded yet, loaded without a member, a pull that
+  // failed, the mode switched off on the server; empty: the framework's texts.
+  std::string board_loading_key, board_empty_key, board_failed_key, board_unavailable_key;
+  // A pull that failed while rows are on show keeps them (false: the failed line replaces them).
+  bool board_failure_keeps_rows = false;
+  // The own row when the board's rows lack the player (a joined player the server has not placed
+  // yet); absent or none: the board shows the server's rows alone.
+  std::function<std::optional<BoardOwnRow>()> own_row;
   // The board header's stage panel (absent: none).
   std::function<BoardStage()> board_stage;
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/render/icon_sheet.h"
 #include "game/events/gates/gates_ads.h"
 #include "game/state/player_data.h"
 #include "engine/ui/kit/kit.h"
@@ -38,9 +39,24 @@ GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system, const GatesAdS
     return v;
   }
   const std::int32_t left = system.economy().AdsLeftToday();
+  v.ad_mark = !ad.no_ads;
   v.start = Loc::Get("Events.Gates.Lobby.FreeToken", left, system.economy().Pool().DailyAdLimit);
   v.can_start = v.free && left >= 1 && (ad.no_ads || ad.loaded);
   return v;
+}
+
+GatesBarLayout GatesLayBar(float width) {
+  const float w = std::max(width, 1.0f);
+  const float edge = 0.02f * w, gap = 0.018f * w;
+  GatesBarLayout l;
+  l.exit = {-w / 2 + edge + 0.09f * w, 0.18f * w};
+  const float exit_right = l.exit.x + l.exit.width / 2;
+  l.start = {exit_right + gap + 0.16f * w, 0.32f * w};
+  // The shop is the exit's mirror image; the upgrades sit midway between the start and the shop.
+  l.shop = {-l.exit.x, l.exit.width};
+  const float start_right = l.start.x + l.start.width / 2, shop_left = l.shop.x - l.shop.width / 2;
+  l.upgrades = {(start_right + shop_left) / 2, std::max(0.0f, shop_left - start_right - 2 * gap)};
+  return l;
 }
 
 bool GatesTakeFreeTokenWithoutAd(events::GatesEventSystem& system) {
@@ -83,19 +99,23 @@ GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* sys
                           .Pos(0, 150).Color(t.palette.warning).Wrap().label();
   ui->refusal_rect_ = ui::RectTransform::On(ui->refusal_line_->gameObject());
 
-  // The bottom bar: exit on the left, the start button in the middle.
+  // The bottom bar: exit, start, upgrades and shop, placed by Lay.
   auto bar = kit::Panel(go, "TabBar").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 124).Pos(0, 12);
   ui->bar_ = bar.rect();
   kit::ButtonElement start = kit::Button(bar, "", kit::Accent::Action).Name("StartButton");
-  // Shares of the bar's width, so that a narrow canvas keeps the two apart.
-  start.Anchors({0.31f, 0.5f}, {0.69f, 0.5f}).Pivot({0.5f, 0.5f}).Size(0, 100).Pos(0, 0);
+  start.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(220, 100).Pos(0, 0);
   start.OnClick([ui] { ui->OnStartClicked(); });
   ui->start_ = start.button();
   ui->start_rect_ = start.rect();
   ui->start_caption_ = start.caption();
+  // The ad mark in the caption's colour: the icon sheet's own cyan would vanish on the button.
+  kit::ImageElement mark = kit::Icon(start, kIconPlay, 40).Name("AdMark").Anchor({0, 0.5f}).Pos(14, 0);
+  if (ui::Image* img = mark.image(); img && ui->start_caption_) img->setColor(ui->start_caption_->color());
+  ui->ad_mark_ = mark.object();
+  mark.object()->SetActive(false);
   kit::ButtonElement exit = kit::Button(bar, Loc::Get("Events.Gates.Exit"), kit::Accent::Warning, kit::ButtonKind::Secondary)
                                 .Name("ExitButton");
-  exit.Anchors({0.02f, 0.5f}, {0.26f, 0.5f}).Pivot({0, 0.5f}).Size(0, 88).Pos(0, 0);
+  exit.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(120, 88).Pos(0, 0);
   exit.OnClick([ui, system] {
     if (!ui->AdState().pending) system->Leave();
   });
@@ -103,12 +123,22 @@ GatesLobbyUI* GatesLobbyUI::Build(Transform* root, events::GatesEventSystem* sys
   ui->exit_rect_ = exit.rect();
   kit::ButtonElement shop = kit::Button(bar, Loc::Get("Events.Gates.Shop.Button"), kit::Accent::Gems, kit::ButtonKind::Secondary)
                                 .Name("ShopButton");
-  shop.Anchor({1, 0.5f}).Pivot({1, 0.5f}).Size(170, 88).Pos(-16, 0);
+  shop.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(120, 88).Pos(0, 0);
   shop.OnClick([ui] {
     if (!ui->AdState().pending) OpenGatesShop();
   });
   ui->shop_ = shop.button();
   ui->shop_rect_ = shop.rect();
+  kit::ButtonElement upgrades = kit::Button(bar, Loc::Get("Events.Gates.Upgrades.Button"), kit::Accent::Action,
+                                            kit::ButtonKind::Secondary)
+                                    .Name("UpgradesButton");
+  upgrades.Anchor({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size(160, 88).Pos(0, 0);
+  if (ui::Label* c = upgrades.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
+  upgrades.OnClick([ui] {
+    if (!ui->AdState().pending) OpenGatesUpgrades();
+  });
+  ui->upgrades_ = upgrades.button();
+  ui->upgrades_rect_ = upgrades.rect();
   go->SetActive(true);
   return ui;
 }
@@ -123,8 +153,16 @@ void GatesLobbyUI::Refresh() {
   const GatesLobbyView v = GatesLobbyViewOf(*system_, AdState());
   if (ui::Button* b = exit_.get()) b->setInteractable(v.free);
   if (ui::Button* b = shop_.get()) b->setInteractable(v.free);
+  if (ui::Button* b = upgrades_.get()) b->setInteractable(v.free);
   SetText(level_.get(), v.level);
   SetText(start_caption_.get(), v.start);
+  if (GameObject* mark = ad_mark_.get(); mark && mark->activeSelf() != v.ad_mark) {
+    mark->SetActive(v.ad_mark);
+    // The caption makes room for the mark beside it.
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    if (ui::Label* c = start_caption_.get())
+      kit::Element(c->gameObject()).Fill(ui::Padding{v.ad_mark ? 58.0f : sp.s, sp.s, sp.xs, sp.xs});
+  }
   if (ui::Label* l = tokens_timer_.get()) {
     SetText(l, v.next_token);
     l->gameObject()->SetActive(!v.next_token.empty());
@@ -185,33 +223,37 @@ void GatesLobbyUI::OnDestroy() {
   if (ad_) ad_->Dispose();
 }
 
-void GatesLobbyUI::Lay(bool wide) {
+void GatesLobbyUI::Lay(bool wide, float root_width) {
   laid_ = wide ? 1 : 0;
   constexpr auto place = &gameui::PlaceRect;
-  constexpr float kSide = 440, kBar = 560;
+  constexpr float kSide = 440, kBar = 640;
+  float bar_width = root_width - 24;
   if (wide) {
+    bar_width = kBar;
     place(header_.get(), {0, 1}, {0, 1}, {0, 1}, {kSide, 190}, {12, -8});
     place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 124}, {-12, 12});
     place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 80}, {-12, 150});
-    place(exit_rect_.get(), {0.02f, 0.5f}, {0.26f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
-    place(start_rect_.get(), {0.29f, 0.5f}, {0.71f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
-    place(shop_rect_.get(), {0.74f, 0.5f}, {0.98f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
-    return;
+  } else {
+    place(header_.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-24, 190}, {0, -8});
+    place(bar_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-24, 124}, {0, 12});
+    place(refusal_rect_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-48, 80}, {0, 150});
   }
-  place(header_.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-24, 190}, {0, -8});
-  place(bar_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-24, 124}, {0, 12});
-  place(refusal_rect_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-48, 80}, {0, 150});
-  // Shares of the bar's width, so that a narrow canvas keeps the two apart.
-  place(exit_rect_.get(), {0.02f, 0.5f}, {0.25f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
-  place(start_rect_.get(), {0.28f, 0.5f}, {0.72f, 0.5f}, {0, 0.5f}, {0, 100}, {0, 0});
-  place(shop_rect_.get(), {0.75f, 0.5f}, {0.98f, 0.5f}, {0, 0.5f}, {0, 88}, {0, 0});
+  laid_width_ = root_width;
+  const GatesBarLayout l = GatesLayBar(bar_width);
+  auto slot = [&](ui::RectTransform* r, const GatesBarSlot& s, float h) {
+    place(r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {s.width, h}, {s.x, 0});
+  };
+  slot(exit_rect_.get(), l.exit, 88);
+  slot(start_rect_.get(), l.start, 100);
+  slot(upgrades_rect_.get(), l.upgrades, 88);
+  slot(shop_rect_.get(), l.shop, 88);
 }
 
 void GatesLobbyUI::Update() {
   if (ui::RectTransform* r = root_.get()) {
     const Vec2 size = r->size();
     const bool wide = size.x > size.y;
-    if (laid_ != (wide ? 1 : 0)) Lay(wide);
+    if (laid_ != (wide ? 1 : 0) || laid_width_ != size.x) Lay(wide, size.x);
   }
   // The token timer counts down by the second.
   const double now = Time::unscaledTimeAsDouble();

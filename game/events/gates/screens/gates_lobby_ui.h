@@ -1,7 +1,8 @@
 #pragma once
 // The gates event between runs, on the run overlay's lobby root: the title, the level to play, the
 // tokens and the time to the next one, the line telling why a run did not start, and the bottom
-// bar with the exit, the start button (which spends a token through the system) and the shop.
+// bar with the exit, the start button (which spends a token through the system), the ship
+// upgrades and the shop.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +29,22 @@ struct GatesLobbyView {
   std::string start;       // the start button's caption: the token stock, or the free token's offer
   std::string next_token;  // the time to the next token; empty while full or without a run
   bool offers_ad = false;  // no token left in a current run: start offers a free one
+  bool ad_mark = false;    // the offer shows the ad mark: an ad is watched for it (not by a no-ads owner)
   bool can_start = false;
-  bool free = true;        // no ad pending: exit and shop answer
+  bool free = true;        // no ad pending: exit, upgrades and shop answer
 };
+
+// One button of the bar: its centre's x from the bar's centre and its width.
+struct GatesBarSlot {
+  float x = 0, width = 0;
+};
+// The bar's four buttons across a bar `width` wide: the exit at the left edge, the start beside
+// it, the shop the exit's mirror image at the right edge and the upgrades midway between the
+// start's right edge and the shop's left edge.
+struct GatesBarLayout {
+  GatesBarSlot exit, start, upgrades, shop;
+};
+GatesBarLayout GatesLayBar(float width);
 
 GatesLobbyView GatesLobbyViewOf(events::GatesEventSystem& system, const GatesAdState& ad = {});
 // A no-ads owner's free token, taken at once while ads are left today; false when none is.
@@ -56,16 +70,18 @@ class GatesLobbyUI final : public Component {
   // Portrait: the header across the top and the bar across the bottom. Landscape, where the
   // playfield takes the middle of the screen: the header at the top left and the bar at the
   // bottom right, clear of the field.
-  void Lay(bool wide);
+  void Lay(bool wide, float root_width);
   GatesAdState AdState() const;
   void TakeFreeToken();
 
   events::GatesEventSystem* system_ = nullptr;
   Ref<ui::Label> title_, level_, tokens_timer_, refusal_line_;
-  Ref<ui::Button> start_, exit_, shop_;
+  Ref<ui::Button> start_, exit_, shop_, upgrades_;
   Ref<ui::Label> start_caption_;
-  Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, shop_rect_, refusal_rect_;
+  Ref<GameObject> ad_mark_;
+  Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, shop_rect_, upgrades_rect_, refusal_rect_;
   int laid_ = -1;  // 1: laid out wide
+  float laid_width_ = -1;
   Connection changed_, tokens_changed_;
   std::string refusal_;
   std::unique_ptr<ads::RewardedAdFlow> ad_;  // made on the first free token's ad

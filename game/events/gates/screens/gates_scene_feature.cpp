@@ -2,7 +2,7 @@
 // (its life cycle driven each frame), its button in the HUD's icon column while it is offered,
 // the framework's entry, board, result and reward popups in the mode's traits, and the scene made
 // and destroyed by the switch: the run scene with the lobby on its overlay, handed to the system
-// as its session.
+// as its session, the game's HUD hidden while a level plays.
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -12,12 +12,14 @@
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
+#include "game/events/gates/screens/gates_run_hud_veil.h"
 #include "game/events/gates/screens/gates_screens.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/gates/views/gates_session_port.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
 
 namespace orv::events {
 namespace {
@@ -35,6 +37,11 @@ struct GatesSceneParts {
       return p && p->ActivePopup() != nullptr;
     };
     scene = s;
+    auto* veil = root->AddComponent<::orv::gates::GatesRunHudVeil>();
+    veil->scene = scene;
+    veil->hide = [](bool hidden) {
+      if (gameui::GameplayUI* hud = gameui::GameplayUI::Instance) hud->SetRunCanvasHidden(hidden);
+    };
     GatesEventSystem* system = &e;
     e.SetSession(::orv::gates::GatesRunPort(scene, [system] { system->ReturnToLobby(); }));
     if (::orv::gates::GatesHudUI* hud = s->Hud()) ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system);

@@ -9,6 +9,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/gates/screens/gates_shop_popup.h"
+#include "game/events/gates/screens/gates_upgrades_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr gameui::PopupTraits kShown{.order = gameui::InitOrder::ShowFirst};
 const gameui::PopupKind kEntry{"GatesEventEntryPopup", kShown}, kBoard{"GatesEventBoardPopup", kShown},
     kResult{"GatesEventResultPopup", kShown}, kRewards{"GatesEventRewardsPopup", kShown},
-    kShop{"GatesShopPopup", kShown};
+    kShop{"GatesShopPopup", kShown}, kUpgrades{"GatesUpgradesPopup", kShown};
 
 template <class F>
 void EachTemplate(F&& f) {
@@ -29,6 +30,7 @@ void EachTemplate(F&& f) {
   f(kResult, events::EventClaimPopup::MakeTemplate(m));
   f(kRewards, events::EventRewardsPopup::MakeTemplate(m));
   f(kShop, GatesShopPopup::MakeTemplate());
+  f(kUpgrades, GatesUpgradesPopup::MakeTemplate());
 }
 
 }  // namespace
@@ -62,6 +64,18 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->RankBands()); };
   s.enter = [e] { return e->TryEnter(); };
   s.join = [e](events::EventSystem::BoardDone done) { e->Join(std::move(done)); };
+  s.board_loading_key = "Events.Gates.Board.Loading";
+  s.board_empty_key = "Events.Gates.Board.Empty";
+  s.board_failed_key = "Events.Gates.Board.LoadFailed";
+  s.board_unavailable_key = "Events.Gates.Unavailable";
+  s.board_failure_keeps_rows = true;
+  // A joined player, or one with a run this week, stands on the board at the rank of the levels
+  // cleared, also before the server has placed them.
+  s.own_row = [e]() -> std::optional<events::BoardOwnRow> {
+    if (!e->IsJoined() && !e->HasCurrentRun()) return std::nullopt;
+    const std::int32_t level = e->Cleared();
+    return events::BoardOwnRow{events::EventScore::FromValue(level), e->RankFor(level)};
+  };
   s.result_title_key = "Events.Gates.Result.Title";
   s.no_reward_key = "Events.Gates.Result.NoReward";
   s.results_failed_key = "Messages.Gates.ResultsLoadFailed";
@@ -71,6 +85,11 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
 bool OpenGatesShop() {
   gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
   return popups && popups->Open(kShop);
+}
+
+bool OpenGatesUpgrades() {
+  gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
+  return popups && popups->Open(kUpgrades);
 }
 
 HookHandles InstallGatesTemplates(gameui::GamePopupController& popups) {

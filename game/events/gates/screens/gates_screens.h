@@ -20,6 +20,8 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system);
 [[nodiscard]] HookHandles InstallGatesTemplates(gameui::GamePopupController& popups);
 // Opens the shop over the current screen; false without a popup controller.
 bool OpenGatesShop();
+// Opens the ship upgrades over the current screen; false without a popup controller.
+bool OpenGatesUpgrades();
 // For a screen standing alone: the traits registered and the popups kept for the process.
 void InstallGatesScreens(events::GatesEventSystem& system, gameui::GamePopupController* popups);
 

@@ -8,12 +8,15 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/codec.h"
+#include "engine/platform/http.h"
 #include "engine/platform/json_record.h"
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/scroll_view.h"
 #include "game/core/scenario.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/scripted_event_server.h"
+#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/framework/views/event_popups.h"
@@ -42,6 +45,10 @@ struct DemoOptions {
   std::int32_t spent = 0;     // tokens spent, so that the next one is on its way
   bool cheap_owned = false;   // the cheap bundle bought this week
   bool result_owed = false;
+  std::int32_t gate_gems = 0;
+  ::orv::gates::GatesUpgradeLevels upgrades{};
+  bool board_fails = false;  // after the join every answer fails: the board cannot be known
+  bool unplaced = false;     // the server's bucket does not list the player yet
 };
 
 ResultRecord DemoResult(std::int32_t members) {
@@ -103,9 +110,35 @@ class GatesDemo {
         if (options_.cleared > 0) state_.MarkReported(options_.cleared);
         for (std::int32_t i = 0; i < options_.spent; ++i) system_->economy().TrySpendToken();
         if (options_.cheap_owned) system_->economy().GrantToRun(GatesEconomy::kCheapBundle);
+        state_.SetGateGems(options_.gate_gems);
+        for (auto t : {::orv::gates::GatesUpgradeTrack::StartingDrones, ::orv::gates::GatesUpgradeTrack::Damage,
+                       ::orv::gates::GatesUpgradeTrack::FireRate, ::orv::gates::GatesUpgradeTrack::Armor})
+          state_.SetUpgradeLevel(t, options_.upgrades.Get(t));
       });
     }
     if (o.result_owed) server_.EditBoard().pending_result = DemoResult(o.members);
+    if (o.unplaced) {
+      std::vector<RowRecord>& rows = server_.EditBoard().rows;
+      std::erase_if(rows, [](const RowRecord& r) { return r.user_id == "me"; });
+      server_.decorate = [](const std::string&, Json& answer) {
+        if (Json* bucket = answer.contains("bucket") ? &answer["bucket"] : nullptr; bucket && bucket->is_array()) {
+          Json kept = Json::array();
+          for (const Json& row : *bucket)
+            if (!row.is_object() || row.value("userId", std::string()) != "me") kept.push_back(row);
+          *bucket = std::move(kept);
+        }
+      };
+    }
+    if (o.board_fails) {
+      server_.script = [](const std::string&) -> std::optional<HttpResponse> {
+        HttpResponse failed;
+        failed.answered = true;
+        failed.status = 503;
+        failed.body = "{}";
+        return failed;
+      };
+      return;
+    }
     system_->system().ApplyBoardResponse(server_.Board(), false);
   }
   GatesEventSystem& system() { return *system_; }
@@ -149,6 +182,28 @@ std::optional<StorePrice> ScenarioPrice(const std::string& product) {
 }
 
 enum class Stage { Button, Lobby };
+
+// Keeps the open board's list at its top for the next frames, past the popup's own scroll to
+// the player's row.
+class BoardAtTop final : public Component {
+ public:
+  int frames = 30;
+  void LateUpdate() override {
+    if (frames-- <= 0) return;
+    gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+    auto* board = p ? dynamic_cast<EventBoardPopup*>(p->ActivePopup()) : nullptr;
+    if (!board || !board->List) return;
+    if (auto* sv = board->List->GetComponent<ui::ScrollView>(); sv && sv->content()) {
+      sv->StopMovement();
+      sv->content()->setAnchoredPosition({0, 0});
+    }
+  }
+};
+
+void ScrollBoardToTop() {
+  GameObject* go = GameObject::Create("BoardAtTop");
+  go->AddComponent<BoardAtTop>();
+}
 
 void OpenScene(const char* name, DemoOptions o, Stage stage, std::function<void()> then) {
   MakeDemo(o);
@@ -211,8 +266,23 @@ ORV_GATES_SCENARIO(GatesLobbyFreeToken, "gates-lobby-free-token", "the gates lob
                    (DemoOptions{.own_rank = 5, .cleared = 7, .spent = 5}), Stage::Lobby, {})
 ORV_GATES_SCENARIO(GatesShop, "gates-shop", "the gates shop: the two bundles (the cheap one owned this week) and the three token packs with their prices",
                    (DemoOptions{.own_rank = 5, .cleared = 7, .cheap_owned = true}), Stage::Lobby, ::orv::gates::OpenGatesShop())
+ORV_GATES_SCENARIO(GatesUpgrades, "gates-upgrades",
+                   "the gates ship upgrades: 40 gate gems, drones at the cap, damage buyable, fire rate short, armour at level 3",
+                   (DemoOptions{.own_rank = 5, .cleared = 7, .gate_gems = 40,
+                                .upgrades = {.StartingDrones = 25, .Damage = 4, .FireRate = 9, .Armor = 3}}),
+                   Stage::Lobby, ::orv::gates::OpenGatesUpgrades())
 ORV_GATES_SCENARIO(GatesBoard, "gates-board", "the gates board of 30: the player 5th by the highest level cleared",
                    (DemoOptions{.own_rank = 5, .cleared = 7}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Board, {}))
+ORV_GATES_SCENARIO(GatesBoardUnplaced, "gates-board-unplaced",
+                   "the gates board before the server has placed the joined player: their row by the 2 levels cleared, 27th of 30, scrolled to the top with the pinned copy at the foot",
+                   (DemoOptions{.own_rank = 27, .cleared = 2, .unplaced = true}), Stage::Button, {
+                     EventPopups::Open(EventModeId::Gates, EventPopupRole::Board, {});
+                     ScrollBoardToTop();
+                   })
+ORV_GATES_SCENARIO(GatesBoardEmpty, "gates-board-empty",
+                   "the gates board that could not be loaded: no rows, the mode's own line in their place",
+                   (DemoOptions{.own_rank = 5, .cleared = 7, .board_fails = true}), Stage::Button,
+                   EventPopups::Open(EventModeId::Gates, EventPopupRole::Board, {}))
 ORV_GATES_SCENARIO(GatesRewards, "gates-rewards", "the gates event's reward table by rank band",
                    (DemoOptions{.own_rank = 5, .cleared = 7}), Stage::Button, EventPopups::Open(EventModeId::Gates, EventPopupRole::Rewards, {}))
 ORV_GATES_SCENARIO(GatesWindowResult, "gates-window-result", "the result of a finished gates window: 3rd with level 14, 250 gems and a large chest",

@@ -74,14 +74,6 @@ Template GatesShopPopup::MakeTemplate() {
   };
 }
 
-void GatesShopPopup::Subscribe() {
-  events::GatesEventSystem* e = events::GatesEventSystem::Instance();
-  if (!e) return;
-  auto mark = [this] { MarkDirty(); };
-  Watch(e->economy().Changed.Connect(this, mark));
-  Watch(e->StateChanged.Connect(this, mark));
-}
-
 void GatesShopPopup::Render() {
   events::GatesEventSystem* e = events::GatesEventSystem::Instance();
   if (!e) return;

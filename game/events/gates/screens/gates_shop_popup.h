@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "game/events/framework/views/event_panel_popup.h"
 #include "game/events/gates/gates_event_system.h"
+#include "game/events/gates/screens/gates_panel_popup.h"
 
 namespace orv::gates {
 
@@ -28,15 +28,12 @@ GatesShopView GatesShopViewOf(events::GatesEventSystem& system);
 // The gate gem multiplier in the "x1.5" form: up to two decimals, none when whole.
 std::string GatesMultiplierText(double multiplier);
 
-class GatesShopPopup final : public events::EventPanelPopup {
+class GatesShopPopup final : public GatesPanelPopup {
  public:
   static constexpr int kCards = 5;
   static Template MakeTemplate();
   void Render() override;
   const GatesShopView& Shown() const { return shown_; }
-
- protected:
-  void Subscribe() override;
 
  private:
   GatesShopView shown_;

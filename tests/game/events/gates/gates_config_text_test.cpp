@@ -1,12 +1,13 @@
 // The gates event's configuration read as text: members over the values in force (colours,
 // vectors and bands in their forms), a wrong type refusing the whole text with the member named,
-// the bounds of read values, completion curves that pay nothing refused, the shipped file and
-// what the game runs on without it.
+// the bounds of read values, completion curves that pay nothing refused, the shipped file (every
+// member, read as the built-in values) and what the game runs on without it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include "engine/platform/json_record.h"
 #include "game/events/gates/gates_config_io.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,6 +143,41 @@ TEST(GatesConfigText, TheShippedFileAndWhatTheGameRunsOnWithoutIt) {
   EXPECT_EQ(LoadGatesEventConfig(assets).MaxTokens, 9);
   write(R"({"MaxTokens": 9, "Gameplay": {"ShipColor": true}})");
   EXPECT_EQ(ToJsonText(LoadGatesEventConfig(assets)), ToJsonText(d)) << "a refused file leaves the defaults";
+}
+
+// Every member the built-in configuration has, the file names too, so that what ships is read
+// from the file and not from the built-in values; nested objects alike, lists by their first
+// entry.
+void ExpectSameMembers(const Json& file, const Json& built_in, const std::string& path) {
+  if (built_in.is_object()) {
+    ASSERT_TRUE(file.is_object()) << path;
+    for (auto it = built_in.begin(); it != built_in.end(); ++it) {
+      ASSERT_TRUE(file.contains(it.key())) << path << "." << it.key();
+      ExpectSameMembers(file.at(it.key()), it.value(), path + "." + it.key());
+    }
+    EXPECT_EQ(file.size(), built_in.size()) << path << ": a member the game does not read";
+  } else if (built_in.is_array() && !built_in.empty()) {
+    ASSERT_TRUE(file.is_array()) << path;
+    ASSERT_EQ(file.size(), built_in.size()) << path;
+    ExpectSameMembers(file.front(), built_in.front(), path + "[0]");
+  }
+}
+
+TEST(GatesConfigText, TheShippedFileHoldsTheBuiltInValues) {
+  const std::string assets = std::string(ORV_SOURCE_DIR) + "/assets";
+  const auto text = ReadTextFile(assets + "/events/gates/gates.json");
+  ASSERT_TRUE(text) << "the file ships";
+  const GatesEventConfig d = DefaultGatesEventConfig();
+  std::string why;
+  // Read over the record's own defaults, which differ from the built-in values (retired, the
+  // curves), so a value the file lacks or misstates shows.
+  const auto shipped = ReadGatesEventConfig(*text, GatesEventConfig{}, &why);
+  ASSERT_TRUE(shipped) << why;
+  EXPECT_EQ(ToJsonText(*shipped), ToJsonText(d));
+  EXPECT_EQ(ToJsonText(LoadGatesEventConfig(assets)), ToJsonText(d));
+  const auto file = ParseJson(*text);
+  ASSERT_TRUE(file);
+  ExpectSameMembers(*file, Json(d), "");
 }
 
 }  // namespace

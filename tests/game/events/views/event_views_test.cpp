@@ -311,6 +311,142 @@ TEST_F(EventViewsTest, EveryLeagueHasItsOwnNameAndColour) {
   EXPECT_EQ(rgb(board->LeagueNameText->color()), rgb(TournamentScreens::LeagueColor(12)));
 }
 
+// A mode may stand the player on a board whose rows lack them (joined, not yet placed by the
+// server) and word the board's empty states itself; without these the board is the server's rows
+// and the framework's texts.
+TEST(EventBoardOwnRow, TheOwnRowGoesToItsRankAndPushesTheRowsBelowItDown) {
+  auto board_of = [](int n) {
+    BoardView v;
+    for (int i = 1; i <= n; ++i) {
+      BoardRowView r;
+      r.rank = i;
+      r.name = "P" + std::to_string(i);
+      r.score = EventScore::FromValue(100 - i);
+      v.rows.push_back(r);
+    }
+    return v;
+  };
+  struct Case {
+    int rows, rank;
+    std::size_t at;
+  } cases[] = {{5, 3, 2}, {5, 1, 0}, {5, 0, 0}, {5, 6, 5}, {5, 40, 5}, {0, 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, rank " + std::to_string(c.rank));
+    BoardView v = board_of(c.rows);
+    EventBoardPopup::PlaceOwnRow(v, {EventScore::FromValue(7), c.rank}, "You", "DE");
+    ASSERT_EQ(v.rows.size(), static_cast<std::size_t>(c.rows + 1));
+    const BoardRowView& own = v.rows[c.at];
+    EXPECT_TRUE(own.own);
+    EXPECT_EQ(own.name, "You");
+    EXPECT_EQ(own.rank, static_cast<int>(c.at) + 1);
+    for (std::size_t i = 0; i < v.rows.size(); ++i) EXPECT_EQ(v.rows[i].rank, static_cast<int>(i) + 1) << i;
+  }
+  // A board that has the player already keeps its rows.
+  BoardView placed = board_of(3);
+  placed.rows[1].own = true;
+  EventBoardPopup::PlaceOwnRow(placed, {EventScore::FromValue(7), 1}, "You", "DE");
+  EXPECT_EQ(placed.rows.size(), 3u);
+  EXPECT_EQ(placed.rows[1].rank, 2);
+}
+
+TEST_F(EventViewsTest, AModesOwnRowStandsOnABoardThatLacksThePlayerAndPinsWhenScrolledPast) {
+  Join();
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.own_row = [] { return std::optional<BoardOwnRow>(BoardOwnRow{EventScore::FromValue(3.5e7), 30}); };
+  EventScreens::Register(std::move(screens));
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
+  net.Answer(200, EventWire::WriteBoard(D(), Board(60, 0)).dump());
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->Shown().rows.size(), 61u);
+  EXPECT_EQ(board->OwnIndex(), 29);
+  EXPECT_TRUE(board->Shown().rows[29].own);
+  EXPECT_EQ(board->Shown().rows[30].rank, 31) << "the server's 30th stands 31st below the player";
+  // Opened on the player's row; scrolled to the top the copy pins to the bottom edge.
+  ASSERT_NE(board->RowAt(29), nullptr);
+  ui::ScrollView* sv = board->List->GetComponent<ui::ScrollView>();
+  sv->StopMovement();
+  sv->content()->setAnchoredPosition({0, 0});
+  Frames(1);
+  EXPECT_EQ(board->Sticky().edge(), StickyEdge::Bottom);
+  EXPECT_EQ(board->StickyRow->RankText->text(), "30");
+}
+
+TEST_F(EventViewsTest, TheBoardsEmptyTextsAreTheModesWhereItGivesThem) {
+  Join();
+  struct Case {
+    const char* what;
+    bool own_keys;
+    long status;
+    bool disabled;
+    const char* key;
+  } cases[] = {
+      {"no member, framework text", false, 200, false, "Events.NoMembers"},
+      {"no member, the mode's", true, 200, false, "Events.Gates.Board.Empty"},
+      {"failed, framework text", false, 500, false, "Events.LoadFailed"},
+      {"failed, the mode's", true, 500, false, "Events.Gates.Board.LoadFailed"},
+      {"switched off, the mode's", true, 403, true, "Events.Gates.Unavailable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    if (c.own_keys) {
+      screens.board_empty_key = "Events.Gates.Board.Empty";
+      screens.board_failed_key = "Events.Gates.Board.LoadFailed";
+      screens.board_unavailable_key = "Events.Gates.Unavailable";
+      screens.board_loading_key = "Events.Gates.Board.Loading";
+    }
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    while (!net.pending.empty()) net.Answer(500, "{}");
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    BoardAnswer a = Board(0, 0);
+    if (c.disabled) {
+      a = BoardAnswer{};
+      a.success = false;
+      a.disabled = true;
+    }
+    ASSERT_FALSE(net.pending.empty());
+    const bool written = c.status == 200 || c.disabled;
+    net.Answer(c.disabled ? 403 : c.status, written ? EventWire::WriteBoard(D(), a).dump() : "{}");
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->EmptyText);
+    EXPECT_TRUE(board->EmptyText->gameObject()->activeSelf());
+    EXPECT_EQ(board->EmptyText->text(), Loc::Get(c.key));
+  }
+}
+
+TEST_F(EventViewsTest, AFailedPullKeepsTheRowsOnShowWhereTheModeAsks) {
+  Join();
+  for (bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps ? "kept" : "replaced");
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.board_failure_keeps_rows = keeps;
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    while (!net.pending.empty()) net.Answer(500, "{}");
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    net.Answer(200, EventWire::WriteBoard(D(), Board(20, 5)).dump());
+    Frames();
+    // Opened again over the board the system holds, whose fresh pull fails.
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    ASSERT_FALSE(net.pending.empty());
+    net.Answer(500, "{}");
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->Shown().rows.size(), keeps ? 20u : 0u);
+    EXPECT_EQ(board->EmptyText->gameObject()->activeSelf(), !keeps);
+  }
+}
+
 TEST_F(EventViewsTest, OwnRowPinsToTheEdgeItIsScrolledPast) {
   Join();
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});

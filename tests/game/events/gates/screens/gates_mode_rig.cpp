@@ -9,6 +9,7 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
+#include "game/events/gates/screens/gates_run_hud_veil.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/gates/views/gates_session_port.h"
 
@@ -26,6 +27,7 @@ struct GatesModeRig::Parts {
   std::int64_t now = kTuesday + 3600;
   double real = 1000;
   HookHandle scene, unscene;
+  std::vector<bool> hud_hides;
 };
 
 GatesModeRig::GatesModeRig() : p_(std::make_unique<Parts>()) {
@@ -53,6 +55,9 @@ GatesModeRig::GatesModeRig() : p_(std::make_unique<Parts>()) {
     p.run = s;
     e.SetSession(::orv::gates::GatesRunPort(p.run, [&e] { e.ReturnToLobby(); }));
     p.lobby = ::orv::gates::GatesLobbyUI::Build(s->Hud()->LobbyRoot(), &e);
+    auto* veil = s->gameObject()->AddComponent<::orv::gates::GatesRunHudVeil>();
+    veil->scene = p.run;
+    veil->hide = [&p](bool hidden) { p.hud_hides.push_back(hidden); };
   });
   p.unscene = GatesSceneHooks::Destroy.Install([&p] {
     p.gates->SetSession({});
@@ -93,6 +98,8 @@ std::string GatesModeRig::RefusalShown() const {
   auto* l = p_->lobby.get();
   return l ? l->RefusalShown() : "no lobby";
 }
+
+const std::vector<bool>& GatesModeRig::HudHides() const { return p_->hud_hides; }
 
 int GatesModeRig::TryStartRun() { return static_cast<int>(p_->gates->TryStartRun().refusal); }
 

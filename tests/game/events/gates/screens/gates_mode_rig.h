@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/hook.h"
 
@@ -29,6 +30,8 @@ class GatesModeRig {
   // The lobby's start button, and the refusal it tells.
   void TapStart();
   std::string RefusalShown() const;
+  // What the scene told the game's HUD so far: true hidden, false shown again.
+  const std::vector<bool>& HudHides() const;
   // A start through the system: its refusal as a number (0: started).
   int TryStartRun();
   // The clock a whole run before the window's end, less one second.

@@ -1,10 +1,11 @@
 // The gates mode on the run's switch: entering through the event system replaces the main run by
 // the run scene, whose port the system drives (the next level waits, a start spends a token), the
-// lobby tells why a run does not start, and leaving gives back the same planet, credits and
-// weapons.
+// lobby tells why a run does not start, the game's HUD is hidden while a level plays, and leaving
+// gives back the same planet, credits and weapons.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/seams/event_mode_hooks.h"
 #include "game/state/player_data.h"
@@ -77,6 +78,22 @@ TEST_F(GatesModeTest, EnteringPlaysOnTheRunSceneAndLeavingLeavesTheMainRunAsItWa
   // Outside, a start has no runner and spends nothing.
   EXPECT_EQ(rig->TryStartRun(), kNotInside);
   EXPECT_EQ(rig->Tokens(), tokens - 1);
+}
+
+TEST_F(GatesModeTest, TheGamesHudIsHiddenWhileALevelPlaysAndBackWhenTheSceneGoes) {
+  StartDriver();
+  held = rig->Install();
+  Frames(2);
+  JoinAndEnter();
+  Frames(2);
+  EXPECT_TRUE(rig->HudHides().empty()) << "the lobby keeps the HUD";
+  rig->TapStart();
+  ASSERT_TRUE(rig->ScenePlaying());
+  Frames(2);
+  EXPECT_EQ(rig->HudHides(), std::vector<bool>{true});
+  rig->Leave();
+  Frames(2);
+  EXPECT_EQ(rig->HudHides(), (std::vector<bool>{true, false})) << "leaving mid-run gives the HUD back";
 }
 
 TEST_F(GatesModeTest, TheLobbyTellsWhyARunDoesNotStart) {

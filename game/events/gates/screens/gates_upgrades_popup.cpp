@@ -1,0 +1,108 @@
+#include "game/events/gates/screens/gates_upgrades_popup.h"
+
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/kit/theme.h"
+#include "game/localization/localization.h"
+#include "game/ui/cost_text_tint.h"
+
+namespace orv::gates {
+namespace {
+
+namespace kit = ui::kit;
+
+constexpr GatesUpgradeTrack kTracks[4] = {GatesUpgradeTrack::StartingDrones, GatesUpgradeTrack::Damage,
+                                          GatesUpgradeTrack::FireRate, GatesUpgradeTrack::Armor};
+constexpr const char* kTrackNames[4] = {"StartingDrones", "Damage", "FireRate", "Armor"};
+
+std::string ContentKey(GatesUpgradeTrack t, const char* part) {
+  return std::string("Content.Gates.Upgrade.") + kTrackNames[static_cast<int>(t) & 3] + part;
+}
+
+GatesUpgradeRow RowOf(events::GatesEventSystem& system, GatesUpgradeTrack t) {
+  events::GatesEconomy& eco = system.economy();
+  const GatesConfig& c = system.config().Gameplay;
+  GatesUpgradeRow r;
+  r.track = t;
+  r.name = Loc::Get(ContentKey(t, ".Name"));
+  r.description = Loc::Get(ContentKey(t, ".Desc"));
+  const std::int32_t level = eco.Owned().Get(t);
+  const std::int32_t cap = eco.UpgradeCap();
+  r.level = std::to_string(level) + "/" + std::to_string(cap);
+  r.cost = eco.NextCost(t);
+  const std::string now = GatesUpgradeEffect(c, t, level);
+  if (eco.IsMaxed(t)) {
+    r.block = GatesUpgradeBlock::Maxed;
+    r.effect = Loc::Get("Events.Gates.Upgrades.EffectMaxed", now);
+    r.button = Loc::Get("Common.Max");
+    return r;
+  }
+  r.effect = now + " \u2192 " + GatesUpgradeEffect(c, t, level + 1);
+  const std::string price = Loc::Get("Events.Gates.Upgrades.Cost", GatesGemsText(r.cost));
+  std::string reason;
+  if (!system.HasCurrentRun() || !system.IsJoined()) {
+    r.block = GatesUpgradeBlock::NoRun;
+    reason = Loc::Get("Events.Gates.Upgrades.JoinFirst");
+  } else if (const std::int32_t gems = eco.GateGems(); gems < r.cost) {
+    r.block = GatesUpgradeBlock::Short;
+    reason = Loc::Get("Events.Gates.Upgrades.Short", GatesGemsText(std::int64_t{r.cost} - gems));
+  }
+  r.button = reason.empty() ? price : price + "\n<size=70%>" + reason + "</size>";
+  return r;
+}
+
+}  // namespace
+
+std::string GatesGemsText(std::int64_t amount) { return kit::SpriteTag(kIconCrystal) + std::to_string(amount); }
+
+std::string GatesUpgradeEffect(const GatesConfig& config, GatesUpgradeTrack track, std::int32_t level) {
+  const std::string text = events::GatesEconomy::EffectText(config, track, level);
+  return track == GatesUpgradeTrack::Armor ? Loc::Get("Events.Gates.Upgrades.ArmorEffect", text) : text;
+}
+
+GatesUpgradesView GatesUpgradesViewOf(events::GatesEventSystem& system) {
+  GatesUpgradesView v;
+  v.balance = GatesGemsText(system.economy().GateGems());
+  for (int i = 0; i < 4; ++i) v.rows[static_cast<std::size_t>(i)] = RowOf(system, kTracks[i]);
+  return v;
+}
+
+Template GatesUpgradesPopup::MakeTemplate() {
+  return [] {
+    const kit::Spacing& sp = kit::Theme::Current().spacing;
+    GameObject* root = ui::CreateUiObject("GatesUpgradesPopup");
+    auto* popup = root->AddComponent<GatesUpgradesPopup>();
+    kit::ImageElement panel = popup->BuildFrame(root, {640, 1000}, false);
+    popup->SetTitle("Events.Gates.Upgrades.Title");
+    // The balance takes the timer's line under the title.
+    popup->BalanceText = popup->TimerText;
+    popup->TimerText = Ref<ui::Label>();
+    if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.gems);
+    const float top = 72 + sp.l + 40 + sp.m;
+    popup->BuildCards(panel, top, sp.l, 4, 170, true, kit::Accent::Gems);
+    // The cards scroll: a short screen shows fewer of them rather than smaller ones.
+    popup->shortest_panel = top + 2 * 170 + sp.s + sp.l;
+    return root;
+  };
+}
+
+void GatesUpgradesPopup::Render() {
+  events::GatesEventSystem* e = events::GatesEventSystem::Instance();
+  if (!e) return;
+  shown_ = GatesUpgradesViewOf(*e);
+  if (ui::Label* l = BalanceText.get()) Loc::SetText(*l, shown_.balance);
+  for (std::size_t i = 0; i < shown_.rows.size(); ++i) {
+    const GatesUpgradeRow& r = shown_.rows[i];
+    ShowCard(i, r.name + "  <size=80%>" + r.level + "</size>", r.description, r.effect, r.button, r.Interactable());
+    if (i >= Cards.size()) continue;
+    if (ui::Label* cost = Cards[i].ButtonText.get()) gameui::CostTextTint::Apply(cost, !r.Tinted());
+    if (ui::Button* b = Cards[i].Button.get()) {
+      kit::Rebind(b->onClick, this, [this, i] {
+        events::GatesEventSystem* now = events::GatesEventSystem::Instance();
+        if (now && i < shown_.rows.size() && now->economy().TryBuyUpgrade(shown_.rows[i].track)) Render();
+      });
+    }
+  }
+}
+
+}  // namespace orv::gates
