@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace orv::creatives {
 
@@ -28,6 +29,35 @@ void WeaponOverrides::ApplyTo(WeaponConfig* w) const {
     if (Price >= 0) w->Price = Price;
     if (!Icon.empty()) w->Icon = Icon;
   }
+}
+
+namespace {
+constexpr std::pair<std::string_view, WeaponIconShape> kIconNames[] = {
+    {"dot", WeaponIconShape::Dot},     {"diamond", WeaponIconShape::Diamond}, {"triangle", WeaponIconShape::Triangle},
+    {"hexagon", WeaponIconShape::Hexagon}, {"ring", WeaponIconShape::Ring}, {"star", WeaponIconShape::Star},
+    {"bolt", WeaponIconShape::Bolt},   {"cross", WeaponIconShape::Cross},     {"plus", WeaponIconShape::Plus},
+};
+}  // namespace
+
+std::optional<WeaponIconShape> WeaponIconByName(std::string_view name) {
+  for (const auto& [n, shape] : kIconNames)
+    if (n == name) return shape;
+  return std::nullopt;
+}
+
+WeaponIconShape DefaultWeaponIcon(WeaponKind kind) {
+  switch (kind) {
+    case WeaponKind::Beam:
+    case WeaponKind::Railgun: return WeaponIconShape::Diamond;
+    case WeaponKind::Spread:
+    case WeaponKind::FlameMissile: return WeaponIconShape::Triangle;
+    case WeaponKind::Pulse: return WeaponIconShape::Ring;
+    case WeaponKind::SpinStar: return WeaponIconShape::Star;
+    case WeaponKind::Mortar: return WeaponIconShape::Hexagon;
+    case WeaponKind::Lightning: return WeaponIconShape::Bolt;
+    case WeaponKind::Gun: break;
+  }
+  return WeaponIconShape::Dot;
 }
 
 const WeaponConfig* CreativeConfig::FindWeapon(std::string_view name) const {
@@ -151,8 +181,14 @@ void CheckReference(const CreativeConfig& c, const std::string& path, const std:
   if (!name.empty() && !c.FindWeapon(name)) Bad(path, "no weapon named \"" + name + "\" in Weapons");
 }
 
+void CheckIcon(const std::string& path, const std::string& icon) {
+  if (!icon.empty() && !WeaponIconByName(icon))
+    Bad(path, "\"" + icon + "\" is not an icon (dot, diamond, triangle, hexagon, ring, star, bolt, cross, plus)");
+}
+
 void CheckWeapon(const std::string& p, const WeaponConfig& w) {
   Enum(p + ".Kind", w.Kind, 8);
+  CheckIcon(p + ".Icon", w.Icon);
   Range(p + ".FireRate", w.FireRate, -1e6f, 240.0f);
   Range(p + ".ShotCount", w.ShotCount, -1000, 64);
   Range(p + ".PelletCount", w.PelletCount, -1000, 64);
@@ -200,10 +236,12 @@ void CheckRanges(const CreativeConfig& c) {
   for (std::size_t i = 0; i < c.PlaceholderWeapons.size(); ++i)
     CheckReference(c, "PlaceholderWeapons[" + std::to_string(i) + "]", c.PlaceholderWeapons[i]);
   CheckReference(c, "StartWeapon", c.StartWeapon);
+  CheckIcon("StartWeaponOverrides.Icon", c.StartWeaponOverrides.Icon);
   for (std::size_t i = 0; i < c.Progression.size(); ++i) {
     const std::string p = "Progression[" + std::to_string(i) + "]";
     CheckReference(c, p + ".Weapon", c.Progression[i].Weapon);
     Enum(p + ".SlotMode", c.Progression[i].SlotMode, 2);
+    CheckIcon(p + ".Overrides.Icon", c.Progression[i].Overrides.Icon);
   }
   for (std::size_t i = 0; i < c.Gates.size(); ++i) {
     const std::string p = "Gates[" + std::to_string(i) + "]";

@@ -51,6 +51,11 @@ enum class GateRevealMode : std::int32_t { OnPick = 0, AllOpen };
 enum class DriftAxis : std::int32_t { Horizontal = 0, Vertical, Custom };
 enum class WeaponKind : std::int32_t { Gun = 0, Beam, Spread, FlameMissile, Railgun, Pulse, SpinStar, Mortar, Lightning };
 
+// The shapes a weapon's card icon is drawn as; WeaponConfig::Icon names one ("" for its kind's).
+enum class WeaponIconShape : std::uint8_t { Dot, Diamond, Triangle, Hexagon, Ring, Star, Bolt, Cross, Plus };
+std::optional<WeaponIconShape> WeaponIconByName(std::string_view name);
+WeaponIconShape DefaultWeaponIcon(WeaponKind kind);
+
 struct CreativeTheme {
   Rgba Background{0.03f, 0.02f, 0.06f, 1};
   Rgba FieldFill{0.85f, 0.45f, 0.06f, 0.55f};
@@ -139,7 +144,7 @@ struct WeaponConfig {
   std::string Description;
   std::string DisplayName = "Gun";
   std::int32_t Price = 10;
-  std::string Icon;  // name of a generated icon; empty for none
+  std::string Icon;  // a WeaponIconShape by name ("star", "bolt", ...); empty for the kind's own
   Rgba Color{0.8f, 1.7f, 2, 1};
   float FireRate = 4;
   float Damage = 10;

@@ -45,6 +45,27 @@ const WeaponConfig* CreativeDirector::Resolve(const std::string& name, const Wea
   return clones_.back().get();
 }
 
+std::vector<const WeaponConfig*> CreativeDirector::CardWeapons() const {
+  std::vector<std::pair<const WeaponConfig*, int>> seen;
+  auto add = [&](const WeaponConfig* w) {
+    if (!w) return;
+    for (auto& [k, n] : seen)
+      if (k == w) {
+        ++n;
+        return;
+      }
+    seen.emplace_back(w, 1);
+  };
+  if (!panel_) return {};
+  for (const std::string& name : config_.WeaponPool) add(config_.FindWeapon(name));
+  for (const std::string& name : config_.PlaceholderWeapons) add(config_.FindWeapon(name));
+  for (const WeaponConfig* w : resolved_progression_) add(w);
+  std::vector<const WeaponConfig*> out;
+  const int per_panel = std::max(1, config_.Picks.ChoicesPerPanel);
+  for (const auto& [w, n] : seen) out.insert(out.end(), static_cast<std::size_t>(std::min(n, per_panel)), w);
+  return out;
+}
+
 void CreativeDirector::Build() {
   built_ = true;
   time = 0;

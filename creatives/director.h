@@ -75,6 +75,9 @@ class CreativeDirector {
   int CorrectIndex() const { return correct_; }
   bool Started() const { return started_; }
   bool Built() const { return built_; }
+  // The weapons a card can show for, each as often as one panel can show it (the view makes
+  // their cards with the scene).
+  std::vector<const WeaponConfig*> CardWeapons() const;
   // Weapon copies carrying overrides, owned here.
   std::size_t Clones() const { return clones_.size(); }
   float time = 0;  // scaled time since the build

@@ -57,6 +57,32 @@ void Upload(Mesh& mesh, const MeshLists& lists, bool colors) {
 
 }  // namespace
 
+SpritePtr WeaponIcon(const WeaponConfig* w) {
+  static constexpr int kSize = 128;
+  const std::string_view icon = w ? std::string_view(w->Icon) : std::string_view();
+  WeaponIconShape shape = WeaponIconShape::Dot;
+  if (!icon.empty()) {
+    if (auto named = WeaponIconByName(icon)) shape = *named;
+  } else if (w) {
+    shape = DefaultWeaponIcon(w->Kind);
+  }
+  const Color c = w ? DisplayColor(w->Color) : Color::white();
+  switch (shape) {
+    case WeaponIconShape::Diamond: return SpriteFactory::Diamond(kSize, c);
+    case WeaponIconShape::Triangle: return SpriteFactory::Triangle(kSize, c);
+    case WeaponIconShape::Hexagon: return SpriteFactory::Hexagon(kSize, c);
+    case WeaponIconShape::Ring: return SpriteFactory::Ring(kSize, 18, c);
+    case WeaponIconShape::Star:
+      return SpriteFactory::Star(kSize, w && w->Kind == WeaponKind::SpinStar ? std::clamp(w->StarArmCount, 3, 8) : 5,
+                                 0.42f, c);
+    case WeaponIconShape::Bolt: return SpriteFactory::Icon(IconKind::EnergyBolt, kSize, c);
+    case WeaponIconShape::Cross: return SpriteFactory::Icon(IconKind::Cross, kSize, c);
+    case WeaponIconShape::Plus: return SpriteFactory::Icon(IconKind::Plus, kSize, c);
+    case WeaponIconShape::Dot: break;
+  }
+  return SpriteFactory::Circle(kSize / 2, c);
+}
+
 Color DisplayColor(Color c) {
   const float m = std::max({c.r, c.g, c.b, 1.0f});
   return {c.r / m, c.g / m, c.b / m, std::min(c.a, 1.0f)};
@@ -196,6 +222,11 @@ void CreativeRunner::BuildView() {
   ring_image->raycastTarget = false;
   finger->SetActive(false);
   finger_ = finger;
+
+  // Every card a panel of this creative can show, made now: building one (its sprites, its texts'
+  // layout and glyphs) costs tens of milliseconds, too much for the frame the game freezes in.
+  for (const WeaponConfig* w : director_->CardWeapons()) MakeCard(w);
+  finger->transform()->SetAsLastSibling();
 }
 
 void CreativeRunner::Update() {
@@ -434,6 +465,60 @@ void CreativeRunner::DrawEffects(float dt) {
   fx_mesh_->SetBounds({{0, 0, 0}, {1e4f, 1e4f, 1}});
 }
 
+CreativeRunner::Card& CreativeRunner::MakeCard(const WeaponConfig* w) {
+  const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+  GameObject* card = ui::CreateUiObject("WeaponCard", ui_->transform());
+  Rect(card)->setSizeDelta({WeaponPickPanel::kCardWidth, WeaponPickPanel::kCardHeight});
+  GameObject* glow = ui::CreateUiObject("SpecialGlow", card->transform());
+  Rect(glow)->setSizeDelta({WeaponPickPanel::kCardWidth + 60, WeaponPickPanel::kCardHeight + 60});
+  auto* glow_image = glow->AddComponent<ui::Image>();
+  glow_image->setSprite(SpriteFactory::Glow(128, pal.credits, 1.2f));
+  glow_image->raycastTarget = false;
+  glow->SetActive(false);
+  auto* bg = card->AddComponent<ui::Image>();
+  bg->setSprite(SpriteFactory::Panel(28, pal.panel.WithAlpha(pal.panel_alpha), 4, pal.panel_rim));
+  bg->setType(ui::ImageType::Sliced);
+  const Color tint = w ? DisplayColor(w->Color) : Color::white();
+  GameObject* halo = ui::CreateUiObject("IconGlow", card->transform());
+  Rect(halo)->setSizeDelta({200, 200});
+  Rect(halo)->setAnchoredPosition({0, 50});
+  auto* halo_image = halo->AddComponent<ui::Image>();
+  halo_image->setSprite(SpriteFactory::Glow(128, Color::white(), 1.5f));
+  halo_image->setColor(tint.WithAlpha(0.7f));
+  halo_image->raycastTarget = false;
+  GameObject* icon = ui::CreateUiObject("Icon", card->transform());
+  Rect(icon)->setSizeDelta({120, 120});
+  Rect(icon)->setAnchoredPosition({0, 50});
+  auto* icon_image = icon->AddComponent<ui::Image>();
+  icon_image->setSprite(WeaponIcon(w));
+  icon_image->setColor(Color::white());
+  icon_image->raycastTarget = false;
+  auto text = [&](const char* name, float y, float size, const std::string& value, Color col) {
+    GameObject* t = ui::CreateUiObject(name, card->transform());
+    Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
+    Rect(t)->setAnchoredPosition({0, y});
+    auto* l = t->AddComponent<ui::Label>();
+    l->setFontSize(size);
+    l->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    l->SetPlainText(value);
+    l->setColor(col);
+    l->raycastTarget = false;
+    // Laid out and its glyphs rasterised now, not in the frame the panel opens.
+    l->ForceMeshUpdate();
+  };
+  text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
+  text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
+  auto* button = card->AddComponent<ui::Button>();
+  auto index = std::make_shared<int>(-1);
+  CreativeDirector* d = director_.get();
+  button->onClick.Connect(card, [d, index] {
+    if (d->Panel() && *index >= 0) d->Panel()->PickIndex(*index);
+  });
+  card->SetActive(false);
+  cards_.push_back({card, glow_image, w, std::move(index)});
+  return cards_.back();
+}
+
 void CreativeRunner::SyncInterface() {
   if (!ui_) return;
   Camera* cam = SceneCamera();
@@ -450,67 +535,43 @@ void CreativeRunner::SyncInterface() {
   const bool open = panel && panel->IsOpen();
   overlay_->SetActive(open);
   if (open) overlay_->GetComponent<ui::Image>()->setColor(ui::kit::Theme::Current().palette.dim.WithAlpha(0.72f * panel->OverlayAlpha()));
-  // Cards are made when a panel opens and dropped when it closes.
-  if (!open && !cards_.empty()) {
-    for (auto& c : cards_)
-      if (c.root) DestroyImmediate(c.root.get());
-    cards_.clear();
+  // The cards were made with the scene: opening a panel only shows the ones of its weapons.
+  if (!open && cards_shown_ >= 0) {
+    for (Card& c : cards_) {
+      c.root->SetActive(false);
+      *c.index = -1;
+    }
+    cards_shown_ = -1;
   }
-  if (open && cards_.empty()) {
-    const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+  if (open && cards_shown_ < 0) {
+    cards_shown_ = panel->Count();
     for (int i = 0; i < panel->Count(); ++i) {
       const WeaponConfig* w = panel->Cards()[i].weapon;
-      GameObject* card = ui::CreateUiObject("WeaponCard", ui_->transform());
-      Rect(card)->setSizeDelta({WeaponPickPanel::kCardWidth, WeaponPickPanel::kCardHeight});
-      GameObject* glow = ui::CreateUiObject("SpecialGlow", card->transform());
-      Rect(glow)->setSizeDelta({WeaponPickPanel::kCardWidth + 60, WeaponPickPanel::kCardHeight + 60});
-      auto* glow_image = glow->AddComponent<ui::Image>();
-      glow_image->setSprite(SpriteFactory::Glow(128, pal.credits, 1.2f));
-      glow_image->raycastTarget = false;
-      glow->SetActive(false);
-      auto* bg = card->AddComponent<ui::Image>();
-      bg->setSprite(SpriteFactory::Panel(28, pal.panel.WithAlpha(pal.panel_alpha), 4, pal.panel_rim));
-      bg->setType(ui::ImageType::Sliced);
-      GameObject* icon = ui::CreateUiObject("Icon", card->transform());
-      Rect(icon)->setSizeDelta({170, 170});
-      Rect(icon)->setAnchoredPosition({0, 50});
-      auto* icon_image = icon->AddComponent<ui::Image>();
-      icon_image->setSprite(SpriteFactory::Glow(128, Color::white(), 1.5f));
-      icon_image->setColor(w ? DisplayColor(w->Color) : Color::white());
-      icon_image->raycastTarget = false;
-      auto text = [&](const char* name, float y, float size, std::string value, Color col) {
-        GameObject* t = ui::CreateUiObject(name, card->transform());
-        Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
-        Rect(t)->setAnchoredPosition({0, y});
-        auto* l = t->AddComponent<ui::Label>();
-        l->setFontSize(size);
-        l->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-        l->SetPlainText(value);
-        l->setColor(col);
-        l->raycastTarget = false;
-      };
-      text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
-      text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
-      auto* button = card->AddComponent<ui::Button>();
-      const int index = i;
-      CreativeDirector* d = director_.get();
-      button->onClick.Connect(card, [d, index] {
-        if (d->Panel()) d->Panel()->PickIndex(index);
-      });
-      cards_.push_back({card, glow_image});
+      Card* card = nullptr;
+      for (Card& c : cards_)
+        if (c.weapon == w && *c.index < 0) {
+          card = &c;
+          break;
+        }
+      // A weapon shown more often than the scene foresaw gets its card now.
+      if (!card) card = &MakeCard(w);
+      *card->index = i;
+      card->root->SetActive(true);
+      card->root->transform()->SetAsLastSibling();
     }
   }
   if (open) {
-    for (int i = 0; i < static_cast<int>(cards_.size()) && i < panel->Count(); ++i) {
+    for (Card& c : cards_) {
+      const int i = *c.index;
+      if (i < 0 || i >= panel->Count()) continue;
       const WeaponCard& model = panel->Cards()[i];
-      GameObject* card = cards_[i].root.get();
-      if (!card) continue;
+      GameObject* card = c.root.get();
       Rect(card)->setAnchoredPosition(panel->CardPosition(i));
       const float s = std::max(0.0f, model.scale.value);
       card->transform()->setLocalScale({s, s, 1});
-      cards_[i].glow->gameObject()->SetActive(model.glow);
+      c.glow->gameObject()->SetActive(model.glow);
       const float g = model.GlowScale();
-      cards_[i].glow->transform()->setLocalScale({g, g, 1});
+      c.glow->transform()->setLocalScale({g, g, 1});
     }
   }
   PickHintFinger* finger = director_->Finger();

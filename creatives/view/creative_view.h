@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/sprite.h"
 #include "engine/input/input.h"
 
 namespace orv {
@@ -55,7 +56,10 @@ class CreativeRunner : public Component {
   struct Card {
     Ref<GameObject> root;
     ui::Image* glow = nullptr;
+    const WeaponConfig* weapon = nullptr;
+    std::shared_ptr<int> index;  // its place on the open panel, -1 while hidden
   };
+  Card& MakeCard(const WeaponConfig* weapon);
   void BuildView();
   void DestroyView();
   void SyncField();
@@ -97,6 +101,9 @@ class CreativeRunner : public Component {
   std::vector<Color> fc_;
   std::vector<std::uint32_t> fi_;
 };
+
+// The card icon of a weapon: its authored icon, or the shape of its kind.
+SpritePtr WeaponIcon(const WeaponConfig* weapon);
 
 // The RGB of an authored HDR colour brought into range: brighter than white keeps its hue.
 Color DisplayColor(Color c);

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"Weapons":{"Bolt":{"LightningBranches":9}}})", "Weapons.Bolt.LightningBranches: 9 is above 4"},
         BadCase{R"({"Weapons":{"Gun":{}},"Progression":[{"Weapon":"Gun"},{"Weapon":"Beam"}]})",
                 "Progression[1].Weapon: no weapon named \"Beam\""},
+        BadCase{R"({"Weapons":{"Gun":{"Icon":"skull"}}})", "Weapons.Gun.Icon: \"skull\" is not an icon"},
+        BadCase{R"({"Progression":[{"Overrides":{"Icon":"Star"}}]})", "Progression[0].Overrides.Icon: \"Star\" is not"},
         BadCase{R"({"Progression":[{"SlotMode":3}]})", "Progression[0].SlotMode: 3 is not one of 0 to 2"},
         BadCase{R"({"Picks":{"ChoicesPerPanel":0}})", "Picks.ChoicesPerPanel: 0 is below 1"},
         BadCase{R"({"CreativeName":["x"]})", "CreativeName: expected text"}));

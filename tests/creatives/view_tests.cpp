@@ -89,6 +89,33 @@ TEST_F(CreativeScene, ARestartWhileTheCardsShowBuildsTheSameScene) {
   EXPECT_EQ(indices, 30 * 30 * 6);
 }
 
+// The frame the game freezes in makes nothing: the cards of every weapon a panel can show were made
+// with the scene, hidden, and the panel only shows its own.
+TEST_F(CreativeScene, TheCardsAreMadeWithTheSceneAndOnlyShown) {
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(Clip());
+  driver.RunFrames(2);
+  const int built = SceneObjects();
+  auto cards = [](bool active_only) {
+    int n = 0;
+    for (ui::Button* b : FindObjectsOfType<ui::Button>(true))
+      if (b->gameObject()->name() == "WeaponCard" && (!active_only || b->gameObject()->activeInHierarchy())) ++n;
+    return n;
+  };
+  EXPECT_EQ(cards(false), 2) << "one card for each of the pool's two weapons";
+  EXPECT_EQ(cards(true), 0);
+  CreativeDirector* d = runner->Director();
+  for (int i = 0; i < 90 && !d->Panel()->IsOpen(); ++i) driver.RunFrames(1);
+  ASSERT_TRUE(d->Panel()->IsOpen());
+  EXPECT_EQ(SceneObjects(), built);
+  EXPECT_EQ(cards(true), d->Panel()->Count());
+  for (int i = 0; i < 120 && d->Panel()->IsOpen(); ++i) driver.RunFrames(1);
+  ASSERT_FALSE(d->Panel()->IsOpen());
+  EXPECT_EQ(cards(true), 0);
+  EXPECT_EQ(SceneObjects(), built);
+}
+
 // A player's tap: the pointer goes down on a card and comes up a frame later, through the engine's
 // input and the interface's event system, as SDL would hand them to the window host.
 TEST_F(CreativeScene, ATappedCardMountsItsWeaponThroughTheInput) {
