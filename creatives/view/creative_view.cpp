@@ -90,7 +90,7 @@ Color DisplayColor(Color c) {
 
 Camera* CreativeRunner::SceneCamera() const { return camera_ ? camera_->GetComponent<Camera>() : nullptr; }
 
-void CreativeRunner::Run(CreativeConfig config) {
+void CreativeRunner::Run(CreativeConfig config, CreativeRuntimeAssets assets) {
   if (director_) Teardown();
   if (!camera_) {
     Camera* main = Camera::Main();
@@ -104,7 +104,7 @@ void CreativeRunner::Run(CreativeConfig config) {
       camera_ = go;
     }
   }
-  director_ = std::make_unique<CreativeDirector>(std::move(config));
+  director_ = std::make_unique<CreativeDirector>(std::move(config), std::move(assets));
   director_->SetCameraStart(camera_->transform()->position());
   director_->Build();
   BuildView();
@@ -339,6 +339,39 @@ void CreativeRunner::Segment(Vec2 a, Vec2 b, float width, Color col, bool glow) 
   for (const std::uint32_t i : line_.indices) i_.push_back(k + i);
 }
 
+void CreativeRunner::DrawHull(const Shooter& sh, float s, Color outside, Color accent) {
+  const Vec2 p = sh.position;
+  const Vec2 up = Turn({0, 1}, sh.rotation), right = Turn({1, 0}, sh.rotation);
+  switch (sh.Template().Hull) {
+    case HullShape::Arrow: {
+      // A dart along the heading: nose, two swept wings, a notch at the tail.
+      const Vec2 nose = p + up * (0.55f * s), tail = p - up * (0.15f * s);
+      const Vec2 wl = p - up * (0.4f * s) - right * (0.4f * s), wr = p - up * (0.4f * s) + right * (0.4f * s);
+      for (const auto& [a, b] : {std::pair{nose, wl}, std::pair{nose, wr}, std::pair{wl, tail}, std::pair{wr, tail}}) {
+        Segment(a, b, 0.3f * s, Scaled(outside, 0.5f), true);
+        Segment(a, b, 0.09f * s, outside, false);
+      }
+      Quad(p, {0.12f * s, 0.12f * s}, sh.rotation + 45, accent, false);
+      break;
+    }
+    case HullShape::Ring: {
+      // A turret: a ring of eight strokes round a bright core.
+      constexpr int kSides = 8;
+      for (int k = 0; k < kSides; ++k) {
+        const Vec2 a = p + Turn(right, 360.0f / kSides * k) * (0.36f * s);
+        const Vec2 b = p + Turn(right, 360.0f / kSides * (k + 1)) * (0.36f * s);
+        Segment(a, b, 0.08f * s, outside, false);
+      }
+      Quad(p, {0.16f * s, 0.16f * s}, sh.rotation + 45, accent, false);
+      break;
+    }
+    case HullShape::Diamond:
+      Quad(p, {0.32f * s, 0.32f * s}, sh.rotation + 45, outside, false);
+      Quad(p, {0.2f * s, 0.2f * s}, sh.rotation + 45, accent, false);
+      break;
+  }
+}
+
 void CreativeRunner::DrawEffects(float dt) {
   v_.clear();
   c_.clear();
@@ -349,20 +382,22 @@ void CreativeRunner::DrawEffects(float dt) {
   const Color edge = DisplayColor(cfg.Theme.FieldEdge);
   const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
 
-  // Sparks: each burst throws its count of short-lived embers in the field's edge colour.
-  SparkLook look;
+  // Sparks: each burst throws its count of short-lived embers, in the template's look.
+  const SparkTemplate& look = director_->Spark();
   const SparkOverrides& so = cfg.Spark;
-  const Color spark_color = so.Enabled && so.OvColor ? DisplayColor(so.Color) : edge;
-  const float speed_k = so.Enabled && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f;
-  const float size_k = so.Enabled && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f;
+  const bool ov = so.Enabled && so.HasAny();
+  const Color spark_color =
+      ov && so.OvColor ? DisplayColor(so.Color) : (look.UseEdgeColor ? edge : DisplayColor(look.Color));
+  const float speed_k = ov && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f;
+  const float size_k = ov && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f;
   for (const SparkBurst& b : fx.sparks) {
     const int n = std::min(b.count, kMaxSparks - static_cast<int>(sparks_.size()));
     for (int i = 0; i < n; ++i) {
       Spark s;
       s.pos = {b.at.x, b.at.y};
-      s.vel = EngineRandom::InsideUnitCircle() * (4.0f * speed_k);
-      s.life = EngineRandom::Range(0.2f, 0.45f);
-      s.size = std::max(0.03f, unit * 0.6f) * size_k;
+      s.vel = EngineRandom::InsideUnitCircle() * (look.Speed * speed_k);
+      s.life = EngineRandom::Range(look.LifeMin, look.LifeMax);
+      s.size = std::max(0.03f, unit * look.Size) * size_k;
       s.color = spark_color;
       sparks_.push_back(s);
     }
@@ -371,7 +406,7 @@ void CreativeRunner::DrawEffects(float dt) {
   if (dt > 0) {
     for (Spark& s : sparks_) {
       s.age += dt;
-      s.vel *= std::max(0.0f, 1 - 3 * dt);
+      s.vel *= std::max(0.0f, 1 - look.Drag * dt);
       s.pos += s.vel * dt;
     }
     std::erase_if(sparks_, [](const Spark& s) { return s.age >= s.life; });
@@ -440,8 +475,7 @@ void CreativeRunner::DrawEffects(float dt) {
     const Color outside = DisplayColor(sh->outside_color);
     const Color accent = DisplayColor(cfg.Theme.Accent);
     Quad(sh->position, {0.9f * s, 0.9f * s}, 0, Scaled(accent, 0.5f), true);
-    Quad(sh->position, {0.32f * s, 0.32f * s}, sh->rotation + 45, outside, false);
-    Quad(sh->position, {0.2f * s, 0.2f * s}, sh->rotation + 45, Scaled(accent, 1), false);
+    DrawHull(*sh, s, outside, accent);
     for (int i = 0; i < sh->MuzzleCount(); ++i) {
       if (!sh->MuzzleVisible(i)) continue;
       const MuzzlePoint m = sh->MuzzleWorld(i);

@@ -29,7 +29,7 @@ namespace orv::creatives {
 class CreativeRunner : public Component {
  public:
   // Builds the scene of this creative (a camera is created when the scene has none).
-  void Run(CreativeConfig config);
+  void Run(CreativeConfig config, CreativeRuntimeAssets assets = {});
   void Restart();
   void Teardown();
 
@@ -69,6 +69,7 @@ class CreativeRunner : public Component {
   // The same with the quad's x axis given as a unit vector.
   void AlignedQuad(Vec2 c, Vec2 half, Vec2 axis, Color col, bool glow);
   void Segment(Vec2 a, Vec2 b, float width, Color col, bool glow);
+  void DrawHull(const Shooter& ship, float scale, Color outside, Color accent);
 
   std::unique_ptr<CreativeDirector> director_;
   Ref<GameObject> camera_;

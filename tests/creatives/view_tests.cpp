@@ -89,6 +89,40 @@ TEST_F(CreativeScene, ARestartWhileTheCardsShowBuildsTheSameScene) {
   EXPECT_EQ(indices, 30 * 30 * 6);
 }
 
+// A turret without muzzles or finger, in its ring hull, with its own sparks: restarts rebuild the
+// same scene and a teardown leaves only what the scene keeps.
+TEST_F(CreativeScene, TemplatedScenesRebuildTheSameAndTearDownToNothing) {
+  CreativeRuntimeAssets a;
+  a.Shooters["Turret"].Muzzles.clear();
+  a.Shooters["Turret"].Aim = AimMode::NearestCell;
+  a.Shooters["Turret"].Hull = HullShape::Ring;
+  a.Sparks["Shards"].UseEdgeColor = false;
+  a.Sparks["Shards"].Drag = 6;
+  a.Player = "Turret";
+  a.Spark = "Shards";
+  a.UI.Finger = false;
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  const int before = SceneObjects();
+  runner->Run(Clip(), a);
+  driver.RunFrames(2);
+  const int built = SceneObjects();
+  for (int round = 0; round < 3; ++round) {
+    driver.RunFrames(40);
+    EXPECT_GT(runner->Sparks(), 0) << "the turret breaks cells";
+    runner->Restart();
+    driver.RunFrames(2);
+    EXPECT_EQ(SceneObjects(), built);
+    EXPECT_EQ(runner->Director()->Player()->MuzzleCount(), 0);
+  }
+  runner->Teardown();
+  driver.RunFrames(1);
+  EXPECT_EQ(runner->BuiltObjects(), 0);
+  EXPECT_EQ(SceneObjects(), before + 2);
+  EXPECT_EQ(runner->Sparks(), 0);
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
 // The frame the game freezes in makes nothing: the cards of every weapon a panel can show were made
 // with the scene, hidden, and the panel only shows its own.
 TEST_F(CreativeScene, TheCardsAreMadeWithTheSceneAndOnlyShown) {
