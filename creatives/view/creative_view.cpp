@@ -75,9 +75,10 @@ SpritePtr WeaponIcon(const WeaponConfig* w) {
     case WeaponIconShape::Star:
       return SpriteFactory::Star(kSize, w && w->Kind == WeaponKind::SpinStar ? std::clamp(w->StarArmCount, 3, 8) : 5,
                                  0.42f, c);
-    case WeaponIconShape::Bolt: return SpriteFactory::Icon(IconKind::EnergyBolt, kSize, c);
-    case WeaponIconShape::Cross: return SpriteFactory::Icon(IconKind::Cross, kSize, c);
-    case WeaponIconShape::Plus: return SpriteFactory::Icon(IconKind::Plus, kSize, c);
+    // The game's icons keep their own colours (a tint would muddy them); the halo carries the weapon's.
+    case WeaponIconShape::Bolt: return SpriteFactory::Icon(IconKind::EnergyBolt, kSize);
+    case WeaponIconShape::Cross: return SpriteFactory::Icon(IconKind::Cross, kSize);
+    case WeaponIconShape::Plus: return SpriteFactory::Icon(IconKind::Plus, kSize);
     case WeaponIconShape::Dot: break;
   }
   return SpriteFactory::Circle(kSize / 2, c);
@@ -145,7 +146,7 @@ void CreativeRunner::DestroyView() {
   cards_.clear();
   cards_shown_ = -1;
   gate_labels_.clear();
-  sparks_.clear();
+  sparks_ = nullptr;
   field_version_ = ~0ull;
 }
 
@@ -174,6 +175,7 @@ void CreativeRunner::BuildView() {
   glow->SetTexture("_MainTex", SpriteFactory::Glow(64)->GetTexture());
   glow->SetBlendMode(BlendMode::Additive);
   fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
+  sparks_ = MakeSparks(glow);
   if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
 
   // The interface: an overlay canvas in reference pixels.
@@ -208,6 +210,9 @@ void CreativeRunner::BuildView() {
     gate_labels_.push_back(label);
   }
 
+  // The dimming covers the gate labels too while the cards show.
+  overlay->transform()->SetAsLastSibling();
+
   GameObject* finger = ui::CreateUiObject("Finger", ui->transform());
   Rect(finger)->setSizeDelta({90, 90});
   auto* tip = finger->AddComponent<ui::Image>();
@@ -227,6 +232,42 @@ void CreativeRunner::BuildView() {
   // layout and glyphs) costs tens of milliseconds, too much for the frame the game freezes in.
   for (const WeaponConfig* w : director_->CardWeapons()) MakeCard(w);
   finger->transform()->SetAsLastSibling();
+}
+
+ParticleSystem* CreativeRunner::MakeSparks(MaterialPtr glow) {
+  const CreativeConfig& cfg = director_->Config();
+  const SparkTemplate& look = director_->Spark();
+  const SparkOverrides& so = cfg.Spark;
+  const bool ov = so.Enabled && so.HasAny();
+  const Color colour = ov && so.OvColor ? DisplayColor(so.Color)
+                                        : DisplayColor(look.UseEdgeColor ? Color(cfg.Theme.FieldEdge) : Color(look.Color));
+  const float speed = look.Speed * (ov && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f);
+  const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
+  const float size = std::max(0.03f, unit * look.Size) * (ov && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f);
+
+  GameObject* go = GameObject::Create("Sparks", fx_->transform());
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->SetSharedMaterial(std::move(glow));
+  ps->SetSortingOrder(49);
+  ps->Stop(ParticleStopBehavior::StopEmittingAndClear);
+  ps->main.playOnAwake = false;
+  ps->main.loop = false;
+  ps->main.maxParticles = kMaxSparks;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->main.startLifetime = MinMaxCurve(look.LifeMin, look.LifeMax);
+  // Flung out of a point in any direction of the plane, at up to the template's speed.
+  ps->main.startSpeed = MinMaxCurve(0.0f, speed);
+  ps->main.startSize = 4 * size;
+  ps->main.startColor = Scaled(colour, 0.8f);
+  ps->main.drag = look.Drag;
+  ps->emission.enabled = false;
+  ps->shape.shapeType = ParticleShape::Circle;
+  ps->shape.radius = 0.001f;
+  ps->shape.radiusThickness = 1;
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color = MinMaxGradient(
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}}));
+  return ps;
 }
 
 void CreativeRunner::Update() {
@@ -382,39 +423,10 @@ void CreativeRunner::DrawEffects(float dt) {
   const Color edge = DisplayColor(cfg.Theme.FieldEdge);
   const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
 
-  // Sparks: each burst throws its count of short-lived embers, in the template's look.
-  const SparkTemplate& look = director_->Spark();
-  const SparkOverrides& so = cfg.Spark;
-  const bool ov = so.Enabled && so.HasAny();
-  const Color spark_color =
-      ov && so.OvColor ? DisplayColor(so.Color) : (look.UseEdgeColor ? edge : DisplayColor(look.Color));
-  const float speed_k = ov && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f;
-  const float size_k = ov && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f;
-  for (const SparkBurst& b : fx.sparks) {
-    const int n = std::min(b.count, kMaxSparks - static_cast<int>(sparks_.size()));
-    for (int i = 0; i < n; ++i) {
-      Spark s;
-      s.pos = {b.at.x, b.at.y};
-      s.vel = EngineRandom::InsideUnitCircle() * (look.Speed * speed_k);
-      s.life = EngineRandom::Range(look.LifeMin, look.LifeMax);
-      s.size = std::max(0.03f, unit * look.Size) * size_k;
-      s.color = spark_color;
-      sparks_.push_back(s);
-    }
-  }
+  // Sparks: each burst throws its count of embers through the engine's particle system.
+  if (sparks_)
+    for (const SparkBurst& b : fx.sparks) sparks_->EmitAt(b.at, b.count);
   fx.sparks.clear();
-  if (dt > 0) {
-    for (Spark& s : sparks_) {
-      s.age += dt;
-      s.vel *= std::max(0.0f, 1 - look.Drag * dt);
-      s.pos += s.vel * dt;
-    }
-    std::erase_if(sparks_, [](const Spark& s) { return s.age >= s.life; });
-  }
-  for (const Spark& s : sparks_) {
-    const float k = 1 - s.age / s.life;
-    Quad(s.pos, {s.size * 2, s.size * 2}, 0, Scaled(s.color, 0.8f * k), true);
-  }
 
   // Gates: a bright bar across the opening with posts at its ends.
   for (std::size_t i = 0; i < director_->Gates().size(); ++i) {

@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particles.h"
 #include "engine/render/sprite.h"
 #include "engine/input/input.h"
 
@@ -41,18 +42,13 @@ class CreativeRunner : public Component {
   int BuiltObjects() const;
   bool Bloomed() const { return bloom_.Applied(); }
   // Live spark particles drawn.
-  int Sparks() const { return static_cast<int>(sparks_.size()); }
+  int Sparks() const { return sparks_ ? sparks_->ParticleCount() : 0; }
 
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
-  struct Spark {
-    Vec2 pos, vel;
-    float life = 0, age = 0, size = 0;
-    Color color;
-  };
   struct Card {
     Ref<GameObject> root;
     ui::Image* glow = nullptr;
@@ -61,6 +57,8 @@ class CreativeRunner : public Component {
   };
   Card& MakeCard(const WeaponConfig* weapon);
   void BuildView();
+  // The impact embers: the spark template's look on the engine's particle system.
+  ParticleSystem* MakeSparks(MaterialPtr glow);
   void DestroyView();
   void SyncField();
   void DrawEffects(float dt);
@@ -84,7 +82,7 @@ class CreativeRunner : public Component {
     std::uint64_t version = ~0ull;
   };
   std::vector<ChunkMeshes> chunks_;
-  std::vector<Spark> sparks_;
+  ParticleSystem* sparks_ = nullptr;  // under fx_, gone with it
   std::vector<Card> cards_;
   int cards_shown_ = -1;
   Ref<GameObject> overlay_, finger_;
