@@ -340,81 +340,78 @@ std::string CheckTemplates(const CreativeConfig& c, const CreativeRuntimeAssets&
   return {};
 }
 
-RuntimeAssetsReadResult ReadRuntimeAssets(std::string_view text) {
-  RuntimeAssetsReadResult out;
+namespace {
+
+// Reads a record of type T from a file's text: bounded, shape-checked against the fresh record
+// (schema names the lists and tables inside), then range-checked by check.
+template <typename T>
+std::optional<T> ReadChecked(std::string_view text, const char* schema, void (*check)(const T&), std::string* error) {
   if (text.size() > kMaxCreativeBytes) {
-    out.error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
-    return out;
+    *error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
+    return std::nullopt;
   }
   auto j = ParseJson(text);
   if (!j) {
-    out.error = "not valid JSON";
-    return out;
+    *error = "not valid JSON";
+    return std::nullopt;
   }
-  static const Json shape = CreativeRuntimeAssets{};
+  static const Json shape = T{};
   try {
     if (!j->is_object()) Bad("(file)", "expected an object");
-    CheckShape(*j, shape, "", "Assets");
-    CreativeRuntimeAssets a;
-    from_json(*j, a);
-    CheckAssets(a);
-    out.assets = std::move(a);
+    CheckShape(*j, shape, "", schema);
+    T record;
+    from_json(*j, record);
+    check(record);
+    return record;
   } catch (const Fail& f) {
-    out.error = f.message;
+    *error = f.message;
   } catch (const nlohmann::json::exception& e) {
-    out.error = std::string("unreadable: ") + e.what();
+    *error = std::string("unreadable: ") + e.what();
   }
+  return std::nullopt;
+}
+
+// The file's text, or the error naming the path; a huge file is refused before it is read whole.
+std::optional<std::string> ReadBounded(const std::string& path, std::string* error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxCreativeBytes) {
+    *error = path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
+    return std::nullopt;
+  }
+  auto text = ReadTextFile(path);
+  if (!text) *error = path + ": cannot be read";
+  return text;
+}
+
+}  // namespace
+
+RuntimeAssetsReadResult ReadRuntimeAssets(std::string_view text) {
+  RuntimeAssetsReadResult out;
+  out.assets = ReadChecked<CreativeRuntimeAssets>(text, "Assets", &CheckAssets, &out.error);
   return out;
 }
 
 RuntimeAssetsReadResult LoadRuntimeAssets(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxCreativeBytes)
-    return {std::nullopt, path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes"};
-  auto text = ReadTextFile(path);
-  if (!text) return {std::nullopt, path + ": cannot be read"};
-  RuntimeAssetsReadResult r = ReadRuntimeAssets(*text);
+  RuntimeAssetsReadResult r;
+  const auto text = ReadBounded(path, &r.error);
+  if (!text) return r;
+  r = ReadRuntimeAssets(*text);
   if (!r.assets) r.error = path + ": " + r.error;
   return r;
 }
 
 CreativeReadResult ReadCreative(std::string_view text) {
   CreativeReadResult out;
-  if (text.size() > kMaxCreativeBytes) {
-    out.error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
-    return out;
-  }
-  auto j = ParseJson(text);
-  if (!j) {
-    out.error = "not valid JSON";
-    return out;
-  }
-  static const Json shape = CreativeConfig{};
-  try {
-    if (!j->is_object()) Bad("(file)", "expected an object");
-    CheckShape(*j, shape, "", "");
-    CreativeConfig c;
-    from_json(*j, c);
-    CheckRanges(c);
-    out.config = std::move(c);
-  } catch (const Fail& f) {
-    out.error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    out.error = std::string("unreadable: ") + e.what();
-  }
+  out.config = ReadChecked<CreativeConfig>(text, "", &CheckRanges, &out.error);
   return out;
 }
 
 CreativeReadResult LoadCreative(const std::string& path) {
-  // Refused before reading: a huge file is not read whole into memory first.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxCreativeBytes)
-    return CreativeReadResult{std::nullopt, path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes"};
-  auto text = ReadTextFile(path);
-  if (!text) return CreativeReadResult{std::nullopt, path + ": cannot be read"};
-  CreativeReadResult r = ReadCreative(*text);
+  CreativeReadResult r;
+  const auto text = ReadBounded(path, &r.error);
+  if (!text) return r;
+  r = ReadCreative(*text);
   if (!r.config) r.error = path + ": " + r.error;
   return r;
 }

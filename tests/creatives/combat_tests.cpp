@@ -1,6 +1,8 @@
 // Weapons, projectiles and gates against small fields.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -394,6 +396,17 @@ TEST(ShooterMuzzles, CountIsClampedAndIdleOnesHide) {
   EXPECT_NEAR(AngleOf(m.direction), 0, 1e-3);
 }
 
+// A ship of the template with the settings, placed and started on the field.
+std::unique_ptr<Shooter> Ship(const ShooterTemplate& t, const PlayerSettings& ps, Vec2 at, IDestructibleField* field,
+                              CreativeEffects* fx) {
+  auto s = std::make_unique<Shooter>();
+  s->SetTemplate(t);
+  s->ApplySettings(ps);
+  s->position = at;
+  s->Init(field, nullptr, fx, {0, 1});
+  return s;
+}
+
 // A ship without muzzles fires from its centre where its template aims.
 TEST(ShooterAim, AWeaponWithoutAMuzzleFiresWhereTheTemplateAims) {
   // One solid cell at (8, 2), its centre (8.5, 2.5); the ship stands at (2, 2.5) heading up.
@@ -422,17 +435,13 @@ TEST(ShooterAim, AWeaponWithoutAMuzzleFiresWhereTheTemplateAims) {
     t.UseTarget = c.use_target;
     t.Target = c.target;
     CreativeEffects fx;
-    Shooter s;
-    s.SetTemplate(t);
     PlayerSettings ps;
     ps.RotateBodyToHeading = false;
-    s.ApplySettings(ps);
-    s.position = {2, 2.5f};
-    s.Init(c.solid ? &field : &empty, nullptr, &fx, {0, 1});
-    EXPECT_EQ(s.MuzzleCount(), 0);
+    auto s = Ship(t, ps, {2, 2.5f}, c.solid ? &field : &empty, &fx);
+    EXPECT_EQ(s->MuzzleCount(), 0);
     WeaponConfig w;
-    s.SetWeaponInSlot(0, CreativeWeapon::Build(&w));
-    s.Tick(1 / 30.0f, 0);
+    s->SetWeaponInSlot(0, CreativeWeapon::Build(&w));
+    s->Tick(1 / 30.0f, 0);
     ASSERT_EQ(fx.projectiles.Live(), 1) << static_cast<int>(c.aim);
     const Projectile& p = fx.projectiles.Slots()[0];
     EXPECT_NEAR(p.vel.normalized().x, c.want.x, 1e-4) << static_cast<int>(c.aim) << " " << c.target.y;
@@ -444,52 +453,41 @@ TEST(ShooterAim, TheTemplatesMuzzlesProbeAndTargetAreTheShipsOwn) {
   // Two muzzles of the template, MuzzleCount 5 keeps both; the second fires along its angle.
   ShooterTemplate t;
   t.Muzzles = {{{0, 0.5f}, 90}, {{0.5f, 0}, 0}};
-  Shooter s;
-  s.SetTemplate(t);
   PlayerSettings ps;
   ps.MuzzleCount = 5;
   ps.SweepArcDegrees = 0;
-  s.ApplySettings(ps);
-  EXPECT_EQ(s.MuzzleCount(), 2);
   DestructibleField open = Nothing(10, 10);
   CreativeEffects fx;
-  s.Init(&open, nullptr, &fx, {0, 1});
-  s.Tick(1 / 30.0f, 0);
-  EXPECT_NEAR(s.MuzzleWorld(1).direction.x, 1, 1e-4);
-  EXPECT_NEAR(s.MuzzleWorld(1).position.x, 0.5f, 1e-4);
+  auto s = Ship(t, ps, {}, &open, &fx);
+  EXPECT_EQ(s->MuzzleCount(), 2);
+  s->Tick(1 / 30.0f, 0);
+  EXPECT_NEAR(s->MuzzleWorld(1).direction.x, 1, 1e-4);
+  EXPECT_NEAR(s->MuzzleWorld(1).position.x, 0.5f, 1e-4);
 
   // A longer probe stops a runner farther from the cells: 1.5 ahead of a wall 1 away.
   DestructibleField wall = Wall(10, 10, 1);
+  PlayerSettings runner;
+  runner.Move = MoveMode::ForwardRunner;
   for (const auto& [probe, moves] : {std::pair{0.55f, true}, std::pair{1.5f, false}}) {
-    ShooterTemplate runner;
-    runner.FrontProbe = probe;
-    Shooter r;
-    r.SetTemplate(runner);
-    PlayerSettings rp;
-    rp.Move = MoveMode::ForwardRunner;
-    r.ApplySettings(rp);
-    r.position = {5, 0};
-    r.Init(&wall, nullptr, &fx, {0, 1});
-    for (int i = 0; i < 10; ++i) r.Tick(1 / 30.0f, i / 30.0f);
-    EXPECT_EQ(r.position.y > 0, moves) << probe;
+    ShooterTemplate long_nose;
+    long_nose.FrontProbe = probe;
+    auto r = Ship(long_nose, runner, {5, 0}, &wall, &fx);
+    for (int i = 0; i < 10; ++i) r->Tick(1 / 30.0f, i / 30.0f);
+    EXPECT_EQ(r->position.y > 0, moves) << probe;
   }
 
   // The Orbit movement circles the template's target, not its start.
   ShooterTemplate around;
   around.UseTarget = true;
   around.Target = {4, 4};
-  Shooter o;
-  o.SetTemplate(around);
-  PlayerSettings op;
-  op.Move = MoveMode::Orbit;
-  op.OrbitMoveRadius = 2;
-  op.OrbitMoveDegPerSec = 90;
-  o.ApplySettings(op);
-  o.position = {1, 1};
-  o.Init(&open, nullptr, &fx, {0, 1});
-  o.Tick(1, 0);
-  EXPECT_NEAR(o.position.x, 4, 1e-4);
-  EXPECT_NEAR(o.position.y, 6, 1e-4);
+  PlayerSettings orbit;
+  orbit.Move = MoveMode::Orbit;
+  orbit.OrbitMoveRadius = 2;
+  orbit.OrbitMoveDegPerSec = 90;
+  auto o = Ship(around, orbit, {1, 1}, &open, &fx);
+  o->Tick(1, 0);
+  EXPECT_NEAR(o->position.x, 4, 1e-4);
+  EXPECT_NEAR(o->position.y, 6, 1e-4);
 }
 
 TEST(ShooterMove, AForwardRunnerFacingCellsStandsStill) {
