@@ -616,10 +616,12 @@ void Shooter::Tick(float dt, float time) {
   if (!field_) return;
   TickMove(dt);
   OrbitMuzzles(time);
-  if (!fire_enabled) return;
+  if (!fire_enabled || weapons_.empty()) return;
+  // Without muzzles every weapon fires from the centre along one aim, looked up once a frame.
+  const MuzzlePoint centre = muzzles_.empty() ? MuzzleWorld(0) : MuzzlePoint{};
   for (int i = 0; i < WeaponCount(); ++i) {
     // Weapon i fires from muzzle i; surplus weapons share the last one.
-    const MuzzlePoint point = MuzzleWorld(i);
+    const MuzzlePoint point = muzzles_.empty() ? centre : MuzzleWorld(i);
     const WeaponContext ctx{std::span<const MuzzlePoint>(&point, 1), field_, theme_, fx_, time};
     weapons_[i]->Tick(dt, ctx);
     weapons_[i]->TickVisuals(dt);

@@ -460,13 +460,24 @@ void CreativeRunner::DrawEffects(float dt) {
       const Vec2 tip = s.pos + Turn({1, 0}, 360.0f / s.arms * k + s.angle + s.arm_offset) * reach;
       Segment(s.pos, tip, 0.35f, Scaled(col, 0.6f), true);
       Segment(s.pos, tip, 0.07f, col, false);
+      // A hot point where each arm cuts.
+      Quad(tip, {0.18f * s.scale, 0.18f * s.scale}, 0, col, true);
     }
     Quad(s.pos, {0.5f * s.scale, 0.5f * s.scale}, 0, col, true);
   }
   for (const MortarBlast& b : fx.blasts) {
     const float t = math::Clamp01(b.age / std::max(0.05f, std::min(b.life, 0.6f)));
     const float r = b.radius * (0.4f + 0.9f * t);
-    Quad(b.pos, {r, r}, 0, Scaled(DisplayColor(b.color), 1 - t), true);
+    const Color col = DisplayColor(b.color);
+    Quad(b.pos, {r, r}, 0, Scaled(col, 1 - t), true);
+    // The shock ring runs out ahead of the flash and thins as it fades.
+    constexpr int kRingSides = 20;
+    const float ring = b.radius * (0.3f + 1.3f * t), width = (0.05f + 0.25f * (1 - t)) * b.radius;
+    for (int k = 0; k < kRingSides; ++k) {
+      const Vec2 a = b.pos + Turn({ring, 0}, 360.0f / kRingSides * k);
+      const Vec2 c = b.pos + Turn({ring, 0}, 360.0f / kRingSides * (k + 1));
+      Segment(a, c, width, Scaled(col, 0.7f * (1 - t)), true);
+    }
   }
 
   // Beams and bolts.
