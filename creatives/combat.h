@@ -125,6 +125,7 @@ struct MortarBlast {
   Vec2 pos;
   float radius = 0, delay = 0, life = 0, age = 0;
   bool pending = true;  // the blast has not broken the field yet
+  bool thrown = false;  // the view has thrown its flash
   Color color;
 };
 

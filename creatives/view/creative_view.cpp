@@ -26,6 +26,7 @@ namespace {
 constexpr float kRefWidth = 1080, kRefHeight = 1920;
 // Embers drawn at once; a blast breaking hundreds of cells shows the first ones.
 constexpr int kMaxSparks = 500;
+constexpr int kMaxBlasts = 64;
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -146,7 +147,7 @@ void CreativeRunner::DestroyView() {
   cards_.clear();
   cards_shown_ = -1;
   gate_labels_.clear();
-  sparks_ = nullptr;
+  sparks_ = blasts_ = shocks_ = nullptr;
   field_version_ = ~0ull;
 }
 
@@ -176,6 +177,7 @@ void CreativeRunner::BuildView() {
   glow->SetBlendMode(BlendMode::Additive);
   fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
   sparks_ = MakeSparks(glow);
+  MakeBlasts(glow);
   if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
 
   // The interface: an overlay canvas in reference pixels.
@@ -245,29 +247,52 @@ ParticleSystem* CreativeRunner::MakeSparks(MaterialPtr glow) {
   const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
   const float size = std::max(0.03f, unit * look.Size) * (ov && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f);
 
-  GameObject* go = GameObject::Create("Sparks", fx_->transform());
-  auto* ps = go->AddComponent<ParticleSystem>();
-  ps->SetSharedMaterial(std::move(glow));
-  ps->SetSortingOrder(49);
-  ps->Stop(ParticleStopBehavior::StopEmittingAndClear);
-  ps->main.playOnAwake = false;
-  ps->main.loop = false;
-  ps->main.maxParticles = kMaxSparks;
-  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ParticleSystem* ps = MakeEmitter("Sparks", std::move(glow), 49, kMaxSparks);
   ps->main.startLifetime = MinMaxCurve(look.LifeMin, look.LifeMax);
   // Flung out of a point in any direction of the plane, at up to the template's speed.
   ps->main.startSpeed = MinMaxCurve(0.0f, speed);
   ps->main.startSize = 4 * size;
   ps->main.startColor = Scaled(colour, 0.8f);
   ps->main.drag = look.Drag;
-  ps->emission.enabled = false;
+  ps->shape.enabled = true;
   ps->shape.shapeType = ParticleShape::Circle;
   ps->shape.radius = 0.001f;
   ps->shape.radiusThickness = 1;
+  return ps;
+}
+
+ParticleSystem* CreativeRunner::MakeEmitter(const char* name, MaterialPtr material, int order, int max) {
+  GameObject* go = GameObject::Create(name, fx_->transform());
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->SetSharedMaterial(std::move(material));
+  ps->SetSortingOrder(order);
+  ps->Stop(ParticleStopBehavior::StopEmittingAndClear);
+  ps->main.playOnAwake = false;
+  ps->main.loop = false;
+  ps->main.maxParticles = max;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->main.startSpeed = 0.0f;
+  ps->emission.enabled = false;
+  ps->shape.enabled = false;
+  // Everything the creatives throw fades out over its life.
   ps->colorOverLifetime.enabled = true;
   ps->colorOverLifetime.color = MinMaxGradient(
       Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}}));
   return ps;
+}
+
+void CreativeRunner::MakeBlasts(MaterialPtr glow) {
+  // The flash swells from 0.4 to 1.3 of the blast's radius; the shock ring runs out from 0.3 to
+  // 1.6 of it on a soft ring drawn at 0.8 of its quad's half size.
+  blasts_ = MakeEmitter("Blasts", std::move(glow), 48, kMaxBlasts);
+  blasts_->sizeOverLifetime.enabled = true;
+  blasts_->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 0.4f, 1, 1.3f));
+  auto ring = Material::Create();
+  ring->SetTexture("_MainTex", SpriteFactory::GlowRing(128, 0.8f, 0.18f)->GetTexture());
+  ring->SetBlendMode(BlendMode::Additive);
+  shocks_ = MakeEmitter("Shocks", std::move(ring), 48, kMaxBlasts);
+  shocks_->sizeOverLifetime.enabled = true;
+  shocks_->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 0.3f, 1, 1.6f));
 }
 
 void CreativeRunner::Update() {
@@ -465,19 +490,19 @@ void CreativeRunner::DrawEffects(float dt) {
     }
     Quad(s.pos, {0.5f * s.scale, 0.5f * s.scale}, 0, col, true);
   }
-  for (const MortarBlast& b : fx.blasts) {
-    const float t = math::Clamp01(b.age / std::max(0.05f, std::min(b.life, 0.6f)));
-    const float r = b.radius * (0.4f + 0.9f * t);
-    const Color col = DisplayColor(b.color);
-    Quad(b.pos, {r, r}, 0, Scaled(col, 1 - t), true);
-    // The shock ring runs out ahead of the flash and thins as it fades.
-    constexpr int kRingSides = 20;
-    const float ring = b.radius * (0.3f + 1.3f * t), width = (0.05f + 0.25f * (1 - t)) * b.radius;
-    for (int k = 0; k < kRingSides; ++k) {
-      const Vec2 a = b.pos + Turn({ring, 0}, 360.0f / kRingSides * k);
-      const Vec2 c = b.pos + Turn({ring, 0}, 360.0f / kRingSides * (k + 1));
-      Segment(a, c, width, Scaled(col, 0.7f * (1 - t)), true);
-    }
+  // A blast throws its flash and shock ring once, when it goes off.
+  for (MortarBlast& b : fx.blasts) {
+    if (b.thrown || !blasts_) continue;
+    b.thrown = true;
+    EmitParams at;
+    at.position = Vec3(b.pos.x, b.pos.y, 0);
+    at.startLifetime = std::max(0.05f, std::min(b.life, 0.6f));
+    at.startColor = DisplayColor(b.color);
+    at.startSize = 2 * b.radius;
+    blasts_->Emit(at, 1);
+    at.startColor = Scaled(DisplayColor(b.color), 0.7f);
+    at.startSize = 2.5f * b.radius;
+    shocks_->Emit(at, 1);
   }
 
   // Beams and bolts.

@@ -59,6 +59,10 @@ class CreativeRunner : public Component {
   void BuildView();
   // The impact embers: the spark template's look on the engine's particle system.
   ParticleSystem* MakeSparks(MaterialPtr glow);
+  // The blasts' flash and shock ring.
+  void MakeBlasts(MaterialPtr glow);
+  // A still system on the effects object that only throws what it is asked to, in world space.
+  ParticleSystem* MakeEmitter(const char* name, MaterialPtr material, int order, int max);
   void DestroyView();
   void SyncField();
   void DrawEffects(float dt);
@@ -82,7 +86,9 @@ class CreativeRunner : public Component {
     std::uint64_t version = ~0ull;
   };
   std::vector<ChunkMeshes> chunks_;
-  ParticleSystem* sparks_ = nullptr;  // under fx_, gone with it
+  ParticleSystem* sparks_ = nullptr;  // these three under fx_, gone with it
+  ParticleSystem* blasts_ = nullptr;
+  ParticleSystem* shocks_ = nullptr;
   std::vector<Card> cards_;
   int cards_shown_ = -1;
   Ref<GameObject> overlay_, finger_;

@@ -123,6 +123,31 @@ TEST_F(CreativeScene, TemplatedScenesRebuildTheSameAndTearDownToNothing) {
   EXPECT_EQ(Time::timeScale(), 1);
 }
 
+// A blast throws its flash and shock ring once, however many frames it lasts, and they fade out.
+TEST_F(CreativeScene, ABlastThrowsItsFlashOnce) {
+  auto r = ReadCreative(R"({
+    "Field": {"Style": 5, "Width": 30, "Height": 30, "CellSize": 0.2, "CenterOffset": [0, 6]},
+    "Weapons": {"Mortar": {"Kind": 7, "FireRate": 0.4, "ExplosionFxLifetime": 2, "ProjectileSpeed": 20}},
+    "StartWeapon": "Mortar", "Charge": {"SecondsToFull": 100}
+  })");
+  ASSERT_TRUE(r.config) << r.error;
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(std::move(*r.config));
+  CreativeDirector* d = runner->Director();
+  for (int i = 0; i < 60 && d->Effects().blasts.empty(); ++i) driver.RunFrames(1);
+  ASSERT_EQ(d->Effects().blasts.size(), 1u);
+  auto* flash = GameObject::Find("Blasts")->GetComponent<ParticleSystem>();
+  auto* shock = GameObject::Find("Shocks")->GetComponent<ParticleSystem>();
+  driver.RunFrames(10);  // a third of a second: the blast still stands, no second shell yet
+  ASSERT_EQ(d->Effects().blasts.size(), 1u);
+  EXPECT_EQ(flash->ParticleCount(), 1);
+  EXPECT_EQ(shock->ParticleCount(), 1);
+  driver.RunFrames(12);  // past the flash's 0.6 s
+  EXPECT_EQ(flash->ParticleCount(), 0);
+  EXPECT_EQ(shock->ParticleCount(), 0);
+}
+
 // The frame the game freezes in makes nothing: the cards of every weapon a panel can show were made
 // with the scene, hidden, and the panel only shows its own.
 TEST_F(CreativeScene, TheCardsAreMadeWithTheSceneAndOnlyShown) {
