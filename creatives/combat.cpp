@@ -181,7 +181,7 @@ void ProjectilePool::Tick(float dt, IDestructibleField* field, GateRegistry* gat
         const std::uint32_t bit = 1u << g;
         if ((slots_[i].gates_used & bit) || !gate->Crosses(prev, slots_[i].pos)) continue;
         Multiply(i, gate->multiplier, gate->spread_degrees, bit);
-        if (gate->pulse_cd <= 0) {
+        if (gate->pulse_on_hit && gate->pulse_cd <= 0) {
           gate->pulse_cd = 0.22f;
           gate->punch_t = 0;
           gate->punch_amount = 0.12f;
@@ -445,14 +445,14 @@ std::unique_ptr<CreativeWeapon> CreativeWeapon::Build(const WeaponConfig* config
 
 void Shooter::ApplySettings(const PlayerSettings& ps) {
   ps_ = ps;
-  // The built-in ship carries six muzzles round its hull, the first pointing ahead.
-  static constexpr float kAngles[kTemplateMuzzles] = {90, 30, 150, 330, 210, 270};
+  // The template's muzzles, the first MuzzleCount of them (at least one when it has any).
   muzzles_.clear();
-  const int k = std::clamp(ps.MuzzleCount, 1, kTemplateMuzzles);
+  const int n = static_cast<int>(template_.Muzzles.size());
+  const int k = n == 0 ? 0 : std::clamp(ps.MuzzleCount, 1, n);
   for (int i = 0; i < k; ++i) {
     Muzzle m;
-    m.local = Dir(kAngles[i]) * 0.45f;
-    m.angle = kAngles[i];
+    m.local = template_.Muzzles[i].Position;
+    m.angle = template_.Muzzles[i].AngleDeg;
     muzzles_.push_back(m);
   }
   if (ps.OverrideVisuals) {
@@ -509,8 +509,9 @@ void Shooter::TickMove(float dt) {
   }
   if (ps_.Move == MoveMode::Orbit) {
     orbit_angle_ += ps_.OrbitMoveDegPerSec * dt;
-    position = orbit_center_ + Dir(orbit_angle_) * ps_.OrbitMoveRadius;
-    const Vec2 to = orbit_center_ - position;
+    const Vec2 centre = template_.UseTarget ? Vec2(template_.Target) : orbit_center_;
+    position = centre + Dir(orbit_angle_) * ps_.OrbitMoveRadius;
+    const Vec2 to = centre - position;
     if (to.sqrMagnitude() > 0.000001f) heading_ = to.normalized();
     ApplyRotation(dt);
     return;
@@ -535,7 +536,7 @@ void Shooter::TickMove(float dt) {
                           math::kInfinity, dt);
   if (vel_.sqrMagnitude() > 0.00001f) {
     if (ps_.Move != MoveMode::Wasd) heading_ = vel_.normalized();
-    const Vec2 probe = position + vel_.normalized() * front_probe_;
+    const Vec2 probe = position + vel_.normalized() * template_.FrontProbe;
     if ((ps_.Move == MoveMode::ForwardRunner || ps_.CollideTerrain) && field_ && field_->IsSolidWorld({probe.x, probe.y, 0})) {
       vel_ = vel_smooth_ = {};
     } else {
@@ -586,7 +587,26 @@ void Shooter::OrbitMuzzles(float time) {
   }
 }
 
+Vec2 Shooter::FallbackDir() const {
+  Vec2 to;
+  switch (template_.Aim) {
+    case AimMode::TowardTarget:
+      if (!template_.UseTarget) return heading_;
+      to = Vec2(template_.Target) - position;
+      break;
+    case AimMode::NearestCell: {
+      Vec3 hit;
+      if (!field_ || !field_->NearestSolidWorld({position.x, position.y, 0}, 1000, &hit)) return heading_;
+      to = Vec2(hit.x, hit.y) - position;
+      break;
+    }
+    case AimMode::Forward: return heading_;
+  }
+  return to.sqrMagnitude() > 0.000001f ? to.normalized() : heading_;
+}
+
 MuzzlePoint Shooter::MuzzleWorld(int i) const {
+  if (muzzles_.empty()) return {{position.x, position.y, 0}, FallbackDir()};
   const Muzzle& m = muzzles_[std::clamp(i, 0, MuzzleCount() - 1)];
   const Vec2 p = position + Turn(m.local * scale, rotation);
   return {{p.x, p.y, 0}, Dir(m.angle + rotation)};
@@ -596,10 +616,12 @@ void Shooter::Tick(float dt, float time) {
   if (!field_) return;
   TickMove(dt);
   OrbitMuzzles(time);
-  if (!fire_enabled) return;
+  if (!fire_enabled || weapons_.empty()) return;
+  // Without muzzles every weapon fires from the centre along one aim, looked up once a frame.
+  const MuzzlePoint centre = muzzles_.empty() ? MuzzleWorld(0) : MuzzlePoint{};
   for (int i = 0; i < WeaponCount(); ++i) {
     // Weapon i fires from muzzle i; surplus weapons share the last one.
-    const MuzzlePoint point = muzzles_.empty() ? MuzzlePoint{{position.x, position.y, 0}, heading_} : MuzzleWorld(i);
+    const MuzzlePoint point = muzzles_.empty() ? centre : MuzzleWorld(i);
     const WeaponContext ctx{std::span<const MuzzlePoint>(&point, 1), field_, theme_, fx_, time};
     weapons_[i]->Tick(dt, ctx);
     weapons_[i]->TickVisuals(dt);

@@ -81,6 +81,7 @@ struct Gate {
   int multiplier = 3;
   float spread_degrees = 16, half_width = 1.5f;
   bool forward_only = true;
+  bool pulse_on_hit = true;
   Color sprite_color, text_color;
   IdleMover mover;
   bool active = false;
@@ -124,6 +125,7 @@ struct MortarBlast {
   Vec2 pos;
   float radius = 0, delay = 0, life = 0, age = 0;
   bool pending = true;  // the blast has not broken the field yet
+  bool thrown = false;  // the view has thrown its flash
   Color color;
 };
 
@@ -197,8 +199,13 @@ class CreativeWeapon {
 
 class Shooter {
  public:
+  // Muzzles of the built-in ship.
   static constexpr int kTemplateMuzzles = 6;
 
+  // What the ship is made of (its muzzles, probe, aim); before ApplySettings. Without a call the
+  // built-in ship.
+  void SetTemplate(const ShooterTemplate& t) { template_ = t; }
+  const ShooterTemplate& Template() const { return template_; }
   void ApplySettings(const PlayerSettings& ps);
   void Init(IDestructibleField* field, const CreativeTheme* theme, CreativeEffects* fx, Vec2 initial_heading);
   void Tick(float dt, float time);
@@ -215,8 +222,11 @@ class Shooter {
   Vec2 intent;         // Free360: wanted direction
   Vec2 Heading() const { return heading_; }
   int MuzzleCount() const { return static_cast<int>(muzzles_.size()); }
-  // A muzzle's world point, and whether it shows.
+  // A muzzle's world point, and whether it shows; without muzzles the body's centre and FallbackDir.
   MuzzlePoint MuzzleWorld(int i) const;
+  // Where a weapon without a muzzle fires: by the template's aim mode, the heading when the aim
+  // has no point (or stands on it).
+  Vec2 FallbackDir() const;
   bool MuzzleVisible(int i) const { return muzzles_[i].visible; }
   Color inside_color = Color::white(), outside_color = Color::white();
 
@@ -232,6 +242,7 @@ class Shooter {
   void OrbitMuzzles(float time);
   Vec2 AutoSteer() const;
 
+  ShooterTemplate template_;
   PlayerSettings ps_;
   IDestructibleField* field_ = nullptr;
   const CreativeTheme* theme_ = nullptr;
@@ -240,7 +251,6 @@ class Shooter {
   std::vector<Muzzle> muzzles_;
   Vec2 heading_{0, 1}, vel_, vel_smooth_, orbit_center_;
   float orbit_angle_ = 0;
-  float front_probe_ = 0.55f;
 };
 
 }  // namespace orv::creatives

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace orv::creatives {
 
@@ -28,6 +29,35 @@ void WeaponOverrides::ApplyTo(WeaponConfig* w) const {
     if (Price >= 0) w->Price = Price;
     if (!Icon.empty()) w->Icon = Icon;
   }
+}
+
+namespace {
+constexpr std::pair<std::string_view, WeaponIconShape> kIconNames[] = {
+    {"dot", WeaponIconShape::Dot},     {"diamond", WeaponIconShape::Diamond}, {"triangle", WeaponIconShape::Triangle},
+    {"hexagon", WeaponIconShape::Hexagon}, {"ring", WeaponIconShape::Ring}, {"star", WeaponIconShape::Star},
+    {"bolt", WeaponIconShape::Bolt},   {"cross", WeaponIconShape::Cross},     {"plus", WeaponIconShape::Plus},
+};
+}  // namespace
+
+std::optional<WeaponIconShape> WeaponIconByName(std::string_view name) {
+  for (const auto& [n, shape] : kIconNames)
+    if (n == name) return shape;
+  return std::nullopt;
+}
+
+WeaponIconShape DefaultWeaponIcon(WeaponKind kind) {
+  switch (kind) {
+    case WeaponKind::Beam:
+    case WeaponKind::Railgun: return WeaponIconShape::Diamond;
+    case WeaponKind::Spread:
+    case WeaponKind::FlameMissile: return WeaponIconShape::Triangle;
+    case WeaponKind::Pulse: return WeaponIconShape::Ring;
+    case WeaponKind::SpinStar: return WeaponIconShape::Star;
+    case WeaponKind::Mortar: return WeaponIconShape::Hexagon;
+    case WeaponKind::Lightning: return WeaponIconShape::Bolt;
+    case WeaponKind::Gun: break;
+  }
+  return WeaponIconShape::Dot;
 }
 
 const WeaponConfig* CreativeConfig::FindWeapon(std::string_view name) const {
@@ -58,18 +88,35 @@ std::string Num(double v) {
 }
 
 // The shape a list's elements or a table's values must have, by the list's field path (indices
-// left out).
+// left out); a table's values are checked under the schema MapValueSchema gives.
 const Json* ElementShape(const std::string& schema) {
   static const Json rgba = Rgba{};
   static const Json text = std::string();
   static const Json gate = GateSpawn{};
   static const Json step = ProgressionPick{};
   static const Json weapon = WeaponConfig{};
+  static const Json shooter = ShooterTemplate{};
+  static const Json muzzle = MuzzleTemplate{};
+  static const Json gate_template = GateTemplate{};
+  static const Json spark = SparkTemplate{};
   if (schema == "Theme.FillBands") return &rgba;
   if (schema == "WeaponPool" || schema == "PlaceholderWeapons") return &text;
   if (schema == "Gates") return &gate;
   if (schema == "Progression") return &step;
   if (schema == "Weapons") return &weapon;
+  if (schema == "Assets.Shooters") return &shooter;
+  if (schema == "Assets.Shooter.Muzzles") return &muzzle;
+  if (schema == "Assets.Gates") return &gate_template;
+  if (schema == "Assets.Sparks") return &spark;
+  return nullptr;
+}
+
+// Tables of named records, and the schema their values are checked under.
+const char* MapValueSchema(const std::string& schema) {
+  if (schema == "Weapons") return "Weapon";
+  if (schema == "Assets.Shooters") return "Assets.Shooter";
+  if (schema == "Assets.Gates") return "Assets.Gate";
+  if (schema == "Assets.Sparks") return "Assets.Spark";
   return nullptr;
 }
 
@@ -78,14 +125,15 @@ const Json* ElementShape(const std::string& schema) {
 void CheckShape(const Json& in, const Json& shape, const std::string& path, const std::string& schema) {
   if (in.is_null()) return;  // absent: keeps the default
   if (const Json* element = ElementShape(schema)) {
-    if (schema == "Weapons") {
-      if (!in.is_object()) Bad(path, "expected an object of named weapons");
+    if (const char* value_schema = MapValueSchema(schema)) {
+      const std::string what = schema == "Weapons" ? "weapon" : "template";
+      if (!in.is_object()) Bad(path, "expected an object of named " + what + "s");
       if (in.size() > static_cast<std::size_t>(kMaxListEntries))
-        Bad(path, "more than " + std::to_string(kMaxListEntries) + " weapons");
+        Bad(path, "more than " + std::to_string(kMaxListEntries) + " " + what + "s");
       for (const auto& [name, value] : in.items()) {
-        if (name.empty() || name.size() > 64) Bad(path, "a weapon name is 1 to 64 characters");
-        if (value.is_null()) Bad(path + "." + name, "expected a weapon object");
-        CheckShape(value, *element, path + "." + name, "Weapon");
+        if (name.empty() || name.size() > 64) Bad(path, "a " + what + " name is 1 to 64 characters");
+        if (value.is_null()) Bad(path + "." + name, "expected a " + what + " object");
+        CheckShape(value, *element, path + "." + name, value_schema);
       }
       return;
     }
@@ -151,8 +199,14 @@ void CheckReference(const CreativeConfig& c, const std::string& path, const std:
   if (!name.empty() && !c.FindWeapon(name)) Bad(path, "no weapon named \"" + name + "\" in Weapons");
 }
 
+void CheckIcon(const std::string& path, const std::string& icon) {
+  if (!icon.empty() && !WeaponIconByName(icon))
+    Bad(path, "\"" + icon + "\" is not an icon (dot, diamond, triangle, hexagon, ring, star, bolt, cross, plus)");
+}
+
 void CheckWeapon(const std::string& p, const WeaponConfig& w) {
   Enum(p + ".Kind", w.Kind, 8);
+  CheckIcon(p + ".Icon", w.Icon);
   Range(p + ".FireRate", w.FireRate, -1e6f, 240.0f);
   Range(p + ".ShotCount", w.ShotCount, -1000, 64);
   Range(p + ".PelletCount", w.PelletCount, -1000, 64);
@@ -200,10 +254,12 @@ void CheckRanges(const CreativeConfig& c) {
   for (std::size_t i = 0; i < c.PlaceholderWeapons.size(); ++i)
     CheckReference(c, "PlaceholderWeapons[" + std::to_string(i) + "]", c.PlaceholderWeapons[i]);
   CheckReference(c, "StartWeapon", c.StartWeapon);
+  CheckIcon("StartWeaponOverrides.Icon", c.StartWeaponOverrides.Icon);
   for (std::size_t i = 0; i < c.Progression.size(); ++i) {
     const std::string p = "Progression[" + std::to_string(i) + "]";
     CheckReference(c, p + ".Weapon", c.Progression[i].Weapon);
     Enum(p + ".SlotMode", c.Progression[i].SlotMode, 2);
+    CheckIcon(p + ".Overrides.Icon", c.Progression[i].Overrides.Icon);
   }
   for (std::size_t i = 0; i < c.Gates.size(); ++i) {
     const std::string p = "Gates[" + std::to_string(i) + "]";
@@ -213,44 +269,149 @@ void CheckRanges(const CreativeConfig& c) {
   }
 }
 
+// A muzzle more than this far from the body's centre is a typing mistake.
+constexpr float kMaxMuzzleReach = 20;
+constexpr int kMaxMuzzles = 16;
+
+void CheckAssets(const CreativeRuntimeAssets& a) {
+  for (const auto& [name, t] : a.Shooters) {
+    const std::string p = "Shooters." + name;
+    Range(p + ".FrontProbe", t.FrontProbe, 0.0f, 100.0f);
+    Enum(p + ".Aim", t.Aim, 2);
+    Enum(p + ".Hull", t.Hull, 2);
+    if (static_cast<int>(t.Muzzles.size()) > kMaxMuzzles)
+      Bad(p + ".Muzzles", "more than " + std::to_string(kMaxMuzzles) + " muzzles");
+    for (std::size_t i = 0; i < t.Muzzles.size(); ++i) {
+      const Vec2 at = t.Muzzles[i].Position;
+      if (at.magnitude() > kMaxMuzzleReach)
+        Bad(p + ".Muzzles[" + std::to_string(i) + "].Position", "farther than " + Num(kMaxMuzzleReach) + " from the centre");
+    }
+  }
+  for (const auto& [name, t] : a.Sparks) {
+    const std::string p = "Sparks." + name;
+    Range(p + ".Burst", t.Burst, 1, 64);
+    Range(p + ".Size", t.Size, 0.01f, 20.0f);
+    Range(p + ".Speed", t.Speed, 0.0f, 100.0f);
+    Range(p + ".LifeMin", t.LifeMin, 0.01f, 5.0f);
+    Range(p + ".LifeMax", t.LifeMax, t.LifeMin, 5.0f);
+    Range(p + ".Drag", t.Drag, 0.0f, 60.0f);
+  }
+  auto named = [](const auto& table, const std::string& field, const std::string& name, const char* what) {
+    if (!name.empty() && !table.contains(name)) Bad(field, "no " + std::string(what) + " named \"" + name + "\"");
+  };
+  named(a.Shooters, "Player", a.Player, "shooter template");
+  named(a.Gates, "Gate", a.Gate, "gate template");
+  named(a.Sparks, "Spark", a.Spark, "spark template");
+}
+
+template <typename T>
+T Pick(const std::map<std::string, T>& table, const std::string& own, const std::string& fallback) {
+  const std::string& name = own.empty() ? fallback : own;
+  auto it = table.find(name);
+  return it == table.end() ? T{} : it->second;
+}
+
 }  // namespace
 
-CreativeReadResult ReadCreative(std::string_view text) {
-  CreativeReadResult out;
-  if (text.size() > kMaxCreativeBytes) {
-    out.error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
-    return out;
-  }
-  auto j = ParseJson(text);
-  if (!j) {
-    out.error = "not valid JSON";
-    return out;
-  }
-  static const Json shape = CreativeConfig{};
-  try {
-    if (!j->is_object()) Bad("(file)", "expected an object");
-    CheckShape(*j, shape, "", "");
-    CreativeConfig c;
-    from_json(*j, c);
-    CheckRanges(c);
-    out.config = std::move(c);
-  } catch (const Fail& f) {
-    out.error = f.message;
-  } catch (const nlohmann::json::exception& e) {
-    out.error = std::string("unreadable: ") + e.what();
+ShooterTemplate CreativeRuntimeAssets::ShooterFor(const CreativeConfig& c) const {
+  return Pick(Shooters, c.PlayerTemplate, Player);
+}
+GateTemplate CreativeRuntimeAssets::GateFor(const CreativeConfig& c) const { return Pick(Gates, c.GateTemplate, Gate); }
+SparkTemplate CreativeRuntimeAssets::SparkFor(const CreativeConfig& c) const { return Pick(Sparks, c.SparkPrefab, Spark); }
+
+std::vector<MuzzleTemplate> BuiltInMuzzles() {
+  // Six round the hull, the first pointing ahead.
+  std::vector<MuzzleTemplate> out;
+  for (const float angle : {90.0f, 30.0f, 150.0f, 330.0f, 210.0f, 270.0f}) {
+    const double r = angle * kPi / 180;
+    const Vec2 at(static_cast<float>(0.45 * std::cos(r)), static_cast<float>(0.45 * std::sin(r)));
+    out.push_back({at, angle});
   }
   return out;
 }
 
-CreativeReadResult LoadCreative(const std::string& path) {
-  // Refused before reading: a huge file is not read whole into memory first.
+std::string CheckTemplates(const CreativeConfig& c, const CreativeRuntimeAssets& a) {
+  if (!c.PlayerTemplate.empty() && !a.Shooters.contains(c.PlayerTemplate))
+    return "PlayerTemplate: no shooter template named \"" + c.PlayerTemplate + "\"";
+  if (!c.GateTemplate.empty() && !a.Gates.contains(c.GateTemplate))
+    return "GateTemplate: no gate template named \"" + c.GateTemplate + "\"";
+  if (!c.SparkPrefab.empty() && !a.Sparks.contains(c.SparkPrefab))
+    return "SparkPrefab: no spark template named \"" + c.SparkPrefab + "\"";
+  return {};
+}
+
+namespace {
+
+// Reads a record of type T from a file's text: bounded, shape-checked against the fresh record
+// (schema names the lists and tables inside), then range-checked by check.
+template <typename T>
+std::optional<T> ReadChecked(std::string_view text, const char* schema, void (*check)(const T&), std::string* error) {
+  if (text.size() > kMaxCreativeBytes) {
+    *error = "file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
+    return std::nullopt;
+  }
+  auto j = ParseJson(text);
+  if (!j) {
+    *error = "not valid JSON";
+    return std::nullopt;
+  }
+  static const Json shape = T{};
+  try {
+    if (!j->is_object()) Bad("(file)", "expected an object");
+    CheckShape(*j, shape, "", schema);
+    T record;
+    from_json(*j, record);
+    check(record);
+    return record;
+  } catch (const Fail& f) {
+    *error = f.message;
+  } catch (const nlohmann::json::exception& e) {
+    *error = std::string("unreadable: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+// The file's text, or the error naming the path; a huge file is refused before it is read whole.
+std::optional<std::string> ReadBounded(const std::string& path, std::string* error) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxCreativeBytes)
-    return CreativeReadResult{std::nullopt, path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes"};
+  if (!ec && size > kMaxCreativeBytes) {
+    *error = path + ": file larger than " + std::to_string(kMaxCreativeBytes) + " bytes";
+    return std::nullopt;
+  }
   auto text = ReadTextFile(path);
-  if (!text) return CreativeReadResult{std::nullopt, path + ": cannot be read"};
-  CreativeReadResult r = ReadCreative(*text);
+  if (!text) *error = path + ": cannot be read";
+  return text;
+}
+
+}  // namespace
+
+RuntimeAssetsReadResult ReadRuntimeAssets(std::string_view text) {
+  RuntimeAssetsReadResult out;
+  out.assets = ReadChecked<CreativeRuntimeAssets>(text, "Assets", &CheckAssets, &out.error);
+  return out;
+}
+
+RuntimeAssetsReadResult LoadRuntimeAssets(const std::string& path) {
+  RuntimeAssetsReadResult r;
+  const auto text = ReadBounded(path, &r.error);
+  if (!text) return r;
+  r = ReadRuntimeAssets(*text);
+  if (!r.assets) r.error = path + ": " + r.error;
+  return r;
+}
+
+CreativeReadResult ReadCreative(std::string_view text) {
+  CreativeReadResult out;
+  out.config = ReadChecked<CreativeConfig>(text, "", &CheckRanges, &out.error);
+  return out;
+}
+
+CreativeReadResult LoadCreative(const std::string& path) {
+  CreativeReadResult r;
+  const auto text = ReadBounded(path, &r.error);
+  if (!text) return r;
+  r = ReadCreative(*text);
   if (!r.config) r.error = path + ": " + r.error;
   return r;
 }

@@ -49,7 +49,14 @@ enum class PickResult : std::int32_t { Stack = 0, Replace };
 enum class SlotMode : std::int32_t { Specific = 0, ReplaceCurrent, AddNew };
 enum class GateRevealMode : std::int32_t { OnPick = 0, AllOpen };
 enum class DriftAxis : std::int32_t { Horizontal = 0, Vertical, Custom };
+enum class AimMode : std::int32_t { Forward = 0, NearestCell, TowardTarget };
+enum class HullShape : std::int32_t { Diamond = 0, Arrow, Ring };
 enum class WeaponKind : std::int32_t { Gun = 0, Beam, Spread, FlameMissile, Railgun, Pulse, SpinStar, Mortar, Lightning };
+
+// The shapes a weapon's card icon is drawn as; WeaponConfig::Icon names one ("" for its kind's).
+enum class WeaponIconShape : std::uint8_t { Dot, Diamond, Triangle, Hexagon, Ring, Star, Bolt, Cross, Plus };
+std::optional<WeaponIconShape> WeaponIconByName(std::string_view name);
+WeaponIconShape DefaultWeaponIcon(WeaponKind kind);
 
 struct CreativeTheme {
   Rgba Background{0.03f, 0.02f, 0.06f, 1};
@@ -139,7 +146,7 @@ struct WeaponConfig {
   std::string Description;
   std::string DisplayName = "Gun";
   std::int32_t Price = 10;
-  std::string Icon;  // name of a generated icon; empty for none
+  std::string Icon;  // a WeaponIconShape by name ("star", "bolt", ...); empty for the kind's own
   Rgba Color{0.8f, 1.7f, 2, 1};
   float FireRate = 4;
   float Damage = 10;
@@ -273,6 +280,10 @@ struct DemoSettings {
 
 struct CreativeConfig {
   std::string CreativeName = "Yeni Creative";
+  // Templates of the runtime assets by name; empty: the assets' default (Player, Gate, Spark).
+  std::string PlayerTemplate;
+  std::string GateTemplate;
+  std::string SparkPrefab;
   bool Recorded = false;
   bool StartOnKey = false;
   std::string StartKey = "P";  // one letter or digit
@@ -301,6 +312,64 @@ struct CreativeConfig {
 
   // The named weapon, or null for an empty or unknown name.
   const WeaponConfig* FindWeapon(std::string_view name) const;
+};
+
+// ---- The runtime templates: what the scene's ship, gates, sparks and interface are made of. ----
+// One file (assets/creatives/templates/runtime_assets.json) names them; a creative picks a template
+// by name or takes the file's default. Fresh templates are the built-in ship, gate and embers.
+
+// A muzzle in the body's frame: its position gives its radius and base angle; a muzzle at the
+// centre fires along AngleDeg (90 is the body's up axis).
+struct MuzzleTemplate {
+  XY Position{0, 0.45f};
+  float AngleDeg = 90;
+};
+std::vector<MuzzleTemplate> BuiltInMuzzles();
+
+struct ShooterTemplate {
+  float FrontProbe = 0.55f;
+  // No muzzles: every weapon fires from the body's centre, aimed by Aim.
+  std::vector<MuzzleTemplate> Muzzles = BuiltInMuzzles();
+  creatives::AimMode Aim = creatives::AimMode::Forward;
+  // TowardTarget aims at this world point, and the Orbit movement circles it (UseTarget set).
+  bool UseTarget = false;
+  XY Target{0, 0};
+  bool Bar = true;  // carries the charge bar; without one there is no pick cycle
+  HullShape Hull = HullShape::Diamond;
+};
+
+struct GateTemplate {
+  bool ForwardOnly = true;
+  bool PulseOnHit = true;  // the gate punches its scale when it multiplies
+};
+
+// The impact sparks a broken cell throws: embers flung out, slowed by drag, fading.
+struct SparkTemplate {
+  bool UseEdgeColor = true;  // the field's edge colour, else Color
+  Rgba Color{1, 1, 1, 1};
+  std::int32_t Burst = 10;
+  float Size = 0.6f;   // in cells (at least 0.03 world units)
+  float Speed = 4;     // world units per second
+  float LifeMin = 0.2f, LifeMax = 0.45f;
+  float Drag = 3;      // per second: the speed falls by this fraction of itself each second
+};
+
+struct UiTemplate {
+  bool Panel = true;   // the pick panel; without it a full bar resets
+  bool Finger = true;  // the hint finger that plays the picks
+};
+
+struct CreativeRuntimeAssets {
+  std::map<std::string, ShooterTemplate> Shooters;
+  std::map<std::string, GateTemplate> Gates;
+  std::map<std::string, SparkTemplate> Sparks;
+  UiTemplate UI;
+  std::string Player, Gate, Spark;  // the defaults by name; empty: the built-in ones
+
+  // The creative's template (its own name, else the default); the built-in one when neither is set.
+  ShooterTemplate ShooterFor(const CreativeConfig& c) const;
+  GateTemplate GateFor(const CreativeConfig& c) const;
+  SparkTemplate SparkFor(const CreativeConfig& c) const;
 };
 
 ORV_RECORD(CreativeTheme, Background, FieldFill, FieldEdge, FillBands, BarColor, Accent)
@@ -337,10 +406,17 @@ ORV_RECORD(ChargeSettings, Mode, SecondsToFull, HitsToFull)
 ORV_RECORD(PickSettings, ChoicesPerPanel, Result, RandomChoices)
 ORV_RECORD(ProgressionPick, Weapon, SlotMode, Slot, Special, Overrides)
 ORV_RECORD(DemoSettings, AutoPlay, AutoPickDelay, RandomAutoPick)
-ORV_RECORD(CreativeConfig, CreativeName, Recorded, StartOnKey, StartKey, Theme, Bloom, CameraOrthoSize,
+ORV_RECORD(CreativeConfig, CreativeName, PlayerTemplate, GateTemplate, SparkPrefab, Recorded, StartOnKey, StartKey, Theme, Bloom, CameraOrthoSize,
            CameraPosition, CameraFollowsShooter, CameraFollowYOffset, CameraFollowLerp, Field, Player,
            Weapons, WeaponPool, StartingWeaponIndex, StartWeapon, StartWeaponOverrides, Progression,
            PlaceholderWeapons, Charge, Picks, Demo, GateMode, Gates, Spark)
+
+ORV_RECORD(MuzzleTemplate, Position, AngleDeg)
+ORV_RECORD(ShooterTemplate, FrontProbe, Muzzles, Aim, UseTarget, Target, Bar, Hull)
+ORV_RECORD(GateTemplate, ForwardOnly, PulseOnHit)
+ORV_RECORD(SparkTemplate, UseEdgeColor, Color, Burst, Size, Speed, LifeMin, LifeMax, Drag)
+ORV_RECORD(UiTemplate, Panel, Finger)
+ORV_RECORD(CreativeRuntimeAssets, Shooters, Gates, Sparks, UI, Player, Gate, Spark)
 
 template <typename J>
 void from_json(const J& j, Rgba& c) {
@@ -370,6 +446,16 @@ struct CreativeReadResult {
   std::optional<CreativeConfig> config;
   std::string error;  // names the field: "Field.Width: 0 is below 1"
 };
+
+struct RuntimeAssetsReadResult {
+  std::optional<CreativeRuntimeAssets> assets;
+  std::string error;  // names the field: "Shooters.Turret.Aim: 4 is not one of 0 to 2"
+};
+RuntimeAssetsReadResult ReadRuntimeAssets(std::string_view text);
+RuntimeAssetsReadResult LoadRuntimeAssets(const std::string& path);
+// A creative's template names against the assets: empty when they all resolve, else the error
+// naming the creative's field.
+std::string CheckTemplates(const CreativeConfig& c, const CreativeRuntimeAssets& assets);
 
 // Reads a creative from its text: a JSON object of CreativeConfig's fields.
 CreativeReadResult ReadCreative(std::string_view text);

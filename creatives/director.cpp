@@ -16,7 +16,11 @@ float ScalePunch::Factor() const {
   return 1 + amount * static_cast<float>(std::sin(u * vibrato * kPi / 2)) * (1 - u);
 }
 
-CreativeDirector::CreativeDirector(CreativeConfig config) : config_(std::move(config)) {}
+CreativeDirector::CreativeDirector(CreativeConfig config, CreativeRuntimeAssets assets)
+    : config_(std::move(config)), assets_(std::move(assets)) {
+  with_ui = assets_.UI.Panel;
+  with_finger = assets_.UI.Finger;
+}
 
 CreativeDirector::~CreativeDirector() {
   Time::setTimeScale(1);
@@ -45,6 +49,27 @@ const WeaponConfig* CreativeDirector::Resolve(const std::string& name, const Wea
   return clones_.back().get();
 }
 
+std::vector<const WeaponConfig*> CreativeDirector::CardWeapons() const {
+  std::vector<std::pair<const WeaponConfig*, int>> seen;
+  auto add = [&](const WeaponConfig* w) {
+    if (!w) return;
+    for (auto& [k, n] : seen)
+      if (k == w) {
+        ++n;
+        return;
+      }
+    seen.emplace_back(w, 1);
+  };
+  if (!panel_) return {};
+  for (const std::string& name : config_.WeaponPool) add(config_.FindWeapon(name));
+  for (const std::string& name : config_.PlaceholderWeapons) add(config_.FindWeapon(name));
+  for (const WeaponConfig* w : resolved_progression_) add(w);
+  std::vector<const WeaponConfig*> out;
+  const int per_panel = std::max(1, config_.Picks.ChoicesPerPanel);
+  for (const auto& [w, n] : seen) out.insert(out.end(), static_cast<std::size_t>(std::min(n, per_panel)), w);
+  return out;
+}
+
 void CreativeDirector::Build() {
   built_ = true;
   time = 0;
@@ -58,8 +83,10 @@ void CreativeDirector::Build() {
   camera_.position = {config_.CameraPosition.x, config_.CameraPosition.y, camera_.position.z};
   camera_.shake_t = -1;
 
-  // Sparks: the built-in look, changed by the creative's overrides.
+  // Sparks: the template's look, changed by the creative's overrides.
+  spark_ = assets_.SparkFor(config_);
   spark_look_ = SparkLook{};
+  spark_look_.burst = spark_.Burst;
   const SparkOverrides& so = config_.Spark;
   if (so.Enabled && so.HasAny()) {
     if (so.OvColor) spark_look_.color = so.Color;
@@ -82,8 +109,10 @@ void CreativeDirector::Build() {
     log::Error("CreativeDirector", "RuntimeAssets.UIPrefab boş.");
   }
 
+  const ShooterTemplate ship = assets_.ShooterFor(config_);
   shooter_ = std::make_unique<Shooter>();
-  bar_ = std::make_unique<ChargeBar>();
+  shooter_->SetTemplate(ship);
+  if (ship.Bar) bar_ = std::make_unique<ChargeBar>();
   shooter_->position = config_.Player.StartPos;
   shooter_->ApplySettings(config_.Player);
   base_scale_ = config_.Player.Scale > 0 ? config_.Player.Scale : 1.0f;
@@ -100,15 +129,18 @@ void CreativeDirector::Build() {
   resolved_progression_.clear();
   for (const ProgressionPick& step : config_.Progression) resolved_progression_.push_back(Resolve(step.Weapon, step.Overrides));
 
-  bar_->Configure(config_.Theme.BarColor);
-  bar_->full.Disconnect(this);
-  bar_->full.Connect(static_cast<const void*>(this), [this] { OnBarFull(); });
+  if (bar_) {
+    bar_->Configure(config_.Theme.BarColor);
+    bar_->full.Disconnect(this);
+    bar_->full.Connect(static_cast<const void*>(this), [this] { OnBarFull(); });
+  }
   if (panel_) {
     panel_->picked.Disconnect(this);
     panel_->picked.Connect(static_cast<const void*>(this), [this](const PickOption& o) { OnWeaponPicked(o); });
     panel_->Hide();
   }
 
+  const GateTemplate gate_look = assets_.GateFor(config_);
   gate_index_ = 0;
   gates_.clear();
   gates_.reserve(config_.Gates.size());
@@ -122,6 +154,8 @@ void CreativeDirector::Build() {
     g.multiplier = s.Multiplier;
     g.spread_degrees = s.SpreadDegrees;
     g.half_width = s.HalfWidth;
+    g.forward_only = gate_look.ForwardOnly;
+    g.pulse_on_hit = gate_look.PulseOnHit;
     g.sprite_color = s.SpriteColor;
     g.text_color = s.TextColor;
     g.mover.enabled = s.Drift;

@@ -32,7 +32,8 @@ struct ScalePunch {
 
 class CreativeDirector {
  public:
-  explicit CreativeDirector(CreativeConfig config);
+  // The templates default to the built-in ship, gate, embers and interface.
+  explicit CreativeDirector(CreativeConfig config, CreativeRuntimeAssets assets = {});
   ~CreativeDirector();
   CreativeDirector(const CreativeDirector&) = delete;
   CreativeDirector& operator=(const CreativeDirector&) = delete;
@@ -57,6 +58,9 @@ class CreativeDirector {
   void LateTick(float dt, float unscaled_dt);
 
   const CreativeConfig& Config() const { return config_; }
+  const CreativeRuntimeAssets& Assets() const { return assets_; }
+  // The spark template in use (the view throws its embers).
+  const SparkTemplate& Spark() const { return spark_; }
   IDestructibleField* Field() const { return field_.get(); }
   DestructibleField* Grid() const { return grid_; }
   BrickField* Bricks() const { return bricks_; }
@@ -75,6 +79,9 @@ class CreativeDirector {
   int CorrectIndex() const { return correct_; }
   bool Started() const { return started_; }
   bool Built() const { return built_; }
+  // The weapons a card can show for, each as often as one panel can show it (the view makes
+  // their cards with the scene).
+  std::vector<const WeaponConfig*> CardWeapons() const;
   // Weapon copies carrying overrides, owned here.
   std::size_t Clones() const { return clones_.size(); }
   float time = 0;  // scaled time since the build
@@ -92,6 +99,8 @@ class CreativeDirector {
   void ActivateGate(Gate& gate);
 
   CreativeConfig config_;
+  CreativeRuntimeAssets assets_;
+  SparkTemplate spark_;
   bool built_ = false;
   SparkLook spark_look_;
   std::unique_ptr<IDestructibleField> field_;

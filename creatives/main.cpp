@@ -2,7 +2,8 @@
 // scene); with --headless it runs the clip for --seconds at --fps without a display and, with
 // --frames DIR, writes every frame as DIR/frame_00001.png, ... through the client's screenshot path.
 // --frame-stats FILE writes each frame's CPU by part as the client's switch does; --seed N plays the
-// same clip every run.
+// same clip every run. The ship, gate, spark and interface templates come from --templates FILE,
+// by default templates/runtime_assets.json beside the creative (the built-in ones when it has none).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ struct Args {
   int fps = 30;
   std::string frames_dir;
   std::string frame_stats;
+  std::string templates;
   int width = 720, height = 1280;
   std::optional<std::uint32_t> seed;
 };
@@ -39,7 +41,7 @@ struct Args {
 int Usage() {
   std::fprintf(stderr,
                "usage: orvantis-creatives CREATIVE.json [--headless] [--seconds S] [--fps N] [--frames DIR] "
-               "[--size WxH] [--frame-stats FILE] [--seed N]\n");
+               "[--size WxH] [--frame-stats FILE] [--seed N] [--templates FILE]\n");
   return 2;
 }
 
@@ -67,6 +69,10 @@ bool Parse(int argc, char** argv, Args* a) {
       const char* v = next();
       if (!v || !*v) return false;
       a->frame_stats = v;
+    } else if (arg == "--templates") {
+      const char* v = next();
+      if (!v || !*v) return false;
+      a->templates = v;
     } else if (arg == "--seed") {
       const char* v = next();
       char* end = nullptr;
@@ -96,6 +102,25 @@ int main(int argc, char** argv) {
   orv::creatives::CreativeReadResult read = orv::creatives::LoadCreative(args.creative);
   if (!read.config) {
     std::fprintf(stderr, "orvantis-creatives: %s\n", read.error.c_str());
+    return 1;
+  }
+  orv::creatives::CreativeRuntimeAssets assets;
+  std::string templates = args.templates;
+  if (templates.empty()) {
+    const auto beside = std::filesystem::path(args.creative).parent_path() / "templates" / "runtime_assets.json";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec)) templates = beside.string();
+  }
+  if (!templates.empty()) {
+    orv::creatives::RuntimeAssetsReadResult t = orv::creatives::LoadRuntimeAssets(templates);
+    if (!t.assets) {
+      std::fprintf(stderr, "orvantis-creatives: %s\n", t.error.c_str());
+      return 1;
+    }
+    assets = std::move(*t.assets);
+  }
+  if (const std::string bad = orv::creatives::CheckTemplates(*read.config, assets); !bad.empty()) {
+    std::fprintf(stderr, "orvantis-creatives: %s: %s\n", args.creative.c_str(), bad.c_str());
     return 1;
   }
   if (!args.frames_dir.empty()) {
@@ -131,7 +156,7 @@ int main(int argc, char** argv) {
 
   orv::GameObject* root = orv::GameObject::Create("Creative");
   auto* runner = root->AddComponent<orv::creatives::CreativeRunner>();
-  runner->Run(std::move(*read.config));
+  runner->Run(std::move(*read.config), std::move(assets));
 
   int written = 0;
   bool frames_ok = true;

@@ -26,6 +26,7 @@ namespace {
 constexpr float kRefWidth = 1080, kRefHeight = 1920;
 // Embers drawn at once; a blast breaking hundreds of cells shows the first ones.
 constexpr int kMaxSparks = 500;
+constexpr int kMaxBlasts = 64;
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -57,6 +58,33 @@ void Upload(Mesh& mesh, const MeshLists& lists, bool colors) {
 
 }  // namespace
 
+SpritePtr WeaponIcon(const WeaponConfig* w) {
+  static constexpr int kSize = 128;
+  const std::string_view icon = w ? std::string_view(w->Icon) : std::string_view();
+  WeaponIconShape shape = WeaponIconShape::Dot;
+  if (!icon.empty()) {
+    if (auto named = WeaponIconByName(icon)) shape = *named;
+  } else if (w) {
+    shape = DefaultWeaponIcon(w->Kind);
+  }
+  const Color c = w ? DisplayColor(w->Color) : Color::white();
+  switch (shape) {
+    case WeaponIconShape::Diamond: return SpriteFactory::Diamond(kSize, c);
+    case WeaponIconShape::Triangle: return SpriteFactory::Triangle(kSize, c);
+    case WeaponIconShape::Hexagon: return SpriteFactory::Hexagon(kSize, c);
+    case WeaponIconShape::Ring: return SpriteFactory::Ring(kSize, 18, c);
+    case WeaponIconShape::Star:
+      return SpriteFactory::Star(kSize, w && w->Kind == WeaponKind::SpinStar ? std::clamp(w->StarArmCount, 3, 8) : 5,
+                                 0.42f, c);
+    // The game's icons keep their own colours (a tint would muddy them); the halo carries the weapon's.
+    case WeaponIconShape::Bolt: return SpriteFactory::Icon(IconKind::EnergyBolt, kSize);
+    case WeaponIconShape::Cross: return SpriteFactory::Icon(IconKind::Cross, kSize);
+    case WeaponIconShape::Plus: return SpriteFactory::Icon(IconKind::Plus, kSize);
+    case WeaponIconShape::Dot: break;
+  }
+  return SpriteFactory::Circle(kSize / 2, c);
+}
+
 Color DisplayColor(Color c) {
   const float m = std::max({c.r, c.g, c.b, 1.0f});
   return {c.r / m, c.g / m, c.b / m, std::min(c.a, 1.0f)};
@@ -64,7 +92,7 @@ Color DisplayColor(Color c) {
 
 Camera* CreativeRunner::SceneCamera() const { return camera_ ? camera_->GetComponent<Camera>() : nullptr; }
 
-void CreativeRunner::Run(CreativeConfig config) {
+void CreativeRunner::Run(CreativeConfig config, CreativeRuntimeAssets assets) {
   if (director_) Teardown();
   if (!camera_) {
     Camera* main = Camera::Main();
@@ -78,7 +106,7 @@ void CreativeRunner::Run(CreativeConfig config) {
       camera_ = go;
     }
   }
-  director_ = std::make_unique<CreativeDirector>(std::move(config));
+  director_ = std::make_unique<CreativeDirector>(std::move(config), std::move(assets));
   director_->SetCameraStart(camera_->transform()->position());
   director_->Build();
   BuildView();
@@ -119,7 +147,7 @@ void CreativeRunner::DestroyView() {
   cards_.clear();
   cards_shown_ = -1;
   gate_labels_.clear();
-  sparks_.clear();
+  sparks_ = blasts_ = shocks_ = nullptr;
   field_version_ = ~0ull;
 }
 
@@ -148,6 +176,8 @@ void CreativeRunner::BuildView() {
   glow->SetTexture("_MainTex", SpriteFactory::Glow(64)->GetTexture());
   glow->SetBlendMode(BlendMode::Additive);
   fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
+  sparks_ = MakeSparks(glow);
+  MakeBlasts(glow);
   if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
 
   // The interface: an overlay canvas in reference pixels.
@@ -182,6 +212,9 @@ void CreativeRunner::BuildView() {
     gate_labels_.push_back(label);
   }
 
+  // The dimming covers the gate labels too while the cards show.
+  overlay->transform()->SetAsLastSibling();
+
   GameObject* finger = ui::CreateUiObject("Finger", ui->transform());
   Rect(finger)->setSizeDelta({90, 90});
   auto* tip = finger->AddComponent<ui::Image>();
@@ -196,6 +229,70 @@ void CreativeRunner::BuildView() {
   ring_image->raycastTarget = false;
   finger->SetActive(false);
   finger_ = finger;
+
+  // Every card a panel of this creative can show, made now: building one (its sprites, its texts'
+  // layout and glyphs) costs tens of milliseconds, too much for the frame the game freezes in.
+  for (const WeaponConfig* w : director_->CardWeapons()) MakeCard(w);
+  finger->transform()->SetAsLastSibling();
+}
+
+ParticleSystem* CreativeRunner::MakeSparks(MaterialPtr glow) {
+  const CreativeConfig& cfg = director_->Config();
+  const SparkTemplate& look = director_->Spark();
+  const SparkOverrides& so = cfg.Spark;
+  const bool ov = so.Enabled && so.HasAny();
+  const Color colour = ov && so.OvColor ? DisplayColor(so.Color)
+                                        : DisplayColor(look.UseEdgeColor ? Color(cfg.Theme.FieldEdge) : Color(look.Color));
+  const float speed = look.Speed * (ov && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f);
+  const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
+  const float size = std::max(0.03f, unit * look.Size) * (ov && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f);
+
+  ParticleSystem* ps = MakeEmitter("Sparks", std::move(glow), 49, kMaxSparks);
+  ps->main.startLifetime = MinMaxCurve(look.LifeMin, look.LifeMax);
+  // Flung out of a point in any direction of the plane, at up to the template's speed.
+  ps->main.startSpeed = MinMaxCurve(0.0f, speed);
+  ps->main.startSize = 4 * size;
+  ps->main.startColor = Scaled(colour, 0.8f);
+  ps->main.drag = look.Drag;
+  ps->shape.enabled = true;
+  ps->shape.shapeType = ParticleShape::Circle;
+  ps->shape.radius = 0.001f;
+  ps->shape.radiusThickness = 1;
+  return ps;
+}
+
+ParticleSystem* CreativeRunner::MakeEmitter(const char* name, MaterialPtr material, int order, int max) {
+  GameObject* go = GameObject::Create(name, fx_->transform());
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->SetSharedMaterial(std::move(material));
+  ps->SetSortingOrder(order);
+  ps->Stop(ParticleStopBehavior::StopEmittingAndClear);
+  ps->main.playOnAwake = false;
+  ps->main.loop = false;
+  ps->main.maxParticles = max;
+  ps->main.simulationSpace = ParticleSimulationSpace::World;
+  ps->main.startSpeed = 0.0f;
+  ps->emission.enabled = false;
+  ps->shape.enabled = false;
+  // Everything the creatives throw fades out over its life.
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color = MinMaxGradient(
+      Gradient({{Color::white(), 0.f}, {Color::white(), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}}));
+  return ps;
+}
+
+void CreativeRunner::MakeBlasts(MaterialPtr glow) {
+  // The flash swells from 0.4 to 1.3 of the blast's radius; the shock ring runs out from 0.3 to
+  // 1.6 of it on a soft ring drawn at 0.8 of its quad's half size.
+  blasts_ = MakeEmitter("Blasts", std::move(glow), 48, kMaxBlasts);
+  blasts_->sizeOverLifetime.enabled = true;
+  blasts_->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 0.4f, 1, 1.3f));
+  auto ring = Material::Create();
+  ring->SetTexture("_MainTex", SpriteFactory::GlowRing(128, 0.8f, 0.18f)->GetTexture());
+  ring->SetBlendMode(BlendMode::Additive);
+  shocks_ = MakeEmitter("Shocks", std::move(ring), 48, kMaxBlasts);
+  shocks_->sizeOverLifetime.enabled = true;
+  shocks_->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 0.3f, 1, 1.6f));
 }
 
 void CreativeRunner::Update() {
@@ -308,6 +405,39 @@ void CreativeRunner::Segment(Vec2 a, Vec2 b, float width, Color col, bool glow) 
   for (const std::uint32_t i : line_.indices) i_.push_back(k + i);
 }
 
+void CreativeRunner::DrawHull(const Shooter& sh, float s, Color outside, Color accent) {
+  const Vec2 p = sh.position;
+  const Vec2 up = Turn({0, 1}, sh.rotation), right = Turn({1, 0}, sh.rotation);
+  switch (sh.Template().Hull) {
+    case HullShape::Arrow: {
+      // A dart along the heading: nose, two swept wings, a notch at the tail.
+      const Vec2 nose = p + up * (0.55f * s), tail = p - up * (0.15f * s);
+      const Vec2 wl = p - up * (0.4f * s) - right * (0.4f * s), wr = p - up * (0.4f * s) + right * (0.4f * s);
+      for (const auto& [a, b] : {std::pair{nose, wl}, std::pair{nose, wr}, std::pair{wl, tail}, std::pair{wr, tail}}) {
+        Segment(a, b, 0.3f * s, Scaled(outside, 0.5f), true);
+        Segment(a, b, 0.09f * s, outside, false);
+      }
+      Quad(p, {0.12f * s, 0.12f * s}, sh.rotation + 45, accent, false);
+      break;
+    }
+    case HullShape::Ring: {
+      // A turret: a ring of eight strokes round a bright core.
+      constexpr int kSides = 8;
+      for (int k = 0; k < kSides; ++k) {
+        const Vec2 a = p + Turn(right, 360.0f / kSides * k) * (0.36f * s);
+        const Vec2 b = p + Turn(right, 360.0f / kSides * (k + 1)) * (0.36f * s);
+        Segment(a, b, 0.08f * s, outside, false);
+      }
+      Quad(p, {0.16f * s, 0.16f * s}, sh.rotation + 45, accent, false);
+      break;
+    }
+    case HullShape::Diamond:
+      Quad(p, {0.32f * s, 0.32f * s}, sh.rotation + 45, outside, false);
+      Quad(p, {0.2f * s, 0.2f * s}, sh.rotation + 45, accent, false);
+      break;
+  }
+}
+
 void CreativeRunner::DrawEffects(float dt) {
   v_.clear();
   c_.clear();
@@ -318,37 +448,10 @@ void CreativeRunner::DrawEffects(float dt) {
   const Color edge = DisplayColor(cfg.Theme.FieldEdge);
   const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
 
-  // Sparks: each burst throws its count of short-lived embers in the field's edge colour.
-  SparkLook look;
-  const SparkOverrides& so = cfg.Spark;
-  const Color spark_color = so.Enabled && so.OvColor ? DisplayColor(so.Color) : edge;
-  const float speed_k = so.Enabled && so.OvSpeed ? std::max(0.0f, so.SpeedMultiplier) : 1.0f;
-  const float size_k = so.Enabled && so.OvSize ? std::max(0.01f, so.SizeMultiplier) : 1.0f;
-  for (const SparkBurst& b : fx.sparks) {
-    const int n = std::min(b.count, kMaxSparks - static_cast<int>(sparks_.size()));
-    for (int i = 0; i < n; ++i) {
-      Spark s;
-      s.pos = {b.at.x, b.at.y};
-      s.vel = EngineRandom::InsideUnitCircle() * (4.0f * speed_k);
-      s.life = EngineRandom::Range(0.2f, 0.45f);
-      s.size = std::max(0.03f, unit * 0.6f) * size_k;
-      s.color = spark_color;
-      sparks_.push_back(s);
-    }
-  }
+  // Sparks: each burst throws its count of embers through the engine's particle system.
+  if (sparks_)
+    for (const SparkBurst& b : fx.sparks) sparks_->EmitAt(b.at, b.count);
   fx.sparks.clear();
-  if (dt > 0) {
-    for (Spark& s : sparks_) {
-      s.age += dt;
-      s.vel *= std::max(0.0f, 1 - 3 * dt);
-      s.pos += s.vel * dt;
-    }
-    std::erase_if(sparks_, [](const Spark& s) { return s.age >= s.life; });
-  }
-  for (const Spark& s : sparks_) {
-    const float k = 1 - s.age / s.life;
-    Quad(s.pos, {s.size * 2, s.size * 2}, 0, Scaled(s.color, 0.8f * k), true);
-  }
 
   // Gates: a bright bar across the opening with posts at its ends.
   for (std::size_t i = 0; i < director_->Gates().size(); ++i) {
@@ -382,13 +485,24 @@ void CreativeRunner::DrawEffects(float dt) {
       const Vec2 tip = s.pos + Turn({1, 0}, 360.0f / s.arms * k + s.angle + s.arm_offset) * reach;
       Segment(s.pos, tip, 0.35f, Scaled(col, 0.6f), true);
       Segment(s.pos, tip, 0.07f, col, false);
+      // A hot point where each arm cuts.
+      Quad(tip, {0.18f * s.scale, 0.18f * s.scale}, 0, col, true);
     }
     Quad(s.pos, {0.5f * s.scale, 0.5f * s.scale}, 0, col, true);
   }
-  for (const MortarBlast& b : fx.blasts) {
-    const float t = math::Clamp01(b.age / std::max(0.05f, std::min(b.life, 0.6f)));
-    const float r = b.radius * (0.4f + 0.9f * t);
-    Quad(b.pos, {r, r}, 0, Scaled(DisplayColor(b.color), 1 - t), true);
+  // A blast throws its flash and shock ring once, when it goes off.
+  for (MortarBlast& b : fx.blasts) {
+    if (b.thrown || !blasts_) continue;
+    b.thrown = true;
+    EmitParams at;
+    at.position = Vec3(b.pos.x, b.pos.y, 0);
+    at.startLifetime = std::max(0.05f, std::min(b.life, 0.6f));
+    at.startColor = DisplayColor(b.color);
+    at.startSize = 2 * b.radius;
+    blasts_->Emit(at, 1);
+    at.startColor = Scaled(DisplayColor(b.color), 0.7f);
+    at.startSize = 2.5f * b.radius;
+    shocks_->Emit(at, 1);
   }
 
   // Beams and bolts.
@@ -409,8 +523,7 @@ void CreativeRunner::DrawEffects(float dt) {
     const Color outside = DisplayColor(sh->outside_color);
     const Color accent = DisplayColor(cfg.Theme.Accent);
     Quad(sh->position, {0.9f * s, 0.9f * s}, 0, Scaled(accent, 0.5f), true);
-    Quad(sh->position, {0.32f * s, 0.32f * s}, sh->rotation + 45, outside, false);
-    Quad(sh->position, {0.2f * s, 0.2f * s}, sh->rotation + 45, Scaled(accent, 1), false);
+    DrawHull(*sh, s, outside, accent);
     for (int i = 0; i < sh->MuzzleCount(); ++i) {
       if (!sh->MuzzleVisible(i)) continue;
       const MuzzlePoint m = sh->MuzzleWorld(i);
@@ -434,6 +547,60 @@ void CreativeRunner::DrawEffects(float dt) {
   fx_mesh_->SetBounds({{0, 0, 0}, {1e4f, 1e4f, 1}});
 }
 
+CreativeRunner::Card& CreativeRunner::MakeCard(const WeaponConfig* w) {
+  const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+  GameObject* card = ui::CreateUiObject("WeaponCard", ui_->transform());
+  Rect(card)->setSizeDelta({WeaponPickPanel::kCardWidth, WeaponPickPanel::kCardHeight});
+  GameObject* glow = ui::CreateUiObject("SpecialGlow", card->transform());
+  Rect(glow)->setSizeDelta({WeaponPickPanel::kCardWidth + 60, WeaponPickPanel::kCardHeight + 60});
+  auto* glow_image = glow->AddComponent<ui::Image>();
+  glow_image->setSprite(SpriteFactory::Glow(128, pal.credits, 1.2f));
+  glow_image->raycastTarget = false;
+  glow->SetActive(false);
+  auto* bg = card->AddComponent<ui::Image>();
+  bg->setSprite(SpriteFactory::Panel(28, pal.panel.WithAlpha(pal.panel_alpha), 4, pal.panel_rim));
+  bg->setType(ui::ImageType::Sliced);
+  const Color tint = w ? DisplayColor(w->Color) : Color::white();
+  GameObject* halo = ui::CreateUiObject("IconGlow", card->transform());
+  Rect(halo)->setSizeDelta({200, 200});
+  Rect(halo)->setAnchoredPosition({0, 50});
+  auto* halo_image = halo->AddComponent<ui::Image>();
+  halo_image->setSprite(SpriteFactory::Glow(128, Color::white(), 1.5f));
+  halo_image->setColor(tint.WithAlpha(0.7f));
+  halo_image->raycastTarget = false;
+  GameObject* icon = ui::CreateUiObject("Icon", card->transform());
+  Rect(icon)->setSizeDelta({120, 120});
+  Rect(icon)->setAnchoredPosition({0, 50});
+  auto* icon_image = icon->AddComponent<ui::Image>();
+  icon_image->setSprite(WeaponIcon(w));
+  icon_image->setColor(Color::white());
+  icon_image->raycastTarget = false;
+  auto text = [&](const char* name, float y, float size, const std::string& value, Color col) {
+    GameObject* t = ui::CreateUiObject(name, card->transform());
+    Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
+    Rect(t)->setAnchoredPosition({0, y});
+    auto* l = t->AddComponent<ui::Label>();
+    l->setFontSize(size);
+    l->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    l->SetPlainText(value);
+    l->setColor(col);
+    l->raycastTarget = false;
+    // Laid out and its glyphs rasterised now, not in the frame the panel opens.
+    l->ForceMeshUpdate();
+  };
+  text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
+  text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
+  auto* button = card->AddComponent<ui::Button>();
+  auto index = std::make_shared<int>(-1);
+  CreativeDirector* d = director_.get();
+  button->onClick.Connect(card, [d, index] {
+    if (d->Panel() && *index >= 0) d->Panel()->PickIndex(*index);
+  });
+  card->SetActive(false);
+  cards_.push_back({card, glow_image, w, std::move(index)});
+  return cards_.back();
+}
+
 void CreativeRunner::SyncInterface() {
   if (!ui_) return;
   Camera* cam = SceneCamera();
@@ -450,67 +617,43 @@ void CreativeRunner::SyncInterface() {
   const bool open = panel && panel->IsOpen();
   overlay_->SetActive(open);
   if (open) overlay_->GetComponent<ui::Image>()->setColor(ui::kit::Theme::Current().palette.dim.WithAlpha(0.72f * panel->OverlayAlpha()));
-  // Cards are made when a panel opens and dropped when it closes.
-  if (!open && !cards_.empty()) {
-    for (auto& c : cards_)
-      if (c.root) DestroyImmediate(c.root.get());
-    cards_.clear();
+  // The cards were made with the scene: opening a panel only shows the ones of its weapons.
+  if (!open && cards_shown_ >= 0) {
+    for (Card& c : cards_) {
+      c.root->SetActive(false);
+      *c.index = -1;
+    }
+    cards_shown_ = -1;
   }
-  if (open && cards_.empty()) {
-    const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
+  if (open && cards_shown_ < 0) {
+    cards_shown_ = panel->Count();
     for (int i = 0; i < panel->Count(); ++i) {
       const WeaponConfig* w = panel->Cards()[i].weapon;
-      GameObject* card = ui::CreateUiObject("WeaponCard", ui_->transform());
-      Rect(card)->setSizeDelta({WeaponPickPanel::kCardWidth, WeaponPickPanel::kCardHeight});
-      GameObject* glow = ui::CreateUiObject("SpecialGlow", card->transform());
-      Rect(glow)->setSizeDelta({WeaponPickPanel::kCardWidth + 60, WeaponPickPanel::kCardHeight + 60});
-      auto* glow_image = glow->AddComponent<ui::Image>();
-      glow_image->setSprite(SpriteFactory::Glow(128, pal.credits, 1.2f));
-      glow_image->raycastTarget = false;
-      glow->SetActive(false);
-      auto* bg = card->AddComponent<ui::Image>();
-      bg->setSprite(SpriteFactory::Panel(28, pal.panel.WithAlpha(pal.panel_alpha), 4, pal.panel_rim));
-      bg->setType(ui::ImageType::Sliced);
-      GameObject* icon = ui::CreateUiObject("Icon", card->transform());
-      Rect(icon)->setSizeDelta({170, 170});
-      Rect(icon)->setAnchoredPosition({0, 50});
-      auto* icon_image = icon->AddComponent<ui::Image>();
-      icon_image->setSprite(SpriteFactory::Glow(128, Color::white(), 1.5f));
-      icon_image->setColor(w ? DisplayColor(w->Color) : Color::white());
-      icon_image->raycastTarget = false;
-      auto text = [&](const char* name, float y, float size, std::string value, Color col) {
-        GameObject* t = ui::CreateUiObject(name, card->transform());
-        Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
-        Rect(t)->setAnchoredPosition({0, y});
-        auto* l = t->AddComponent<ui::Label>();
-        l->setFontSize(size);
-        l->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-        l->SetPlainText(value);
-        l->setColor(col);
-        l->raycastTarget = false;
-      };
-      text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
-      text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
-      auto* button = card->AddComponent<ui::Button>();
-      const int index = i;
-      CreativeDirector* d = director_.get();
-      button->onClick.Connect(card, [d, index] {
-        if (d->Panel()) d->Panel()->PickIndex(index);
-      });
-      cards_.push_back({card, glow_image});
+      Card* card = nullptr;
+      for (Card& c : cards_)
+        if (c.weapon == w && *c.index < 0) {
+          card = &c;
+          break;
+        }
+      // A weapon shown more often than the scene foresaw gets its card now.
+      if (!card) card = &MakeCard(w);
+      *card->index = i;
+      card->root->SetActive(true);
+      card->root->transform()->SetAsLastSibling();
     }
   }
   if (open) {
-    for (int i = 0; i < static_cast<int>(cards_.size()) && i < panel->Count(); ++i) {
+    for (Card& c : cards_) {
+      const int i = *c.index;
+      if (i < 0 || i >= panel->Count()) continue;
       const WeaponCard& model = panel->Cards()[i];
-      GameObject* card = cards_[i].root.get();
-      if (!card) continue;
+      GameObject* card = c.root.get();
       Rect(card)->setAnchoredPosition(panel->CardPosition(i));
       const float s = std::max(0.0f, model.scale.value);
       card->transform()->setLocalScale({s, s, 1});
-      cards_[i].glow->gameObject()->SetActive(model.glow);
+      c.glow->gameObject()->SetActive(model.glow);
       const float g = model.GlowScale();
-      cards_[i].glow->transform()->setLocalScale({g, g, 1});
+      c.glow->transform()->setLocalScale({g, g, 1});
     }
   }
   PickHintFinger* finger = director_->Finger();

@@ -13,6 +13,8 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particles.h"
+#include "engine/render/sprite.h"
 #include "engine/input/input.h"
 
 namespace orv {
@@ -28,7 +30,7 @@ namespace orv::creatives {
 class CreativeRunner : public Component {
  public:
   // Builds the scene of this creative (a camera is created when the scene has none).
-  void Run(CreativeConfig config);
+  void Run(CreativeConfig config, CreativeRuntimeAssets assets = {});
   void Restart();
   void Teardown();
 
@@ -40,23 +42,27 @@ class CreativeRunner : public Component {
   int BuiltObjects() const;
   bool Bloomed() const { return bloom_.Applied(); }
   // Live spark particles drawn.
-  int Sparks() const { return static_cast<int>(sparks_.size()); }
+  int Sparks() const { return sparks_ ? sparks_->ParticleCount() : 0; }
 
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
-  struct Spark {
-    Vec2 pos, vel;
-    float life = 0, age = 0, size = 0;
-    Color color;
-  };
   struct Card {
     Ref<GameObject> root;
     ui::Image* glow = nullptr;
+    const WeaponConfig* weapon = nullptr;
+    std::shared_ptr<int> index;  // its place on the open panel, -1 while hidden
   };
+  Card& MakeCard(const WeaponConfig* weapon);
   void BuildView();
+  // The impact embers: the spark template's look on the engine's particle system.
+  ParticleSystem* MakeSparks(MaterialPtr glow);
+  // The blasts' flash and shock ring.
+  void MakeBlasts(MaterialPtr glow);
+  // A still system on the effects object that only throws what it is asked to, in world space.
+  ParticleSystem* MakeEmitter(const char* name, MaterialPtr material, int order, int max);
   void DestroyView();
   void SyncField();
   void DrawEffects(float dt);
@@ -65,6 +71,7 @@ class CreativeRunner : public Component {
   // The same with the quad's x axis given as a unit vector.
   void AlignedQuad(Vec2 c, Vec2 half, Vec2 axis, Color col, bool glow);
   void Segment(Vec2 a, Vec2 b, float width, Color col, bool glow);
+  void DrawHull(const Shooter& ship, float scale, Color outside, Color accent);
 
   std::unique_ptr<CreativeDirector> director_;
   Ref<GameObject> camera_;
@@ -79,7 +86,9 @@ class CreativeRunner : public Component {
     std::uint64_t version = ~0ull;
   };
   std::vector<ChunkMeshes> chunks_;
-  std::vector<Spark> sparks_;
+  ParticleSystem* sparks_ = nullptr;  // these three under fx_, gone with it
+  ParticleSystem* blasts_ = nullptr;
+  ParticleSystem* shocks_ = nullptr;
   std::vector<Card> cards_;
   int cards_shown_ = -1;
   Ref<GameObject> overlay_, finger_;
@@ -97,6 +106,9 @@ class CreativeRunner : public Component {
   std::vector<Color> fc_;
   std::vector<std::uint32_t> fi_;
 };
+
+// The card icon of a weapon: its authored icon, or the shape of its kind.
+SpritePtr WeaponIcon(const WeaponConfig* weapon);
 
 // The RGB of an authored HDR colour brought into range: brighter than white keeps its hue.
 Color DisplayColor(Color c);

@@ -527,6 +527,8 @@ void ParticleSimulation::StepParticles(float dt) {
   const float fixed_g = fixed_gravity ? main.gravityModifier.Evaluate(0.f, 0.f) : 0.f;
   const bool noisy = noise.enabled;
   const bool needs_age = !fixed_gravity || any_velocity || noisy;
+  const bool dragged = main.drag > 0.f;
+  const float keep = dragged ? std::max(0.f, 1.f - main.drag * dt) : 1.f;
   // The particles by a local pointer: their stores could alias this object's members, which
   // would read the settings and the size again each time round.
   Particle* const ps = particles_.data() + head_;
@@ -541,7 +543,7 @@ void ParticleSimulation::StepParticles(float dt) {
     const Vec3 mean = dv * 0.5f;
     // Without gravity the velocity is left alone rather than given a zero step, which would turn
     // a negative zero positive.
-    auto step = [&](auto falls) {
+    auto step = [&](auto falls, auto drags) {
       for (std::size_t i = 0; i < n; ++i) {
         Particle& p = ps[i];
         p.remainingLifetime -= dt;
@@ -549,6 +551,7 @@ void ParticleSimulation::StepParticles(float dt) {
           dead_.push_back(static_cast<std::uint32_t>(i));
           continue;
         }
+        if constexpr (decltype(drags)::value) p.velocity = p.velocity * keep;
         if constexpr (decltype(falls)::value) {
           // Moving at the step's mean velocity makes a fall the same at every frame rate.
           p.velocity += dv;
@@ -559,8 +562,14 @@ void ParticleSimulation::StepParticles(float dt) {
         p.rotation += p.angularVelocity * dt;
       }
     };
-    if (fixed_g != 0.f) step(std::true_type{});
-    else step(std::false_type{});
+    if (dragged) {
+      if (fixed_g != 0.f) step(std::true_type{}, std::true_type{});
+      else step(std::false_type{}, std::true_type{});
+    } else if (fixed_g != 0.f) {
+      step(std::true_type{}, std::false_type{});
+    } else {
+      step(std::false_type{}, std::false_type{});
+    }
     DropDead();
     return;
   }
@@ -571,6 +580,7 @@ void ParticleSimulation::StepParticles(float dt) {
       dead_.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
+    if (dragged) p.velocity = p.velocity * keep;
     const float t = p.NormalizedAge();
     const float g = fixed_gravity ? fixed_g : main.gravityModifier.Evaluate(t, ParticleRandom(p.randomSeed, 1));
     Vec3 move = p.velocity;

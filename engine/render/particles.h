@@ -126,6 +126,9 @@ struct ParticleMainModule {
   MinMaxCurve startRotation = 0.f;  // degrees
   MinMaxGradient startColor;
   MinMaxCurve gravityModifier = 0.f;  // times the world gravity (0, -9.81, 0)
+  // Air drag per second: each step keeps max(0, 1 - drag * dt) of a particle's own velocity, so
+  // embers flung out slow to a stop. 0 leaves velocities alone.
+  float drag = 0.f;
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
   float simulationSpeed = 1.f;
   bool playOnAwake = true;

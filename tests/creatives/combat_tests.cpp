@@ -1,6 +1,8 @@
 // Weapons, projectiles and gates against small fields.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,30 @@ TEST(Gates, ACrossingOutsideTheOpeningPassesByAndHiddenGatesDoNothing) {
   EXPECT_EQ(hidden.fx.projectiles.Live(), 1);
 }
 
+TEST(Gates, ATwoWayGateMultipliesBothWaysAndAQuietOneDoesNotPunch) {
+  struct Case {
+    bool forward_only, pulse;
+    Vec2 from, vel;
+    int live;
+    bool punched;
+  };
+  for (const Case c : {Case{false, true, {0, 2}, {0, -6}, 3, true}, Case{true, true, {0, 2}, {0, -6}, 1, false},
+                       Case{true, false, {0, 0}, {0, 6}, 3, false}}) {
+    Gate g = GateAt(1, 3);
+    g.forward_only = c.forward_only;
+    g.pulse_on_hit = c.pulse;
+    GateRig rig({g});
+    rig.fx.projectiles.Launch(c.from, c.vel, 1, 0, 0, 10, Color::white(), 0.2f, {});
+    bool punched = false;
+    for (int i = 0; i < 30; ++i) {
+      rig.Fly(1);
+      punched = punched || rig.gates[0].punch_t >= 0;
+    }
+    EXPECT_EQ(rig.fx.projectiles.Live(), c.live) << c.forward_only << c.pulse;
+    EXPECT_EQ(punched, c.punched) << c.forward_only << c.pulse;
+  }
+}
+
 TEST(Gates, TheThirtyThirdGateIsNotRegistered) {
   std::vector<Gate> gates(33, GateAt(1, 2));
   GateRegistry registry;
@@ -368,6 +394,100 @@ TEST(ShooterMuzzles, CountIsClampedAndIdleOnesHide) {
   // turned by the body's -90 + 90).
   const MuzzlePoint m = s.MuzzleWorld(0);
   EXPECT_NEAR(AngleOf(m.direction), 0, 1e-3);
+}
+
+// A ship of the template with the settings, placed and started on the field.
+std::unique_ptr<Shooter> Ship(const ShooterTemplate& t, const PlayerSettings& ps, Vec2 at, IDestructibleField* field,
+                              CreativeEffects* fx) {
+  auto s = std::make_unique<Shooter>();
+  s->SetTemplate(t);
+  s->ApplySettings(ps);
+  s->position = at;
+  s->Init(field, nullptr, fx, {0, 1});
+  return s;
+}
+
+// A ship without muzzles fires from its centre where its template aims.
+TEST(ShooterAim, AWeaponWithoutAMuzzleFiresWhereTheTemplateAims) {
+  // One solid cell at (8, 2), its centre (8.5, 2.5); the ship stands at (2, 2.5) heading up.
+  DestructibleField field = Nothing(10, 10);
+  field.SetCells([](float x, float y) { return x >= 8 && x <= 9 && y >= 2 && y <= 3; });
+  DestructibleField empty = Nothing(10, 10);
+  struct Case {
+    AimMode aim;
+    bool use_target;
+    Vec2 target;
+    bool solid;  // the field holds the cell
+    Vec2 want;
+  };
+  const Case cases[] = {
+      {AimMode::Forward, true, {2, 0}, true, {0, 1}},           // the heading, whatever else is set
+      {AimMode::NearestCell, false, {}, true, {1, 0}},          // at the one cell, to the right
+      {AimMode::NearestCell, false, {}, false, {0, 1}},         // no cell anywhere: the heading
+      {AimMode::TowardTarget, true, {2, -1.5f}, true, {0, -1}}, // at the point, below
+      {AimMode::TowardTarget, true, {2, 2.5f}, true, {0, 1}},   // standing on it: the heading
+      {AimMode::TowardTarget, false, {2, -1.5f}, true, {0, 1}}, // no point set: the heading
+  };
+  for (const Case& c : cases) {
+    ShooterTemplate t;
+    t.Muzzles.clear();
+    t.Aim = c.aim;
+    t.UseTarget = c.use_target;
+    t.Target = c.target;
+    CreativeEffects fx;
+    PlayerSettings ps;
+    ps.RotateBodyToHeading = false;
+    auto s = Ship(t, ps, {2, 2.5f}, c.solid ? &field : &empty, &fx);
+    EXPECT_EQ(s->MuzzleCount(), 0);
+    WeaponConfig w;
+    s->SetWeaponInSlot(0, CreativeWeapon::Build(&w));
+    s->Tick(1 / 30.0f, 0);
+    ASSERT_EQ(fx.projectiles.Live(), 1) << static_cast<int>(c.aim);
+    const Projectile& p = fx.projectiles.Slots()[0];
+    EXPECT_NEAR(p.vel.normalized().x, c.want.x, 1e-4) << static_cast<int>(c.aim) << " " << c.target.y;
+    EXPECT_NEAR(p.vel.normalized().y, c.want.y, 1e-4) << static_cast<int>(c.aim) << " " << c.target.y;
+  }
+}
+
+TEST(ShooterAim, TheTemplatesMuzzlesProbeAndTargetAreTheShipsOwn) {
+  // Two muzzles of the template, MuzzleCount 5 keeps both; the second fires along its angle.
+  ShooterTemplate t;
+  t.Muzzles = {{{0, 0.5f}, 90}, {{0.5f, 0}, 0}};
+  PlayerSettings ps;
+  ps.MuzzleCount = 5;
+  ps.SweepArcDegrees = 0;
+  DestructibleField open = Nothing(10, 10);
+  CreativeEffects fx;
+  auto s = Ship(t, ps, {}, &open, &fx);
+  EXPECT_EQ(s->MuzzleCount(), 2);
+  s->Tick(1 / 30.0f, 0);
+  EXPECT_NEAR(s->MuzzleWorld(1).direction.x, 1, 1e-4);
+  EXPECT_NEAR(s->MuzzleWorld(1).position.x, 0.5f, 1e-4);
+
+  // A longer probe stops a runner farther from the cells: 1.5 ahead of a wall 1 away.
+  DestructibleField wall = Wall(10, 10, 1);
+  PlayerSettings runner;
+  runner.Move = MoveMode::ForwardRunner;
+  for (const auto& [probe, moves] : {std::pair{0.55f, true}, std::pair{1.5f, false}}) {
+    ShooterTemplate long_nose;
+    long_nose.FrontProbe = probe;
+    auto r = Ship(long_nose, runner, {5, 0}, &wall, &fx);
+    for (int i = 0; i < 10; ++i) r->Tick(1 / 30.0f, i / 30.0f);
+    EXPECT_EQ(r->position.y > 0, moves) << probe;
+  }
+
+  // The Orbit movement circles the template's target, not its start.
+  ShooterTemplate around;
+  around.UseTarget = true;
+  around.Target = {4, 4};
+  PlayerSettings orbit;
+  orbit.Move = MoveMode::Orbit;
+  orbit.OrbitMoveRadius = 2;
+  orbit.OrbitMoveDegPerSec = 90;
+  auto o = Ship(around, orbit, {1, 1}, &open, &fx);
+  o->Tick(1, 0);
+  EXPECT_NEAR(o->position.x, 4, 1e-4);
+  EXPECT_NEAR(o->position.y, 6, 1e-4);
 }
 
 TEST(ShooterMove, AForwardRunnerFacingCellsStandsStill) {

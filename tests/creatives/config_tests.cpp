@@ -60,9 +60,104 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"Weapons":{"Bolt":{"LightningBranches":9}}})", "Weapons.Bolt.LightningBranches: 9 is above 4"},
         BadCase{R"({"Weapons":{"Gun":{}},"Progression":[{"Weapon":"Gun"},{"Weapon":"Beam"}]})",
                 "Progression[1].Weapon: no weapon named \"Beam\""},
+        BadCase{R"({"Weapons":{"Gun":{"Icon":"skull"}}})", "Weapons.Gun.Icon: \"skull\" is not an icon"},
+        BadCase{R"({"Progression":[{"Overrides":{"Icon":"Star"}}]})", "Progression[0].Overrides.Icon: \"Star\" is not"},
         BadCase{R"({"Progression":[{"SlotMode":3}]})", "Progression[0].SlotMode: 3 is not one of 0 to 2"},
         BadCase{R"({"Picks":{"ChoicesPerPanel":0}})", "Picks.ChoicesPerPanel: 0 is below 1"},
         BadCase{R"({"CreativeName":["x"]})", "CreativeName: expected text"}));
+
+class BadTemplateField : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadTemplateField, IsRefusedNamingTheField) {
+  const RuntimeAssetsReadResult r = ReadRuntimeAssets(GetParam().text);
+  EXPECT_FALSE(r.assets.has_value());
+  EXPECT_EQ(r.error.rfind(GetParam().error, 0), 0u) << r.error;
+}
+
+std::string ManyMuzzles() {
+  std::string s = R"({"Shooters":{"Hedgehog":{"Muzzles":[)";
+  for (int i = 0; i < 17; ++i) s += i ? ",{}" : "{}";
+  return s + "]}}}";
+}
+const std::string kManyMuzzles = ManyMuzzles();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadTemplateField,
+    ::testing::Values(
+        BadCase{"[]", "(file): expected an object"},
+        BadCase{R"({"Shooters":[]})", "Shooters: expected an object of named templates"},
+        BadCase{R"({"Shooters":{"Ship":null}})", "Shooters.Ship: expected a template object"},
+        BadCase{R"({"Shooters":{"Ship":{"Aim":3}}})", "Shooters.Ship.Aim: 3 is not one of 0 to 2"},
+        BadCase{R"({"Shooters":{"Ship":{"Aim":"nearest"}}})", "Shooters.Ship.Aim: expected a number"},
+        BadCase{R"({"Shooters":{"Ship":{"Hull":-1}}})", "Shooters.Ship.Hull: -1 is not one of 0 to 2"},
+        BadCase{R"({"Shooters":{"Ship":{"FrontProbe":-0.5}}})", "Shooters.Ship.FrontProbe: -0.5 is below 0"},
+        BadCase{R"({"Shooters":{"Ship":{"Target":[1]}}})", "Shooters.Ship.Target: expected a vector"},
+        BadCase{R"({"Shooters":{"Ship":{"UseTarget":"yes"}}})", "Shooters.Ship.UseTarget: expected true or false"},
+        BadCase{R"({"Shooters":{"Ship":{"Muzzles":{}}}})", "Shooters.Ship.Muzzles: expected a list"},
+        BadCase{R"({"Shooters":{"Ship":{"Muzzles":[{},null]}}})", "Shooters.Ship.Muzzles[1]: expected an entry"},
+        BadCase{R"({"Shooters":{"Ship":{"Muzzles":[{"Position":[0,"up"]}]}}})",
+                "Shooters.Ship.Muzzles[0].Position: expected a vector"},
+        BadCase{R"({"Shooters":{"Ship":{"Muzzles":[{"Position":[30,0]}]}}})",
+                "Shooters.Ship.Muzzles[0].Position: farther than 20"},
+        BadCase{kManyMuzzles.c_str(), "Shooters.Hedgehog.Muzzles: more than 16 muzzles"},
+        BadCase{R"({"Gates":{"Gate":{"ForwardOnly":0}}})", "Gates.Gate.ForwardOnly: expected true or false"},
+        BadCase{R"({"Sparks":{"Embers":{"Burst":0}}})", "Sparks.Embers.Burst: 0 is below 1"},
+        BadCase{R"({"Sparks":{"Embers":{"Burst":2.5}}})", "Sparks.Embers.Burst: expected a whole number"},
+        BadCase{R"({"Sparks":{"Embers":{"LifeMin":0.5,"LifeMax":0.2}}})", "Sparks.Embers.LifeMax: 0.2 is below 0.5"},
+        BadCase{R"({"Sparks":{"Embers":{"Drag":100}}})", "Sparks.Embers.Drag: 100 is above 60"},
+        BadCase{R"({"UI":{"Finger":1}})", "UI.Finger: expected true or false"},
+        BadCase{R"({"Player":"Ship"})", "Player: no shooter template named \"Ship\""},
+        BadCase{R"({"Sparks":{"Embers":{}},"Spark":"Dust"})", "Spark: no spark template named \"Dust\""}));
+
+TEST(TemplatesRead, TheShippedTemplatesReadAndEveryCreativesNamesResolve) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets/creatives";
+  const RuntimeAssetsReadResult t = LoadRuntimeAssets(dir + "/templates/runtime_assets.json");
+  ASSERT_TRUE(t.assets) << t.error;
+  // The default ship is the built-in one: its six muzzles where the built-in ship has them.
+  const ShooterTemplate ship = t.assets->ShooterFor(CreativeConfig{});
+  ASSERT_EQ(ship.Muzzles.size(), BuiltInMuzzles().size());
+  for (std::size_t i = 0; i < ship.Muzzles.size(); ++i) {
+    EXPECT_NEAR(ship.Muzzles[i].Position.x, BuiltInMuzzles()[i].Position.x, 0.01f) << i;
+    EXPECT_NEAR(ship.Muzzles[i].Position.y, BuiltInMuzzles()[i].Position.y, 0.01f) << i;
+    EXPECT_EQ(ship.Muzzles[i].AngleDeg, BuiltInMuzzles()[i].AngleDeg) << i;
+  }
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".json") continue;
+    const CreativeReadResult r = LoadCreative(e.path().string());
+    ASSERT_TRUE(r.config) << r.error;
+    EXPECT_EQ(CheckTemplates(*r.config, *t.assets), "") << e.path();
+  }
+}
+
+TEST(TemplatesRead, ACreativesTemplateNamesAreCheckedAndEmptyOnesTakeTheDefaults) {
+  CreativeRuntimeAssets a;
+  a.Shooters["Turret"].Aim = AimMode::NearestCell;
+  a.Shooters["Turret"].Muzzles.clear();
+  a.Sparks["Shards"].Burst = 4;
+  a.Spark = "Shards";
+  struct Case {
+    const char* player;
+    const char* gate;
+    const char* spark;
+    const char* error;
+  };
+  for (const Case c : {Case{"Turret", "", "", ""}, Case{"Tank", "", "", "PlayerTemplate: no shooter template named \"Tank\""},
+                       Case{"", "Arch", "", "GateTemplate: no gate template named \"Arch\""},
+                       Case{"", "", "Dust", "SparkPrefab: no spark template named \"Dust\""}}) {
+    CreativeConfig cfg;
+    cfg.PlayerTemplate = c.player;
+    cfg.GateTemplate = c.gate;
+    cfg.SparkPrefab = c.spark;
+    EXPECT_EQ(CheckTemplates(cfg, a), c.error);
+  }
+  CreativeConfig own;
+  own.PlayerTemplate = "Turret";
+  EXPECT_EQ(a.ShooterFor(own).Aim, AimMode::NearestCell);
+  EXPECT_TRUE(a.ShooterFor(own).Muzzles.empty());
+  EXPECT_EQ(a.ShooterFor(CreativeConfig{}).Muzzles.size(), BuiltInMuzzles().size()) << "no default named: built in";
+  EXPECT_EQ(a.SparkFor(CreativeConfig{}).Burst, 4) << "the assets' default";
+  EXPECT_TRUE(a.GateFor(CreativeConfig{}).ForwardOnly);
+}
 
 TEST(CreativeRead, AnEmptyObjectIsAFreshCreative) {
   const CreativeReadResult r = ReadCreative("{}");

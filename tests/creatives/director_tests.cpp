@@ -295,3 +295,68 @@ TEST(DirectorCamera, FollowsTheShipAtItsRateEvenWhileFrozen) {
 
 }  // namespace
 }  // namespace orv::creatives
+
+namespace orv::creatives {
+namespace {
+
+// The runtime templates decide what the build makes: a muzzle-less turret aiming at the nearest
+// cell, two-way gates, a smaller spark burst, no finger; a rebuild makes the same again and a
+// teardown leaves none of it.
+TEST(DirectorTemplates, TheTemplatesShapeTheSceneAndRestartsLeaveNothingBehind) {
+  CreativeRuntimeAssets a;
+  ShooterTemplate& turret = a.Shooters["Turret"];
+  turret.Muzzles.clear();
+  turret.Aim = AimMode::NearestCell;
+  a.Gates["TwoWay"].ForwardOnly = false;
+  a.Sparks["Shards"].Burst = 3;
+  a.UI.Finger = false;
+  CreativeConfig c = Read(std::string(kProgression) +
+                          R"(, "StartWeapon": "Gun", "PlayerTemplate": "Turret", "GateTemplate": "TwoWay",
+                               "SparkPrefab": "Shards", "Player": {"StartPos": [0, 8]})");
+  ASSERT_EQ(CheckTemplates(c, a), "");
+  CreativeDirector d(c, a);
+  Time::setTimeScale(1);
+  for (int round = 0; round < 3; ++round) {
+    d.Build();
+    ASSERT_NE(d.Player(), nullptr);
+    EXPECT_EQ(d.Player()->MuzzleCount(), 0);
+    EXPECT_EQ(d.Finger(), nullptr);
+    ASSERT_EQ(d.Gates().size(), 3u);
+    for (const Gate& g : d.Gates()) EXPECT_FALSE(g.forward_only);
+    // The gun fires from the turret's centre at the field above it, breaking cells that throw 3 sparks.
+    for (int i = 0; i < 30; ++i) {
+      const float dt = kStep * Time::timeScale();
+      d.Tick(dt, kStep);
+      d.LateTick(dt, kStep);
+    }
+    EXPECT_GT(d.Field()->TotalDestroyed(), 0);
+    ASSERT_FALSE(d.Effects().sparks.empty());
+    for (const SparkBurst& b : d.Effects().sparks) EXPECT_EQ(b.count, 3);
+    d.Teardown();
+    EXPECT_EQ(d.Player(), nullptr);
+    EXPECT_EQ(d.Field(), nullptr);
+    EXPECT_TRUE(d.Gates().empty());
+    EXPECT_TRUE(d.Effects().Empty());
+    EXPECT_EQ(Time::timeScale(), 1);
+  }
+}
+
+TEST(DirectorTemplates, AShipWithoutABarNeverFreezes) {
+  CreativeRuntimeAssets a;
+  a.Shooters["Drone"].Bar = false;
+  a.Player = "Drone";
+  CreativeDirector d(Read(std::string(kProgression) + R"(, "StartWeapon": "Gun", "Player": {"StartPos": [0, 8]})"), a);
+  Time::setTimeScale(1);
+  d.Build();
+  EXPECT_EQ(d.Bar(), nullptr);
+  for (int i = 0; i < 150; ++i) {
+    d.Tick(kStep * Time::timeScale(), kStep);
+    d.LateTick(kStep * Time::timeScale(), kStep);
+  }
+  EXPECT_FALSE(d.Panel()->IsOpen());
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_GT(d.Field()->TotalDestroyed(), 0) << "it fires all the same";
+}
+
+}  // namespace
+}  // namespace orv::creatives

@@ -89,6 +89,92 @@ TEST_F(CreativeScene, ARestartWhileTheCardsShowBuildsTheSameScene) {
   EXPECT_EQ(indices, 30 * 30 * 6);
 }
 
+// A turret without muzzles or finger, in its ring hull, with its own sparks: restarts rebuild the
+// same scene and a teardown leaves only what the scene keeps.
+TEST_F(CreativeScene, TemplatedScenesRebuildTheSameAndTearDownToNothing) {
+  CreativeRuntimeAssets a;
+  a.Shooters["Turret"].Muzzles.clear();
+  a.Shooters["Turret"].Aim = AimMode::NearestCell;
+  a.Shooters["Turret"].Hull = HullShape::Ring;
+  a.Sparks["Shards"].UseEdgeColor = false;
+  a.Sparks["Shards"].Drag = 6;
+  a.Player = "Turret";
+  a.Spark = "Shards";
+  a.UI.Finger = false;
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  const int before = SceneObjects();
+  runner->Run(Clip(), a);
+  driver.RunFrames(2);
+  const int built = SceneObjects();
+  for (int round = 0; round < 3; ++round) {
+    driver.RunFrames(40);
+    EXPECT_GT(runner->Sparks(), 0) << "the turret breaks cells";
+    runner->Restart();
+    driver.RunFrames(2);
+    EXPECT_EQ(SceneObjects(), built);
+    EXPECT_EQ(runner->Director()->Player()->MuzzleCount(), 0);
+  }
+  runner->Teardown();
+  driver.RunFrames(1);
+  EXPECT_EQ(runner->BuiltObjects(), 0);
+  EXPECT_EQ(SceneObjects(), before + 2);
+  EXPECT_EQ(runner->Sparks(), 0);
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// A blast throws its flash and shock ring once, however many frames it lasts, and they fade out.
+TEST_F(CreativeScene, ABlastThrowsItsFlashOnce) {
+  auto r = ReadCreative(R"({
+    "Field": {"Style": 5, "Width": 30, "Height": 30, "CellSize": 0.2, "CenterOffset": [0, 6]},
+    "Weapons": {"Mortar": {"Kind": 7, "FireRate": 0.4, "ExplosionFxLifetime": 2, "ProjectileSpeed": 20}},
+    "StartWeapon": "Mortar", "Charge": {"SecondsToFull": 100}
+  })");
+  ASSERT_TRUE(r.config) << r.error;
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(std::move(*r.config));
+  CreativeDirector* d = runner->Director();
+  for (int i = 0; i < 60 && d->Effects().blasts.empty(); ++i) driver.RunFrames(1);
+  ASSERT_EQ(d->Effects().blasts.size(), 1u);
+  auto* flash = GameObject::Find("Blasts")->GetComponent<ParticleSystem>();
+  auto* shock = GameObject::Find("Shocks")->GetComponent<ParticleSystem>();
+  driver.RunFrames(10);  // a third of a second: the blast still stands, no second shell yet
+  ASSERT_EQ(d->Effects().blasts.size(), 1u);
+  EXPECT_EQ(flash->ParticleCount(), 1);
+  EXPECT_EQ(shock->ParticleCount(), 1);
+  driver.RunFrames(12);  // past the flash's 0.6 s
+  EXPECT_EQ(flash->ParticleCount(), 0);
+  EXPECT_EQ(shock->ParticleCount(), 0);
+}
+
+// The frame the game freezes in makes nothing: the cards of every weapon a panel can show were made
+// with the scene, hidden, and the panel only shows its own.
+TEST_F(CreativeScene, TheCardsAreMadeWithTheSceneAndOnlyShown) {
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(Clip());
+  driver.RunFrames(2);
+  const int built = SceneObjects();
+  auto cards = [](bool active_only) {
+    int n = 0;
+    for (ui::Button* b : FindObjectsOfType<ui::Button>(true))
+      if (b->gameObject()->name() == "WeaponCard" && (!active_only || b->gameObject()->activeInHierarchy())) ++n;
+    return n;
+  };
+  EXPECT_EQ(cards(false), 2) << "one card for each of the pool's two weapons";
+  EXPECT_EQ(cards(true), 0);
+  CreativeDirector* d = runner->Director();
+  for (int i = 0; i < 90 && !d->Panel()->IsOpen(); ++i) driver.RunFrames(1);
+  ASSERT_TRUE(d->Panel()->IsOpen());
+  EXPECT_EQ(SceneObjects(), built);
+  EXPECT_EQ(cards(true), d->Panel()->Count());
+  for (int i = 0; i < 120 && d->Panel()->IsOpen(); ++i) driver.RunFrames(1);
+  ASSERT_FALSE(d->Panel()->IsOpen());
+  EXPECT_EQ(cards(true), 0);
+  EXPECT_EQ(SceneObjects(), built);
+}
+
 // A player's tap: the pointer goes down on a card and comes up a frame later, through the engine's
 // input and the interface's event system, as SDL would hand them to the window host.
 TEST_F(CreativeScene, ATappedCardMountsItsWeaponThroughTheInput) {

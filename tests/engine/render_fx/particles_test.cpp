@@ -459,6 +459,37 @@ TEST(ParticleSimulation, GravityOrbitalAndRadialMotion) {
   EXPECT_EQ(lin.Particles()[0].velocity, Vec3());
 }
 
+// Drag slows a particle's own velocity by its fraction each second, alone and beside the other
+// motions; without it velocities stay as they were.
+TEST(ParticleSimulation, DragSlowsParticlesToAStop) {
+  struct Case {
+    float drag;
+    bool falls, noisy;
+    float speed_after;  // of a particle started at 4 units a second, after 0.5 s in steps of 0.1 s
+  };
+  // 4 * (1 - 3 * 0.1)^5 = 0.672; a drag of 20 stops it in the first step.
+  for (const Case c : {Case{0, false, false, 4}, Case{3, false, false, 0.67228f}, Case{20, false, false, 0},
+                       Case{3, false, true, 0.67228f}}) {
+    SCOPED_TRACE(testing::Message() << c.drag << " " << c.noisy);
+    ParticleSimulation ps = Quiet();
+    ps.main.drag = c.drag;
+    ps.noise.enabled = c.noisy;
+    EmitParams at;
+    at.velocity = Vec3(4, 0, 0);
+    ps.Emit(at, 1);
+    Advance(ps, 0.5f, 0.1f);
+    EXPECT_NEAR(ps.Particles()[0].velocity.magnitude(), c.speed_after, 1e-4);
+  }
+  // Under gravity the drag holds the fall back: slower than a free fall's 4.9 units in a second.
+  ParticleSimulation fall = Quiet();
+  fall.main.gravityModifier = 1.f;
+  fall.main.drag = 2.f;
+  fall.Emit(1);
+  Advance(fall, 1.f, 0.01f);
+  EXPECT_LT(fall.Particles()[0].velocity.y, 0.f);
+  EXPECT_GT(fall.Particles()[0].position.y, -4.f);
+}
+
 TEST(ParticleSimulation, AFallIsTheSameAtAnyFrameRate) {
   // One second of gravity from rest, at frame rates from a stutter to a fast display: explicitly
   // emitted at the start, or burst out between two frames and caught up to its moment of birth.
