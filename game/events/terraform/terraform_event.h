@@ -49,8 +49,17 @@ class TerraformEvent {
   TerraformShop& shop() { return *shop_; }
   const TerraformEventConfig& config() const { return config_; }
   void SetHost(EventSceneHost host) { system_->SetHost(std::move(host)); }
-  // The scene plays its completion sequence while held; the planet completes once released.
+  // The scene plays its completion sequence while held: the frame step pauses (no cycles, boosts
+  // or planet clock) and the planet completes only through CompletePlanet.
   void HoldCompletion(bool held) { completion_held_ = held; }
+  bool CompletionHeld() const { return completion_held_; }
+  struct PlanetDone {
+    std::int32_t planet = 0;
+    std::int64_t gems = 0;  // the Terra Gems the completion paid
+  };
+  // The current planet, when done: its Terra Gems once, the next planet started, the bucket told
+  // (PlanetCompleted). None when it is not done.
+  std::optional<PlanetDone> CompletePlanet();
 
   // The store's five products granted through the purchase path into `event`'s store.
   static HookHandles InstallProductGrants(TerraformEvent& event);
