@@ -85,9 +85,9 @@ std::optional<TerraformEvent::PlanetDone> TerraformEvent::CompletePlanet() {
 }
 
 void TerraformEvent::Tick(float dt) {
-  if (completion_held_) return;
+  if (sequence_paused_) return;
   if (economy_->PlanetDone()) {
-    CompletePlanet();
+    if (!completion_held_) CompletePlanet();
     return;
   }
   economy_->Tick(dt);

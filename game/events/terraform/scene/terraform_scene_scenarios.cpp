@@ -64,7 +64,7 @@ class TerraformAutoplay final : public Component {
   int every = 2;
   void Update() override {
     TerraformEvent* e = TerraformEvent::Instance();
-    if (!e || !e->events().InEvent() || e->CompletionHeld()) return;
+    if (!e || !e->events().InEvent() || e->PausedForSequence()) return;
     TerraformEconomy& eco = e->economy();
     if (!funded_) {
       funded_ = true;

@@ -37,6 +37,8 @@ void TerraformSession::Init(TerraformEvent& event, Camera* camera, TerraformCame
   sky_.Build(transform(), look, kBackdropOrder, kStarfieldOrder);
   screen_ = screen;
   if (screen) screen->Bind(this);
+  // Done planets wait for this scene's sequence.
+  event.HoldCompletion(true);
   TerraformEconomy& e = event.economy();
   const Object* me = this;
   cycled_ = e.Cycled.Connect(me, [this](std::int32_t s, double pop, std::int64_t lucky, std::int64_t instant) {
@@ -77,7 +79,7 @@ void TerraformSession::BuildField(bool hop) {
   ApplyCamera();
   if (hop) starfield_.Boost();
   payouts_.Clear();
-  if (completing_) event_->HoldCompletion(false);
+  event_->PauseForSequence(false);
   completing_ = false;
   phase_ = Phase::None;
   if (TerraformScreenUI* s = screen_.get()) s->OnFieldBuilt(*view);
@@ -89,7 +91,7 @@ void TerraformSession::BuildField(bool hop) {
 void TerraformSession::StartCompletionIfDone() {
   if (completing_ || !OnCurrentPlanet() || !event_->economy().PlanetDone()) return;
   completing_ = true;
-  event_->HoldCompletion(true);
+  event_->PauseForSequence(true);
   phase_ = Phase::Delay;
   wait_ = std::max(0.0f, event_->config()->CompleteDelaySeconds);
 }
@@ -162,10 +164,10 @@ void TerraformSession::StepCompletion(float dt) {
 }
 
 void TerraformSession::Book() {
-  event_->HoldCompletion(false);
   const auto done = event_->CompletePlanet();
   if (!done) {
     // Nothing to book (the planet is no longer done): play on.
+    event_->PauseForSequence(false);
     completing_ = false;
     phase_ = Phase::None;
     return;
@@ -173,9 +175,8 @@ void TerraformSession::Book() {
   Booked(*done);
   TerraformScreenUI* screen = screen_.get();
   if (screen) screen->HoldGems(done->gems);
-  // Held again until the next planet is on screen: its cells must not pay into a planet the
+  // Still paused until the next planet is on screen: its stations must not pay into a planet the
   // player does not see yet.
-  event_->HoldCompletion(true);
   auto closed = std::make_shared<bool>(false);
   const auto& show = completed_popup ? completed_popup : TerraformScreenHooks::PlanetCompleted.function();
   if (show && show(*done, [closed] { *closed = true; })) {
@@ -262,7 +263,10 @@ void TerraformSession::OnDestroy() {
   landed_.Disconnect();
   if (TerraformScreenUI* s = screen_.get(); s && s->Session() == this) s->Unbind();
   // A planet left before it was booked stays done; the next entry finds it and runs the sequence.
-  if (event_ && completing_) event_->HoldCompletion(false);
+  if (event_) {
+    event_->HoldCompletion(false);
+    event_->PauseForSequence(false);
+  }
   popup_closed_.reset();
 }
 
