@@ -6,6 +6,12 @@
 
 namespace orv::events {
 
+EventButtonUI* LiveEventButton(EventModeId mode) {
+  gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
+  GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(mode)) : nullptr;
+  return b ? b->GetComponent<EventButtonUI>() : nullptr;
+}
+
 EventHudEntry InstallEventHudEntry(gameui::GameplayUI* hud, EventModeId mode, std::function<bool()> visible,
                                    Signal<>& changed) {
   EventHudEntry entry;

@@ -16,6 +16,7 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/gates/gates_config_io.h"
 #include "game/events/gates/gates_event_system.h"
@@ -188,11 +189,7 @@ ORV_SCENARIO(GatesLive, "gates-live",
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("GatesLiveEntry");
   DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] {
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Gates)) : nullptr;
-    return b ? b->GetComponent<EventButtonUI>() : nullptr;
-  };
+  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Gates); };
 }
 
 #define ORV_GATES_SCENARIO(id, name, text, options, stage, body) \

@@ -16,6 +16,7 @@
 #include "game/events/framework/scene_mode_session.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/terraform/scene/terraform_entry_screens.h"
 #include "game/events/terraform/scene/terraform_scene_demo.h"
@@ -24,8 +25,6 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {
@@ -154,11 +153,7 @@ ORV_SCENARIO(TerraformLive, "terraform-live",
   SceneManager::LoadScene("GameplayScene");
   GameObject* entry = GameObject::Create("TerraformLiveEntry");
   DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] {
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Terraform)) : nullptr;
-    return b ? b->GetComponent<EventButtonUI>() : nullptr;
-  };
+  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Terraform); };
   // The walk's object goes once it has entered; the player stays.
   GameObject* player = GameObject::Create("TerraformLivePlayer");
   DontDestroyOnLoad(player);
