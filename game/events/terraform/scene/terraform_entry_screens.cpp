@@ -49,6 +49,7 @@ EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
   };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
   s.enter = [e] { return e->events().TryEnter(); };
+  s.enter_wait = [] { return Completing && Completing(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   // A board shows names: a player without one chooses it before the first join.
   s.has_chosen_name = [e] { return e->system().HasChosenName(); };

@@ -15,6 +15,8 @@ namespace orv::events {
 
 struct TerraformEntryScreens {
   static constexpr const char* kCollectorSeenKey = "orvantis.terraformevent.collectorseen";
+  // The main run is finishing a planet: an entry waits for it (the gameplay feature installs it).
+  static inline Hook<bool()> Completing{"TerraformEntryScreens::Completing"};
 
   // The traits; the board, result and reward screens add theirs to these.
   static EventScreens Of(TerraformEvent& event);

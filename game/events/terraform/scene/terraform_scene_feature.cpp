@@ -84,6 +84,9 @@ ORV_GAMEPLAY_FEATURE(TerraformScene) {
                   const run::MiningGameConfig* c = run ? run->Config() : nullptr;
                   return c ? &c->Camera : nullptr;
                 };
+                *held += TerraformEntryScreens::Completing.Install([run = Ref<run::PlanetMiningSetup>(parts.run)] {
+                  return run && run->IsCompletionRunning();
+                });
                 *held += TerraformSceneHooks::Create.Install([scene](TerraformEvent& e) { scene->Create(e); });
                 *held += TerraformSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
                 *entry = InstallEventHudEntry(parts.hud, EventModeId::Terraform, [] {
