@@ -288,5 +288,22 @@ TEST_F(TerraformSceneTest, TheEntryPopupShowsTheRouteAndThePlayersPlanet) {
   EXPECT_FALSE(s.badge()) << "inside the event the collector never badges";
 }
 
+TEST_F(TerraformSceneTest, AFullCollectorBadgesTheButtonOnceAFillOutside) {
+  const EventScreens s = TerraformEntryScreens::Of(event());
+  event().events().Leave();
+  ASSERT_FALSE(event().events().InEvent());
+  EXPECT_FALSE(s.badge()) << "not full yet";
+  // 40 gems at 6 minutes each: full after four hours.
+  demo->Advance(5 * 3600);
+  ASSERT_TRUE(event().economy().CollectorFull());
+  EXPECT_TRUE(s.badge());
+  s.badge_seen();
+  EXPECT_FALSE(s.badge()) << "seen for this fill";
+  EXPECT_GT(event().economy().Collect(), 0);
+  demo->Advance(5 * 3600);
+  ASSERT_TRUE(event().economy().CollectorFull());
+  EXPECT_TRUE(s.badge()) << "the next fill badges again";
+}
+
 }  // namespace
 }  // namespace orv::events
