@@ -136,10 +136,7 @@ ORV_SCENARIO(DysonLive, "dyson-live", "the Dyson mode entered from the live game
   Ring().reset();
   Demo() = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 0, .player_wallet = true});
   EventModeRegistry::Main().Register(Demo()->system());
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("DysonLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Dyson); };
+  WalkIntoModeFromGameplay(EventModeId::Dyson, "DysonLiveEntry");
 }
 
 #define ORV_DYSON_SCENARIO(id, name, text, options, ring, body) \

@@ -190,10 +190,7 @@ ORV_SCENARIO(ExoplanetLive, "exoplanet-live",
   delete LiveDemo();
   LiveDemo() = new ExoplanetLiveDemo();
   EventModeRegistry::Main().Register(LiveDemo()->event().system());
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("ExoplanetLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Exoplanet); };
+  WalkIntoModeFromGameplay(EventModeId::Exoplanet, "ExoplanetLiveEntry");
 }
 
 ORV_SCENARIO(ExoplanetGalaxy, "exoplanet-galaxy",

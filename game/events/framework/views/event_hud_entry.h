@@ -29,6 +29,9 @@ struct EventHudEntry {
 // The mode's button in the live HUD's column once it stands (what a walk into the mode taps); none
 // before.
 EventButtonUI* LiveEventButton(EventModeId mode);
+// For review scenarios: loads the gameplay scene and walks into the mode through its live button
+// and entry popup (EventEntryWalk on a kept object named `walker`).
+void WalkIntoModeFromGameplay(EventModeId mode, const char* walker);
 
 [[nodiscard]] EventHudEntry InstallEventHudEntry(gameui::GameplayUI* hud, EventModeId mode, std::function<bool()> visible,
                                                  Signal<>& changed);

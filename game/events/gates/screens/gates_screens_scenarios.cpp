@@ -186,10 +186,7 @@ ORV_SCENARIO(GatesLive, "gates-live",
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
   MakeDemo({});
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("GatesLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Gates); };
+  WalkIntoModeFromGameplay(EventModeId::Gates, "GatesLiveEntry");
 }
 
 #define ORV_GATES_SCENARIO(id, name, text, options, stage, body) \

@@ -15,7 +15,6 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/scene_mode_session.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/terraform/scene/terraform_entry_screens.h"
@@ -150,10 +149,7 @@ ORV_SCENARIO(TerraformLive, "terraform-live",
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
   MakeDemo({});
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("TerraformLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveEventButton(EventModeId::Terraform); };
+  WalkIntoModeFromGameplay(EventModeId::Terraform, "TerraformLiveEntry");
   // The walk's object goes once it has entered; the player stays.
   GameObject* player = GameObject::Create("TerraformLivePlayer");
   DontDestroyOnLoad(player);
