@@ -127,7 +127,7 @@ bool TerraformSession::OnCurrentPlanet() const {
 
 Color TerraformSession::HitColor(std::int32_t station) const { return ToColor(event_->economy().StationHit(station)); }
 
-void TerraformSession::Step(float dt, float, double now, std::int64_t frame) {
+void TerraformSession::Step(float dt, double now, std::int64_t frame) {
   frame_ = frame;
   now_ = now;
   terraform::TerraformField* f = Field();
@@ -204,7 +204,7 @@ void TerraformSession::LateStep(float unscaled_dt) {
 }
 
 void TerraformSession::Update() {
-  Step(Time::deltaTime(), Time::unscaledDeltaTime(), Time::unscaledTime(), Time::frameCount());
+  Step(Time::deltaTime(), Time::unscaledTime(), Time::frameCount());
 }
 
 void TerraformSession::LateUpdate() { LateStep(Time::unscaledDeltaTime()); }

@@ -68,9 +68,9 @@ class TerraformSession final : public Component {
   const SceneStarfield& Starfield() const { return starfield_; }
   const EventSceneSky& Sky() const { return sky_; }
 
-  // One frame with explicit clocks (benchmarks and tests; Update and LateUpdate use the engine's):
-  // `dt` game seconds, `unscaled_dt`, `now` unscaled seconds, `frame` the frame counter.
-  void Step(float dt, float unscaled_dt, double now, std::int64_t frame);
+  // One frame with explicit clocks (Update and LateUpdate use the engine's): `dt` game seconds,
+  // `now` unscaled seconds, `frame` the frame counter; the late step glides the view.
+  void Step(float dt, double now, std::int64_t frame);
   void LateStep(float unscaled_dt);
   void Update() override;
   void LateUpdate() override;
