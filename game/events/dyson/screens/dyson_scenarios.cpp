@@ -21,6 +21,7 @@
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_hud_parts.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -66,13 +67,6 @@ class DysonBoardScroll final : public Component {
  private:
   int frames_ = 0;
 };
-
-// The column's button of a mode in the live HUD, once it stands (the walk into the mode taps it).
-EventButtonUI* LiveButton(EventModeId mode) {
-  gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-  GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(mode)) : nullptr;
-  return b ? b->GetComponent<EventButtonUI>() : nullptr;
-}
 
 void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::function<void()> then) {
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->system());
@@ -142,10 +136,7 @@ ORV_SCENARIO(DysonLive, "dyson-live", "the Dyson mode entered from the live game
   Ring().reset();
   Demo() = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 0, .player_wallet = true});
   EventModeRegistry::Main().Register(Demo()->system());
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("DysonLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] { return LiveButton(EventModeId::Dyson); };
+  WalkIntoModeFromGameplay(EventModeId::Dyson, "DysonLiveEntry");
 }
 
 #define ORV_DYSON_SCENARIO(id, name, text, options, ring, body) \

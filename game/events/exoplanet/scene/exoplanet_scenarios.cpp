@@ -15,6 +15,7 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/shared/exoplanet_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
@@ -189,14 +190,7 @@ ORV_SCENARIO(ExoplanetLive, "exoplanet-live",
   delete LiveDemo();
   LiveDemo() = new ExoplanetLiveDemo();
   EventModeRegistry::Main().Register(LiveDemo()->event().system());
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("ExoplanetLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] {
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Exoplanet)) : nullptr;
-    return b ? b->GetComponent<EventButtonUI>() : nullptr;
-  };
+  WalkIntoModeFromGameplay(EventModeId::Exoplanet, "ExoplanetLiveEntry");
 }
 
 ORV_SCENARIO(ExoplanetGalaxy, "exoplanet-galaxy",

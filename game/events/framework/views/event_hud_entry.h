@@ -13,6 +13,8 @@ class GameplayUI;
 
 namespace orv::events {
 
+class EventButtonUI;
+
 struct EventHudEntry {
   HookHandles hooks;   // the button's visibility
   Connection changed;  // the mode's state change passed to the column
@@ -24,6 +26,13 @@ struct EventHudEntry {
 
 // Builds the button in `hud`'s column (none without a HUD: only the hooks) and installs its
 // visibility; `changed` must outlive the entry or be cleared first.
+// The mode's button in the live HUD's column once it stands (what a walk into the mode taps); none
+// before.
+EventButtonUI* LiveEventButton(EventModeId mode);
+// For review scenarios: loads the gameplay scene and walks into the mode through its live button
+// and entry popup (EventEntryWalk on a kept object named `walker`).
+void WalkIntoModeFromGameplay(EventModeId mode, const char* walker);
+
 [[nodiscard]] EventHudEntry InstallEventHudEntry(gameui::GameplayUI* hud, EventModeId mode, std::function<bool()> visible,
                                                  Signal<>& changed);
 

@@ -19,6 +19,7 @@
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
+#include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/gates/gates_config_io.h"
 #include "game/events/gates/gates_event_system.h"
@@ -240,14 +241,7 @@ ORV_SCENARIO(GatesLive, "gates-live",
   PlayerData::EnsureLoaded();
   PlayerData::SetOnboardingStage(6);
   MakeDemo({});
-  SceneManager::LoadScene("GameplayScene");
-  GameObject* entry = GameObject::Create("GatesLiveEntry");
-  DontDestroyOnLoad(entry);
-  entry->AddComponent<EventEntryWalk>()->button = [] {
-    gameui::GameplayUI* hud = gameui::GameplayUI::Instance;
-    GameObject* b = hud && hud->Icons ? hud->Icons->Button(gameui::IconsUI::SlotOf(EventModeId::Gates)) : nullptr;
-    return b ? b->GetComponent<EventButtonUI>() : nullptr;
-  };
+  WalkIntoModeFromGameplay(EventModeId::Gates, "GatesLiveEntry");
 }
 
 #define ORV_GATES_SCENARIO(id, name, text, options, stage, body) \
