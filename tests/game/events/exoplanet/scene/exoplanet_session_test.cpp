@@ -15,6 +15,8 @@
 #include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/exoplanet/scene/exoplanet_shaders.h"
+#include "engine/platform/log.h"
 
 namespace orv::events {
 namespace {
@@ -37,6 +39,14 @@ class ExoplanetSessionTest : public ::testing::Test {
       now += 1.0f / 60;
       session->StepWith(ExoplanetInputFrame{}, 1.0f / 60, now);
     }
+  }
+  const Material* MaterialOf(const ExoplanetSession* on, const char* name) const {
+    for (Transform* t : {on->transform(), on->transform()->Find("Galaxy")}) {
+      if (!t) continue;
+      if (Transform* c = t->Find(name))
+        if (auto* r = c->gameObject()->GetComponent<MeshRenderer>()) return r->SharedMaterial().get();
+    }
+    return nullptr;
   }
   const Mesh* MeshOf(const char* name) const {
     for (Transform* t : {session->transform(), session->transform()->Find("Galaxy")}) {
@@ -144,6 +154,52 @@ TEST_F(ExoplanetSessionTest, MinimapLayersAndTaps) {
   EXPECT_NEAR(session->Model().view().FlightFocus().x, far->centre.x, 1e-3);
   map->TapAt(session->Model().Own()->centre * k + Vec2{0.3f, 0.3f});
   EXPECT_TRUE(session->Model().view().flying_home());
+}
+
+// The configured shaders and font are taken by name; a name the program does not know, or none,
+// leaves the built-in one, and every unknown name of an entry is told in one log line.
+TEST_F(ExoplanetSessionTest, TheSceneTakesTheConfiguredShadersAndTellsUnknownNamesOnce) {
+  struct Case {
+    const char* overrides;
+    const char* grid;  // the grid layer's shader
+    const char* sky;   // the galaxy body's
+    std::vector<std::string> told;  // what the one line names
+  };
+  const Case cases[] = {
+      {"{}", "Exoplanet/Grid", "Exoplanet/Sky", {}},
+      {R"({"GridShader": "Exoplanet/Star", "SkyShader": "Exoplanet/Sky"})", "Exoplanet/Star", "Exoplanet/Sky", {}},
+      {R"({"SkyShader": "Nebula/Sky", "Font": "NoSuchFont", "BackdropMaterial": "Backdrop"})", "Exoplanet/Grid",
+       "Exoplanet/Sky", {"SkyShader \"Nebula/Sky\"", "Font \"NoSuchFont\"", "BackdropMaterial \"Backdrop\""}},
+  };
+  std::vector<std::string> lines;
+  log::SetEnabled(true);
+  log::SetSink([&](log::Level, const std::string& line) {
+    if (line.find("[ExoplanetEvent]") != std::string::npos) lines.push_back(line);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    lines.clear();
+    ExoplanetEventConfig configured;
+    ASSERT_TRUE(configured.ApplyOverrides(c.overrides));
+    ExoplanetGalaxyDemo source(&configured);
+    auto* s = GameObject::Create("ExoplanetEvent")->AddComponent<ExoplanetSession>();
+    s->external_clock = true;
+    s->Init(&configured, &source, camera, {0, 0, 0, 1}, false);
+    const Material* grid = MaterialOf(s, "Grid");
+    const Material* sky = MaterialOf(s, "GalaxyBody");
+    ASSERT_TRUE(grid && sky && grid->GetShader() && sky->GetShader());
+    EXPECT_EQ(grid->GetShader()->Name(), c.grid);
+    EXPECT_EQ(sky->GetShader()->Name(), c.sky);
+    if (c.told.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      for (const std::string& n : c.told) EXPECT_NE(lines[0].find(n), std::string::npos) << lines[0];
+    }
+    Destroy(s->gameObject());
+    Engine::Tick(1.0 / 60);
+  }
+  log::SetSink({});
 }
 
 }  // namespace
