@@ -1,7 +1,7 @@
 // The exoplanet event walked through the gameplay scene itself (its own feature list, every
-// folder's entries as the client links them) over the scripted server: after entering, a finger
-// that taps a built planet of the own system through the engine's input opens that planet's
-// figures; a tap that moves too far is a drag and opens nothing.
+// folder's entries as the client links them) over the scripted server: after entering, the scene
+// has its own dust, and a finger that taps a built planet of the own system through the engine's
+// input opens that planet's figures; a tap that moves too far is a drag and opens nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "game/events/exoplanet/scene/exoplanet_dust.h"
 #include "game/events/exoplanet/scene/exoplanet_mode_session.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
 #include "game/events/exoplanet/screens/exoplanet_live_demo.h"
@@ -108,6 +109,11 @@ TEST_F(ExoplanetWalk, ATapOnABuiltPlanetOpensItsFiguresAndADragDoesNot) {
   ASSERT_TRUE(s->IsHome());
   ASSERT_GT(s->Model().PlanetsAlpha(), 0.3f);
   ASSERT_EQ(popups->ActivePopup(), nullptr);
+  // The scene's own dust, from the run's template, scaled to the scene's zoom.
+  ExoplanetDust* dust = s->gameObject()->GetComponentInChildren<ExoplanetDust>();
+  ASSERT_TRUE(dust && dust->System());
+  EXPECT_GT(dust->System()->ParticleCount(), 0);
+  EXPECT_NEAR(dust->transform()->localScale().x, Camera::Main()->orthographicSize / dust->ReferenceZoom(), 1e-4f);
 
   // A drag from the planet: the press moved beyond the tap's reach, so nothing opens.
   Vec2 at = PixelOfPlanet(*s, 1);
