@@ -27,7 +27,8 @@ ExoplanetLiveDemo::ExoplanetLiveDemo() : schedule_(ExoplanetDemoMode::Schedule()
     now_ = (w.StartsAt > now_ ? w.StartsAt : w.NextStartsAt) + 5 * 3600 + 1234;
   }
   ScriptedEventServer::Bucket bucket;
-  bucket.members = 100;
+  // 99 others: with the player, once joined, the bucket is full.
+  bucket.members = 99;
   bucket.own_rank = 0;
   bucket.score = [](std::int32_t rank) { return EventScore::FromValue(std::floor(9000 * std::pow(0.95, rank - 1))); };
   server_.SetBucket(event_->system().Window(), bucket);

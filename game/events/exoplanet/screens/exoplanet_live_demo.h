@@ -1,8 +1,8 @@
 #pragma once
 // The exoplanet event over a scripted server for the live gameplay scene: a running window of the
-// shipped schedule, a full bucket of 100 with seats and orbits, the player not joined yet, the
-// gems of the player's own wallet and the shipped configuration. The run's switch is the mode's
-// own (entering opens the real scene).
+// shipped schedule, 99 members with seats and orbits (a full bucket of 100 once the player joins),
+// the player not joined yet, the gems of the player's own wallet and the shipped configuration.
+// The run's switch is the mode's own (entering opens the real scene).
 #include <cstdint>
 #include <memory>
 
