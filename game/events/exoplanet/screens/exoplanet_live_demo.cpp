@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
-#include "game/events/shared/exoplanet_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 
@@ -32,15 +31,7 @@ ExoplanetLiveDemo::ExoplanetLiveDemo() : schedule_(ExoplanetDemoMode::Schedule()
   bucket.own_rank = 0;
   bucket.score = [](std::int32_t rank) { return EventScore::FromValue(std::floor(9000 * std::pow(0.95, rank - 1))); };
   server_.SetBucket(event_->system().Window(), bucket);
-  server_.decorate = [](const std::string&, Json& answer) {
-    if (answer.contains("player") && answer["player"].is_object()) ExoplanetWire::PutSeat(answer["player"], {100, 1});
-    if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
-      for (Json& row : *b) {
-        const int rank = row.value("rank", 1);
-        ExoplanetWire::PutSeat(row, {rank, std::max(1, 10 - rank / 11)});
-        row["planets"] = std::max(1, 10 - rank / 11);
-      }
-  };
+  ExoplanetDemoMode::DecorateSeats(server_, 100, 1, 11);
 }
 
 }  // namespace orv::events

@@ -29,6 +29,9 @@ struct ExoplanetDemoMode {
   static constexpr EventModeId kMode = EventModeId::Exoplanet;
   static EventsConfig Schedule();
   static void Decorate(ScriptedEventServer& server);
+  // The answers' systems: the player's seat and orbits, and each row's seat (its rank) with
+  // 10 - rank / `step` planets and orbits (at least 1), as a server gives them.
+  static void DecorateSeats(ScriptedEventServer& server, std::int32_t seat, std::int32_t orbits, std::int32_t step);
   static void Open(ExoplanetEventState& state, const Options& options);
 };
 
