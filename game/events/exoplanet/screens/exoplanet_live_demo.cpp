@@ -1,6 +1,5 @@
 #include "game/events/exoplanet/screens/exoplanet_live_demo.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
