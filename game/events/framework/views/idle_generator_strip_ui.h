@@ -6,7 +6,8 @@
 // unscaled time after a change; its cycle bar follows every frame. The strip adds a row when a
 // generator is built and rebuilds itself when fewer are built than it shows (a prestige).
 // `M` names the mode: its Event, its screen Models (GeneratorName, GeneratorRow, Unlock,
-// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades().
+// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades();
+// IdleStripMode makes one from the mode's popup set.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,18 @@
 #include "game/ui/scroll_cue.h"
 
 namespace orv::events {
+
+// The strip's mode of a mode whose rows open its popup set `Popups` (an IdlePopupSet: the
+// generator's figures and the upgrades), with its screen `Models` and its `Buyer`.
+template <class Popups, class ModelsT, class BuyerT>
+struct IdleStripMode {
+  using Event = typename Popups::EventType;
+  using Models = ModelsT;
+  using Buyer = BuyerT;
+  static constexpr const char* kName = Popups::PopupMode::kName;
+  static bool OpenGeneratorInfo(std::int32_t generator) { return Popups::OpenGeneratorInfo(generator); }
+  static bool OpenUpgrades() { return Popups::OpenUpgrades(); }
+};
 
 struct IdleStripLayout {
   static constexpr float kStarSize = 20, kStarPitch = 22, kBuyWidth = 220, kInfoWidth = 56;
