@@ -13,6 +13,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_scenario_store.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
+#include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/events/terraform/screens/terraform_screens_demo.h"
 #include "game/seams/store_hooks.h"
@@ -38,7 +39,9 @@ class DemoTicker final : public Component {
   }
 };
 
-void OpenScene(const char* name, TerraformScreensDemo::Options options, bool strip,
+enum class Shown { Popup, Strip, Hud };
+
+void OpenScene(const char* name, TerraformScreensDemo::Options options, Shown shown,
                std::function<void(gameui::GamePopupController&)> then) {
   TerraformPopups::Uninstall();
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
@@ -46,7 +49,16 @@ void OpenScene(const char* name, TerraformScreensDemo::Options options, bool str
   Demo() = std::make_unique<TerraformScreensDemo>(std::move(options));
   EventModeRegistry::Main().Register(Demo()->event().system());
   TerraformPopups::Install(Demo()->event(), nullptr);
-  if (strip) {
+  if (shown == Shown::Hud) {
+    SceneManager::Register(name, [](Scene&) {
+      kit::MakeMainCamera();
+      TerraformScreenUI* screen = TerraformScreenUI::Build(nullptr, Demo()->event());
+      screen->gameObject()->AddComponent<DemoTicker>();
+      // The tab bar stands in the HUD's layout in the game; here at the safe area's foot.
+      TerraformEventTabBar* tabs = TerraformEventTabBar::Build(screen->SafeArea()->transform());
+      tabs->ad_mode = [] { return true; };
+    });
+  } else if (shown == Shown::Strip) {
     SceneManager::Register(name, [](Scene&) {
       kit::MakeMainCamera();
       ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
@@ -73,43 +85,52 @@ TerraformEconomy& Eco() { return Demo()->economy(); }
 
 }  // namespace
 
-#define ORV_TERRAFORM_SCREEN_SCENARIO(id, name, text, options, strip, body)                                \
+#define ORV_TERRAFORM_SCREEN_SCENARIO(id, name, text, options, shown, body)                                \
   ORV_SCENARIO(id, name, text) {                                                                       \
     ctx.prefs.SetString("loc_language", "en");                                                         \
-    OpenScene("Scenario." #id, options, strip, [](gameui::GamePopupController & p) { (void)p; body; }); \
+    OpenScene("Scenario." #id, options, shown, [](gameui::GamePopupController & p) { (void)p; body; }); \
   }
 
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformGenerators, "terraform-generators",
                               "the terraform stations on the event's page: the first at its cap, two levelling, the row that opens the fourth",
-                              (TerraformScreensDemo::Options{.levels = {1, 18, 6}, .pop = 2.5e5}), true,
+                              (TerraformScreensDemo::Options{.levels = {1, 18, 6}, .pop = 2.5e5}), Shown::Strip,
                               Eco().SetLevel(0, Eco().StationCap(0), false))
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformGeneratorInfo, "terraform-generator-info",
                               "a terraform station's figures: its level of the cap, doublings, cycle, share and prices",
-                              (TerraformScreensDemo::Options{.levels = {30, 12, 4}}), false,
+                              (TerraformScreensDemo::Options{.levels = {30, 12, 4}}), Shown::Popup,
                               TerraformPopups::OpenGeneratorInfo(0))
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformUpgrades, "terraform-upgrades",
                               "the five Terra Gem upgrades: POP multiplier bought twice, the others at their first level",
-                              (TerraformScreensDemo::Options{.terra_gems = 260}), false, {
+                              (TerraformScreensDemo::Options{.terra_gems = 260}), Shown::Popup, {
                                 Eco().state().SetUpgradeLevel(TerraformUpgradeKind::PopMultiplier, 2);
                                 TerraformPopups::OpenUpgrades();
                               })
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformShop, "terraform-shop",
                               "the terraform store: two bundles and three Terra Gem packs at the store's prices, the x2 boost running, x5 for Terra Gems",
-                              (TerraformScreensDemo::Options{.terra_gems = 620}), false, {
+                              (TerraformScreensDemo::Options{.terra_gems = 620}), Shown::Popup, {
                                 Eco().TryUseBoost(false);
                                 TerraformPopups::OpenShop();
                               })
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformBoost, "terraform-boost",
                               "the POP multiplier's factors with bundle A owned and an ad boost running, the ad card offering more minutes",
-                              (TerraformScreensDemo::Options{.bundle_a = true}), false, {
+                              (TerraformScreensDemo::Options{.bundle_a = true}), Shown::Popup, {
                                 Eco().GrantAdBoost(2);
                                 TerraformPopups::OpenBoostInfo();
                               })
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformCollector, "terraform-collector",
                               "the Terra Gem collector after an hour away: what it holds, its rate, the first bundle offered",
-                              (TerraformScreensDemo::Options{}), false, {
+                              (TerraformScreensDemo::Options{}), Shown::Popup, {
                                 Demo()->Wait(3600);
                                 TerraformPopups::OpenCollector();
+                              })
+
+ORV_TERRAFORM_SCREEN_SCENARIO(TerraformHud, "terraform-hud",
+                              "the terraform screen mid-run: the planet's name and life, the rank, x2 and ad boosts running, the time left, the multiplier, a full collector, the stations and the tab bar",
+                              (TerraformScreensDemo::Options{.levels = {40, 22, 9}, .terra_gems = 300}), Shown::Hud, {
+                                Demo()->Wait(6 * 3600);
+                                Eco().TryUseBoost(false);
+                                Eco().GrantAdBoost(2);
+                                Demo()->event().system().OpenBoard(nullptr, false);
                               })
 
 }  // namespace orv::events

@@ -1,7 +1,8 @@
 // The terraform screens on a headless screen over the scripted event: a walk that opens stations
 // through the unlock row and levels one through its row, buys an upgrade and a boost through their
 // popups; the rewarded-ad boost through its confirmation, which starts the boost only from a
-// watched ad (not when declined, skipped or unavailable); the collector popup collecting once.
+// watched ad (not when declined, skipped or unavailable); the collector popup collecting once; the
+// HUD strip's texts and badges and the tab bar's guard against stacking popups.
 #include <gtest/gtest.h>
 
 #include "engine/anim/tween.h"
@@ -9,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
+#include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/monetisation/views/ad_info_popup.h"
 #include "game/seams/popup_hooks.h"
@@ -208,6 +210,63 @@ TEST_F(TerraformScreensWalk, TheCollectorPopupCollectsOnce) {
   Frames();
   EXPECT_EQ(Eco().Gems(), 4);
   EXPECT_FALSE(popup->CollectButton->interactable());
+}
+
+TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOpensOnePopupAtATime) {
+  Start({.levels = {40, 22}, .terra_gems = 0});
+  TerraformScreenUI* screen = TerraformScreenUI::Build(nullptr, scope->demo->event());
+  ASSERT_TRUE(screen && screen->Hud() && screen->Strip());
+  TerraformEventTabBar* tabs = TerraformEventTabBar::Build(screen->SafeArea()->transform());
+  bool ad_mode = false;
+  tabs->ad_mode = [&] { return ad_mode; };
+  Frames();
+  TerraformEventHudUI* hud = screen->Hud();
+  hud->Refresh();
+  hud->RefreshExtras();
+  EXPECT_EQ(hud->PlanetText->text(), scope->demo->event().config().PlanetName(1));
+  const std::int32_t percent = TerraformScreenModels::ProgressPercent(Eco().PlanetProgress01(), false);
+  EXPECT_EQ(hud->EnergyText->text(), std::to_string(percent) + "% alive");
+  EXPECT_EQ(hud->MultiplierText->text(), "x1.00");
+  EXPECT_FALSE(hud->CollectorBadgeShown());
+  ASSERT_GE(hud->BoostTexts.size(), 3u);
+  EXPECT_FALSE(hud->BoostTexts[2]->gameObject()->activeSelf()) << "no ad boost running";
+
+  // The x2 boost doubles the multiplier; a full collector shows its badge; the ad boost its timer.
+  Eco().AwardDirect(scope->demo->event().config()->BoostX2Cost);
+  ASSERT_TRUE(Eco().TryUseBoost(false));
+  scope->demo->Wait(24 * 3600);
+  Eco().GrantAdBoost(2);
+  hud->Refresh();
+  hud->RefreshExtras();
+  EXPECT_EQ(hud->MultiplierText->text(), "x4.00");
+  EXPECT_TRUE(hud->CollectorBadgeShown());
+  EXPECT_TRUE(hud->BoostTexts[2]->gameObject()->activeSelf());
+  EXPECT_EQ(hud->BoostTexts[2]->text(), TerraformHudRules::AdBoostText(2, Eco().AdSecondsLeft()));
+
+  // The tab bar: the ad boost's button only in the ad mode, the upgrades badge while one is affordable.
+  tabs->RefreshBadge();
+  EXPECT_FALSE(tabs->BoostButton->gameObject()->activeSelf());
+  EXPECT_FALSE(tabs->BadgeShown());
+  ad_mode = true;
+  Eco().AwardDirect(Eco().UpgradeNextCost(TerraformUpgradeKind::CycleSpeed));
+  tabs->RefreshBadge();
+  EXPECT_TRUE(tabs->BoostButton->gameObject()->activeSelf());
+  EXPECT_TRUE(tabs->BadgeShown());
+  ASSERT_TRUE(tabs->OpenShop());
+  Frames();
+  EXPECT_FALSE(tabs->OpenUpgrades()) << "not over the shop";
+  EXPECT_FALSE(tabs->OpenAdBoost());
+  EXPECT_TRUE(Open<TerraformShopPopup>());
+  EXPECT_FALSE(Open<TerraformUpgradesPopup>());
+  CloseAll();
+  EXPECT_TRUE(tabs->OpenUpgrades());
+}
+
+TEST(TerraformHudRules, TimerAndAdBoostTexts) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  EXPECT_EQ(TerraformHudRules::Timer(-30), TerraformHudRules::Timer(0)) << "an ended window reads as none left";
+  EXPECT_EQ(TerraformHudRules::AdBoostText(2, 59.2), "x2  1:00");
 }
 
 }  // namespace
