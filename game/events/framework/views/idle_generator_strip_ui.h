@@ -6,8 +6,9 @@
 // unscaled time after a change; its cycle bar follows every frame. The strip adds a row when a
 // generator is built and rebuilds itself when fewer are built than it shows (a prestige).
 // `M` names the mode: its Event, its screen Models (GeneratorName, GeneratorRow, Unlock,
-// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades(); and,
-// when its economy is not the idle modes' one, its Strip (the changes the rows follow, the build).
+// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades();
+// IdleStripMode makes one from the mode's popup set. A mode whose economy is not the idle modes'
+// one also names its Strip (the changes the rows follow, the build).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,18 @@ template <class M>
   requires requires { typename M::Strip; }
 struct IdleStripOf<M> {
   using type = typename M::Strip;
+};
+
+// The strip's mode of a mode whose rows open its popup set `Popups` (an IdlePopupSet: the
+// generator's figures and the upgrades), with its screen `Models` and its `Buyer`.
+template <class Popups, class ModelsT, class BuyerT>
+struct IdleStripMode {
+  using Event = typename Popups::EventType;
+  using Models = ModelsT;
+  using Buyer = BuyerT;
+  static constexpr const char* kName = Popups::PopupMode::kName;
+  static bool OpenGeneratorInfo(std::int32_t generator) { return Popups::OpenGeneratorInfo(generator); }
+  static bool OpenUpgrades() { return Popups::OpenUpgrades(); }
 };
 
 struct IdleStripLayout {

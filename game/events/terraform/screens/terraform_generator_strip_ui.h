@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/events/framework/views/idle_generator_strip_ui.h"
+#include "game/events/terraform/screens/terraform_popups.h"
 #include "game/events/terraform/screens/terraform_screen_models.h"
 
 namespace orv::events {
@@ -32,9 +33,9 @@ struct TerraformStripMode {
   using Buyer = TerraformGeneratorBuyer;
   using Strip = TerraformStripEconomy;
   static constexpr const char* kName = "Terraform";
-  static bool OpenGeneratorInfo(std::int32_t station);
-  // Terraform stations are never locked behind an upgrade: the unlock row never leads here.
-  static bool OpenUpgrades();
+  static bool OpenGeneratorInfo(std::int32_t station) { return TerraformPopups::OpenGeneratorInfo(station); }
+  // Stations are never locked behind an upgrade: the unlock row never leads here.
+  static bool OpenUpgrades() { return TerraformPopups::OpenUpgrades(); }
 };
 
 using TerraformGeneratorRowUI = IdleGeneratorRowUI<TerraformStripMode>;

@@ -11,7 +11,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/events/framework/event_mode_registry.h"
-#include "game/events/framework/views/event_scenario_store.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
 #include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/terraform/screens/terraform_popups.h"
@@ -24,12 +24,7 @@ namespace {
 
 namespace kit = ui::kit;
 
-// Kept past the process's static destruction on purpose: the demo's saved records unregister
-// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
-std::unique_ptr<TerraformScreensDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<TerraformScreensDemo>();
-  return *demo;
-}
+std::unique_ptr<TerraformScreensDemo>& Demo() { return KeptScenarioDemo<TerraformScreensDemo>(); }
 
 // The run's frames, as the scene's host steps them: the stations pay and their bars move.
 class DemoTicker final : public Component {
@@ -75,7 +70,7 @@ void OpenScene(const char* name, TerraformScreensDemo::Options options, Shown sh
     });
   }
   SceneManager::LoadScene(name);
-  StoreFront::PriceOf = &EventScenarioStore::Price;
+  StoreFront::PriceOf = &StandInScenarioPrice;
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   TerraformPopups::Install(Demo()->event(), popups);
   if (then && popups) then(*popups);

@@ -1,6 +1,4 @@
-#include "game/events/framework/views/event_scenario_store.h"
-
-#include <memory>
+#include "game/events/framework/views/event_scenario_kit.h"
 
 #include "engine/platform/codec.h"
 #include "game/localization/localization.h"
@@ -8,8 +6,7 @@
 
 namespace orv::events {
 
-std::optional<StorePrice> EventScenarioStore::Price(const std::string& product) {
-  // Kept for the process: the scenarios' popups ask it until the end.
+std::optional<StorePrice> StandInScenarioPrice(const std::string& product) {
   static store::StandInStore* shop = [] {
     auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
     auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
