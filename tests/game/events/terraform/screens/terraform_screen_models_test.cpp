@@ -243,7 +243,7 @@ TEST_F(TerraformScreenModelsTest, TheCollectorCollectsOnceAndOffersOneBundleAtAT
   TerraformCollectorView v = TerraformScreenModels::Collector(Ev());
   EXPECT_FALSE(v.can_collect) << "nothing whole stored yet";
   EXPECT_EQ(v.offers, (IdleOffers{true, false}));
-  scope.demo->Wait(Eco().CollectorIntervalSeconds() * 3 + 1);
+  scope.demo->Wait(static_cast<std::int64_t>(Eco().CollectorIntervalSeconds() * 3) + 1);
   v = TerraformScreenModels::Collector(Ev());
   ASSERT_TRUE(v.can_collect);
   EXPECT_EQ(v.stored, 3);

@@ -197,7 +197,7 @@ TEST_F(TerraformScreensWalk, TheAdBoostStartsOnlyFromAWatchedAdAfterItsConfirmat
 
 TEST_F(TerraformScreensWalk, TheCollectorPopupCollectsOnce) {
   Start({.terra_gems = 0});
-  scope->demo->Wait(Eco().CollectorIntervalSeconds() * 4 + 1);
+  scope->demo->Wait(static_cast<std::int64_t>(Eco().CollectorIntervalSeconds() * 4) + 1);
   ASSERT_TRUE(TerraformPopups::OpenCollector());
   Frames();
   auto* popup = Open<TerraformCollectorPopup>();
