@@ -15,6 +15,8 @@
 #include "game/monetisation/views/ad_info_popup.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
+#include "game/ui/disabled_button_tap.h"
+#include "game/ui/warning_ui.h"
 #include "game/ui/game_popup_controller.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/game/events/terraform/screens/terraform_screens_scope.h"
@@ -118,6 +120,35 @@ TEST_F(TerraformScreensWalk, TheStripOpensStationsInOrderAndLevelsThemThroughThe
   Frames(10);
   EXPECT_TRUE(strip->Rows().empty());
   EXPECT_EQ(strip->Unlock()->Shown().next, 0);
+}
+
+TEST_F(TerraformScreensWalk, ATapOnAnOffButtonSaysWhy) {
+  Start({.levels = {2}, .pop = 0, .terra_gems = 0});
+  Eco().state().Run().Wallet = BigDouble(0);
+  TerraformGeneratorStripUI* strip = Strip();
+  ASSERT_TRUE(strip && !strip->Rows().empty());
+  auto tell = [&](ui::Button* b) -> std::string {
+    gameui::DisabledButtonTap* tap = b ? b->GetComponent<gameui::DisabledButtonTap>() : nullptr;
+    if (!tap) return "no tap";
+    popups->ResetForSceneReload();
+    tap->Tapped.Emit();
+    return popups->IsWarningActive() && popups->warning()->text ? popups->warning()->text->text() : std::string();
+  };
+  EXPECT_EQ(tell(strip->Rows()[0]->BuyButton.button()), Loc::Get("Messages.Terraform.NotEnoughPop"));
+  // Levelled to its cap through the economy, with POP to spare.
+  Eco().Earn(1e30);
+  while (Eco().TryLevelUp(0)) {
+  }
+  ASSERT_TRUE(Eco().IsMaxed(0));
+  Frames(10);
+  EXPECT_EQ(tell(strip->Rows()[0]->BuyButton.button()), Loc::Get("Messages.Terraform.StationMaxed"));
+
+  ASSERT_TRUE(TerraformPopups::OpenShop());
+  Frames();
+  auto* shop = Open<TerraformShopPopup>();
+  ASSERT_TRUE(shop && shop->Cards.size() == 7u);
+  EXPECT_EQ(tell(shop->Cards[6].Button.get()), Loc::Get("Messages.Terraform.NotEnoughTerraGems")) << "the x5 boost";
+  EXPECT_EQ(tell(shop->Cards[3].Button.get()), Loc::Get("Common.NotAvailable")) << "no store price in the test";
 }
 
 TEST_F(TerraformScreensWalk, AnUpgradeAndABoostBoughtThroughTheirPopups) {
