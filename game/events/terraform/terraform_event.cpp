@@ -73,15 +73,21 @@ void TerraformEvent::Enter(const std::string& key) {
   state_.CountEntry();
 }
 
+std::optional<TerraformEvent::PlanetDone> TerraformEvent::CompletePlanet() {
+  const std::int32_t planet = economy_->Planet();
+  const std::int64_t before = economy_->Gems();
+  if (!economy_->CompletePlanet()) return std::nullopt;
+  const PlanetDone done{planet, economy_->Gems() - before};
+  PlanetCompleted(done.planet, done.gems);
+  // The new planet is news for the bucket.
+  system().TrySubmitLive(false);
+  return done;
+}
+
 void TerraformEvent::Tick(float dt) {
-  if (!completion_held_ && economy_->PlanetDone()) {
-    const std::int32_t planet = economy_->Planet();
-    const std::int64_t before = economy_->Gems();
-    if (economy_->CompletePlanet()) {
-      PlanetCompleted(planet, economy_->Gems() - before);
-      // The new planet is news for the bucket.
-      system().TrySubmitLive(false);
-    }
+  if (sequence_paused_) return;
+  if (economy_->PlanetDone()) {
+    if (!completion_held_) CompletePlanet();
     return;
   }
   economy_->Tick(dt);

@@ -118,6 +118,10 @@ GameObject* EventScreenFrame::NewCanvas(Transform* parent, const EventScreenName
   return canvas->gameObject();
 }
 
+GameObject* EventScreenFrame::NewArea(GameObject* area, const EventScreenNames& names) {
+  return kit::Rect(kit::Parent(area), names.canvas).Fill().object();
+}
+
 GameObject* EventScreenFrame::LaySafeArea(const EventScreenNames& names) {
   canvas_ = gameObject()->GetComponent<ui::Canvas>();
   GameObject* safe = kit::Rect(canvas_.get(), names.safe_area).Fill().object();

@@ -111,6 +111,21 @@ class EventScreenFrame : public Component {
     return screen;
   }
 
+  // The same laid into `area` (the safe area of a canvas a scene made): no canvas of its own.
+  template <class Screen, class Hud>
+  static Screen* BuildInto(GameObject* area, const EventScreenNames& names, const std::function<bool(Transform* rows)>& rows,
+                           const std::function<void(Hud&)>& build_hud) {
+    GameObject* holder = NewArea(area, names);
+    auto* screen = holder->AddComponent<Screen>();
+    EventScreenFrame* frame = screen;
+    frame->safe_ = holder;
+    Hud* hud = GameObject::Create(names.hud, holder->transform())->template AddComponent<Hud>();
+    frame->LayPage(names, rows);
+    build_hud(*hud);
+    frame->Finish(hud);
+    return screen;
+  }
+
   void LateUpdate() override;
   // This canvas draws one order below the popups' canvas, so every popup covers it.
   void PlaceUnder(const ui::Canvas* popup_canvas);
@@ -120,6 +135,7 @@ class EventScreenFrame : public Component {
 
  private:
   static GameObject* NewCanvas(Transform* parent, const EventScreenNames& names);
+  static GameObject* NewArea(GameObject* area, const EventScreenNames& names);
   GameObject* LaySafeArea(const EventScreenNames& names);
   void LayPage(const EventScreenNames& names, const std::function<bool(Transform* rows)>& rows);
   void Finish(EventHudStrip* hud);

@@ -7,6 +7,8 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/idle_hud_rules.h"
 #include "game/events/framework/window_clock.h"
+#include "game/events/terraform/scene/terraform_screen_ui.h"
+#include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
@@ -20,10 +22,10 @@ namespace kit = ui::kit;
 
 // --- screen ---
 
-TerraformScreenUI* TerraformScreenUI::Build(Transform* parent, TerraformEvent& event) {
+TerraformScreenFrame* TerraformScreenFrame::Build(GameObject* area, TerraformEvent& event) {
   TerraformGeneratorStripUI* strip = nullptr;
-  TerraformScreenUI* screen = EventScreenFrame::Build<TerraformScreenUI, TerraformEventHudUI>(
-      parent, {.canvas = "TerraformScreen", .safe_area = "Safe", .hud = "TerraformHud", .page = "TerraformStationPage"},
+  TerraformScreenFrame* screen = EventScreenFrame::BuildInto<TerraformScreenFrame, TerraformEventHudUI>(
+      area, {.canvas = "TerraformFrame", .safe_area = "Safe", .hud = "TerraformHud", .page = "TerraformStationPage"},
       [&](Transform* rows) {
         strip = TerraformGeneratorStripUI::Build(rows, event);
         return true;
@@ -33,14 +35,34 @@ TerraformScreenUI* TerraformScreenUI::Build(Transform* parent, TerraformEvent& e
   return screen;
 }
 
-TerraformEventHudUI* TerraformScreenUI::Hud() const { return static_cast<TerraformEventHudUI*>(EventScreenFrame::Strip()); }
+TerraformEventHudUI* TerraformScreenFrame::Hud() const { return static_cast<TerraformEventHudUI*>(EventScreenFrame::Strip()); }
 
-static_assert(TerraformScreenUI::kWeaponPageBottom == TerraformEventTabBar::kHeight + 8, "the page stops above the tab bar");
+TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& screen, TerraformEvent& event) {
+  Parts parts;
+  GameObject* area = screen.SafeArea();
+  if (!area) return parts;
+  parts.frame = Build(area, event);
+  parts.tabs = TerraformEventTabBar::Build(area->transform());
+  TerraformEventHudUI* hud = parts.frame ? parts.frame->Hud() : nullptr;
+  if (!hud) return parts;
+  Ref<TerraformEventHudUI> h = hud;
+  screen.SetGemReadout({.hold = [h](std::int64_t n) { if (h) h->HoldGems(n); },
+                        .release = [h](std::int64_t n) { if (h) h->ReleaseGems(n); },
+                        .clear = [h] { if (h) h->ClearHeldGems(); },
+                        .target = [h]() -> ui::RectTransform* { return h && h->GemsText ? h->GemsText->rectTransform() : nullptr; }});
+  return parts;
+}
+
+static_assert(TerraformScreenFrame::kWeaponPageBottom == TerraformEventTabBar::kHeight + 8, "the page stops above the tab bar");
 
 // --- HUD strip ---
 
 std::string TerraformHudRules::Timer(double seconds_left) {
   return Loc::Get("Common.EndsIn", EventWindowClock::FormatCountdown(std::max(0.0, seconds_left)));
+}
+
+std::int64_t TerraformHudRules::ShownGems(std::int64_t balance, std::int64_t held) {
+  return std::max<std::int64_t>(0, balance - std::max<std::int64_t>(0, held));
 }
 
 std::string TerraformHudRules::AdBoostText(double multiplier, double seconds_left) {
@@ -71,30 +93,65 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
        .rank = [e] { return e->system().CurrentRank(); },
        .boosts = {boost("BoostX2Text", false), boost("BoostX5Text", true), std::move(ad)}});
 
-  // Under the boosts: the time left, the multiplier and the collector.
+  // Under the boosts the Terra Gems and the time left; under the scene's minimap (top right, 200
+  // square at inset 16) the multiplier and the collector, clear of the wallet row in the middle.
   const kit::Theme& th = kit::Theme::Current();
-  constexpr float kTop = kBoostY - 50, kHeight = 72;
+  constexpr float kTop = kBoostY - 50, kHeight = 64, kRightTop = -(16 + 200 + 16), kRightWidth = 170;
+  GemsText = kit::Label(gameObject(), "", kit::TextStyle::Number).Name("GemsText").Anchor({0, 1}).Pivot({0, 1})
+                 .Pos(kBoostX, kTop).Size(230, 36).Wrap(false).AutoSize().Color(th.palette.gems).label();
   TimerText = kit::Label(gameObject(), "", kit::TextStyle::Small).Name("TimerText").Anchor({0, 1}).Pivot({0, 1})
-                  .Pos(kBoostX, kTop - 20).Size(230, 32).Wrap(false).AutoSize().Color(th.palette.text_muted).label();
+                  .Pos(kBoostX, kTop - 40).Size(216, 32).Wrap(false).AutoSize().Color(th.palette.text_muted).label();
   kit::ButtonElement mult = kit::Button(gameObject(), "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("MultiplierButton");
-  mult.Anchor({0, 1}).Pivot({0, 1}).Pos(kBoostX + 236, kTop).Size(150, kHeight);
+  mult.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop).Size(kRightWidth, kHeight);
   mult.OnClick([] { TerraformPopups::OpenBoostInfo(); });
   MultiplierButton = mult.button();
   MultiplierText = mult.caption();
   kit::ButtonElement collector = kit::Button(gameObject(), Loc::Get("Events.Terraform.Hud.Collector"), kit::Accent::Gems,
                                              kit::ButtonKind::Secondary)
                                      .Name("CollectorButton");
-  collector.Anchor({0, 1}).Pivot({0, 1}).Pos(kBoostX + 236 + 158, kTop).Size(170, kHeight);
+  collector.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop - kHeight - 8).Size(kRightWidth, kHeight);
   collector.OnClick([] { TerraformPopups::OpenCollector(); });
   CollectorButton = collector.button();
   if (widgets::NotificationUI* n = BuildButtonBadge(collector)) {
     CollectorBadge = n->gameObject();
     n->EnableNotification(false);
   }
+  // The Terra Gems change at once, not on the strip's beat.
+  for (Connection& c : links_) c.Disconnect();
+  links_.clear();
+  links_.push_back(event.economy().GemsChanged.Connect(static_cast<const Object*>(this), [this] { ShowGems(); }));
   RefreshExtras();
 }
 
+void TerraformEventHudUI::HoldGems(std::int64_t amount) {
+  if (amount < 1) return;
+  held_ += amount;
+  ShowGems();
+}
+
+void TerraformEventHudUI::ReleaseGems(std::int64_t amount) {
+  if (amount < 1) return;
+  held_ = std::max<std::int64_t>(0, held_ - amount);
+  ShowGems();
+}
+
+void TerraformEventHudUI::ClearHeldGems() {
+  held_ = 0;
+  ShowGems();
+}
+
+TerraformEvent* TerraformEventHudUI::Live() const {
+  // The screen may outlive the event it was built for (a teardown that ends the event first).
+  return event_ && TerraformEvent::Instance() == event_ ? event_ : nullptr;
+}
+
+void TerraformEventHudUI::ShowGems() {
+  if (!Live() || !GemsText) return;
+  Loc::SetText(*GemsText, TerraformScreenModels::Gems(event_->config(), TerraformHudRules::ShownGems(event_->economy().Gems(), held_)));
+}
+
 void TerraformEventHudUI::Update() {
+  if (!Live()) return;
   EventHudStrip::Update();
   const double now = clock ? clock() : Time::realtimeSinceStartup();
   if (now < next_extras_) return;
@@ -103,7 +160,8 @@ void TerraformEventHudUI::Update() {
 }
 
 void TerraformEventHudUI::RefreshExtras() {
-  if (!event_) return;
+  if (!Live()) return;
+  ShowGems();
   TerraformEconomy& eco = event_->economy();
   const EventWindow w = event_->system().Window();
   if (TimerText) Loc::SetText(*TimerText, TerraformHudRules::Timer(static_cast<double>(w.EndsAt - event_->system().Now())));

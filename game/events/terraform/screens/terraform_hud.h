@@ -1,14 +1,16 @@
 #pragma once
-// The pieces around the terraform scene. The screen is the scene's own canvas (the framework's
-// frame) with the station rows on its page. The HUD strip on it shows the current planet: its
+// The pieces on the terraform scene's screen. The frame (the framework's, laid into the screen's
+// safe area) holds the station rows on its page. The HUD strip on it shows the current planet: its
 // name, how much of it is alive, the rank, the running boosts (x2, x5 and the ad boost), and under
-// them the time left, the POP multiplier (a tap opens its factors) and the collector (a badge while
-// full, a tap opens it). The wallets (POP, Terra Gems) stand in the HUD's wallet row. The tab bar
-// takes the main tab bar's place in the mode's layout: shop, upgrades (a badge while one is
-// affordable), the rewarded-ad boost while the ad mode is on, and exit.
+// them the Terra Gems (less what is held back until flying gems land), the time left, the POP
+// multiplier (a tap opens its factors) and the collector (a badge while full, a tap opens it). The
+// POP wallet stands in the HUD's wallet row. The tab bar stands at the screen's foot: shop,
+// upgrades (a badge while one is affordable), the rewarded-ad boost while the ad mode is on, and
+// exit.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/controls.h"
@@ -19,13 +21,21 @@
 namespace orv::events {
 
 class TerraformEventHudUI;
+class TerraformEventTabBar;
+class TerraformScreenUI;
 
-class TerraformScreenUI final : public EventScreenFrame {
+class TerraformScreenFrame final : public EventScreenFrame {
  public:
-  // A canvas under `parent` (none: the root) holding the safe area, the station page and the HUD.
-  static TerraformScreenUI* Build(Transform* parent, TerraformEvent& event);
+  // The station page and the HUD strip laid into `area` (the scene screen's safe area).
+  static TerraformScreenFrame* Build(GameObject* area, TerraformEvent& event);
   TerraformEventHudUI* Hud() const;
   TerraformGeneratorStripUI* Strip() const { return strip_.get(); }
+  struct Parts {
+    TerraformScreenFrame* frame = nullptr;
+    TerraformEventTabBar* tabs = nullptr;
+  };
+  // The frame and the tab bar on the scene's screen, the strip's Terra Gem readout lent to it.
+  static Parts BuildOn(TerraformScreenUI& screen, TerraformEvent& event);
 
  private:
   Ref<TerraformGeneratorStripUI> strip_;
@@ -37,23 +47,38 @@ struct TerraformHudRules {
   static std::string Timer(double seconds_left);
   // "x2  29:59" of the ad boost: the ladder's multiplier format and its clock.
   static std::string AdBoostText(double multiplier, double seconds_left);
+  // The Terra Gems shown while `held` are still flying: never below 0.
+  static std::int64_t ShownGems(std::int64_t balance, std::int64_t held);
 };
 
 class TerraformEventHudUI final : public EventHudStrip {
  public:
   static constexpr float kExtrasSeconds = 0.25f;
-  Ref<ui::Label> TimerText, MultiplierText;
+  Ref<ui::Label> GemsText, TimerText, MultiplierText;
   Ref<ui::Button> MultiplierButton, CollectorButton;
   Ref<GameObject> CollectorBadge;
 
   void Build(TerraformEvent& event);
   void Update() override;
+  void OnDestroy() override {
+    for (Connection& c : links_) c.Disconnect();
+    links_.clear();
+  }
   // Writes the timer, the multiplier and the collector's badge now.
   void RefreshExtras();
   bool CollectorBadgeShown() const { return badge_on_; }
+  // Terra Gems held back from the readout until they land (amounts below 1 do nothing).
+  void HoldGems(std::int64_t amount);
+  void ReleaseGems(std::int64_t amount);
+  void ClearHeldGems();
+  std::int64_t HeldGems() const { return held_; }
 
  private:
+  void ShowGems();
+  TerraformEvent* Live() const;
   TerraformEvent* event_ = nullptr;
+  std::int64_t held_ = 0;
+  std::vector<Connection> links_;
   double next_extras_ = 0;
   bool badge_on_ = false;
 };

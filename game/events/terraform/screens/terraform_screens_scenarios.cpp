@@ -13,6 +13,8 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_scenario_kit.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
+#include "game/events/terraform/scene/terraform_screen_ui.h"
+#include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
 #include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/events/terraform/screens/terraform_screens_demo.h"
@@ -47,11 +49,11 @@ void OpenScene(const char* name, TerraformScreensDemo::Options options, Shown sh
   if (shown == Shown::Hud) {
     SceneManager::Register(name, [](Scene&) {
       kit::MakeMainCamera();
+      // The scene's screen without its session: the pieces the scene builds on it in the game.
       TerraformScreenUI* screen = TerraformScreenUI::Build(nullptr, Demo()->event());
       screen->gameObject()->AddComponent<DemoTicker>();
-      // The tab bar stands in the HUD's layout in the game; here at the safe area's foot.
-      TerraformEventTabBar* tabs = TerraformEventTabBar::Build(screen->SafeArea()->transform());
-      tabs->ad_mode = [] { return true; };
+      const TerraformScreenFrame::Parts parts = TerraformScreenFrame::BuildOn(*screen, Demo()->event());
+      if (parts.tabs) parts.tabs->ad_mode = [] { return true; };
     });
   } else if (shown == Shown::Strip) {
     SceneManager::Register(name, [](Scene&) {

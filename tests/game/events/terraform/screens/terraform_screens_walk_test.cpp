@@ -10,6 +10,8 @@
 #include "engine/input/input.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
+#include "game/events/terraform/scene/terraform_screen_ui.h"
+#include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
 #include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/monetisation/views/ad_info_popup.h"
@@ -245,9 +247,12 @@ TEST_F(TerraformScreensWalk, TheCollectorPopupCollectsOnce) {
 
 TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOpensOnePopupAtATime) {
   Start({.levels = {40, 22}, .terra_gems = 0});
-  TerraformScreenUI* screen = TerraformScreenUI::Build(nullptr, scope->demo->event());
-  ASSERT_TRUE(screen && screen->Hud() && screen->Strip());
-  TerraformEventTabBar* tabs = TerraformEventTabBar::Build(screen->SafeArea()->transform());
+  TerraformScreenUI* scene_screen = TerraformScreenUI::Build(nullptr, scope->demo->event());
+  ASSERT_TRUE(scene_screen);
+  const TerraformScreenFrame::Parts parts = TerraformScreenFrame::BuildOn(*scene_screen, scope->demo->event());
+  TerraformScreenFrame* screen = parts.frame;
+  ASSERT_TRUE(screen && screen->Hud() && screen->Strip() && parts.tabs);
+  TerraformEventTabBar* tabs = parts.tabs;
   bool ad_mode = false;
   tabs->ad_mode = [&] { return ad_mode; };
   Frames();
@@ -259,6 +264,14 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   EXPECT_EQ(hud->EnergyText->text(), std::to_string(percent) + "% alive");
   EXPECT_EQ(hud->MultiplierText->text(), "x1.00");
   EXPECT_FALSE(hud->CollectorBadgeShown());
+
+  // Terra Gems held back while they fly: the readout never reads below 0, and shows all once landed.
+  Eco().AwardDirect(3);
+  hud->HoldGems(5);
+  EXPECT_EQ(hud->GemsText->text(), TerraformScreenModels::Gems(scope->demo->event().config(), 0));
+  hud->ReleaseGems(5);
+  EXPECT_EQ(hud->GemsText->text(), TerraformScreenModels::Gems(scope->demo->event().config(), 3));
+  ASSERT_TRUE(Eco().TrySpendGems(3));
   ASSERT_GE(hud->BoostTexts.size(), 3u);
   EXPECT_FALSE(hud->BoostTexts[2]->gameObject()->activeSelf()) << "no ad boost running";
 
@@ -291,6 +304,16 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   EXPECT_FALSE(Open<TerraformUpgradesPopup>());
   CloseAll();
   EXPECT_TRUE(tabs->OpenUpgrades());
+  CloseAll();
+
+  // The event ended before its screen went (the scene switched off first, as its teardown does):
+  // the screen's destruction, which clears the held gems, reads the event no more.
+  scene_screen->gameObject()->SetActive(false);
+  TerraformPopups::Uninstall();
+  scope->demo.reset();
+  hud->ClearHeldGems();
+  Destroy(scene_screen->gameObject());
+  Frames();
 }
 
 TEST(TerraformHudRules, TimerAndAdBoostTexts) {
