@@ -377,8 +377,8 @@ struct IdleBought {
   std::vector<std::string> toasts;
 };
 
-// How a buyer buys one level and names the doubling it reached: the idle modes' economies. A mode
-// whose economy levels otherwise gives its own.
+// How a buyer buys one level and names the doubling it reached (empty: no toast of its own): the
+// idle modes' economies. A mode whose economy levels otherwise gives its own.
 template <class Event, class Names>
 struct IdleLevelBuy {
   static bool Buy(Event& event, std::int32_t index) { return event.economy().TryBuy(index, 1); }
@@ -421,7 +421,8 @@ class IdleGeneratorBuyer {
     const std::int32_t before = e.Doublings(index_);
     if (!Levels::Buy(event_, index_)) return false;
     ++out.levels;
-    if (e.Doublings(index_) > before) out.toasts.push_back(Levels::Toast(event_, index_));
+    if (e.Doublings(index_) > before)
+      if (std::string toast = Levels::Toast(event_, index_); !toast.empty()) out.toasts.push_back(std::move(toast));
     return true;
   }
 

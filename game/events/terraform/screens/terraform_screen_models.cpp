@@ -119,10 +119,6 @@ IdleGeneratorInfoView TerraformScreenModels::GeneratorInfo(TerraformEvent& event
   return v;
 }
 
-std::string TerraformScreenModels::MilestoneToast(TerraformEvent& event, std::int32_t station) {
-  return Loc::Get("Events.Terraform.Toast.Doubled", GeneratorName(event, station));
-}
-
 // --- upgrades ---
 
 std::vector<TerraformUpgradeKind> TerraformScreenModels::UpgradeKinds(const TerraformEvent& event) {

@@ -78,7 +78,6 @@ struct TerraformScreenModels {
   static IdleGeneratorRowView GeneratorRow(TerraformEvent& event, std::int32_t station);
   static IdleUnlockView Unlock(TerraformEvent& event);
   static IdleGeneratorInfoView GeneratorInfo(TerraformEvent& event, std::int32_t station);
-  static std::string MilestoneToast(TerraformEvent& event, std::int32_t station);
 
   // --- upgrades ---
   static std::vector<TerraformUpgradeKind> UpgradeKinds(const TerraformEvent& event);
@@ -103,13 +102,11 @@ struct TerraformScreenModels {
   static std::int32_t ProgressPercent(double progress01, bool completing);
 };
 
-// A station's one level, as the row's buyer takes it: an open station levels, and the doubling a
-// level reached has its toast.
+// A station's one level, as the row's buyer takes it. The scene's screen toasts every doubling
+// itself (on the economy's notice), so the buyer adds none.
 struct TerraformLevelBuy {
   static bool Buy(TerraformEvent& event, std::int32_t station) { return event.economy().TryLevelUp(station); }
-  static std::string Toast(TerraformEvent& event, std::int32_t station) {
-    return TerraformScreenModels::MilestoneToast(event, station);
-  }
+  static std::string Toast(TerraformEvent&, std::int32_t) { return {}; }
 };
 
 using TerraformGeneratorBuyer = IdleGeneratorBuyer<TerraformEvent, void, TerraformLevelBuy>;

@@ -63,13 +63,17 @@ TEST_F(TerraformScreenModelsTest, ALevelBoughtThroughTheRowSpendsItsPriceAndLeve
   EXPECT_NEAR(Eco().Wallet().ToDouble(), before - cost, before * 1e-9);
   EXPECT_EQ(TerraformScreenModels::GeneratorRow(Ev(), 0).level, "Lv. 4/" + std::to_string(Eco().StationCap(0)));
 
-  // A level reaching a doubling brings its toast.
+  // A level reaching a doubling: the economy tells it once (the scene's screen toasts it); the
+  // row adds no toast of its own, so it is not told twice.
   const std::int32_t every = Ev().config().DoublingEvery();
   Eco().SetLevel(0, every - 1, false);
+  int told = 0;
+  Connection c = Eco().Doubled.Connect(nullptr, [&](std::int32_t, std::int32_t) { ++told; });
   IdleBought doubled;
   ASSERT_TRUE(buyer.Buy(doubled));
-  ASSERT_EQ(doubled.toasts.size(), 1u);
-  EXPECT_EQ(doubled.toasts[0], TerraformScreenModels::MilestoneToast(Ev(), 0));
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(doubled.toasts.empty());
+  c.Disconnect();
 }
 
 TEST_F(TerraformScreenModelsTest, AStationRowSaysWhyItsButtonIsOff) {
