@@ -77,9 +77,6 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
         name, [e, x5] { return static_cast<double>(e->economy().BoostMultiplier(x5)); },
         [e, x5] { return static_cast<double>(e->economy().BoostSecondsLeft(x5)); });
   };
-  EventHudBoost ad{.name = "AdBoostText",
-                   .seconds_left = [e] { return e->economy().AdSecondsLeft(); },
-                   .text = [e](double s) { return TerraformHudRules::AdBoostText(e->economy().AdPopMultiplier(), s); }};
   const TerraformColor theme = e->config()->ThemeColor;
   EventHudStrip::Build(
       {.panel = "TerraformPlanetPanel", .track = "AliveTrack", .fill = Color{theme[0], theme[1], theme[2], 1}},
@@ -91,16 +88,20 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
              return Loc::Get("Events.Terraform.AlivePercent", std::to_string(p));
            },
        .rank = [e] { return e->system().CurrentRank(); },
-       .boosts = {boost("BoostX2Text", false), boost("BoostX5Text", true), std::move(ad)}});
+       .boosts = {boost("BoostX2Text", false), boost("BoostX5Text", true)}});
 
   // Under the boosts the Terra Gems and the time left; under the scene's minimap (top right, 200
   // square at inset 16) the multiplier and the collector, clear of the wallet row in the middle.
   const kit::Theme& th = kit::Theme::Current();
   constexpr float kTop = kBoostY - 50, kHeight = 64, kRightTop = -(16 + 200 + 16), kRightWidth = 170;
   GemsText = kit::Label(gameObject(), "", kit::TextStyle::Number).Name("GemsText").Anchor({0, 1}).Pivot({0, 1})
-                 .Pos(kBoostX, kTop).Size(230, 36).Wrap(false).AutoSize().Color(th.palette.gems).label();
+                 .Pos(kBoostX, kTop).Size(216, 36).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(th.palette.gems).label();
   TimerText = kit::Label(gameObject(), "", kit::TextStyle::Small).Name("TimerText").Anchor({0, 1}).Pivot({0, 1})
                   .Pos(kBoostX, kTop - 40).Size(216, 32).Wrap(false).AutoSize().Color(th.palette.text_muted).label();
+  // The ad boost's timer in the left column: a third timer beside the two would run under the minimap.
+  AdBoostText = kit::Label(gameObject(), "", kit::TextStyle::Body).Name("AdBoostText").Anchor({0, 1}).Pivot({0, 1})
+                    .Pos(kBoostX, kTop - 76).Size(216, 40).Color(th.palette.success).label();
+  AdBoostText->gameObject()->SetActive(false);
   kit::ButtonElement mult = kit::Button(gameObject(), "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("MultiplierButton");
   mult.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop).Size(kRightWidth, kHeight);
   mult.OnClick([] { TerraformPopups::OpenBoostInfo(); });
@@ -166,6 +167,11 @@ void TerraformEventHudUI::RefreshExtras() {
   const EventWindow w = event_->system().Window();
   if (TimerText) Loc::SetText(*TimerText, TerraformHudRules::Timer(static_cast<double>(w.EndsAt - event_->system().Now())));
   if (MultiplierText) Loc::SetText(*MultiplierText, GameUtilities::FormatMultiplier(eco.PopMultiplier()));
+  if (ui::Label* ad = AdBoostText.get()) {
+    const double left = eco.AdSecondsLeft();
+    if (ad->gameObject()->activeSelf() != (left > 0)) ad->gameObject()->SetActive(left > 0);
+    if (left > 0) Loc::SetText(*ad, TerraformHudRules::AdBoostText(eco.AdPopMultiplier(), left));
+  }
   const bool full = eco.CollectorFull();
   badge_on_ = full;
   if (GameObject* go = CollectorBadge.get())

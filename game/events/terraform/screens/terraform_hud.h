@@ -1,8 +1,8 @@
 #pragma once
 // The pieces on the terraform scene's screen. The frame (the framework's, laid into the screen's
 // safe area) holds the station rows on its page. The HUD strip on it shows the current planet: its
-// name, how much of it is alive, the rank, the running boosts (x2, x5 and the ad boost), and under
-// them the Terra Gems (less what is held back until flying gems land), the time left, the POP
+// name, how much of it is alive, the rank, the running x2 and x5 boosts, and under them the Terra
+// Gems (less what is held back until flying gems land), the time left, the ad boost's timer, the POP
 // multiplier (a tap opens its factors) and the collector (a badge while full, a tap opens it). The
 // POP wallet stands in the HUD's wallet row. The tab bar stands at the screen's foot: shop,
 // upgrades (a badge while one is affordable), the rewarded-ad boost while the ad mode is on, and
@@ -54,7 +54,7 @@ struct TerraformHudRules {
 class TerraformEventHudUI final : public EventHudStrip {
  public:
   static constexpr float kExtrasSeconds = 0.25f;
-  Ref<ui::Label> GemsText, TimerText, MultiplierText;
+  Ref<ui::Label> GemsText, TimerText, AdBoostText, MultiplierText;
   Ref<ui::Button> MultiplierButton, CollectorButton;
   Ref<GameObject> CollectorBadge;
 

@@ -52,6 +52,8 @@ void OpenScene(const char* name, TerraformScreensDemo::Options options, Shown sh
       // The scene's screen without its session: the pieces the scene builds on it in the game.
       TerraformScreenUI* screen = TerraformScreenUI::Build(nullptr, Demo()->event());
       screen->gameObject()->AddComponent<DemoTicker>();
+      // No session: no field for the minimap to show.
+      if (TerraformMinimapUI* m = screen->Minimap()) m->gameObject()->SetActive(false);
       const TerraformScreenFrame::Parts parts = TerraformScreenFrame::BuildOn(*screen, Demo()->event());
       if (parts.tabs) parts.tabs->ad_mode = [] { return true; };
     });
@@ -122,7 +124,7 @@ ORV_TERRAFORM_SCREEN_SCENARIO(TerraformCollector, "terraform-collector",
                               })
 
 ORV_TERRAFORM_SCREEN_SCENARIO(TerraformHud, "terraform-hud",
-                              "the terraform screen mid-run: the planet's name and life, the rank, x2 and ad boosts running, the time left, the multiplier, a full collector, the stations and the tab bar",
+                              "the terraform screen mid-run without its scene: the planet's name and life, the rank, the x2 and ad boosts running, Terra Gems, the time left, the multiplier, a full collector, the stations and the tab bar",
                               (TerraformScreensDemo::Options{.levels = {40, 22, 9}, .terra_gems = 300}), Shown::Hud, {
                                 Demo()->Wait(6 * 3600);
                                 Eco().TryUseBoost(false);

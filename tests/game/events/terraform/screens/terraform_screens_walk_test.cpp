@@ -272,8 +272,8 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   hud->ReleaseGems(5);
   EXPECT_EQ(hud->GemsText->text(), TerraformScreenModels::Gems(scope->demo->event().config(), 3));
   ASSERT_TRUE(Eco().TrySpendGems(3));
-  ASSERT_GE(hud->BoostTexts.size(), 3u);
-  EXPECT_FALSE(hud->BoostTexts[2]->gameObject()->activeSelf()) << "no ad boost running";
+  ASSERT_TRUE(hud->AdBoostText);
+  EXPECT_FALSE(hud->AdBoostText->gameObject()->activeSelf()) << "no ad boost running";
 
   // The x2 boost doubles the multiplier; a full collector shows its badge; the ad boost its timer.
   Eco().AwardDirect(scope->demo->event().config()->BoostX2Cost);
@@ -284,8 +284,8 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   hud->RefreshExtras();
   EXPECT_EQ(hud->MultiplierText->text(), "x4.00");
   EXPECT_TRUE(hud->CollectorBadgeShown());
-  EXPECT_TRUE(hud->BoostTexts[2]->gameObject()->activeSelf());
-  EXPECT_EQ(hud->BoostTexts[2]->text(), TerraformHudRules::AdBoostText(2, Eco().AdSecondsLeft()));
+  EXPECT_TRUE(hud->AdBoostText->gameObject()->activeSelf());
+  EXPECT_EQ(hud->AdBoostText->text(), TerraformHudRules::AdBoostText(2, Eco().AdSecondsLeft()));
 
   // The tab bar: the ad boost's button only in the ad mode, the upgrades badge while one is affordable.
   tabs->RefreshBadge();
