@@ -18,7 +18,13 @@ ExoplanetScreenUI* ExoplanetScreenUI::Build(Transform* parent, ExoplanetEvent& e
       },
       [&](ExoplanetEventHudUI& hud) { hud.Build(event, scene); });
   screen->strip_ = strip;
+  screen->scene_ = scene;
   return screen;
+}
+
+void ExoplanetScreenUI::LateUpdate() {
+  EventScreenFrame::LateUpdate();
+  if (ExoplanetSession* s = scene_.get(); s && s->Ready()) s->Model().view().SetBandFloor(PageTopOnScreen());
 }
 
 ExoplanetEventHudUI* ExoplanetScreenUI::Hud() const { return static_cast<ExoplanetEventHudUI*>(EventScreenFrame::Strip()); }

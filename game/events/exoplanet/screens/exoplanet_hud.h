@@ -20,9 +20,12 @@ class ExoplanetScreenUI final : public EventScreenFrame {
   static ExoplanetScreenUI* Build(Transform* parent, ExoplanetEvent& event, ExoplanetSession* scene);
   ExoplanetEventHudUI* Hud() const;
   ExoplanetGeneratorStripUI* Strip() const { return strip_.get(); }
+  // The frame's step, then the scene's view kept above the weapon page.
+  void LateUpdate() override;
 
  private:
   Ref<ExoplanetGeneratorStripUI> strip_;
+  Ref<ExoplanetSession> scene_;
 };
 
 // The strip counts the own system: the planets built of all, the rank the scene shows.

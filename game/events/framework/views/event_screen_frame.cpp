@@ -164,6 +164,18 @@ void EventScreenFrame::LateUpdate() {
     if (auto* home = ui::RectTransform::On(h->HomeButton->gameObject())) home->setAnchors({0.5f, top}, {0.5f, top});
 }
 
+float EventScreenFrame::PageTopOnScreen() const {
+  auto* area = safe_ ? ui::RectTransform::On(safe_.get()) : nullptr;
+  auto* root = canvas_ ? ui::RectTransform::On(canvas_->gameObject()) : nullptr;
+  if (!area || !root || !page_ || !page_->gameObject()->activeInHierarchy()) return 0;
+  Vec3 a[4], c[4];
+  area->GetWorldCorners(a);
+  root->GetWorldCorners(c);
+  const float height = c[1].y - c[0].y;
+  if (!(height > 0)) return 0;
+  return std::clamp((a[0].y + page_top_ * (a[1].y - a[0].y) - c[0].y) / height, 0.0f, 1.0f);
+}
+
 void EventScreenFrame::PlaceUnder(const ui::Canvas* popup_canvas) {
   if (!popup_canvas || !canvas_) return;
   canvas_->setSortingOrder(popup_canvas->sortingOrder() - 1);

@@ -127,6 +127,9 @@ class EventScreenFrame : public Component {
   }
 
   void LateUpdate() override;
+  // How far up the screen the weapon page reaches, as a share of the screen's height (0 while the
+  // page is hidden): a scene keeps its view above it.
+  float PageTopOnScreen() const;
   // This canvas draws one order below the popups' canvas, so every popup covers it.
   void PlaceUnder(const ui::Canvas* popup_canvas);
   ui::Canvas* Canvas() const { return canvas_.get(); }

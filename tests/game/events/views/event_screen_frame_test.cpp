@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/framework/views/event_screen_frame.h"
@@ -150,6 +151,10 @@ TEST_F(EventScreenFrameTest, TheFrameHidesAnEmptyPageSortsUnderThePopupsAndFollo
   GameObject* page = page_at->gameObject();
   EXPECT_FALSE(page->activeSelf());
   EXPECT_EQ(empty->Canvas()->sortingOrder(), popups->popupCanvas->sortingOrder() - 1);
+  EXPECT_EQ(empty->PageTopOnScreen(), 0) << "a hidden page covers nothing";
+  ProbeScreen* portrait = BuildScreen(true, "");
+  driver.RunFrames(2);
+  EXPECT_NEAR(portrait->PageTopOnScreen(), EventScreenFrame::kWeaponPageShare, 1e-3f);
 
   test_support::ResetHeadlessUiScene(1280, 720);
   ProbeScreen* screen = BuildScreen(true, "Events.Exoplanet.Hud.Home");
@@ -159,6 +164,15 @@ TEST_F(EventScreenFrameTest, TheFrameHidesAnEmptyPageSortsUnderThePopupsAndFollo
   const float top = ui::RectTransform::On(screen->SafeArea()->transform()->Find("ProbePage")->gameObject())->anchorMax().y;
   EXPECT_GT(top, EventScreenFrame::kWeaponPageShare) << "two rows must fit on a landscape screen";
   EXPECT_FLOAT_EQ(ui::RectTransform::On(hud->HomeButton->gameObject())->anchorMin().y, top);
+  EXPECT_NEAR(screen->PageTopOnScreen(), top, 1e-3f);
+  // Inside a safe area that leaves 72 pixels at the foot, the page's top sits that much higher.
+  Input::SetSafeArea(Rect{0, 72, 1280, 648});
+  driver.RunFrames(2);
+  const float inset = ui::RectTransform::On(screen->SafeArea())->anchorMin().y;
+  ASSERT_NEAR(inset, 0.1f, 1e-3f);
+  const float top_now = ui::RectTransform::On(screen->SafeArea()->transform()->Find("ProbePage")->gameObject())->anchorMax().y;
+  EXPECT_NEAR(screen->PageTopOnScreen(), 0.1f + 0.9f * top_now, 1e-3f);
+  Input::ClearSafeArea();
 }
 
 }  // namespace
