@@ -119,6 +119,7 @@ class EventScreenFrame : public Component {
     auto* screen = holder->AddComponent<Screen>();
     EventScreenFrame* frame = screen;
     frame->safe_ = holder;
+    frame->AdoptCanvas();
     Hud* hud = GameObject::Create(names.hud, holder->transform())->template AddComponent<Hud>();
     frame->LayPage(names, rows);
     build_hud(*hud);
@@ -139,6 +140,9 @@ class EventScreenFrame : public Component {
  private:
   static GameObject* NewCanvas(Transform* parent, const EventScreenNames& names);
   static GameObject* NewArea(GameObject* area, const EventScreenNames& names);
+  // The canvas the area lies in, for the page's place on the screen (its order stays the scene's).
+  void AdoptCanvas();
+  bool own_canvas_ = true;
   GameObject* LaySafeArea(const EventScreenNames& names);
   void LayPage(const EventScreenNames& names, const std::function<bool(Transform* rows)>& rows);
   void Finish(EventHudStrip* hud);

@@ -256,6 +256,8 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   bool ad_mode = false;
   tabs->ad_mode = [&] { return ad_mode; };
   Frames();
+  // Laid into the scene screen's safe area, the page still tells the scene how far up it reaches.
+  EXPECT_NEAR(screen->PageTopOnScreen(), EventScreenFrame::kWeaponPageShare, 1e-3f);
   TerraformEventHudUI* hud = screen->Hud();
   hud->Refresh();
   hud->RefreshExtras();
