@@ -1,6 +1,7 @@
 #include "game/events/terraform/screens/terraform_popups.h"
 
 #include "engine/core/time.h"
+#include "game/analytics/analytics_events.h"
 #include "game/events/terraform/terraform_ads.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/ad_info_popup.h"
@@ -20,6 +21,14 @@ gameui::GamePopupController* Popups() { return gameui::GamePopupController::Inst
 
 void Tell(const std::string& text) {
   if (gameui::GamePopupController* p = Popups(); p && !text.empty()) p->ShowWarning(text);
+}
+
+constexpr const char* kGemCurrency = "terraform_gem";
+
+// A tap on an off buy button the Terra Gem balance did not cover ("currency_short"; nothing is
+// sent when it did).
+void Short(TerraformEvent& e, const char* sink, std::int64_t cost) {
+  AnalyticsEvents::CurrencyShort(kGemCurrency, sink, cost, e.economy().Gems());
 }
 
 }  // namespace
@@ -97,6 +106,10 @@ void TerraformShopPopup::Init(Action on_complete) {
     TellWhyOff(i, [this, i] {
       if (i < 2) return shown_.bundles[i].disabled_reason;
       if (i < 5) return shown_.packs[i - 2].disabled_reason;
+      const bool x5 = i == 6;
+      TerraformEvent* e = Event();
+      if (e && e->economy().CanUseBoostNow() && !e->economy().BoostActive(x5))
+        Short(*e, x5 ? "boost_x5" : "boost_x2", e->economy().BoostCost(x5));
       return shown_.boosts[i - 5].disabled_reason;
     });
     if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnBuyClicked(i); });
@@ -158,7 +171,10 @@ void TerraformUpgradesPopup::Init(Action on_complete) {
   for (std::size_t i = 0; i < Cards.size(); ++i) {
     TellWhyOff(i, [this, i] {
       TerraformEvent* e = Event();
-      return e && i < shown_.size() ? TerraformScreenModels::UpgradeDisabledReason(*e, shown_[i].kind) : std::string();
+      if (!e || i >= shown_.size()) return std::string();
+      const TerraformUpgradeKind kind = shown_[i].kind;
+      if (!e->economy().UpgradeMaxed(kind)) Short(*e, "upgrade", e->economy().UpgradeNextCost(kind));
+      return TerraformScreenModels::UpgradeDisabledReason(*e, kind);
     });
     if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnUpgradeClicked(i); });
   }
