@@ -293,6 +293,10 @@ TerraformCollectorView TerraformScreenModels::Collector(TerraformEvent& event) {
   return v;
 }
 
+bool TerraformScreenModels::CollectorGreets(TerraformEvent& event) {
+  return event.economy().CanUseBoostNow() && event.state().Run().Entries > 1;
+}
+
 std::int32_t TerraformScreenModels::ProgressPercent(double progress01, bool completing) {
   if (completing) return 100;
   const double p = std::isfinite(progress01) ? std::clamp(progress01, 0.0, 1.0) : 0.0;

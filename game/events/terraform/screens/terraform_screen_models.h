@@ -98,6 +98,8 @@ struct TerraformScreenModels {
   static bool AdTapOpens(TerraformEvent& event, bool offered, bool popup_open);
   static IdleOffers Offers(TerraformEvent& event);
   static TerraformCollectorView Collector(TerraformEvent& event);
+  // Every entry into the run after its first greets the player with the collector.
+  static bool CollectorGreets(TerraformEvent& event);
   // The HUD strip's planet progress in whole percent: 100 only once the planet is done.
   static std::int32_t ProgressPercent(double progress01, bool completing);
 };

@@ -1,6 +1,7 @@
 // The terraform event's screens in the gameplay scene's feature list: the popups' templates, the
 // POP wallet in the HUD's wallet row, and the station rows, HUD strip and tab bar built on the
-// scene's screen when the scene is made (its Terra Gem readout lent to the screen's flights).
+// scene's screen when the scene is made (its Terra Gem readout lent to the screen's flights), with
+// the collector greeting every entry into the run after the first.
 #include <memory>
 
 #include "engine/render/icon_sheet.h"
@@ -10,6 +11,7 @@
 #include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 
 namespace orv::events {
@@ -37,8 +39,13 @@ ORV_GAMEPLAY_FEATURE(TerraformScreensFeature) {
                   return w;
                 });
                 // The overlay layout hides the main tab bar; the screen's own stands at its foot.
-                *held += TerraformScreenHooks::Build.Install(
-                    [](TerraformScreenUI& screen, TerraformEvent& e) { TerraformScreenFrame::BuildOn(screen, e); });
+                *held += TerraformScreenHooks::Build.Install([](TerraformScreenUI& screen, TerraformEvent& e) {
+                  TerraformScreenFrame::BuildOn(screen, e);
+                  // Back in the run: the collector greets, once no other popup shows.
+                  if (gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+                      p && TerraformScreenModels::CollectorGreets(e))
+                    p->EnqueuePopup([] { TerraformPopups::OpenCollector(); }, 0, 0, std::string("terraform_collector"));
+                });
               },
           .teardown =
               [held] {

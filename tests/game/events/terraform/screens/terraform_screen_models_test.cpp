@@ -264,6 +264,18 @@ TEST_F(TerraformScreenModelsTest, TheCollectorCollectsOnceAndOffersOneBundleAtAT
   EXPECT_EQ(TerraformScreenModels::Collector(Ev()).offers, (IdleOffers{false, false}));
 }
 
+TEST_F(TerraformScreenModelsTest, TheCollectorGreetsEveryEntryAfterTheFirst) {
+  Start();
+  EXPECT_EQ(Ev().state().Run().Entries, 1);
+  EXPECT_FALSE(TerraformScreenModels::CollectorGreets(Ev())) << "the first entry";
+  Ev().events().Leave();
+  ASSERT_TRUE(Ev().events().TryEnter());
+  EXPECT_TRUE(TerraformScreenModels::CollectorGreets(Ev()));
+  // Outside the joined run there is nothing to greet with.
+  Start({.join = false});
+  EXPECT_FALSE(TerraformScreenModels::CollectorGreets(Ev()));
+}
+
 TEST_F(TerraformScreenModelsTest, TheAdBoostButtonIsOffWhileTheBoostHoldsItsMost) {
   Start();
   const auto& c = Ev().config().data();
