@@ -79,7 +79,9 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
   };
   const TerraformColor theme = e->config()->ThemeColor;
   EventHudStrip::Build(
-      {.panel = "TerraformPlanetPanel", .track = "AliveTrack", .fill = Color{theme[0], theme[1], theme[2], 1}},
+      // No home button: the scene's camera stays on the planet.
+      {.panel = "TerraformPlanetPanel", .track = "AliveTrack", .fill = Color{theme[0], theme[1], theme[2], 1},
+       .fill_starts_full = false, .home_key = {}},
       {.title = [e] { return e->config().PlanetName(e->economy().Planet()); },
        .fill = [e] { return static_cast<double>(e->economy().PlanetProgress01()); },
        .bar_text =
@@ -88,7 +90,10 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
              return Loc::Get("Events.Terraform.AlivePercent", std::to_string(p));
            },
        .rank = [e] { return e->system().CurrentRank(); },
-       .boosts = {boost("BoostX2Text", false), boost("BoostX5Text", true)}});
+       .boosts = {boost("BoostX2Text", false), boost("BoostX5Text", true)},
+       .has_scene = {},
+       .is_home = {},
+       .go_home = {}});
 
   // Under the boosts the Terra Gems and the time left; under the scene's minimap (top right, 200
   // square at inset 16) the multiplier and the collector, clear of the wallet row in the middle.

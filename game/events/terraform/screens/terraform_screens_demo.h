@@ -24,7 +24,7 @@ class TerraformScreensDemo : public ScriptedEventDemo<TerraformEvent> {
     std::int64_t gems = 320;  // main gems
     bool bundle_a = false, bundle_b = false;
     // The configuration's JSON over the built-in one (empty: unchanged).
-    std::string config;
+    std::string config{};
   };
   explicit TerraformScreensDemo(Options options);
 
