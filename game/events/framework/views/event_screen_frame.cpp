@@ -118,6 +118,10 @@ GameObject* EventScreenFrame::NewCanvas(Transform* parent, const EventScreenName
   return canvas->gameObject();
 }
 
+GameObject* EventScreenFrame::NewArea(GameObject* area, const EventScreenNames& names) {
+  return kit::Rect(kit::Parent(area), names.canvas).Fill().object();
+}
+
 GameObject* EventScreenFrame::LaySafeArea(const EventScreenNames& names) {
   canvas_ = gameObject()->GetComponent<ui::Canvas>();
   GameObject* safe = kit::Rect(canvas_.get(), names.safe_area).Fill().object();
@@ -172,8 +176,13 @@ float EventScreenFrame::PageTopOnScreen() const {
   return std::clamp((a[0].y + page_top_ * (a[1].y - a[0].y) - c[0].y) / height, 0.0f, 1.0f);
 }
 
+void EventScreenFrame::AdoptCanvas() {
+  own_canvas_ = false;
+  canvas_ = gameObject()->GetComponentInParent<ui::Canvas>();
+}
+
 void EventScreenFrame::PlaceUnder(const ui::Canvas* popup_canvas) {
-  if (!popup_canvas || !canvas_) return;
+  if (!popup_canvas || !canvas_ || !own_canvas_) return;
   canvas_->setSortingOrder(popup_canvas->sortingOrder() - 1);
 }
 

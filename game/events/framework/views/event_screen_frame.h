@@ -111,6 +111,22 @@ class EventScreenFrame : public Component {
     return screen;
   }
 
+  // The same laid into `area` (the safe area of a canvas a scene made): no canvas of its own.
+  template <class Screen, class Hud>
+  static Screen* BuildInto(GameObject* area, const EventScreenNames& names, const std::function<bool(Transform* rows)>& rows,
+                           const std::function<void(Hud&)>& build_hud) {
+    GameObject* holder = NewArea(area, names);
+    auto* screen = holder->AddComponent<Screen>();
+    EventScreenFrame* frame = screen;
+    frame->safe_ = holder;
+    frame->AdoptCanvas();
+    Hud* hud = GameObject::Create(names.hud, holder->transform())->template AddComponent<Hud>();
+    frame->LayPage(names, rows);
+    build_hud(*hud);
+    frame->Finish(hud);
+    return screen;
+  }
+
   void LateUpdate() override;
   // How far up the screen the weapon page reaches, as a share of the screen's height (0 while the
   // page is hidden): a scene keeps its view above it.
@@ -123,6 +139,10 @@ class EventScreenFrame : public Component {
 
  private:
   static GameObject* NewCanvas(Transform* parent, const EventScreenNames& names);
+  static GameObject* NewArea(GameObject* area, const EventScreenNames& names);
+  // The canvas the area lies in, for the page's place on the screen (its order stays the scene's).
+  void AdoptCanvas();
+  bool own_canvas_ = true;
   GameObject* LaySafeArea(const EventScreenNames& names);
   void LayPage(const EventScreenNames& names, const std::function<bool(Transform* rows)>& rows);
   void Finish(EventHudStrip* hud);
