@@ -330,7 +330,11 @@ void EventBoardPopup::Pull() {
         EventSystem* s = self->System();
         if (!s) return;
         if (!a.success) {
-          self->ShowEmpty(a.disabled ? "Events.Unavailable" : "Events.LoadFailed");
+          // A board on show stays: only an empty one says why it is empty.
+          if (!self->shown_.rows.empty()) return;
+          static const EventScreens kPlain;
+          const EventScreens& screens = self->Screens() ? *self->Screens() : kPlain;
+          self->ShowEmpty(a.disabled ? screens.board_unavailable_key : screens.board_failed_key);
           return;
         }
         if (s->IsOwed(a.pending_result)) {
@@ -403,7 +407,7 @@ void EventBoardPopup::Render() {
   const int n = static_cast<int>(shown_.rows.size());
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(n == 0);
-    if (n == 0) Loc::Set(*l, sys->BoardLoaded() ? "Events.NoMembers" : "Events.Loading");
+    if (n == 0) Loc::Set(*l, sys->BoardLoaded() ? s->board_empty_key : s->board_loading_key);
   }
   own_index_ = -1;
   int promotion = -1, relegation = -1;

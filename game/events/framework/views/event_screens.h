@@ -49,6 +49,12 @@ struct EventScreens {
   std::string title_key;
   std::string join_active_key, join_inactive_key;  // the join popup's description
   std::string counting_key, not_counting_key;      // the board's note: whether runs count yet
+  // The board's line in place of its rows: before the bucket is known, with no member in it, when
+  // the load failed, and when the server says the mode is off.
+  std::string board_loading_key = "Events.Loading";
+  std::string board_empty_key = "Events.NoMembers";
+  std::string board_failed_key = "Events.LoadFailed";
+  std::string board_unavailable_key = "Events.Unavailable";
   std::string progress_key;                        // the board's progress button
   int glyph = 3;                                   // the entry button's icon (kIconPrestige)
   std::int32_t league_count = 1;                   // 1: the mode has no leagues to show

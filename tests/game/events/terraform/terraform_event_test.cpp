@@ -198,6 +198,35 @@ TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
   EXPECT_EQ(Submits(), before + 1) << "echoed: nothing new";
 }
 
+// The completion's record for its popup: the planet done and the next by name, the Terra Gems paid,
+// and the rank the planet's start score takes on the board (none for a planet begun without one).
+TEST_F(TerraformWhole, ACompletionRecordsTheRankItsPlanetBeganAt) {
+  JoinAndEnter();
+  real += 4;
+  event->events().Tick(0.1f);
+  ASSERT_TRUE(event->system().BoardLoaded());
+  struct Case {
+    double pop_before;  // earned on the planet before it is completed (the next one's start score)
+    std::int32_t rank_before;
+  };
+  // Others hold 30 and 20: planet 1 began with nothing, planet 2 at 25 POP (second), planet 3 at 45.
+  const Case cases[] = {{25, 0}, {20, 2}, {0, 1}};
+  std::int32_t planet = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(planet);
+    if (c.pop_before > 0) event->state().AddPop(BigDouble(c.pop_before));
+    for (std::int32_t i = 0; i < economy().StationCount(); ++i) economy().SetLevel(i, economy().StationCap(i), false);
+    event->events().Tick(0.1f);
+    const TerraformPlanetCompletion& done = event->LastCompletion();
+    EXPECT_EQ(done.CompletedPlanet, planet);
+    EXPECT_EQ(done.PlanetName, event->config().PlanetName(planet));
+    EXPECT_EQ(done.NextPlanetName, event->config().PlanetName(planet + 1));
+    EXPECT_EQ(done.RankBefore, c.rank_before);
+    EXPECT_EQ(done.GemsAwarded, event->config().PlanetGemReward(planet));
+    ++planet;
+  }
+}
+
 TEST_F(TerraformWhole, TheBoardsNamesArePlainText) {
   JoinAndEnter();
   real += 4;
