@@ -67,7 +67,7 @@ TerraformLeaderboardDemo::TerraformLeaderboardDemo(Options options)
   // Half the stations open, the first ones further along.
   TerraformEconomy& e = event_->economy();
   for (std::int32_t i = 0; i < e.StationCount() / 2; ++i) e.SetLevel(i, std::max(1, e.StationCap(i) - 20 * i), false);
-  if (options_.own_rank > 0) st.AddPop(ScoreAt(options_.own_rank).ToBigDouble());
+  if (options_.earned && options_.own_rank > 0) st.AddPop(ScoreAt(options_.own_rank).ToBigDouble());
 }
 
 TerraformLeaderboardDemo::~TerraformLeaderboardDemo() { event_.reset(); }

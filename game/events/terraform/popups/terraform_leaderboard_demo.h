@@ -1,8 +1,8 @@
 #pragma once
 // The terraform event over a scripted server, for the popups' scenarios and tests: a clock the
 // caller moves, inside a running window of the event's slot, a bucket of `members` players on
-// their planets, the player joined and inside at rank `own_rank` with the run on `planet` and the
-// POP of its rank earned. The bucket's scores fall from 9.4M POP at rank 1.
+// their planets, the player joined and inside at rank `own_rank` with the run on `planet` and, when
+// `earned`, the POP of its rank. The bucket's scores fall from 9.4M POP at rank 1.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@ class TerraformLeaderboardDemo {
     std::int32_t own_rank = 3;
     bool join = true;
     std::int32_t planet = 4;
+    bool earned = true;  // the run has earned its rank's POP
   };
   explicit TerraformLeaderboardDemo(Options options);
   ~TerraformLeaderboardDemo();

@@ -15,6 +15,13 @@ Template TerraformPlanetCompletedPopup::MakeTemplate() {
     kit::ImageElement icon = kit::Image(panel, nullptr, Color::white(), "PlanetIcon");
     icon.Anchor({0, 1}).Pivot({0, 1}).Size(72, 72).Pos(sp.m, -sp.m).PreserveAspect().Raycast(false);
     popup->PlanetIcon = icon.image();
+    // The title stands clear of the picture and of the close button across from it.
+    if (ui::Label* t = popup->TitleText.get()) {
+      ui::RectTransform* r = t->rectTransform();
+      const float side = sp.m + 72 + sp.s;
+      r->setOffsetMin({side, r->offsetMin().y});
+      r->setOffsetMax({-side, r->offsetMax().y});
+    }
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     popup->BuildStageParts(panel, EventModeId::Terraform, "Events.Terraform.Completed.Boost");

@@ -66,7 +66,7 @@ ORV_TERRAFORM_POPUP_SCENARIO(TerraformBoard, "terraform-board",
                              EventPopups::Open(EventModeId::Terraform, EventPopupRole::Board, {}))
 ORV_TERRAFORM_POPUP_SCENARIO(TerraformBoardEmpty, "terraform-board-empty",
                              "the terraform board of a bucket no one has scored in yet",
-                             (TerraformLeaderboardDemo::Options{.members = 0, .own_rank = 1}),
+                             (TerraformLeaderboardDemo::Options{.members = 0, .own_rank = 1, .earned = false}),
                              EventPopups::Open(EventModeId::Terraform, EventPopupRole::Board, {}))
 ORV_TERRAFORM_POPUP_SCENARIO(TerraformResult, "terraform-result",
                              "the result of a finished terraform window: 3rd on planet 9, a large chest, Terra Gems and gems",

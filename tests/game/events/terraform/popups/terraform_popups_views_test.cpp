@@ -11,6 +11,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_rank_climb_ui.h"
+#include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/framework/views/event_result_presenter.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 #include "game/events/terraform/popups/terraform_popup_models.h"
@@ -132,7 +133,7 @@ TEST_F(TerraformPopupsTest, TheBoardsTextsForAnUnknownEmptyOrFullBucket) {
   const Case cases[] = {
       {"unknown: the load failed", {.join = false}, 1, "Events.Terraform.Board.LoadFailed"},
       {"unknown: the mode is off", {.join = false}, 2, "Events.Terraform.Unavailable"},
-      {"no one scored", {.members = 0, .own_rank = 1}, 0, "Events.Terraform.Board.Empty"},
+      {"no one scored", {.members = 0, .own_rank = 1, .earned = false}, 0, "Events.Terraform.Board.Empty"},
       {"full", {}, 0, nullptr},
       {"full, then a failed pull", {}, 1, nullptr},
   };
@@ -158,6 +159,29 @@ TEST_F(TerraformPopupsTest, TheBoardsTextsForAnUnknownEmptyOrFullBucket) {
     popups->CloseAllPopups({});
     Frames(30);
   }
+}
+
+// The reward table lists every band, then every planet of the route that pays Terra Gems, the
+// last one included, with the player's band and the planets paid in this run ticked.
+TEST_F(TerraformPopupsTest, TheRewardTableListsTheBandsAndTheWholeRoute) {
+  Start();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Terraform, EventPopupRole::Rewards, {}));
+  Frames();
+  EventRewardsPopup* table = Open<EventRewardsPopup>();
+  ASSERT_TRUE(table);
+  const auto bands = EventScreens::BandRewards(Event().system(), Event().events().RankBands());
+  const auto planets = TerraformPopupModels::PlanetRows(Event(), nullptr);
+  ASSERT_FALSE(bands.empty());
+  ASSERT_FALSE(planets.empty());
+  const std::size_t rows = bands.size() + 1 + planets.size();
+  std::size_t shown = 0;
+  for (const EventRewardsPopup::Band& b : table->Bands) shown += b.Root && b.Root->activeSelf();
+  EXPECT_EQ(shown, rows);
+  ASSERT_GE(table->Bands.size(), rows);
+  const std::string last = table->Bands[rows - 1].RankText->text();
+  EXPECT_NE(last.find(planets.back().label), std::string::npos) << last;
+  EXPECT_NE(table->Bands[rows - 1].RewardsText->text().find(std::to_string(planets.back().rewards[0].amount)),
+            std::string::npos);
 }
 
 // A result owed at a start is queued once and shown after the wait; away from the player's own
