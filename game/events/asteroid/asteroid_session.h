@@ -14,7 +14,7 @@
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/asteroid/asteroid_fleet.h"
 #include "game/events/asteroid/asteroid_records.h"
-#include "game/events/asteroid/asteroid_starfield.h"
+#include "game/events/framework/scene_starfield.h"
 
 namespace orv::events {
 
@@ -46,7 +46,7 @@ class AsteroidSession {
 
   AsteroidField* Field() const { return field_.get(); }
   AsteroidFleet& Fleet() { return *fleet_; }
-  AsteroidStarfield& Starfield() { return starfield_; }
+  SceneStarfield& Starfield() { return starfield_; }
   const Camera& CurrentCamera() const { return camera_; }
   bool IsCompleting() const { return completing_; }
   float WorldPerPixel() const { return 2 * camera_.half_height / std::max(1.0f, screen_height_px_); }
@@ -104,7 +104,7 @@ class AsteroidSession {
   float aspect_, screen_height_px_;
   std::unique_ptr<AsteroidField> field_;
   std::unique_ptr<AsteroidFleet> fleet_;
-  AsteroidStarfield starfield_;
+  SceneStarfield starfield_;
   Camera camera_;
   bool area_set_ = false;
   float area_left_ = 0, area_right_ = 1, area_bottom_ = 0, area_top_ = 1;

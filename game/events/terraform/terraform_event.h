@@ -57,8 +57,21 @@ class TerraformEvent {
   TerraformShop& shop() { return *shop_; }
   const TerraformEventConfig& config() const { return config_; }
   void SetHost(EventSceneHost host) { system_->SetHost(std::move(host)); }
-  // The scene plays its completion sequence while held; the planet completes once released.
+  // The scene holds the completion while it lives: a done planet waits (the frame step does
+  // nothing) until its sequence books it with CompletePlanet; released, the next frame completes it.
   void HoldCompletion(bool held) { completion_held_ = held; }
+  bool CompletionHeld() const { return completion_held_; }
+  // While the scene's completion sequence plays the frame step pauses: no cycles, boosts or planet
+  // clock.
+  void PauseForSequence(bool paused) { sequence_paused_ = paused; }
+  bool PausedForSequence() const { return sequence_paused_; }
+  struct PlanetDone {
+    std::int32_t planet = 0;
+    std::int64_t gems = 0;  // the Terra Gems the completion paid
+  };
+  // The current planet, when done: its Terra Gems once, the next planet started, the bucket told
+  // (PlanetCompleted). None when it is not done.
+  std::optional<PlanetDone> CompletePlanet();
 
   // The store's five products granted through the purchase path into `event`'s store.
   static HookHandles InstallProductGrants(TerraformEvent& event);
@@ -90,6 +103,7 @@ class TerraformEvent {
   std::unique_ptr<TerraformShop> shop_;
   std::unique_ptr<TerraformEventSystem> system_;
   bool completion_held_ = false;
+  bool sequence_paused_ = false;
   TerraformPlanetCompletion last_completion_;
   static inline TerraformEvent* instance_ = nullptr;
 };

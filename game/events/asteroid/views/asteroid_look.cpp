@@ -65,29 +65,6 @@ SpritePtr AsteroidLook::Hull(std::int32_t design) {
   return SpriteAtlas::Shared().Add(name, img, {0.5f, 0.5f}, 26);
 }
 
-Texture2DPtr AsteroidLook::GridTile(const AsteroidBackdropLook& look) {
-  constexpr int kPx = 64;
-  auto tex = Texture2D::Create(kPx, kPx);
-  const float line_px = std::clamp(look.line_width / std::max(0.01f, look.line_distance), 0.0f, 1.0f) * kPx;
-  std::vector<Color32> px(static_cast<std::size_t>(kPx * kPx));
-  for (int y = 0; y < kPx; ++y) {
-    for (int x = 0; x < kPx; ++x) {
-      // Coverage of the line across the pixel, so the grid stays even at any zoom.
-      const float cx = std::clamp(line_px - static_cast<float>(x), 0.0f, 1.0f);
-      const float cy = std::clamp(line_px - static_cast<float>(y), 0.0f, 1.0f);
-      const float t = std::max(cx, cy);
-      const Color c{look.background.r + (look.line.r - look.background.r) * t,
-                    look.background.g + (look.line.g - look.background.g) * t,
-                    look.background.b + (look.line.b - look.background.b) * t, 1};
-      px[static_cast<std::size_t>(y * kPx + x)] = Color32::FromColor(c);
-    }
-  }
-  tex->SetPixels32(px);
-  tex->SetWrapMode(WrapMode::Repeat);
-  tex->Apply();
-  return tex;
-}
-
 float AsteroidLook::Luminance(Color c) {
   auto lin = [](float v) {
     v = std::clamp(v, 0.0f, 1.0f);

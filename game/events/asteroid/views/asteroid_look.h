@@ -1,8 +1,8 @@
 #pragma once
 // The asteroid event's generated look: the fleet's hulls (one authored silhouette per ship of the
 // built-in fleet, picked by the ship's place in the list, drawn white so the rarity colour tints
-// them), the backdrop's grid tile and the backdrop's default values, the tone rock is drawn in
-// (lifted off the night backdrop so it reads) and each field's icon (its rock in its colours).
+// them), the tone rock is drawn in (lifted off the night backdrop so it reads) and each field's
+// icon (its rock in its colours).
 #include <cstdint>
 
 #include "engine/core/math_types.h"
@@ -13,21 +13,11 @@ namespace orv::events {
 
 class AsteroidEventConfig;
 
-struct AsteroidBackdropLook {
-  Color line{0.099f, 0.099f, 0.099f, 1};
-  Color background{0.0745f, 0.0745f, 0.0745f, 1};
-  float line_distance = 3;  // world units between grid lines
-  float line_width = 0.15f;  // world units
-};
-
 class AsteroidLook {
  public:
   static constexpr int kHullDesigns = 3;
   // Nose up, white with grey panel shading; `design` wraps into the designs.
   static SpritePtr Hull(std::int32_t design);
-  // One cell of the backdrop's grid, repeated over the backdrop quad: the background with a line
-  // along its left and bottom edges.
-  static Texture2DPtr GridTile(const AsteroidBackdropLook& look);
   // A rock colour as drawn: hue and saturation kept, lifted to at least kRockLuminance (relative
   // luminance), so dark palettes still stand out from the backdrop by about 3:1.
   static constexpr float kRockLuminance = 0.11f;

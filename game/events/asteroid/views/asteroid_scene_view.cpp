@@ -1,14 +1,10 @@
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/core/time.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/screens/asteroid_analytics.h"
-#include "game/weapons/fx/runtime_fx.h"
 
 namespace orv::events {
 
@@ -22,45 +18,7 @@ void AsteroidSceneView::Init(AsteroidEvent& event, Camera* camera, Settings sett
     camera->transform()->setRotationZ(0);
   }
 
-  // The backdrop: one quad, its UVs in grid cells of the world, so the repeated tile stays put
-  // in the world while the quad follows the camera.
-  GameObject* grid = GameObject::Create("Grid", transform());
-  backdrop_mesh_ = Mesh::Create();
-  backdrop_mesh_->MarkDynamic();
-  const std::array<Vec3, 4> corners{Vec3{-0.5f, -0.5f, 0}, Vec3{-0.5f, 0.5f, 0}, Vec3{0.5f, 0.5f, 0}, Vec3{0.5f, -0.5f, 0}};
-  backdrop_mesh_->SetVertices(corners);
-  backdrop_mesh_->SetUVs(0, std::array<Vec2, 4>{});
-  backdrop_mesh_->SetTriangles(std::array<std::int32_t, 6>{0, 1, 2, 0, 2, 3});
-  auto material = Material::Create();
-  material->SetMainTexture(AsteroidLook::GridTile(settings_.backdrop));
-  auto* quad = grid->AddComponent<MeshRenderer>();
-  quad->SetMesh(backdrop_mesh_);
-  quad->SetSharedMaterial(material);
-  quad->SetSortingOrder(kBackdropOrder);
-  backdrop_ = grid;
-
-  // The streaks: four vertices and two triangles each, on the shared glow-line material.
-  GameObject* stars = GameObject::Create("Starfield", transform());
-  streaks_ = Mesh::Create();
-  streaks_->MarkDynamic();
-  const int n = AsteroidStarfield::kCount;
-  streak_pos_.assign(static_cast<std::size_t>(n * 4), Vec3{});
-  streak_col_.assign(static_cast<std::size_t>(n * 4), Color32{});
-  std::vector<Vec2> uv;
-  std::vector<std::int32_t> tris;
-  for (int i = 0; i < n; ++i) {
-    uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    const int v = i * 4;
-    tris.insert(tris.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
-  }
-  streaks_->SetVertices(streak_pos_);
-  streaks_->SetColors(std::span<const Color32>(streak_col_));
-  streaks_->SetUVs(0, uv);
-  streaks_->SetTriangles(tris, false);
-  auto* sr = stars->AddComponent<MeshRenderer>();
-  sr->SetMesh(streaks_);
-  sr->SetSharedMaterial(weapons::RuntimeFx::SharedLineMaterial());
-  sr->SetSortingOrder(kStarfieldOrder);
+  sky_.Build(transform(), settings_.backdrop, kBackdropOrder, kStarfieldOrder);
 
   fleet_view_ = GameObject::Create("FleetView", transform())->AddComponent<AsteroidFleetView>();
 
@@ -106,42 +64,8 @@ void AsteroidSceneView::ApplyCamera() {
     cam->orthographicSize = c.half_height;
     cam->transform()->setPosition({c.position.x, c.position.y, -10});
   }
-  UpdateBackdrop();
-  UpdateStreaks();
-}
-
-void AsteroidSceneView::UpdateBackdrop() {
-  GameObject* grid = backdrop_.get();
-  if (!grid || !backdrop_mesh_) return;
-  const AsteroidSession::Camera& c = session_->CurrentCamera();
   const float aspect = camera_ ? camera_->Aspect() : 9.0f / 16;
-  const float w = aspect * c.half_height * 2.2f, h = c.half_height * 2.2f;
-  grid->transform()->setPosition({c.position.x, c.position.y, 0});
-  grid->transform()->setLocalScale({w, h, 1});
-  const float d = std::max(0.01f, settings_.backdrop.line_distance);
-  const float u0 = (c.position.x - w / 2) / d, u1 = (c.position.x + w / 2) / d;
-  const float v0 = (c.position.y - h / 2) / d, v1 = (c.position.y + h / 2) / d;
-  backdrop_mesh_->SetUVs(0, std::array<Vec2, 4>{Vec2{u0, v0}, Vec2{u0, v1}, Vec2{u1, v1}, Vec2{u1, v0}});
-}
-
-void AsteroidSceneView::UpdateStreaks() {
-  if (!streaks_) return;
-  const auto& quads = session_->Starfield().Quads();
-  const std::size_t n = std::min(quads.size() * 4, streak_pos_.size());
-  for (std::size_t q = 0; q * 4 < n; ++q) {
-    const Color32 col = Color32::FromColor(quads[q].color);
-    for (std::size_t k = 0; k < 4; ++k) {
-      const Vec2 p = quads[q].corners[k];
-      streak_pos_[q * 4 + k] = {p.x, p.y, 0};
-      streak_col_[q * 4 + k] = col;
-    }
-  }
-  streaks_->SetVertices(streak_pos_);
-  streaks_->SetColors(std::span<const Color32>(streak_col_));
-  const AsteroidSession::Camera& c = session_->CurrentCamera();
-  const float aspect = camera_ ? camera_->Aspect() : 9.0f / 16;
-  const float H = c.half_height * 2, W = H * aspect;
-  streaks_->SetBounds(Bounds{{c.position.x, c.position.y, 0}, {0.6f * W, 0.6f * H, 5}});
+  sky_.Place(session_->Starfield(), c.position, c.half_height, aspect);
 }
 
 void AsteroidSceneView::OnDestroy() {

@@ -16,6 +16,7 @@
 #include "game/events/asteroid/views/asteroid_field_view.h"
 #include "game/events/asteroid/views/asteroid_fleet_view.h"
 #include "game/events/asteroid/views/asteroid_look.h"
+#include "game/events/framework/views/event_scene_sky.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/planet_generator.h"
 #include "game/run/views/camera_follow.h"
@@ -32,8 +33,8 @@ class AsteroidSceneView final : public Component {
   static AsteroidCameraSettings CameraFrom(const run::CameraConfig& c) {
     return {.present = true, .base_ortho_size = c.BaseOrthoSize, .combat_zoom = c.CombatZoom, .rest_zoom = c.RestZoom};
   }
-  static AsteroidBackdropLook BackdropFrom(const run::CameraConfig& c) {
-    AsteroidBackdropLook look;
+  static SceneBackdropLook BackdropFrom(const run::CameraConfig& c) {
+    SceneBackdropLook look;
     look.background = c.Background;
     return look;
   }
@@ -44,7 +45,7 @@ class AsteroidSceneView final : public Component {
     AsteroidCameraSettings camera = CameraFrom(run::CameraConfig{});
     run::PlanetConfig planet;         // special kinds' colours and the explosion's ring delay
     run::RunFxConfig fx = run::ShippedRunFxConfig();
-    AsteroidBackdropLook backdrop = BackdropFrom(run::CameraConfig{});
+    SceneBackdropLook backdrop = BackdropFrom(run::CameraConfig{});
   };
 
   // Builds the session for `event` (which must have a current run) on `camera`.
@@ -56,7 +57,7 @@ class AsteroidSceneView final : public Component {
   AsteroidSession* Session() const { return session_.get(); }
   AsteroidFieldView* FieldView() const { return field_view_.get(); }
   AsteroidFleetView* FleetView() const { return fleet_view_.get(); }
-  const MeshPtr& StreakMesh() const { return streaks_; }
+  const MeshPtr& StreakMesh() const { return sky_.StreakMesh(); }
   Camera* ViewCamera() const { return camera_.get(); }
 
   // One frame with an explicit step (benchmarks and tests drive it; LateUpdate uses the unscaled
@@ -68,8 +69,6 @@ class AsteroidSceneView final : public Component {
  private:
   void OnFieldBuilt(AsteroidField& field);
   void ApplyCamera();
-  void UpdateStreaks();
-  void UpdateBackdrop();
 
   AsteroidEvent* event_ = nullptr;
   Settings settings_;
@@ -77,10 +76,7 @@ class AsteroidSceneView final : public Component {
   std::unique_ptr<AsteroidSession> session_;
   Ref<AsteroidFieldView> field_view_;
   Ref<AsteroidFleetView> fleet_view_;
-  Ref<GameObject> backdrop_;
-  MeshPtr backdrop_mesh_, streaks_;
-  std::vector<Vec3> streak_pos_;
-  std::vector<Color32> streak_col_;
+  EventSceneSky sky_;
   Connection built_, completed_;
 };
 

@@ -19,31 +19,11 @@ void AsteroidScreenUI::Bind(AsteroidEvent& event, AsteroidSession* session, Came
   Unbind();
   event_ = &event;
   camera_ = camera;
-  if (floaters_.empty()) {
-    for (int i = 0; i < kFloaterPool; ++i) {
-      Floater f;
-      f.text = kit::Label(this, "", kit::TextStyle::Number).Anchor({0.5f, 0.5f}).Size(300, 40).Align(ui::HAlign::Center);
-      f.text.object()->SetActive(false);
-      floaters_.push_back(f);
-    }
-    // The HUD's toast widget in its pill, fading on the game's time like the main run's.
-    const kit::Theme& th = kit::Theme::Current();
-    auto holder = kit::Rect(this, "AsteroidToast").Fill();
-    auto box = kit::Image(holder, th.PillSprite(), th.palette.panel.WithAlpha(0.94f), "Message").Anchor({0.5f, 0})
-                   .Size(620, 84).Raycast(false);
-    auto text = kit::Label(box, "", kit::TextStyle::Body).Fill(ui::Padding{28, 28, 0, 0}).Align(ui::HAlign::Center);
-    auto* toast = holder.object()->AddComponent<gameui::MilestoneToastUI>();
-    toast->MessageRectTransform = box.rect();
-    toast->CanvasGroup = box.object()->AddComponent<ui::CanvasGroup>();
-    toast->Text = text.label();
-    toast->YWhenStripShown = toast->YWhenStripHidden = 560;
-    toast->HideImmediate();
-    toast_ = toast;
+  if (!toast_) {
+    floaters_.Build(this, kFloaterPool);
+    toast_ = BuildEventToast(this, "AsteroidToast", 560);
   }
-  for (Floater& f : floaters_) {
-    f.alive = false;
-    if (GameObject* go = f.text.object()) go->SetActive(false);
-  }
+  floaters_.StopAll();
   AsteroidRun& run = event.run();
   if (session) {
     links_.push_back(session->GoldPaid.Connect(static_cast<const Object*>(this), [this](Vec2 at, const BigDouble& acr) {
@@ -67,10 +47,7 @@ void AsteroidScreenUI::Unbind() {
   for (Connection& c : links_) c.Disconnect();
   links_.clear();
   event_ = nullptr;
-  for (Floater& f : floaters_) {
-    f.alive = false;
-    if (GameObject* go = f.text.object()) go->SetActive(false);
-  }
+  floaters_.StopAll();
 }
 
 void AsteroidScreenUI::OnWeaponUnlocked(std::int32_t w) {
@@ -98,18 +75,7 @@ void AsteroidScreenUI::OnFleetChanged() {
   ships_shown_ = owned;
 }
 
-bool AsteroidScreenUI::Float(Vec3 world, const std::string& text) {
-  for (Floater& f : floaters_) {
-    if (f.alive) continue;
-    f.alive = true;
-    f.t = 0;
-    f.world = world;
-    f.text.Text(text).Color({1, 0.82f, 0.25f, 1});
-    if (GameObject* go = f.text.object()) go->SetActive(true);
-    return true;
-  }
-  return false;
-}
+bool AsteroidScreenUI::Float(Vec3 world, const std::string& text) { return floaters_.Float(world, text, kFloaterColor); }
 
 void AsteroidScreenUI::Toast(const std::string& text) {
   toast_text_ = text;
@@ -125,32 +91,11 @@ void AsteroidScreenUI::SetToastPlace(Vec2 anchor, float y, float x) {
   t->YWhenStripShown = t->YWhenStripHidden = y;
 }
 
-int AsteroidScreenUI::LiveFloaters() const {
-  return static_cast<int>(std::count_if(floaters_.begin(), floaters_.end(), [](const Floater& f) { return f.alive; }));
-}
+int AsteroidScreenUI::LiveFloaters() const { return floaters_.Live(); }
 
 void AsteroidScreenUI::Update() {
-  const float dt = Time::unscaledDeltaTime();
   if (!camera_) camera_ = Camera::Main();
-  Camera* cam = camera_.get();
-  auto* root = GetComponent<ui::RectTransform>();
-  if (!cam || !root) return;
-  for (Floater& f : floaters_) {
-    if (!f.alive) continue;
-    f.t += dt;
-    GameObject* go = f.text.object();
-    if (f.t >= kFloaterSeconds) {
-      f.alive = false;
-      if (go) go->SetActive(false);
-      continue;
-    }
-    Vec2 local;
-    // The HUD canvas draws as a screen overlay: no camera for its side of the conversion.
-    if (!ui::ScreenPointToLocalPointInRectangle(root, ui::WorldToScreenPoint(cam, f.world), nullptr, &local)) continue;
-    f.text.Pos(local.x, local.y + kFloaterRise * f.t / kFloaterSeconds);
-    const float fade = std::clamp((f.t - 0.55f * kFloaterSeconds) / (0.45f * kFloaterSeconds), 0.0f, 1.0f);
-    f.text.Color({1, 0.82f, 0.25f, 1 - fade});
-  }
+  floaters_.Step(Time::unscaledDeltaTime(), camera_.get(), GetComponent<ui::RectTransform>(), kFloaterSeconds, kFloaterRise);
 }
 
 }  // namespace orv::events

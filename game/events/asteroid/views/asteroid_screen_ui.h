@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
+#include "game/events/framework/views/event_floaters.h"
 #include "game/ui/hud/milestone_toast_ui.h"
 
 namespace orv::events {
@@ -22,6 +23,7 @@ class AsteroidScreenUI final : public Component {
  public:
   static constexpr int kFloaterPool = 12;
   static constexpr float kFloaterSeconds = 1.1f, kFloaterRise = 26;
+  static constexpr Color kFloaterColor{1, 0.82f, 0.25f, 1};
 
   // Builds the toast and the pool under this object's rect (a full-screen rect of the HUD canvas).
   void Bind(AsteroidEvent& event, AsteroidSession* session, Camera* camera);
@@ -40,18 +42,12 @@ class AsteroidScreenUI final : public Component {
   void OnDestroy() override { Unbind(); }
 
  private:
-  struct Floater {
-    ui::kit::LabelElement text;
-    Vec3 world;
-    float t = 0;
-    bool alive = false;
-  };
   void OnWeaponUnlocked(std::int32_t weapon);
   void OnFleetChanged();
 
   AsteroidEvent* event_ = nullptr;
   Ref<Camera> camera_;
-  std::vector<Floater> floaters_;
+  EventFloaters floaters_;
   Ref<gameui::MilestoneToastUI> toast_;
   std::string toast_text_;
   std::int32_t ships_shown_ = -1;

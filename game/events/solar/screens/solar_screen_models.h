@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_stage_climb.h"
 #include "game/events/framework/views/info_row.h"
 #include "game/events/solar/solar_event_system.h"
@@ -135,15 +136,8 @@ struct SolarTabLayout {
 
 // The entry button's badge for a full collector: outside the event, joined to the running window
 // whose run it is; seen per fill (every collection starts a new one).
-struct SolarCollectorBadge {
+struct SolarCollectorBadge : CollectorBadge {
   static constexpr const char* kSeenKey = "orvantis.solarevent.collectorseen";
-  static bool Full(bool in_event, bool joined, bool same_run, bool collector_full) {
-    return !in_event && joined && same_run && collector_full;
-  }
-  static std::string FillKey(const std::string& run_key, std::int32_t collect_count) {
-    return run_key + ":" + std::to_string(collect_count);
-  }
-  static bool Unseen(bool full, const std::string& fill_key, const std::string& seen) { return full && seen != fill_key; }
 };
 
 }  // namespace orv::events

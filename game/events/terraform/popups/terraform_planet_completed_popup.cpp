@@ -2,6 +2,7 @@
 
 #include "game/events/terraform/popups/terraform_popup_models.h"
 #include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/scene/terraform_planet_look.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -43,7 +44,7 @@ void TerraformPlanetCompletedPopup::Init(Action on_complete) {
   }
   TerraformEvent* event = TerraformPopups::Event();
   if (ui::Image* icon = PlanetIcon.get()) {
-    const SpritePtr sprite = event ? TerraformPopups::PlanetIcon(event->config(), Completion.CompletedPlanet) : nullptr;
+    const SpritePtr sprite = event ? TerraformPlanetLook::Icon(event->config(), Completion.CompletedPlanet) : nullptr;
     icon->gameObject()->SetActive(sprite != nullptr && Completion.CompletedPlanet > 0);
     if (sprite) icon->setSprite(sprite);
   }

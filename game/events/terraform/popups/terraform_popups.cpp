@@ -8,11 +8,10 @@
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
-#include "game/events/terraform/art/planet_art_files.h"
-#include "game/events/terraform/field/planet_icon.h"
-#include "game/events/terraform/field/views/terraform_planet_icons.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 #include "game/events/terraform/popups/terraform_popup_models.h"
+#include "game/events/terraform/scene/terraform_entry_screens.h"
+#include "game/events/terraform/scene/terraform_planet_look.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
@@ -46,26 +45,9 @@ const gameui::PopupKind TerraformPopups::PlanetCompleted{
 
 TerraformEvent* TerraformPopups::Event() { return Remembered() ? Remembered() : TerraformEvent::Instance(); }
 
-SpritePtr TerraformPopups::PlanetIcon(const TerraformEventConfig& config, std::int32_t planet) {
-  using namespace terraform;
-  planet = std::max(1, planet);
-  const std::int32_t authored = config.ArtPlanet(planet);
-  const auto file = PlanetArtFiles::For(PlanetArtFiles::ShippedPath());
-  const PlanetArtPlanet* art = file ? file->art.Get(authored) : nullptr;
-  return TerraformPlanetIcons::Get(&config, authored, [&] {
-    if (art) return PaintPlanetIcon(art, 0, {});
-    std::vector<Color> rings;
-    for (std::int32_t s = 0; s < config.StationCount(planet); ++s) {
-      const TerraformColor c = config.StationColor(planet, s);
-      rings.push_back(Color{c[0], c[1], c[2], c[3]});
-    }
-    return PaintPlanetIcon(nullptr, config.StationCount(planet), rings);
-  });
-}
-
 EventScreens TerraformPopups::Screens(TerraformEvent& event, EventScreens s) {
   TerraformEvent* e = &event;
-  auto icon = [e](std::int32_t planet) { return PlanetIcon(e->config(), planet); };
+  auto icon = [e](std::int32_t planet) { return TerraformPlanetLook::Icon(e->config(), planet); };
   s.mode = EventModeId::Terraform;
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Terraform.Title";
@@ -107,8 +89,8 @@ HookHandles TerraformPopups::InstallTemplates(gameui::GamePopupController& popup
 
 void TerraformPopups::Install(TerraformEvent& event, gameui::GamePopupController* popups) {
   Remembered() = &event;
-  const EventScreens* registered = EventScreens::Of(EventModeId::Terraform);
-  EventScreens::Register(Screens(event, registered ? *registered : EventScreens{}));
+  // One registration for the mode: the entry's traits with these added.
+  EventScreens::Register(Screens(event, TerraformEntryScreens::Of(event)));
   if (!popups) return;
   EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }

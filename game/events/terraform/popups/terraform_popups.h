@@ -1,13 +1,12 @@
 #pragma once
 // The terraform event's popups: the planet completed with its climb, and the framework's board,
 // result and reward table in the mode's traits (the POP as the score, the player's planet on the
-// board, the planets' Terra Gems below the rank bands, the planet reached on the result). Its
-// traits amend what the mode has registered already (the entry's), so either may come first.
+// board, the planets' Terra Gems below the rank bands, the planet reached on the result), added to
+// the entry's traits in the mode's one registration.
 #include <cstdint>
 #include <functional>
 
 #include "engine/core/hook.h"
-#include "engine/render/sprite.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/events/terraform/terraform_event.h"
 
@@ -26,15 +25,13 @@ struct TerraformPopups {
 
   // The event the popups show: the one installed, else the game's (null outside both).
   static TerraformEvent* Event();
-  // A planet's picture: its planet art alive, or rings of its stations' colours without art.
-  static SpritePtr PlanetIcon(const TerraformEventConfig& config, std::int32_t planet);
   // The board's, result's and reward table's traits of `event`, over `base`.
   static EventScreens Screens(TerraformEvent& event, EventScreens base = {});
 
   // The templates, held by the caller's handles (its feature entry).
   [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
-  // Remembers the event, amends the mode's registered traits and sets the templates the factory
-  // does not hold (scenarios, tests).
+  // Remembers the event, registers the mode's traits (the entry's with these) and sets the
+  // templates the factory does not hold (scenarios, tests).
   static void Install(TerraformEvent& event, gameui::GamePopupController* popups);
   static void Uninstall();
   // The planet-completed popup for `done`; `closed` runs once it has gone. False without a popup

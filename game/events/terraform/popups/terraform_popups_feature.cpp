@@ -1,11 +1,15 @@
 // The terraform event's popups in the gameplay scene's feature list: the board, result, reward
-// table and planet-completed templates; the mode's traits; a completed planet opens its popup; an
-// owed result is shown at a start through the popup queue.
+// table and planet-completed templates; the mode's traits (the entry's with the popups'); the
+// scene's completion sequence shows the planet-completed popup, whose Terra Gems fly to the
+// screen's readout; an owed result is shown at a start through the popup queue.
 #include <memory>
 #include <optional>
 
 #include "game/events/framework/views/event_result_presenter.h"
+#include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 #include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/scene/terraform_screen_ui.h"
+#include "game/events/terraform/scene/terraform_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 
@@ -14,19 +18,26 @@ namespace {
 
 ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
   auto held = std::make_shared<HookHandles>();
-  auto completed = std::make_shared<Connection>();
   auto presenter = std::make_shared<std::optional<EventResultPresenter>>();
   return {.name = "terraform-popups",
-          .after = {"event-modes"},
+          // After the scene's entry: the mode's one registration of traits is made here.
+          .after = {"event-modes", "terraform-scene"},
           .install =
-              [held, completed, presenter](features::GameplayParts& parts) {
+              [held, presenter](features::GameplayParts& parts) {
                 // The templates do not depend on the event: the popups come and go with the scene.
                 if (parts.popups) *held += TerraformPopups::InstallTemplates(*parts.popups);
                 TerraformEvent* event = TerraformEvent::Instance();
                 if (!event) return;
                 TerraformPopups::Install(*event, nullptr);
-                *completed = event->PlanetCompleted.Connect([](std::int32_t, std::int64_t) {
-                  if (TerraformEvent* e = TerraformPopups::Event()) TerraformPopups::OpenPlanetCompleted(e->LastCompletion(), {});
+                *held += TerraformScreenHooks::PlanetCompleted.Install(
+                    [](const TerraformEvent::PlanetDone& done, std::function<void()> closed) {
+                      TerraformEvent* e = TerraformPopups::Event();
+                      if (!e || e->LastCompletion().CompletedPlanet != done.planet) return false;
+                      return TerraformPopups::OpenPlanetCompleted(e->LastCompletion(), std::move(closed));
+                    });
+                // The scene held the gems on its readout before the popup opened.
+                *held += TerraformPlanetCompletedPopup::FlyGems.Install([](std::int64_t gems, Vec2 from) {
+                  if (TerraformScreenUI* screen = FindObjectOfType<TerraformScreenUI>()) screen->FlyGems(from, gems, true);
                 });
                 presenter->emplace(EventModeId::Terraform, TerraformPopups::kResultQueueKey,
                                    TerraformPopups::kResultQueuePriority);
@@ -36,8 +47,7 @@ ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
                 if (*presenter) (*presenter)->Tick();
               },
           .teardown =
-              [held, completed, presenter] {
-                completed->Disconnect();
+              [held, presenter] {
                 presenter->reset();
                 held->Clear();
                 TerraformPopups::Uninstall();

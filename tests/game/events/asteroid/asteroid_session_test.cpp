@@ -235,7 +235,7 @@ TEST_F(Session, PauseHoldsTheCompletionPause) {
 }
 
 TEST_F(Session, StarfieldWrapsAndIgnoresCameraJumps) {
-  AsteroidStarfield& s = session->Starfield();
+  SceneStarfield& s = session->Starfield();
   s.Update(0.016f, {0, 0}, 10, 0.5f);
   const auto before = s.Streaks();
   s.Update(0.016f, {1000, 0}, 10, 0.5f);  // leaving and re-entering: no parallax jump
@@ -247,7 +247,7 @@ TEST_F(Session, StarfieldWrapsAndIgnoresCameraJumps) {
   }
   s.Boost();
   for (int i = 0; i < 30; ++i) s.Update(0.016f, {1000, 0}, 10, 0.5f);
-  EXPECT_GT(s.Speed(), AsteroidStarfield::kPlaySpeed * 2);
+  EXPECT_GT(s.Speed(), SceneStarfield::kPlaySpeed * 2);
 }
 
 }  // namespace

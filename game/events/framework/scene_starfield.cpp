@@ -1,4 +1,4 @@
-#include "game/events/asteroid/asteroid_starfield.h"
+#include "game/events/framework/scene_starfield.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ float Wrap01(float v) {
 
 }  // namespace
 
-AsteroidStarfield::AsteroidStarfield() {
+SceneStarfield::SceneStarfield(bool parallax) : parallax_(parallax) {
   streaks_.resize(kCount);
   for (Streak& s : streaks_) {
     s.pos = {EngineRandom::Range(0.0f, 0.9999f), EngineRandom::Range(0.0f, 0.9999f)};
@@ -24,13 +24,13 @@ AsteroidStarfield::AsteroidStarfield() {
   quads_.resize(kCount);
 }
 
-void AsteroidStarfield::Update(float dt, Vec2 camera, float half_height, float aspect) {
+void SceneStarfield::Update(float dt, Vec2 camera, float half_height, float aspect) {
   if (boost_ > 0) boost_ -= dt;
   const float target = boost_ > 0 ? kFlySpeed : kPlaySpeed;
   speed_ += std::min(1.0f, kEase * dt) * (target - speed_);
   const float h = 2 * half_height, w = h * aspect;
   Vec2 shift;
-  if (has_last_ && std::fabs(camera.x - last_.x) < 2 * w && std::fabs(camera.y - last_.y) < 2 * h && w > 0 && h > 0)
+  if (parallax_ && has_last_ && std::fabs(camera.x - last_.x) < 2 * w && std::fabs(camera.y - last_.y) < 2 * h && w > 0 && h > 0)
     shift = {(camera.x - last_.x) / w, (camera.y - last_.y) / h};
   last_ = camera;
   has_last_ = true;
