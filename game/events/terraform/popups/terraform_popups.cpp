@@ -103,4 +103,10 @@ bool TerraformPopups::OpenPlanetCompleted(const TerraformPlanetCompletion& done,
   return p->Open(PlanetCompleted, std::move(closed), false, gameui::HandOver(done));
 }
 
+bool TerraformPopups::ShowForScene(const TerraformEvent::PlanetDone& done, std::function<void()> closed) {
+  TerraformEvent* e = Event();
+  if (!e || e->LastCompletion().CompletedPlanet != done.planet) return false;
+  return OpenPlanetCompleted(e->LastCompletion(), std::move(closed));
+}
+
 }  // namespace orv::events

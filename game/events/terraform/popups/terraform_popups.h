@@ -37,6 +37,9 @@ struct TerraformPopups {
   // The planet-completed popup for `done`; `closed` runs once it has gone. False without a popup
   // controller or an event.
   static bool OpenPlanetCompleted(const TerraformPlanetCompletion& done, std::function<void()> closed);
+  // The scene's completion sequence: the popup of the planet it booked (the event's last
+  // completion); false, and nothing shown, for another planet or without the popup.
+  static bool ShowForScene(const TerraformEvent::PlanetDone& done, std::function<void()> closed);
 };
 
 }  // namespace orv::events

@@ -29,12 +29,7 @@ ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
                 TerraformEvent* event = TerraformEvent::Instance();
                 if (!event) return;
                 TerraformPopups::Install(*event, nullptr);
-                *held += TerraformScreenHooks::PlanetCompleted.Install(
-                    [](const TerraformEvent::PlanetDone& done, std::function<void()> closed) {
-                      TerraformEvent* e = TerraformPopups::Event();
-                      if (!e || e->LastCompletion().CompletedPlanet != done.planet) return false;
-                      return TerraformPopups::OpenPlanetCompleted(e->LastCompletion(), std::move(closed));
-                    });
+                *held += TerraformScreenHooks::PlanetCompleted.Install(&TerraformPopups::ShowForScene);
                 // The scene held the gems on its readout before the popup opened.
                 *held += TerraformPlanetCompletedPopup::FlyGems.Install([](std::int64_t gems, Vec2 from) {
                   if (TerraformScreenUI* screen = FindObjectOfType<TerraformScreenUI>()) screen->FlyGems(from, gems, true);
