@@ -44,6 +44,16 @@ class TerraformAnalyticsTest : public GameAnalyticsTest {
     tf.reset();
     GameAnalyticsTest::TearDown();
   }
+  // What the game's online services hand the modes' makers, over `registry`.
+  EventModeSources MadeSources(EventModeRegistry& registry, online::FunctionsClient* functions) {
+    EventModeSources sources;
+    sources.functions = functions;
+    sources.clock = {[this] { return now; }, [this] { return real; }};
+    sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
+    sources.events = &config;
+    sources.registry = &registry;
+    return sources;
+  }
   std::vector<std::string> LastOf(const std::string& name) const {
     for (std::size_t i = service.events.size(); i-- > 0;)
       if (service.events[i].name == name) return Own(service.events[i]);
@@ -73,12 +83,7 @@ TEST_F(TerraformAnalyticsTest, JoinEntryAndLeaveCarryThePlanet) {
 
 TEST_F(TerraformAnalyticsTest, TheRunsPurchasesReachTheCatalogueUnderTheModesNames) {
   EventModeRegistry registry;
-  EventModeSources sources;
-  sources.clock = {[this] { return now; }, [this] { return real; }};
-  sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
-  sources.events = &config;
-  sources.registry = &registry;
-  auto made = EventModeFactories::MakeAll(sources);
+  auto made = EventModeFactories::MakeAll(MadeSources(registry, nullptr));
   TerraformEvent* event = TerraformEvent::Instance();
   ASSERT_NE(event, nullptr);
   event->state().StartRunFor(kKey, event->config());
@@ -97,13 +102,7 @@ TEST_F(TerraformAnalyticsTest, TheRunsPurchasesReachTheCatalogueUnderTheModesNam
 // and joined, the boost is bought with Terra Gems and logged under the mode's names.
 TEST_F(TerraformAnalyticsTest, ABoostOfTheMadeModeIsLoggedOnceItIsUnlockedAndJoined) {
   EventModeRegistry registry;
-  EventModeSources sources;
-  sources.functions = &server.functions();
-  sources.clock = {[this] { return now; }, [this] { return real; }};
-  sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
-  sources.events = &config;
-  sources.registry = &registry;
-  auto made = EventModeFactories::MakeAll(sources);
+  auto made = EventModeFactories::MakeAll(MadeSources(registry, &server.functions()));
   TerraformEvent* event = TerraformEvent::Instance();
   ASSERT_NE(event, nullptr);
   EXPECT_FALSE(event->system().Enabled()) << "no planet of the main game completed yet";

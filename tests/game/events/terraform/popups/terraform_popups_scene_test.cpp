@@ -6,10 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/anim/tween.h"
-#include "engine/core/core.h"
-#include "engine/input/input.h"
-#include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "game/events/framework/scene_mode_session.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
@@ -17,33 +13,23 @@
 #include "game/events/terraform/scene/terraform_scene_demo.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"
-#include "game/localization/localization.h"
-#include "game/seams/popup_hooks.h"
-#include "game/state/save_scheduler.h"
-#include "game/ui/game_popup_controller.h"
-#include "tests/support/ui_scene.h"
+#include "tests/game/events/terraform/popups/terraform_popups_fixture.h"
 
 namespace orv::events {
 namespace {
 
 constexpr float kFrame = 1.0f / 30;
 
-class TerraformPopupsSceneTest : public ::testing::Test {
+class TerraformPopupsSceneTest : public TerraformPopupsTest {
  protected:
   void SetUp() override {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
-    Loc::SetLanguage("en");
-    test_support::ResetHeadlessUiScene(720, 1280);
-    popups = gameui::GamePopupController::Create();
+    TerraformPopupsTest::SetUp();
     std::string error;
     auto schedule = ParseEventsConfig(R"({"lineup": {"weekend": "terraform", "weekday": "terraform"}, "terraform": {}})", &error);
     ASSERT_TRUE(schedule) << error;
-    demo = std::make_unique<TerraformSceneDemo>(*schedule, TerraformEventConfig(), TerraformSceneDemo::Options{});
-    ASSERT_TRUE(demo->Enter());
-    TerraformPopups::Install(demo->event(), popups);
+    scene_demo = std::make_unique<TerraformSceneDemo>(*schedule, TerraformEventConfig(), TerraformSceneDemo::Options{});
+    ASSERT_TRUE(scene_demo->Enter());
+    TerraformPopups::Install(scene_demo->event(), popups);
     GameObject* go = GameObject::Create("Main Camera");
     go->setTag("MainCamera");
     camera = go->AddComponent<Camera>();
@@ -52,17 +38,11 @@ class TerraformPopupsSceneTest : public ::testing::Test {
   void TearDown() override {
     hooks.Clear();
     TerraformPopups::Uninstall();
-    anim::Tweens::Clear();
     Engine::Reset();
-    Input::Reset();
-    demo.reset();
-    PopupFactory::Installed = {};
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    scene_demo.reset();
+    TerraformPopupsTest::TearDown();
   }
-  TerraformEvent& event() { return demo->event(); }
+  TerraformEvent& event() { return scene_demo->event(); }
   TerraformSession* Make() {
     GameObject* root = GameObject::Create("TerraformEvent");
     screen = TerraformScreenUI::Build(root->transform(), event());
@@ -80,7 +60,7 @@ class TerraformPopupsSceneTest : public ::testing::Test {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      demo->Advance(kFrame);
+      scene_demo->Advance(kFrame);
       SceneModeSession<TerraformEvent>::Tick(event(), kFrame);
       Engine::Tick(kFrame);
     }
@@ -91,8 +71,7 @@ class TerraformPopupsSceneTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<TerraformSceneDemo> demo;
-  gameui::GamePopupController* popups = nullptr;
+  std::unique_ptr<TerraformSceneDemo> scene_demo;
   Camera* camera = nullptr;
   TerraformScreenUI* screen = nullptr;
   HookHandles hooks;
@@ -101,7 +80,7 @@ class TerraformPopupsSceneTest : public ::testing::Test {
 
 TEST_F(TerraformPopupsSceneTest, TheBookedPlanetsPopupHoldsTheNextPlanetUntilItClosesAndItsGemsLandOnce) {
   TerraformSession* s = Make();
-  demo->LevelTo(1);
+  scene_demo->LevelTo(1);
   TerraformPlanetCompletedPopup* p = nullptr;
   for (int i = 0; i < 120 && !p; ++i) {
     Frames(1);
