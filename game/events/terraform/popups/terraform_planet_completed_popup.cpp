@@ -1,7 +1,7 @@
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 
 #include "game/events/terraform/popups/terraform_popup_models.h"
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/events/terraform/scene/terraform_planet_look.h"
 #include "game/localization/localization.h"
 
@@ -42,7 +42,7 @@ void TerraformPlanetCompletedPopup::Init(Action on_complete) {
       if (OpenShop) OpenShop();
     });
   }
-  TerraformEvent* event = TerraformPopups::Event();
+  TerraformEvent* event = TerraformRankPopups::Event();
   if (ui::Image* icon = PlanetIcon.get()) {
     const SpritePtr sprite = event ? TerraformPlanetLook::Icon(event->config(), Completion.CompletedPlanet) : nullptr;
     icon->gameObject()->SetActive(sprite != nullptr && Completion.CompletedPlanet > 0);
@@ -59,14 +59,14 @@ void TerraformPlanetCompletedPopup::Init(Action on_complete) {
   // The completion's report brings the bucket back: the climb aims at the rank it gives.
   board_ = event->events().BoardDataReceived.Connect(this, [self](const BoardAnswer* a) {
     if (!self || !a || !a->success || !a->rows_included) return;
-    if (TerraformEvent* e = TerraformPopups::Event(); e && e->system().BoardLoaded()) self->AimAt(e->system().CurrentRank());
+    if (TerraformEvent* e = TerraformRankPopups::Event(); e && e->system().BoardLoaded()) self->AimAt(e->system().CurrentRank());
   });
   if (event->system().BoardLoaded()) AimAt(event->system().CurrentRank());
 }
 
 void TerraformPlanetCompletedPopup::AimAt(std::int32_t rank) {
   if (!AimStageClimb(Completion.RankBefore, rank)) return;
-  if (TerraformEvent* e = TerraformPopups::Event()) ShowStageClimb(TerraformPopupModels::Completed(*e, Completion, rank).climb);
+  if (TerraformEvent* e = TerraformRankPopups::Event()) ShowStageClimb(TerraformPopupModels::Completed(*e, Completion, rank).climb);
 }
 
 void TerraformPlanetCompletedPopup::Continue() {

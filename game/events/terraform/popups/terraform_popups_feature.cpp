@@ -7,7 +7,7 @@
 
 #include "game/events/framework/views/event_result_presenter.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"
 #include "game/features/gameplay_features.h"
@@ -25,17 +25,17 @@ ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
           .install =
               [held, presenter](features::GameplayParts& parts) {
                 // The templates do not depend on the event: the popups come and go with the scene.
-                if (parts.popups) *held += TerraformPopups::InstallTemplates(*parts.popups);
+                if (parts.popups) *held += TerraformRankPopups::InstallTemplates(*parts.popups);
                 TerraformEvent* event = TerraformEvent::Instance();
                 if (!event) return;
-                TerraformPopups::Install(*event, nullptr);
-                *held += TerraformScreenHooks::PlanetCompleted.Install(&TerraformPopups::ShowForScene);
+                TerraformRankPopups::Install(*event, nullptr);
+                *held += TerraformScreenHooks::PlanetCompleted.Install(&TerraformRankPopups::ShowForScene);
                 // The scene held the gems on its readout before the popup opened.
                 *held += TerraformPlanetCompletedPopup::FlyGems.Install([](std::int64_t gems, Vec2 from) {
                   if (TerraformScreenUI* screen = FindObjectOfType<TerraformScreenUI>()) screen->FlyGems(from, gems, true);
                 });
-                presenter->emplace(EventModeId::Terraform, TerraformPopups::kResultQueueKey,
-                                   TerraformPopups::kResultQueuePriority);
+                presenter->emplace(EventModeId::Terraform, TerraformRankPopups::kResultQueueKey,
+                                   TerraformRankPopups::kResultQueuePriority);
               },
           .tick =
               [presenter](float) {
@@ -45,7 +45,7 @@ ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
               [held, presenter] {
                 presenter->reset();
                 held->Clear();
-                TerraformPopups::Uninstall();
+                TerraformRankPopups::Uninstall();
               }};
 }
 

@@ -9,7 +9,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/terraform/popups/terraform_leaderboard_demo.h"
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
@@ -25,7 +25,7 @@ std::unique_ptr<TerraformLeaderboardDemo>& Demo() {
 }
 
 void OpenScene(const char* name, TerraformLeaderboardDemo::Options options, std::function<void()> then) {
-  TerraformPopups::Uninstall();
+  TerraformRankPopups::Uninstall();
   // The board and result popups find the event's system through the mode registry.
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
   Demo().reset();
@@ -37,7 +37,7 @@ void OpenScene(const char* name, TerraformLeaderboardDemo::Options options, std:
   });
   SceneManager::LoadScene(name);
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
-  TerraformPopups::Install(Demo()->event(), popups);
+  TerraformRankPopups::Install(Demo()->event(), popups);
   if (then) then();
 }
 
@@ -59,7 +59,7 @@ TerraformPlanetCompletion ScenarioCompletion() {
 ORV_TERRAFORM_POPUP_SCENARIO(TerraformPlanetCompleted, "terraform-planet-completed",
                              "a terraform planet completed: its Terra Gems and the climb on the board from 7th to 3rd",
                              (TerraformLeaderboardDemo::Options{}),
-                             TerraformPopups::OpenPlanetCompleted(ScenarioCompletion(), {}))
+                             TerraformRankPopups::OpenPlanetCompleted(ScenarioCompletion(), {}))
 ORV_TERRAFORM_POPUP_SCENARIO(TerraformBoard, "terraform-board",
                              "the terraform board of 40: the player 3rd on planet 4, its row in the list",
                              (TerraformLeaderboardDemo::Options{}),

@@ -12,7 +12,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/terraform/popups/terraform_leaderboard_demo.h"
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/save_scheduler.h"
@@ -50,12 +50,12 @@ class TerraformPopupsTest : public ::testing::Test {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     demo = std::make_unique<TerraformLeaderboardDemo>(o);
     EventModeRegistry::Main().Register(demo->event().system());
-    TerraformPopups::Install(demo->event(), popups);
+    TerraformRankPopups::Install(demo->event(), popups);
     Frames();
   }
   void Stop() {
     if (demo) EventModeRegistry::Main().Unregister(demo->event().system());
-    TerraformPopups::Uninstall();
+    TerraformRankPopups::Uninstall();
     demo.reset();
   }
   void Frames(int n = 3) { driver.RunFrames(n); }

@@ -9,7 +9,7 @@
 #include "engine/render/camera.h"
 #include "game/events/framework/scene_mode_session.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/events/terraform/scene/terraform_scene_demo.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"
@@ -29,7 +29,7 @@ class TerraformPopupsSceneTest : public TerraformPopupsTest {
     ASSERT_TRUE(schedule) << error;
     scene_demo = std::make_unique<TerraformSceneDemo>(*schedule, TerraformEventConfig(), TerraformSceneDemo::Options{});
     ASSERT_TRUE(scene_demo->Enter());
-    TerraformPopups::Install(scene_demo->event(), popups);
+    TerraformRankPopups::Install(scene_demo->event(), popups);
     GameObject* go = GameObject::Create("Main Camera");
     go->setTag("MainCamera");
     camera = go->AddComponent<Camera>();
@@ -37,7 +37,7 @@ class TerraformPopupsSceneTest : public TerraformPopupsTest {
   }
   void TearDown() override {
     hooks.Clear();
-    TerraformPopups::Uninstall();
+    TerraformRankPopups::Uninstall();
     Engine::Reset();
     scene_demo.reset();
     TerraformPopupsTest::TearDown();
@@ -51,7 +51,7 @@ class TerraformPopupsSceneTest : public TerraformPopupsTest {
                            .clear = [this] { held = released = 0; }});
     auto* s = root->AddComponent<TerraformSession>();
     s->popup_showing = [this] { return popups->ActivePopup() != nullptr; };
-    s->completed_popup = &TerraformPopups::ShowForScene;
+    s->completed_popup = &TerraformRankPopups::ShowForScene;
     s->Init(event(), camera, {}, screen);
     // As the popups' feature installs it: the held gems fly to the screen's readout.
     hooks += TerraformPlanetCompletedPopup::FlyGems.Install(
@@ -104,7 +104,7 @@ TEST_F(TerraformPopupsSceneTest, TheBookedPlanetsPopupHoldsTheNextPlanetUntilItC
 
 // A planet other than the one the event booked last opens nothing: the scene flies the gems itself.
 TEST_F(TerraformPopupsSceneTest, AnotherPlanetsRecordOpensNoPopup) {
-  EXPECT_FALSE(TerraformPopups::ShowForScene({.planet = 7, .gems = 3}, [] {}));
+  EXPECT_FALSE(TerraformRankPopups::ShowForScene({.planet = 7, .gems = 3}, [] {}));
   EXPECT_EQ(Completed(), nullptr);
 }
 

@@ -37,7 +37,7 @@ TEST_F(TerraformPopupsTest, ThePlanetCompletedPopupClimbsFromItsStartRankOnce) {
                         Case{"a rank lost", 2, false, ""}}) {
     SCOPED_TRACE(c.what);
     Start();
-    ASSERT_TRUE(TerraformPopups::OpenPlanetCompleted(Done(c.before, 12), {}));
+    ASSERT_TRUE(TerraformRankPopups::OpenPlanetCompleted(Done(c.before, 12), {}));
     Frames(1);
     TerraformPlanetCompletedPopup* p = Open<TerraformPlanetCompletedPopup>();
     ASSERT_TRUE(p);
@@ -85,7 +85,7 @@ TEST_F(TerraformPopupsTest, ThePlanetsTerraGemsGoOnceHoweverThePopupEnds) {
       from = at;
     });
     hooks += TerraformPlanetCompletedPopup::ReleaseGems.Install([&](std::int64_t) { ++released; });
-    ASSERT_TRUE(TerraformPopups::OpenPlanetCompleted(Done(7, c.gems), [&] { ++closed; }));
+    ASSERT_TRUE(TerraformRankPopups::OpenPlanetCompleted(Done(7, c.gems), [&] { ++closed; }));
     Frames();
     TerraformPlanetCompletedPopup* p = Open<TerraformPlanetCompletedPopup>();
     ASSERT_TRUE(p);
@@ -199,7 +199,7 @@ TEST_F(TerraformPopupsTest, AnOwedResultIsShownAtAStartAndClaimedOnce) {
   ASSERT_TRUE(Event().system().PendingResult());
   bool away = true;
   HookHandle hook = gameui::GamePopupController::IsAwayFromOwnPlanet.Install([&] { return away; });
-  EventResultPresenter presenter(EventModeId::Terraform, TerraformPopups::kResultQueueKey, TerraformPopups::kResultQueuePriority);
+  EventResultPresenter presenter(EventModeId::Terraform, TerraformRankPopups::kResultQueueKey, TerraformRankPopups::kResultQueuePriority);
   auto run = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       presenter.Tick();

@@ -17,7 +17,7 @@ class PopupKind;
 
 namespace orv::events {
 
-struct TerraformPopups {
+struct TerraformRankPopups {
   static const gameui::PopupKind PlanetCompleted;
   // The queue key and priority of the result shown at a start.
   static constexpr const char* kResultQueueKey = "terraform_result";

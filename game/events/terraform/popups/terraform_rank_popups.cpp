@@ -1,4 +1,4 @@
-#include "game/events/terraform/popups/terraform_popups.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,18 +34,18 @@ void EachTemplate(Put&& put) {
   put(kBoard, EventBoardPopup::MakeTemplate(m));
   put(kResult, EventClaimPopup::MakeTemplate(m));
   put(kRewards, EventRewardsPopup::MakeTemplate(m));
-  put(TerraformPopups::PlanetCompleted, TerraformPlanetCompletedPopup::MakeTemplate());
+  put(TerraformRankPopups::PlanetCompleted, TerraformPlanetCompletedPopup::MakeTemplate());
 }
 
 }  // namespace
 
 // A completion sequence waits for this popup: a missing template completes at once.
-const gameui::PopupKind TerraformPopups::PlanetCompleted{
+const gameui::PopupKind TerraformRankPopups::PlanetCompleted{
     "TerraformPlanetCompletedPopup", {.order = gameui::InitOrder::ShowFirst, .completes_when_missing = true}};
 
-TerraformEvent* TerraformPopups::Event() { return Remembered() ? Remembered() : TerraformEvent::Instance(); }
+TerraformEvent* TerraformRankPopups::Event() { return Remembered() ? Remembered() : TerraformEvent::Instance(); }
 
-EventScreens TerraformPopups::Screens(TerraformEvent& event, EventScreens s) {
+EventScreens TerraformRankPopups::Screens(TerraformEvent& event, EventScreens s) {
   TerraformEvent* e = &event;
   auto icon = [e](std::int32_t planet) { return TerraformPlanetLook::Icon(e->config(), planet); };
   s.mode = EventModeId::Terraform;
@@ -81,13 +81,13 @@ EventScreens TerraformPopups::Screens(TerraformEvent& event, EventScreens s) {
   return s;
 }
 
-HookHandles TerraformPopups::InstallTemplates(gameui::GamePopupController& popups) {
+HookHandles TerraformRankPopups::InstallTemplates(gameui::GamePopupController& popups) {
   HookHandles held;
   EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { held += popups.Install(kind, std::move(templ)); });
   return held;
 }
 
-void TerraformPopups::Install(TerraformEvent& event, gameui::GamePopupController* popups) {
+void TerraformRankPopups::Install(TerraformEvent& event, gameui::GamePopupController* popups) {
   Remembered() = &event;
   // One registration for the mode: the entry's traits with these added.
   EventScreens::Register(Screens(event, TerraformEntryScreens::Of(event)));
@@ -95,15 +95,15 @@ void TerraformPopups::Install(TerraformEvent& event, gameui::GamePopupController
   EachTemplate([&](const gameui::PopupKind& kind, gameui::TemplateRef templ) { popups->InstallKept(kind, std::move(templ)); });
 }
 
-void TerraformPopups::Uninstall() { Remembered() = nullptr; }
+void TerraformRankPopups::Uninstall() { Remembered() = nullptr; }
 
-bool TerraformPopups::OpenPlanetCompleted(const TerraformPlanetCompletion& done, std::function<void()> closed) {
+bool TerraformRankPopups::OpenPlanetCompleted(const TerraformPlanetCompletion& done, std::function<void()> closed) {
   gameui::GamePopupController* p = gameui::GamePopupController::Instance();
   if (!p || !Event()) return false;
   return p->Open(PlanetCompleted, std::move(closed), false, gameui::HandOver(done));
 }
 
-bool TerraformPopups::ShowForScene(const TerraformEvent::PlanetDone& done, std::function<void()> closed) {
+bool TerraformRankPopups::ShowForScene(const TerraformEvent::PlanetDone& done, std::function<void()> closed) {
   TerraformEvent* e = Event();
   if (!e || e->LastCompletion().CompletedPlanet != done.planet) return false;
   return OpenPlanetCompleted(e->LastCompletion(), std::move(closed));
