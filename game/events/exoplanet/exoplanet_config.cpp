@@ -61,10 +61,10 @@ std::vector<ExoplanetUpgradeDef> ExoplanetEventConfigData::DefaultUpgrades() {
   using K = ExoplanetUpgradeKind;
   // NewOrbit's price is the next planet's OrbitCost and its cap the planet count; its own base,
   // growth and cap are not used.
-  return {{K::NewOrbit, "New Orbit", "Opens the next orbit for a new planet", {}, 1, 1.2, 1, 0},
-          {K::Speed, "Speed", "+10% orbit speed for all planets", {}, 3, 1.6, 0.1, 0},
-          {K::Output, "Output", "+30% of all planets' base ECR", {}, 3, 1.6, 0.3, 0},
-          {K::Storage, "Storage", "+15 minutes of ECR stored while away", {}, 1, 1.1892, 0.25, 40}};
+  return {{K::NewOrbit, "New Orbit", "Opens one more orbit", {}, 1, 1.2, 1, 0},
+          {K::Speed, "Speed", "+10% orbit speed", {}, 3, 1.6, 0.1, 0},
+          {K::Output, "Output", "+30% planet ECR", {}, 3, 1.6, 0.3, 0},
+          {K::Storage, "Storage", "+15 min away storage", {}, 1, 1.1892, 0.25, 40}};
 }
 
 std::vector<ExoplanetRankBand> ExoplanetEventConfigData::DefaultRankBands() {

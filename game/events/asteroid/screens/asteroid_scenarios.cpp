@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "engine/platform/codec.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
@@ -15,10 +14,10 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/localization/localization.h"
 #include "game/seams/store_hooks.h"
 #include "game/ui/game_popup_controller.h"
-#include "services/store/stand_in_store.h"
 #include "game/events/asteroid/screens/asteroid_popups.h"
 
 namespace orv::events {
@@ -26,26 +25,7 @@ namespace {
 
 namespace kit = ui::kit;
 
-// Kept past the process's static destruction on purpose: the demo's saved records unregister
-// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
-std::unique_ptr<AsteroidDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<AsteroidDemo>();
-  return *demo;
-}
-
-// The prices the stand-in store asks for the shipped catalogue's products.
-std::optional<StorePrice> ScenarioPrice(const std::string& product) {
-  static store::StandInStore* shop = [] {
-    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
-    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
-                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
-    s->Initialize({});
-    return s;
-  }();
-  const auto p = shop->Product(product);
-  if (!p) return std::nullopt;
-  return StorePrice{p->price_text, p->currency};
-}
+std::unique_ptr<AsteroidDemo>& Demo() { return KeptScenarioDemo<AsteroidDemo>(); }
 
 void OpenScene(const char* name, AsteroidDemo::Options options, std::function<void(gameui::GamePopupController&)> then) {
   if (Demo()) {
@@ -63,7 +43,7 @@ void OpenScene(const char* name, AsteroidDemo::Options options, std::function<vo
     BuildEventButton(column, EventModeId::Asteroid);
   });
   SceneManager::LoadScene(name);
-  StoreFront::PriceOf = &ScenarioPrice;
+  StoreFront::PriceOf = &StandInScenarioPrice;
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   AsteroidScreens::Install(Demo()->event(), popups);
   if (then && popups) then(*popups);

@@ -1,19 +1,18 @@
 #pragma once
-// The Dyson event over a scripted server, for the popups' scenarios and tests: a clock the caller
-// moves, inside a running window of the event's slot, a bucket of `members` players, the player
-// joined and inside the scene with a run that has built some generators, earned some credits and
-// points. The store and boosts act as in the game (main gems from `gems`).
+// The Dyson event over a scripted server, for the popups' scenarios and tests: the idle modes'
+// demo (a running window, a bucket, the player inside with some generators built, credits and
+// points) with the ring cells the seat owns.
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "game/events/dyson/dyson_event.h"
-#include "game/events/framework/scripted_event_server.h"
+#include "game/events/framework/views/idle_popups_demo.h"
 
 namespace orv::events {
 
-class DysonPopupsDemo {
- public:
+struct DysonDemoMode {
+  using Event = DysonEvent;
   struct Options {
     std::int32_t members = 40;
     std::int32_t own_rank = 7;
@@ -27,28 +26,12 @@ class DysonPopupsDemo {
     // The configuration's JSON over the built-in one (empty: unchanged).
     std::string config;
   };
-  explicit DysonPopupsDemo(Options options);
-  ~DysonPopupsDemo();
-
-  DysonEvent& event() { return *event_; }
-  DysonEconomy& economy() { return event_->economy(); }
-  std::int64_t Now() const { return now_; }
-  void SetNow(std::int64_t now) { now_ = now; }
-  // Leaves the scene, waits `seconds` and enters again (the return flow runs).
-  void AwayFor(std::int64_t seconds);
-  bool InScene() const { return in_scene_; }
-  std::int64_t Gems() const { return gems_; }
-  ScriptedEventServer& server() { return server_; }
-
- private:
-  Options options_;
-  EventsConfig schedule_;
-  std::int64_t now_ = 0;
-  double real_ = 1000;
-  bool in_scene_ = false;
-  std::int64_t gems_ = 0;
-  ScriptedEventServer server_{EventModeId::Dyson};
-  std::unique_ptr<DysonEvent> event_;
+  static constexpr EventModeId kMode = EventModeId::Dyson;
+  static EventsConfig Schedule();
+  static void Decorate(ScriptedEventServer&) {}
+  static void Open(DysonEventState& state, const Options& options);
 };
+
+using DysonPopupsDemo = IdlePopupsDemo<DysonDemoMode>;
 
 }  // namespace orv::events

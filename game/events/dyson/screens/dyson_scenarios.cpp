@@ -24,6 +24,7 @@
 #include "game/events/framework/views/event_hud_parts.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_join_popup.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
@@ -35,12 +36,7 @@ namespace {
 
 namespace kit = ui::kit;
 
-// Kept past the process's static destruction on purpose, as the asteroid's: the demo's saved
-// record unregisters from the save scheduler, which is gone by then.
-std::unique_ptr<DysonDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<DysonDemo>();
-  return *demo;
-}
+std::unique_ptr<DysonDemo>& Demo() { return KeptScenarioDemo<DysonDemo>(); }
 std::unique_ptr<DysonSystemRing>& Ring() {
   static auto* ring = new std::unique_ptr<DysonSystemRing>();
   return *ring;

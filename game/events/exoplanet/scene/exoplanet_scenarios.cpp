@@ -8,14 +8,11 @@
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/safe_area_fitter.h"
-#include "engine/platform/json_record.h"
 #include "game/core/scenario.h"
 #include "game/events/exoplanet/exoplanet_event.h"
 #include "game/events/framework/event_mode_registry.h"
-#include "game/events/framework/scripted_event_server.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
-#include "game/events/shared/exoplanet_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -23,6 +20,7 @@
 #include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/exoplanet/screens/exoplanet_live_demo.h"
 
 namespace orv::events {
 namespace {
@@ -117,57 +115,6 @@ void OpenStage(const char* scene, Shot shot) {
   });
   SceneManager::LoadScene(scene);
 }
-
-// The exoplanet event over a scripted server: a running window, a full bucket with seats and
-// orbits, the player not joined yet.
-class ExoplanetLiveDemo {
- public:
-  ExoplanetLiveDemo() {
-    Json file = Json::object();
-    if (auto text = ReadTextFile(Loc::AssetDir() + "/server/events.json"))
-      if (auto j = ParseJson(*text); j && j->is_object()) file = *j;
-    file["lineup"] = {{"weekend", "exoplanet"}, {"weekday", "exoplanet"}};
-    std::string error;
-    if (auto c = ParseEventsConfig(file.dump(), &error)) schedule_ = *c;
-    ExoplanetEvent::Sources s;
-    s.system.functions = &server_.functions();
-    s.system.clock = {[this] { return now_; }, [this] { return real_; }};
-    s.system.identity = {[] { return std::string("me"); }, [] { return std::string("You"); },
-                         [] { return std::string("DE"); }};
-    s.system.planets_completed = [] { return 100; };
-    s.gems = [] { return PlayerData::Gems(); };
-    s.spend_gems = [](std::int64_t n, const std::string& sink) { return PlayerData::TrySpendGems(n, sink); };
-    s.award_gems = [](std::int64_t n, const std::string& source) { PlayerData::AwardGems(n, source); };
-    event_ = std::make_unique<ExoplanetEvent>(schedule_, LoadExoplanetConfig(Loc::AssetDir()), std::move(s));
-    now_ = 1800316800 + 5 * 3600 + 1234;  // a weekday slot, five hours in
-    for (int i = 0; i < 60 && !event_->system().Window().IsActive; ++i) {
-      const EventWindow w = event_->system().Window();
-      now_ = (w.StartsAt > now_ ? w.StartsAt : w.NextStartsAt) + 5 * 3600 + 1234;
-    }
-    ScriptedEventServer::Bucket bucket;
-    bucket.members = 100;
-    bucket.own_rank = 0;
-    bucket.score = [](std::int32_t rank) { return EventScore::FromValue(std::floor(9000 * std::pow(0.95, rank - 1))); };
-    server_.SetBucket(event_->system().Window(), bucket);
-    server_.decorate = [](const std::string&, Json& answer) {
-      if (answer.contains("player") && answer["player"].is_object()) ExoplanetWire::PutSeat(answer["player"], {100, 1});
-      if (auto b = answer.find("bucket"); b != answer.end() && b->is_array())
-        for (Json& row : *b) {
-          const int rank = row.value("rank", 1);
-          ExoplanetWire::PutSeat(row, {rank, std::max(1, 10 - rank / 11)});
-          row["planets"] = std::max(1, 10 - rank / 11);
-        }
-    };
-  }
-  ExoplanetEvent& event() { return *event_; }
-
- private:
-  EventsConfig schedule_;
-  std::int64_t now_ = 0;
-  double real_ = 1000;
-  ScriptedEventServer server_{EventModeId::Exoplanet};
-  std::unique_ptr<ExoplanetEvent> event_;
-};
 
 // Kept until the process ends, and not destroyed then: its saved record would reach the save
 // scheduler after the scheduler's own end.

@@ -2,7 +2,8 @@
 // (its life cycle driven each frame), its button in the HUD's icon column while its window runs,
 // the framework's join, board, result and reward popups in the mode's traits, and the scene made
 // and destroyed by the switch: the galaxy over the live event, its screen with the HUD strip, the
-// planet rows and the minimap, the run's ambient dust around the camera and the app's pause passed on.
+// planet rows and the minimap, the scene's own dust and the app's pause passed on.
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/safe_area_fitter.h"
 #include "game/events/exoplanet/exoplanet_event.h"
+#include "game/events/exoplanet/scene/exoplanet_dust.h"
 #include "game/events/exoplanet/scene/exoplanet_event_galaxy.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_mode_session.h"
@@ -25,7 +27,6 @@
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/localization/localization.h"
-#include "game/run/fx/ship_trail_fx.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
@@ -48,8 +49,8 @@ struct ExoplanetSceneParts {
   std::unique_ptr<ExoplanetEventGalaxy> galaxy;
   Ref<ExoplanetSession> session;
   Connection paid;
-  // The run's effects configuration (its dust template and range), read when the scene is made.
-  std::function<const run::RunFxConfig*()> fx;
+  // The run's configuration (its dust template and its camera at rest), read when the scene is made.
+  std::function<const run::MiningGameConfig*()> run_config;
 
   void Create(ExoplanetEvent& e) {
     if (session) return;
@@ -75,8 +76,12 @@ struct ExoplanetSceneParts {
     paid = e.economy().Paid.Connect([s = Ref<ExoplanetSession>(s)](std::int32_t i, const BigDouble& amount) {
       if (ExoplanetSession* live = s.get()) live->OnPaid(i, amount.ToDouble());
     });
-    if (const run::RunFxConfig* f = fx ? fx() : nullptr; f && f->AmbientDustPrefab && cam)
-      root->AddComponent<run::AmbientDustFx>()->Init(cam->transform(), f->AmbientDustPrefab, f->AmbientDustRange);
+    // The scene's own dust over the view of the run's camera at rest (its half height there).
+    if (const run::MiningGameConfig* c = run_config ? run_config() : nullptr; c && c->Fx.AmbientDustPrefab && cam) {
+      const float rest = c->Camera.BaseOrthoSize / std::max(c->Camera.RestZoom, 0.01f);
+      GameObject* dust = GameObject::Create("Dust", root->transform());
+      dust->AddComponent<ExoplanetDust>()->Init(cam, c->Fx.AmbientDustPrefab, rest, e.config()->DustMultiplier);
+    }
     BuildScreen(root, s, e);
   }
 
@@ -118,9 +123,8 @@ ORV_GAMEPLAY_FEATURE(ExoplanetSceneScreens) {
                 ExoplanetEvent* event = ExoplanetEvent::Instance();
                 if (!event) return;
                 ExoplanetScreens::Install(*event, nullptr);
-                scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
-                  const run::MiningGameConfig* c = run ? run->Config() : nullptr;
-                  return c ? &c->Fx : nullptr;
+                scene->run_config = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::MiningGameConfig* {
+                  return run ? run->Config() : nullptr;
                 };
                 *held += ExoplanetSceneHooks::Create.Install([scene](ExoplanetEvent& e) { scene->Create(e); });
                 *held += ExoplanetSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });

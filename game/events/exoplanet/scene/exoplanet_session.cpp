@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/time.h"
+#include "engine/platform/log.h"
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -111,15 +112,22 @@ void ExoplanetSession::Init(const ExoplanetEventConfig* config, const ExoplanetG
   }
   model_ = std::make_unique<ExoplanetSceneModel>(config, source);
   model_->first_entry_done = first_entry_done;
-  grid_material_ = Material::Create(ExoplanetGridShader());
+  ExoplanetSceneAssets assets = ExoplanetSceneAssetsOf(*config);
+  if (!assets.unknown.empty()) {
+    std::string names;
+    for (const std::string& n : assets.unknown) names += (names.empty() ? "" : ", ") + n;
+    log::Warn("ExoplanetEvent", "the scene does not know " + names + "; the built-in ones stand in");
+  }
+  font_ = assets.font;
+  grid_material_ = Material::Create(assets.grid);
   grid_material_->name = "ExoplanetGrid";
-  sky_material_ = Material::Create(ExoplanetSkyShader());
+  sky_material_ = Material::Create(assets.sky);
   sky_material_->name = "ExoplanetSky";
-  star_material_ = Material::Create(ExoplanetStarShader());
+  star_material_ = Material::Create(assets.star);
   star_material_->name = "ExoplanetStar";
-  orbit_material_ = Material::Create(ExoplanetOrbitShader());
+  orbit_material_ = Material::Create(assets.orbit);
   orbit_material_->name = "ExoplanetOrbit";
-  planet_material_ = Material::Create(ExoplanetPlanetShader());
+  planet_material_ = Material::Create(assets.planet);
   planet_material_->name = "ExoplanetPlanet";
   grid_material_->SetColor("_LineColor", {0.099f, 0.099f, 0.099f, 1});
   grid_material_->SetColor("_BackgroundColor", background_);
@@ -364,6 +372,10 @@ ui::WorldLabel* ExoplanetSession::NewText(const char* name, int order) {
   s.valign = ui::VAlign::Middle;
   s.wrap = false;
   label->rectSize = {30, 2};
+  if (font_) {
+    label->block().font = font_;
+    label->block().Invalidate();
+  }
   label->setFontSize(kNameFontSize);
   label->SetSortingOrder(order);
   if (text_unit_ == 1) {

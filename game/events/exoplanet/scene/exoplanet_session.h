@@ -105,6 +105,7 @@ class ExoplanetSession final : public Component {
   Ref<Camera> camera_;
   Color background_;
   MaterialPtr grid_material_, sky_material_, star_material_, orbit_material_, planet_material_;
+  std::shared_ptr<ui::Font> font_;  // the configured font; none: the labels' default
   Ref<GameObject> galaxy_;
   Layer grid_, body_, field_, orbits_, stars_, planets_;
   std::vector<Vec3> verts_;

@@ -366,4 +366,33 @@ ShaderPtr ExoplanetPlanetShader() {
   return SceneShader("Exoplanet/Planet", kPlainVertex, kPlanetFragment, {}, BlendMode::Alpha);
 }
 
+ExoplanetSceneAssets ExoplanetSceneAssetsOf(const ExoplanetEventConfig& config) {
+  const auto& d = config.data();
+  ExoplanetSceneAssets a;
+  // The built-in ones first, so that a configured built-in name is found as well.
+  a.grid = ExoplanetGridShader();
+  a.sky = ExoplanetSkyShader();
+  a.star = ExoplanetStarShader();
+  a.orbit = ExoplanetOrbitShader();
+  a.planet = ExoplanetPlanetShader();
+  auto unknown = [&](const char* field, const std::string& name) { a.unknown.push_back(std::string(field) + " \"" + name + "\""); };
+  auto pick = [&](const char* field, const std::string& name, ShaderPtr& into) {
+    if (name.empty()) return;
+    if (ShaderPtr s = Shader::Find(name)) into = std::move(s);
+    else unknown(field, name);
+  };
+  pick("GridShader", d.GridShader, a.grid);
+  pick("SkyShader", d.SkyShader, a.sky);
+  pick("StarShader", d.StarShader, a.star);
+  pick("OrbitShader", d.OrbitShader, a.orbit);
+  pick("PlanetShader", d.PlanetShader, a.planet);
+  if (!d.Font.empty()) {
+    a.font = ui::fonts::Find(d.Font);
+    if (!a.font) unknown("Font", d.Font);
+  }
+  if (!d.BackdropMaterial.empty()) unknown("BackdropMaterial", d.BackdropMaterial);
+  if (!d.ScreenTemplate.empty()) unknown("ScreenTemplate", d.ScreenTemplate);
+  return a;
+}
+
 }  // namespace orv::events

@@ -39,7 +39,9 @@ void ExoplanetView::SetScreen(int width, int height) {
   aspect_ = std::max(static_cast<float>(width_) / static_cast<float>(height_), 0.3f);
 }
 
-float ExoplanetView::BandBottom() const { return std::clamp((*config_)->ViewBottomScreenY, 0.0f, 0.9f); }
+float ExoplanetView::BandBottom() const {
+  return std::clamp(std::max((*config_)->ViewBottomScreenY, band_floor_), 0.0f, 0.9f);
+}
 float ExoplanetView::BandTop() const { return std::clamp((*config_)->ViewTopScreenY, BandBottom() + 0.1f, 1.0f); }
 
 float ExoplanetView::GalaxyRadius() const {
@@ -100,10 +102,11 @@ void ExoplanetView::Refit() const {
   if (!std::isnan(fit_.angle)) {
     double diff = std::fmod(std::abs(deg - fit_.angle), 360.0);
     diff = std::min(diff, 360 - diff);
-    if (diff < 0.05 && std::abs(aspect_ - fit_.aspect) < 1e-4f) return;
+    if (diff < 0.05 && std::abs(aspect_ - fit_.aspect) < 1e-4f && std::abs(BandHeight() - fit_.band) < 1e-4f) return;
   }
   fit_.angle = deg;
   fit_.aspect = aspect_;
+  fit_.band = BandHeight();
   Vec2 lo{-1, -1}, hi{1, 1};
   if (!outline_.empty()) {
     lo = hi = ToScreenAxes(outline_.front());

@@ -6,6 +6,7 @@
 // mouse and wheel that drive them. It changes only the zoom, the focus (the galaxy point at the
 // band's middle) and whether the view follows home; the scene places the camera from them.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <functional>
@@ -57,6 +58,9 @@ class ExoplanetView {
   void SetBucketSize(std::int32_t n);
   // The screen in pixels (a camera aspect under 0.3 counts as 0.3).
   void SetScreen(int width, int height);
+  // What the screen's own panels cover from the bottom (a share of its height): the band starts
+  // no lower, so a taller bottom panel (a short landscape screen) does not hide the view.
+  void SetBandFloor(float share) { band_floor_ = std::clamp(std::isfinite(share) ? share : 0.0f, 0.0f, 0.9f); }
 
   // --- the view model ---
   float BandBottom() const;
@@ -123,7 +127,7 @@ class ExoplanetView {
  private:
   struct Fit {
     double angle = std::numeric_limits<double>::quiet_NaN();
-    float aspect = 0;
+    float aspect = 0, band = 0;
     float zoom = 100;
     Vec2 centre, half{100, 100};
   };
@@ -141,6 +145,7 @@ class ExoplanetView {
   std::vector<Vec2> outline_;
   int width_ = 720, height_ = 1280;
   float aspect_ = 720.0f / 1280;
+  float band_floor_ = 0;
   mutable Fit fit_;
 
   float zoom_ = 10;

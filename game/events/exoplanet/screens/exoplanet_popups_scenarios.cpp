@@ -3,100 +3,35 @@
 // to the upgrades), a planet's figures, the upgrades, the prestige, the storage greeting after a short
 // and a long absence, and the shop.
 #include <memory>
-#include <optional>
-#include <string>
 
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/platform/codec.h"
-#include "engine/ui/kit/kit.h"
-#include "game/core/scenario.h"
 #include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
 #include "game/events/exoplanet/screens/exoplanet_screens.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_popups.h"
-#include "game/localization/localization.h"
-#include "game/seams/store_hooks.h"
-#include "game/ui/game_popup_controller.h"
-#include "services/store/stand_in_store.h"
+#include "game/events/framework/views/idle_popups_scenarios.h"
 
 namespace orv::events {
 namespace {
 
-namespace kit = ui::kit;
-
-// Kept past the process's static destruction on purpose: the demo's saved records unregister
-// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
-std::unique_ptr<ExoplanetPopupsDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<ExoplanetPopupsDemo>();
-  return *demo;
-}
-
-// The run's frames, as the scene's host steps them: the generators pay and their bars move.
-class DemoTicker final : public Component {
- public:
-  void Update() override {
-    if (Demo()) Demo()->event().events().Tick(Time::deltaTime());
-  }
-};
-
-// The prices the stand-in store asks for the shipped catalogue's products.
-std::optional<StorePrice> ScenarioPrice(const std::string& product) {
-  static store::StandInStore* shop = [] {
-    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
-    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
-                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
-    s->Initialize({});
-    return s;
-  }();
-  const auto p = shop->Product(product);
-  if (!p) return std::nullopt;
-  return StorePrice{p->price_text, p->currency};
-}
-
-void OpenScene(const char* name, ExoplanetPopupsDemo::Options options, bool strip,
-               std::function<void(gameui::GamePopupController&)> then) {
-  ExoplanetPopups::Uninstall();
+struct ExoplanetPopupScenes {
+  using Demo = ExoplanetPopupsDemo;
+  using Popups = ExoplanetPopups;
+  using Strip = ExoplanetGeneratorStripUI;
   // The board, entry and result popups find the event's system through the mode registry.
-  if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
-  Demo().reset();
-  Demo() = std::make_unique<ExoplanetPopupsDemo>(std::move(options));
-  EventModeRegistry::Main().Register(Demo()->event().system());
-  ExoplanetPopups::Install(Demo()->event(), nullptr);
-  if (strip) {
-    SceneManager::Register(name, [](Scene&) {
-      kit::MakeMainCamera();
-      ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
-      hud->gameObject()->AddComponent<DemoTicker>();
-      // The weapon page's room at the foot of the screen.
-      auto page = kit::Panel(hud, "WeaponPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 560).Pos(0, 140);
-      auto inner = kit::Rect(page, "Rows").Fill(12);
-      ExoplanetGeneratorStripUI::Build(inner.object()->transform(), Demo()->event());
-    });
-  } else {
-    SceneManager::Register(name, [](Scene&) {
-      kit::MakeMainCamera();
-      kit::MakeCanvas(kit::CanvasPreset::Hud);
-    });
-  }
-  SceneManager::LoadScene(name);
-  StoreFront::PriceOf = &ScenarioPrice;
-  gameui::GamePopupController* popups = gameui::GamePopupController::Create();
-  ExoplanetPopups::Install(Demo()->event(), popups);
-  ExoplanetScreens::Install(Demo()->event(), popups);
-  Demo()->event().SetStoragePopup(ExoplanetPopups::Greeting().Flow());
-  if (then && popups) then(*popups);
-}
+  static void Attach(Demo& d) { EventModeRegistry::Main().Register(d.event().system()); }
+  static void Detach(Demo& d) { EventModeRegistry::Main().Unregister(d.event().system()); }
+  static void Installed(ExoplanetEvent& e, gameui::GamePopupController* popups) { ExoplanetScreens::Install(e, popups); }
+};
+using Scenes = IdlePopupsScenes<ExoplanetPopupScenes>;
+
+std::unique_ptr<ExoplanetPopupsDemo>& Demo() { return Scenes::Current(); }
 
 }  // namespace
 
-#define ORV_EXOPLANET_POPUP_SCENARIO(id, name, text, options, strip, body)                                 \
-  ORV_SCENARIO(id, name, text) {                                                                       \
-    ctx.prefs.SetString("loc_language", "en");                                                         \
-    OpenScene("Scenario." #id, options, strip, [](gameui::GamePopupController & p) { (void)p; body; }); \
-  }
+#define ORV_EXOPLANET_POPUP_SCENARIO(id, name, text, options, strip, body) \
+  ORV_IDLE_POPUP_SCENARIO(Scenes, id, name, text, options, strip, body)
 
 // The speed upgrade at 11 levels brings the first planet's cycle under the fast time.
 ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetPlanetRows, "exoplanet-planet-rows",

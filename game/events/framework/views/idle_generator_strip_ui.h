@@ -6,7 +6,9 @@
 // unscaled time after a change; its cycle bar follows every frame. The strip adds a row when a
 // generator is built and rebuilds itself when fewer are built than it shows (a prestige).
 // `M` names the mode: its Event, its screen Models (GeneratorName, GeneratorRow, Unlock,
-// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades().
+// BuiltCount), its Buyer, kName, and the opens OpenGeneratorInfo(index) and OpenUpgrades();
+// IdleStripMode makes one from the mode's popup set. A mode whose economy is not the idle modes'
+// one also names its Strip (the changes the rows follow, the build).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -22,10 +24,55 @@
 #include "engine/ui/label.h"
 #include "game/events/framework/views/idle_screen_models.h"
 #include "game/ui/cost_text_tint.h"
+#include "game/ui/disabled_button_tap.h"
+#include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::events {
+
+// What the strip follows of an idle mode's economy and how its unlock row builds the next generator.
+template <class Event>
+struct IdleStripEconomy {
+  // A tap on a row's button while it is off tells the row's disabled reason.
+  static constexpr bool kTellsWhyOff = false;
+  static std::vector<Signal<>*> RowChanges(Event& event) {
+    auto& e = event.economy();
+    return {&e.CreditsChanged, &e.GeneratorsChanged, &e.UpgradesChanged, &e.BoostsChanged};
+  }
+  static std::vector<Signal<>*> UnlockChanges(Event& event) {
+    auto& e = event.economy();
+    return {&e.CreditsChanged, &e.GeneratorsChanged, &e.UpgradesChanged};
+  }
+  // Changes after which the built generators may be fewer or others (the strip syncs).
+  static std::vector<Signal<>*> BuiltChanges(Event& event) {
+    auto& e = event.economy();
+    return {&e.GeneratorsChanged, &e.PrestigePerformed};
+  }
+  static bool Build(Event& event, std::int32_t index) { return event.economy().TryBuy(index, 1); }
+};
+
+template <class M>
+struct IdleStripOf {
+  using type = IdleStripEconomy<typename M::Event>;
+};
+template <class M>
+  requires requires { typename M::Strip; }
+struct IdleStripOf<M> {
+  using type = typename M::Strip;
+};
+
+// The strip's mode of a mode whose rows open its popup set `Popups` (an IdlePopupSet: the
+// generator's figures and the upgrades), with its screen `Models` and its `Buyer`.
+template <class Popups, class ModelsT, class BuyerT>
+struct IdleStripMode {
+  using Event = typename Popups::EventType;
+  using Models = ModelsT;
+  using Buyer = BuyerT;
+  static constexpr const char* kName = Popups::PopupMode::kName;
+  static bool OpenGeneratorInfo(std::int32_t generator) { return Popups::OpenGeneratorInfo(generator); }
+  static bool OpenUpgrades() { return Popups::OpenUpgrades(); }
+};
 
 struct IdleStripLayout {
   static constexpr float kStarSize = 20, kStarPitch = 22, kBuyWidth = 220, kInfoWidth = 56;
@@ -195,11 +242,7 @@ void IdleGeneratorRowUI<M>::Bind(Event& event, std::int32_t index) {
   for (Connection& c : links_) c.Disconnect();
   links_.clear();
   auto mark = [this] { MarkDirty(); };
-  auto& e = event.economy();
-  links_.push_back(e.CreditsChanged.Connect(static_cast<const Object*>(this), mark));
-  links_.push_back(e.GeneratorsChanged.Connect(static_cast<const Object*>(this), mark));
-  links_.push_back(e.UpgradesChanged.Connect(static_cast<const Object*>(this), mark));
-  links_.push_back(e.BoostsChanged.Connect(static_cast<const Object*>(this), mark));
+  for (Signal<>* s : IdleStripOf<M>::type::RowChanges(event)) links_.push_back(s->Connect(static_cast<const Object*>(this), mark));
   if (GameObject* go = BuyButton.object()) {
     auto* hold = go->GetComponent<IdleHoldButton<BuyerType>>();
     if (!hold) hold = go->AddComponent<IdleHoldButton<BuyerType>>();
@@ -213,6 +256,12 @@ void IdleGeneratorRowUI<M>::Bind(Event& event, std::int32_t index) {
       Refresh();
     }));
   }
+  if constexpr (IdleStripOf<M>::type::kTellsWhyOff)
+    if (gameui::DisabledButtonTap* tap = gameui::DisabledButtonTap::On(BuyButton.button()))
+      links_.push_back(tap->Tapped.Connect(static_cast<const Object*>(this), [this] {
+        gameui::GamePopupController* p = gameui::GamePopupController::Instance();
+        if (p && !shown_.disabled_reason.empty()) p->ShowWarning(shown_.disabled_reason);
+      }));
   if (ui::Button* b = InfoButton.button()) ui::kit::Rebind(b->onClick, this, [this] { M::OpenGeneratorInfo(index_); });
   NameText.Text(Models::GeneratorName(event, index));
   Refresh();
@@ -235,8 +284,8 @@ void IdleGeneratorRowUI<M>::Refresh() {
   }
   PayoutText.Text(shown_.payout);
   BuyButtonText.Text(shown_.cost);
-  BuyButton.Interactable(shown_.affordable);
-  gameui::CostTextTint::Apply(BuyButtonText.label(), shown_.affordable);
+  BuyButton.Interactable(shown_.affordable && !shown_.maxed);
+  gameui::CostTextTint::Apply(BuyButtonText.label(), shown_.affordable || shown_.maxed);
 }
 
 template <class M>
@@ -262,11 +311,9 @@ void IdleGeneratorUnlockUI<M>::Bind(Event& event) {
   event_ = &event;
   for (Connection& c : links_) c.Disconnect();
   links_.clear();
-  auto& e = event.economy();
   auto refresh = [this] { Refresh(); };
-  links_.push_back(e.CreditsChanged.Connect(static_cast<const Object*>(this), refresh));
-  links_.push_back(e.GeneratorsChanged.Connect(static_cast<const Object*>(this), refresh));
-  links_.push_back(e.UpgradesChanged.Connect(static_cast<const Object*>(this), refresh));
+  for (Signal<>* s : IdleStripOf<M>::type::UnlockChanges(event))
+    links_.push_back(s->Connect(static_cast<const Object*>(this), refresh));
   if (ui::Button* b = UnlockButton.button()) ui::kit::Rebind(b->onClick, this, [this] { OnButtonClicked(); });
   Refresh();
 }
@@ -288,7 +335,7 @@ void IdleGeneratorUnlockUI<M>::OnButtonClicked() {
   const IdleUnlockView v = Models::Unlock(*event_);
   if (v.next < 0) return;
   // Built here, the strip adds its row on the change; cells missing lead to the expand upgrade.
-  if (!v.locked) event_->economy().TryBuy(v.next, 1);
+  if (!v.locked) IdleStripOf<M>::type::Build(*event_, v.next);
   else M::OpenUpgrades();
 }
 
@@ -319,8 +366,7 @@ void IdleGeneratorStripUI<M>::Bind(Event& event) {
   for (Connection& c : links_) c.Disconnect();
   links_.clear();
   auto due = [this] { sync_due_ = true; };
-  links_.push_back(event.economy().GeneratorsChanged.Connect(static_cast<const Object*>(this), due));
-  links_.push_back(event.economy().PrestigePerformed.Connect(static_cast<const Object*>(this), due));
+  for (Signal<>* s : IdleStripOf<M>::type::BuiltChanges(event)) links_.push_back(s->Connect(static_cast<const Object*>(this), due));
   Rebuild();
 }
 

@@ -48,6 +48,7 @@ struct IdleStorageGreeting {
 
 template <class Set, class M>
 struct IdlePopupSet {
+  using PopupMode = M;
   using EventType = typename M::Event;
   using Greeter = IdleStorageGreeting<typename EventType::StoragePopup>;
 

@@ -80,6 +80,8 @@ struct IdleGeneratorRowView {
   std::int32_t doublings = 0;
   float progress = 0;
   bool fast = false, affordable = false;
+  bool maxed = false;  // at its cap: the button is off and its text keeps its colour
+  std::string disabled_reason;  // what a tap on the button while it is off tells (empty: nothing)
 };
 
 // The row that offers the next generator: hidden (next -1) once all are built.
@@ -375,7 +377,17 @@ struct IdleBought {
   std::vector<std::string> toasts;
 };
 
+// How a buyer buys one level and names the doubling it reached (empty: no toast of its own): the
+// idle modes' economies. A mode whose economy levels otherwise gives its own.
 template <class Event, class Names>
+struct IdleLevelBuy {
+  static bool Buy(Event& event, std::int32_t index) { return event.economy().TryBuy(index, 1); }
+  static std::string Toast(const Event& event, std::int32_t index) {
+    return IdleScreenModels<Event, Names>::MilestoneToast(event, index);
+  }
+};
+
+template <class Event, class Names, class Levels = IdleLevelBuy<Event, Names>>
 class IdleGeneratorBuyer {
  public:
   using Bought = IdleBought;
@@ -407,9 +419,10 @@ class IdleGeneratorBuyer {
   bool Buy(Bought& out) {
     auto& e = event_.economy();
     const std::int32_t before = e.Doublings(index_);
-    if (!e.TryBuy(index_, 1)) return false;
+    if (!Levels::Buy(event_, index_)) return false;
     ++out.levels;
-    if (e.Doublings(index_) > before) out.toasts.push_back(IdleScreenModels<Event, Names>::MilestoneToast(event_, index_));
+    if (e.Doublings(index_) > before)
+      if (std::string toast = Levels::Toast(event_, index_); !toast.empty()) out.toasts.push_back(std::move(toast));
     return true;
   }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/scene.h"
-#include "engine/platform/codec.h"
 #include "engine/platform/random.h"
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
@@ -14,6 +13,7 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
@@ -30,36 +30,16 @@
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/hud/icons_ui.h"
-#include "services/store/stand_in_store.h"
 
 namespace orv::events {
 namespace {
 
 namespace kit = ui::kit;
 
-// Kept past the process's static destruction on purpose, as the other modes' demos: the demo's
-// saved record unregisters from the save scheduler, which is gone by then.
-std::unique_ptr<SolarDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<SolarDemo>();
-  return *demo;
-}
+std::unique_ptr<SolarDemo>& Demo() { return KeptScenarioDemo<SolarDemo>(); }
 std::unique_ptr<run::MiningGrid>& Grid() {
   static auto* grid = new std::unique_ptr<run::MiningGrid>();
   return *grid;
-}
-
-// The prices the stand-in store asks for the shipped catalogue's products.
-std::optional<StorePrice> ScenarioPrice(const std::string& product) {
-  static store::StandInStore* shop = [] {
-    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
-    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
-                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
-    s->Initialize({});
-    return s;
-  }();
-  const auto p = shop->Product(product);
-  if (!p) return std::nullopt;
-  return StorePrice{p->price_text, p->currency};
 }
 
 // A stop's planet, a disc of rock with a crater eaten in from its upper right.
@@ -131,7 +111,7 @@ void OpenScene(const char* name, SolarDemo::Options options, bool hud, std::func
     BuildEventButton(column, EventModeId::Solar);
   });
   SceneManager::LoadScene(name);
-  StoreFront::PriceOf = &ScenarioPrice;
+  StoreFront::PriceOf = &StandInScenarioPrice;
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   SolarScreens::Install(Demo()->solar(), popups);
   SolarPopups::Install(Demo()->solar(), popups);

@@ -1,7 +1,8 @@
 // The terraform event's popups in the gameplay scene's feature list: the board, result, reward
 // table and planet-completed templates; the mode's traits (the entry's with the popups'); the
 // scene's completion sequence shows the planet-completed popup, whose Terra Gems fly to the
-// screen's readout; an owed result is shown at a start through the popup queue.
+// screen's readout and whose boost button opens the screens' shop over it; an owed result is
+// shown at a start through the popup queue.
 #include <memory>
 #include <optional>
 
@@ -10,8 +11,10 @@
 #include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"
+#include "game/events/terraform/screens/terraform_popups.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
 namespace {
@@ -33,6 +36,10 @@ ORV_GAMEPLAY_FEATURE(TerraformPopupsFeature) {
                 // The scene held the gems on its readout before the popup opened.
                 *held += TerraformPlanetCompletedPopup::FlyGems.Install([](std::int64_t gems, Vec2 from) {
                   if (TerraformScreenUI* screen = FindObjectOfType<TerraformScreenUI>()) screen->FlyGems(from, gems, true);
+                });
+                // The boost button opens the shop over the popup.
+                *held += TerraformPlanetCompletedPopup::OpenShop.Install([] {
+                  if (auto* p = gameui::GamePopupController::Instance()) p->Open(TerraformPopups::Shop, {}, false);
                 });
                 presenter->emplace(EventModeId::Terraform, TerraformRankPopups::kResultQueueKey,
                                    TerraformRankPopups::kResultQueuePriority);

@@ -10,6 +10,7 @@
 #include "engine/ui/safe_area_fitter.h"
 #include "game/events/terraform/field/views/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_minimap.h"
+#include "game/events/terraform/scene/terraform_scene_frame.h"
 #include "game/events/terraform/scene/terraform_session.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
@@ -35,7 +36,14 @@ TerraformScreenUI* TerraformScreenUI::Build(Transform* parent, TerraformEvent& e
   floaters->transform()->SetSiblingIndex(0);
   screen->floater_root_ = floaters;
   screen->floaters_.Build(floaters, kFloaterPool);
-  screen->toast_ = BuildEventToast(safe, "TerraformToast", kToastY);
+  gameui::MilestoneToastUI* toast = BuildEventToast(safe, "TerraformToast", kToastY);
+  screen->toast_ = toast;
+  // Just below the band the planet is framed in, in either orientation.
+  const TerraformScreenBand band = TerraformScreenBand::From(event.config()->ViewBottomScreenY, event.config()->ViewTopScreenY);
+  if (ui::RectTransform* box = toast->MessageRectTransform.get()) {
+    box->setAnchors({0.5f, band.bottom}, {0.5f, band.bottom});
+    box->setAnchoredPosition({0, kToastY});
+  }
   GameObject* map = kit::Rect(safe, "TerraformMinimap")
                         .Anchor({1, 1})
                         .Pivot({1, 1})

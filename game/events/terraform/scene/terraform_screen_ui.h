@@ -44,8 +44,8 @@ class TerraformScreenUI final : public Component {
   static constexpr int kFloaterPool = 32;
   static constexpr float kFloaterSeconds = 1.1f, kFloaterRise = 26;
   static constexpr float kMinimapSide = 200, kMinimapInset = 16;
-  // The toast sits below the band the planet is framed in.
-  static constexpr float kToastY = 400;
+  // The toast's middle under the lower edge of the band the planet is framed in.
+  static constexpr float kToastY = -56;
 
   // What the HUD strip lends the overlay: its Terra Gem readout's hold (so the readout does not
   // jump before the gems land) and the rectangle the gems fly to. Each optional.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/events/exoplanet/scene/exoplanet_galaxy.h"
 
 namespace orv::events {
@@ -365,6 +367,26 @@ TEST_F(ExoplanetViewTest, ScreenBandAndScalesAreClamped) {
   EXPECT_FLOAT_EQ(v.Aspect(), 0.3f);
   v.SetScreen(1000, 1440);
   EXPECT_FLOAT_EQ(v.UiWorld(), 2 * v.PixelWorld());
+}
+
+// A bottom panel taller than the configured band's foot lifts the band (never lowers it); the
+// galaxy's fit follows the band's new height.
+TEST_F(ExoplanetViewTest, TheBandStartsAboveTheScreensBottomPanel) {
+  ExoplanetView v(&config, 100);
+  v.SetScreen(1280, 720);
+  const float fit = v.FitZoom();
+  struct Case {
+    float floor, bottom, top;
+  };
+  for (const Case& c : {Case{0.2f, 0.39f, 0.88f}, Case{0.56f, 0.56f, 0.88f}, Case{0.85f, 0.85f, 0.95f},
+                        Case{std::numeric_limits<float>::quiet_NaN(), 0.39f, 0.88f}, Case{2, 0.9f, 1}}) {
+    v.SetBandFloor(c.floor);
+    EXPECT_FLOAT_EQ(v.BandBottom(), c.bottom) << c.floor;
+    EXPECT_FLOAT_EQ(v.BandTop(), c.top) << c.floor;
+  }
+  v.SetBandFloor(0.56f);
+  EXPECT_NEAR(v.FitZoom() / fit, (0.88f - 0.39f) / (0.88f - 0.56f), 0.2f) << "the fit kept the old band";
+  EXPECT_GT(v.FitZoom(), fit);
 }
 
 TEST_F(ExoplanetViewTest, FlightsTakeBetweenAQuarterSecondAndThreeAndArrive) {

@@ -12,9 +12,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/events/exoplanet/scene/exoplanet_dust.h"
 #include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
+#include "game/events/exoplanet/scene/exoplanet_shaders.h"
+#include "engine/platform/log.h"
 
 namespace orv::events {
 namespace {
@@ -37,6 +40,14 @@ class ExoplanetSessionTest : public ::testing::Test {
       now += 1.0f / 60;
       session->StepWith(ExoplanetInputFrame{}, 1.0f / 60, now);
     }
+  }
+  const Material* MaterialOf(const ExoplanetSession* on, const char* name) const {
+    for (Transform* t : {on->transform(), on->transform()->Find("Galaxy")}) {
+      if (!t) continue;
+      if (Transform* c = t->Find(name))
+        if (auto* r = c->gameObject()->GetComponent<MeshRenderer>()) return r->SharedMaterial().get();
+    }
+    return nullptr;
   }
   const Mesh* MeshOf(const char* name) const {
     for (Transform* t : {session->transform(), session->transform()->Find("Galaxy")}) {
@@ -144,6 +155,118 @@ TEST_F(ExoplanetSessionTest, MinimapLayersAndTaps) {
   EXPECT_NEAR(session->Model().view().FlightFocus().x, far->centre.x, 1e-3);
   map->TapAt(session->Model().Own()->centre * k + Vec2{0.3f, 0.3f});
   EXPECT_TRUE(session->Model().view().flying_home());
+}
+
+// The configured shaders and font are taken by name; a name the program does not know, or none,
+// leaves the built-in one, and every unknown name of an entry is told in one log line.
+TEST_F(ExoplanetSessionTest, TheSceneTakesTheConfiguredShadersAndTellsUnknownNamesOnce) {
+  struct Case {
+    const char* overrides;
+    const char* grid;  // the grid layer's shader
+    const char* sky;   // the galaxy body's
+    std::vector<std::string> told;  // what the one line names
+  };
+  const Case cases[] = {
+      {"{}", "Exoplanet/Grid", "Exoplanet/Sky", {}},
+      {R"({"GridShader": "Exoplanet/Star", "SkyShader": "Exoplanet/Sky"})", "Exoplanet/Star", "Exoplanet/Sky", {}},
+      {R"({"SkyShader": "Nebula/Sky", "Font": "NoSuchFont", "BackdropMaterial": "Backdrop"})", "Exoplanet/Grid",
+       "Exoplanet/Sky", {"SkyShader \"Nebula/Sky\"", "Font \"NoSuchFont\"", "BackdropMaterial \"Backdrop\""}},
+  };
+  std::vector<std::string> lines;
+  log::SetEnabled(true);
+  log::SetSink([&](log::Level, const std::string& line) {
+    if (line.find("[ExoplanetEvent]") != std::string::npos) lines.push_back(line);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    lines.clear();
+    ExoplanetEventConfig configured;
+    ASSERT_TRUE(configured.ApplyOverrides(c.overrides));
+    ExoplanetGalaxyDemo source(&configured);
+    auto* s = GameObject::Create("ExoplanetEvent")->AddComponent<ExoplanetSession>();
+    s->external_clock = true;
+    s->Init(&configured, &source, camera, {0, 0, 0, 1}, false);
+    const Material* grid = MaterialOf(s, "Grid");
+    const Material* sky = MaterialOf(s, "GalaxyBody");
+    ASSERT_TRUE(grid && sky && grid->GetShader() && sky->GetShader());
+    EXPECT_EQ(grid->GetShader()->Name(), c.grid);
+    EXPECT_EQ(sky->GetShader()->Name(), c.sky);
+    if (c.told.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      for (const std::string& n : c.told) EXPECT_NE(lines[0].find(n), std::string::npos) << lines[0];
+    }
+    Destroy(s->gameObject());
+    Engine::Tick(1.0 / 60);
+  }
+  log::SetSink({});
+}
+
+// The dust template's circle stretched over the view at the reference zoom: the emission grows
+// with the area it covers (never shrinks) times the multiplier, and so does the particle limit.
+TEST(ExoplanetDustFit, TheEmissionFollowsTheAreaTimesTheMultiplier) {
+  struct Case {
+    float zoom, aspect, radius;
+    int limit;
+    float multiplier;
+    float fit_radius, factor;
+    int fit_limit;
+  };
+  // At zoom 4 and 9:16 the view (9.2 by 5.175) fits a circle of radius 5.278, smaller than the
+  // template's 6: the area ratio stays 1. Ten times the zoom: a hundred times the area.
+  const float r4 = 0.5f * std::sqrt(9.2f * 9.2f + 5.175f * 5.175f);
+  const float grown = 100 * r4 * r4 / 36;
+  const Case cases[] = {
+      {4, 0.5625f, 6, 120, 4, r4, 4, 480},
+      {40, 0.5625f, 6, 120, 4, 10 * r4, 4 * grown, static_cast<int>(std::ceil(4 * grown * 120))},
+      {4, 0.5625f, 6, 120, 0, r4, 0, 120},   // no multiplier: no dust emitted, the limit kept
+      {4, 0.5625f, 6, 120, -3, r4, 0, 120},  // a negative one reads 0
+      // A narrow camera reads 0.3 (the view 9.2 by 2.76); a tiny template's area counts as 1.
+      {4, 0.1f, 0.1f, 10, 1, 0.5f * std::sqrt(9.2f * 9.2f + 2.76f * 2.76f),
+       std::numbers::pi_v<float> * 0.25f * (9.2f * 9.2f + 2.76f * 2.76f), 725},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << " " << c.aspect << " " << c.multiplier);
+    const ExoplanetDustFit f = ExoplanetDustFit::Of(c.zoom, c.aspect, c.radius, c.limit, c.multiplier);
+    EXPECT_NEAR(f.radius, c.fit_radius, 1e-3f * c.fit_radius);
+    EXPECT_NEAR(f.rate_factor, c.factor, 1e-3f * std::max(c.factor, 1.0f));
+    EXPECT_NEAR(f.max_particles, c.fit_limit, 1 + 1e-3 * c.fit_limit);
+  }
+}
+
+// The dust's root follows the camera and scales with its zoom over the reference; the system is
+// the template's, stretched, drawn between the backdrop grid and the galaxy body.
+TEST_F(ExoplanetSessionTest, TheDustFollowsTheCameraAndScalesWithTheZoom) {
+  auto templ = std::make_shared<ParticleSimulation>();
+  templ->shape.shapeType = ParticleShape::Circle;
+  templ->shape.radius = 6;
+  templ->main.maxParticles = 120;
+  templ->emission.rateOverTime = 12.f;
+  auto* dust = GameObject::Create("Dust")->AddComponent<ExoplanetDust>();
+  dust->Init(camera, templ, 4, 4);
+  ParticleSystem* ps = dust->System();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(ps->main.maxParticles, 480);
+  EXPECT_FLOAT_EQ(ps->emission.rateOverTime.Evaluate(0), 48);
+  EXPECT_EQ(ps->main.simulationSpace, ParticleSimulationSpace::Local);
+  EXPECT_EQ(ps->SortingOrder(), ExoplanetDust::kSortingOrder);
+  EXPECT_EQ(templ->main.maxParticles, 120) << "the run's template is left as it was";
+  struct Case {
+    Vec3 camera;
+    float zoom, scale;
+  };
+  for (const Case& c : {Case{{3, 5, -10}, 8, 2}, Case{{-40, 12, -10}, 400, 100}, Case{{0, 0, -10}, 4, 1}}) {
+    camera->transform()->setPosition(c.camera);
+    camera->orthographicSize = c.zoom;
+    dust->LateUpdate();
+    EXPECT_EQ(dust->transform()->position(), (Vec3{c.camera.x, c.camera.y, 0}));
+    EXPECT_FLOAT_EQ(dust->transform()->localScale().x, c.scale);
+    EXPECT_FLOAT_EQ(dust->transform()->localScale().y, c.scale);
+  }
+  auto* none = GameObject::Create("NoDust")->AddComponent<ExoplanetDust>();
+  none->Init(camera, nullptr, 4, 4);
+  EXPECT_EQ(none->System(), nullptr) << "no template: no dust";
 }
 
 }  // namespace
