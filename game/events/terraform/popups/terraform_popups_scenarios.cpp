@@ -9,7 +9,9 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/terraform/popups/terraform_leaderboard_demo.h"
+#include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 #include "game/events/terraform/popups/terraform_rank_popups.h"
+#include "game/events/terraform/screens/terraform_popups.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
@@ -26,6 +28,7 @@ std::unique_ptr<TerraformLeaderboardDemo>& Demo() {
 
 void OpenScene(const char* name, TerraformLeaderboardDemo::Options options, std::function<void()> then) {
   TerraformRankPopups::Uninstall();
+  TerraformPopups::Uninstall();
   // The board and result popups find the event's system through the mode registry.
   if (Demo()) EventModeRegistry::Main().Unregister(Demo()->event().system());
   Demo().reset();
@@ -38,6 +41,12 @@ void OpenScene(const char* name, TerraformLeaderboardDemo::Options options, std:
   SceneManager::LoadScene(name);
   gameui::GamePopupController* popups = gameui::GamePopupController::Create();
   TerraformRankPopups::Install(Demo()->event(), popups);
+  // The screens' shop, which the planet-completed popup's boost button opens over it.
+  TerraformPopups::Install(Demo()->event(), popups);
+  static HookHandle shop;
+  shop = TerraformPlanetCompletedPopup::OpenShop.Install([] {
+    if (auto* p = gameui::GamePopupController::Instance()) p->Open(TerraformPopups::Shop, {}, false);
+  });
   if (then) then();
 }
 
