@@ -49,13 +49,8 @@ class IdleModeContractTest : public EventContractTest {
   using EventContractTest::EventContractTest;
 
   template <class Device>
-  void Join(Device& d) {
-    bool joined = false;
-    d.system->Join([&](const BoardReply& r) {
-      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
-      joined = true;
-    });
-    ASSERT_TRUE(Until([&] { return joined; }));
+  static void Join(Device& d) {
+    JoinAndWait(*d.system);
   }
   // One frame inside the scene, its report answered.
   template <class Device>
