@@ -74,6 +74,11 @@ class EventContractTest : public ::testing::Test {
 
   static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   static void Claim(EventSystem& sys, bool& granted, ClaimReply& reply) { ClaimAndWait(sys, granted, reply); }
+  // Until the device's writes (joins, reports, claims) have their answers.
+  template <class Device>
+  static void Settle(Device& d) {
+    ASSERT_TRUE(Until([&] { return d.Idle(); }));
+  }
   // A join through a mode's system, waited for; its answer must be a success.
   template <class System>
   static void JoinAndWait(System& system) {

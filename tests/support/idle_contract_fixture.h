@@ -56,7 +56,7 @@ class IdleModeContractTest : public EventContractTest {
   template <class Device>
   static void Frame(Device& d) {
     d.system->Tick(0.1f);
-    ASSERT_TRUE(Until([&] { return d.Idle(); }));
+    Settle(d);
   }
   template <class Device>
   static void Board(Device& d) {

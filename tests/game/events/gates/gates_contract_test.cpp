@@ -84,7 +84,6 @@ class GatesContract : public testing::SavedStateContractTest {
   GatesContract() : SavedStateContractTest(kSchedule, kStart + 3600) {}
 
   static void Join(Device& d) { JoinAndWait(*d.gates); }
-  static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
 };
 
 TEST_F(GatesContract, JoinClearLevelsWindowEndAndTheResultClaimedOnce) {

@@ -73,7 +73,6 @@ class SolarContract : public testing::SavedStateContractTest {
   SolarContract() : SavedStateContractTest(kSchedule, kStart + 3600) {}
 
   static void Join(Device& d) { JoinAndWait(*d.solar); }
-  static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
 };
 
 TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
