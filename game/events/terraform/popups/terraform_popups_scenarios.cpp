@@ -8,6 +8,7 @@
 #include "game/core/scenario.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/events/terraform/popups/terraform_leaderboard_demo.h"
 #include "game/events/terraform/popups/terraform_planet_completed_popup.h"
 #include "game/events/terraform/popups/terraform_rank_popups.h"
@@ -19,12 +20,7 @@ namespace {
 
 namespace kit = ui::kit;
 
-// Kept past the process's static destruction on purpose: the demo's saved record unregisters
-// from the save scheduler, which is gone by then. A new scenario replaces it while all is alive.
-std::unique_ptr<TerraformLeaderboardDemo>& Demo() {
-  static auto* demo = new std::unique_ptr<TerraformLeaderboardDemo>();
-  return *demo;
-}
+std::unique_ptr<TerraformLeaderboardDemo>& Demo() { return KeptScenarioDemo<TerraformLeaderboardDemo>(); }
 
 void OpenScene(const char* name, TerraformLeaderboardDemo::Options options, std::function<void()> then) {
   TerraformRankPopups::Uninstall();
