@@ -589,5 +589,45 @@ TEST(EventModes, TheAsteroidEventRunsOnTheSameEngine) {
   EXPECT_EQ(r.body["result"]["rewards"], Json::parse(R"([{"type":"Gem","amount":40}])"));
 }
 
+// The terraform event's window, slot and always-on come from the server's schedule, never from the
+// request: in the gap and in another mode's slot a forged slot or always-on joins nothing, and in
+// its own slot the window is the line-up's whatever slot the request names.
+TEST(EventModes, TheTerraformEventTakesItsWindowFromTheScheduleAlone) {
+  TempDir dir;
+  const std::string path = dir.File("events.json");
+  std::ofstream(path) << R"({"lineup": {"weekend": "dyson", "weekday": "terraform"}, "alwaysOn": false})";
+  TestServer t([&](ServerSettings& s) {
+    s.events_file = path;
+    s.id_token_ttl_seconds = 60LL * 86400;
+  });
+  const std::int64_t friday = kTuesday + 3 * 86400;
+  struct Case {
+    const char* what;
+    std::int64_t at;
+    const char* body;
+    bool joins;
+  };
+  const Case cases[] = {
+      {"the gap before the slot, always-on forged", kMonday + 60, R"({"alwaysOn":true})", false},
+      {"the Dyson event's slot, the terraform slot forged", friday + 60, R"({"slot":"weekday","alwaysOn":true})", false},
+      {"its own slot, another one named", kTuesday + 60, R"({"slot":"weekend","alwaysOn":true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.SetNowMs(c.at * 1000);
+    const auto a = t.Anonymous();
+    const auto r = t.Post("/functions/jointerraformevent", std::string(c.body), a.id_token);
+    ASSERT_EQ(r.status, 200) << r.text;
+    ASSERT_EQ(r.body["success"].get<bool>(), c.joins) << r.text;
+    if (!c.joins) {
+      EXPECT_TRUE(r.body.value("notActive", false)) << r.text;
+      continue;
+    }
+    EXPECT_EQ(r.body["window"]["key"], "2027-01-19");
+    EXPECT_EQ(r.body["window"]["endsAt"].get<std::int64_t>(), kTuesday + 72 * 3600);
+    EXPECT_TRUE(r.body["player"]["joined"].get<bool>());
+  }
+}
+
 }  // namespace
 }  // namespace orv::server::testing

@@ -19,6 +19,7 @@
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/events_config.h"
 #include "game/online/functions_client.h"
+#include "game/state/save_scheduler.h"
 #include "tests/server/test_server.h"
 
 namespace orv::events::testing {
@@ -73,6 +74,21 @@ class EventContractTest : public ::testing::Test {
 
   static bool Until(const std::function<bool()>& done) { return testing::Until(done); }
   static void Claim(EventSystem& sys, bool& granted, ClaimReply& reply) { ClaimAndWait(sys, granted, reply); }
+  // Until the device's writes (joins, reports, claims) have their answers.
+  template <class Device>
+  static void Settle(Device& d) {
+    ASSERT_TRUE(Until([&] { return d.Idle(); }));
+  }
+  // A join through a mode's system, waited for; its answer must be a success.
+  template <class System>
+  static void JoinAndWait(System& system) {
+    bool joined = false;
+    system.Join([&](const BoardReply& r) {
+      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
+      joined = true;
+    });
+    ASSERT_TRUE(Until([&] { return joined; }));
+  }
 
   // Time passes on both clocks: the server's and the devices' own.
   void Pass(std::int64_t server_seconds, double real_seconds) {
@@ -102,6 +118,22 @@ class EventContractTest : public ::testing::Test {
   HttpClient http;
   EventsConfig config;
   double real = 1000;
+};
+
+// A mode whose saved state writes through the save scheduler, over an in-memory store: the
+// scheduler is attached with no runner, so nothing is written behind the test's back.
+class SavedStateContractTest : public EventContractTest {
+ protected:
+  SavedStateContractTest(const char* schedule, std::int64_t start_seconds) : EventContractTest(schedule, start_seconds) {
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+  }
+  ~SavedStateContractTest() override {
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+  }
 };
 
 }  // namespace orv::events::testing

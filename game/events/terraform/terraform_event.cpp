@@ -76,8 +76,16 @@ void TerraformEvent::Enter(const std::string& key) {
 std::optional<TerraformEvent::PlanetDone> TerraformEvent::CompletePlanet() {
   const std::int32_t planet = economy_->Planet();
   const std::int64_t before = economy_->Gems();
+  // The rank of the planet's start score is read before the next planet makes it the score now.
+  const BigDouble start = state_.Run().PlanetStartScore;
+  const std::int32_t rank_before = start > BigDouble(0) ? system().RankFor(EventScore::From(start)) : 0;
   if (!economy_->CompletePlanet()) return std::nullopt;
   const PlanetDone done{planet, economy_->Gems() - before};
+  last_completion_ = {.CompletedPlanet = planet,
+                      .PlanetName = config_.PlanetName(planet),
+                      .NextPlanetName = config_.PlanetName(planet + 1),
+                      .RankBefore = rank_before,
+                      .GemsAwarded = done.gems};
   PlanetCompleted(done.planet, done.gems);
   // The new planet is news for the bucket.
   system().TrySubmitLive(false);

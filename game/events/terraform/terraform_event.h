@@ -21,6 +21,14 @@
 
 namespace orv::events {
 
+// A planet completed inside the event, as its popup tells it.
+struct TerraformPlanetCompletion {
+  std::int32_t CompletedPlanet = 0;
+  std::string PlanetName, NextPlanetName;
+  std::int32_t RankBefore = 0;  // the rank the planet's start score takes now; 0: it had none
+  std::int64_t GemsAwarded = 0;  // Terra Gems the completion paid
+};
+
 class TerraformEvent {
  public:
   using Config = TerraformEventConfig;
@@ -76,8 +84,10 @@ class TerraformEvent {
   // The save was replaced: the record is read again and the session forgotten.
   void OnSaveReplaced();
 
-  // A planet was completed inside the event: the planet done and the Terra Gems it paid.
+  // A planet was completed inside the event: the planet done and the Terra Gems it paid; its
+  // whole record is LastCompletion().
   Signal<std::int32_t, std::int64_t> PlanetCompleted;
+  const TerraformPlanetCompletion& LastCompletion() const { return last_completion_; }
 
  private:
   TerraformEconomyPort Port();
@@ -94,6 +104,7 @@ class TerraformEvent {
   std::unique_ptr<TerraformEventSystem> system_;
   bool completion_held_ = false;
   bool sequence_paused_ = false;
+  TerraformPlanetCompletion last_completion_;
   static inline TerraformEvent* instance_ = nullptr;
 };
 

@@ -36,6 +36,7 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
   s.join_inactive_key = "Events.Exoplanet.Entry.InactiveDescription";
   s.counting_key = "Events.Exoplanet.Board.Counting";
   s.not_counting_key = "Events.Exoplanet.Board.Counting";
+  s.board_failure_keeps_rows = true;
   s.glyph = kIconPlanet;
   s.league_count = 1;
   s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };

@@ -9,7 +9,8 @@ namespace orv::events {
 
 class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<EventModeId, std::int32_t> {
  public:
-  static constexpr int kMaxBands = 24;
+  // Enough for a mode's bands and a route of planets under them.
+  static constexpr int kMaxBands = 40;
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
   static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
 

@@ -1,6 +1,7 @@
 #include "game/events/framework/views/event_scenario_kit.h"
 
 #include "engine/platform/codec.h"
+#include "engine/platform/json_record.h"
 #include "game/localization/localization.h"
 #include "services/store/stand_in_store.h"
 
@@ -17,6 +18,17 @@ std::optional<StorePrice> StandInScenarioPrice(const std::string& product) {
   const auto p = shop->Product(product);
   if (!p) return std::nullopt;
   return StorePrice{p->price_text, p->currency};
+}
+
+EventsConfig ScenarioScheduleFor(const std::string& mode) {
+  Json file = Json::object();
+  if (auto text = ReadTextFile(Loc::AssetDir() + "/server/events.json"))
+    if (auto j = ParseJson(*text); j && j->is_object()) file = *j;
+  file["lineup"] = {{"weekend", mode}, {"weekday", mode}};
+  if (!file.contains(mode)) file[mode] = Json::object();
+  std::string error;
+  auto c = ParseEventsConfig(file.dump(), &error);
+  return c ? *c : EventsConfig{};
 }
 
 }  // namespace orv::events

@@ -1,10 +1,12 @@
 #pragma once
 // What the event modes' review scenarios share: the demo a scenario runs on, kept past the
-// process's static destruction, and the prices the stand-in store asks for the shipped catalogue.
+// process's static destruction, the prices the stand-in store asks for the shipped catalogue and
+// the shipped schedule with every slot given to one mode.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "game/events/shared/events_config.h"
 #include "game/seams/store_hooks.h"
 
 namespace orv::events {
@@ -20,5 +22,10 @@ std::unique_ptr<Demo>& KeptScenarioDemo() {
 // The stand-in store's price of a product of the shipped catalogue (assets/store/products.json);
 // none for a product it does not list. Set it as StoreFront::PriceOf.
 std::optional<StorePrice> StandInScenarioPrice(const std::string& product);
+
+// The shipped schedule (assets/server/events.json, its rank bands) with both of the line-up's
+// slots given to `mode` (its line-up name), so a window of it runs whatever the date; the
+// built-in schedule's values where the file cannot be read.
+EventsConfig ScenarioScheduleFor(const std::string& mode);
 
 }  // namespace orv::events

@@ -57,6 +57,12 @@ struct EventScreens {
   std::string title_key;
   std::string join_active_key, join_inactive_key;  // the join popup's description
   std::string counting_key, not_counting_key;      // the board's note: whether runs count yet
+  // The board's line in place of its rows: before the bucket is known, with no member in it, when
+  // the load failed, and when the server says the mode is off.
+  std::string board_loading_key = "Events.Loading";
+  std::string board_empty_key = "Events.NoMembers";
+  std::string board_failed_key = "Events.LoadFailed";
+  std::string board_unavailable_key = "Events.Unavailable";
   std::string progress_key;                        // the board's progress button
   int glyph = 3;                                   // the entry button's icon (kIconPrestige)
   std::int32_t league_count = 1;                   // 1: the mode has no leagues to show
@@ -73,9 +79,6 @@ struct EventScreens {
   // Opens the name form; `done` runs when it closes, whatever it did.
   std::function<void(std::function<void()> done)> ask_name;
   std::function<void()> progress;  // the board's progress button (absent: no button)
-  // The board's line while it shows no row: not loaded yet, loaded without a member, a pull that
-  // failed, the mode switched off on the server; empty: the framework's texts.
-  std::string board_loading_key, board_empty_key, board_failed_key, board_unavailable_key;
   // A pull that failed while rows are on show keeps them (false: the failed line replaces them).
   bool board_failure_keeps_rows = false;
   // The own row when the board's rows lack the player (a joined player the server has not placed

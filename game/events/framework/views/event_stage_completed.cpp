@@ -1,6 +1,7 @@
 #include "game/events/framework/views/event_stage_completed.h"
 
 #include "game/localization/localization.h"
+#include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv::events {
 
@@ -114,6 +115,20 @@ void EventStageCompletedParts::ShowStageClimb(const StageClimbView& v) {
   set(ClimbText, v.climb);
   set(RankGapText, v.next_rank_gap);
   set(BandGapText, v.next_band_gap);
+}
+
+void EventStageCompletedParts::TakeStageFlyOrigin() {
+  if (origin_) return;
+  if (auto* rt = ContinueButton ? ContinueButton->GetComponent<ui::RectTransform>() : nullptr)
+    origin_ = widgets::GemFlyFx::ScreenPosOf(rt);
+}
+
+void EventStageCompletedParts::HandStageGems(std::int64_t gems, const GemHand& hand, bool hiding) {
+  if (handed_) return;
+  handed_ = true;
+  if (gems <= 0) return;
+  if (hiding && hand.fly) hand.fly(gems, origin_ ? *origin_ : widgets::GemFlyFx::ScreenCenter());
+  else if (hand.release) hand.release(gems);
 }
 
 }  // namespace orv::events

@@ -6,6 +6,7 @@
 // A plain part the popup derives from beside its frame, so its fields read as the popup's own.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/ui/kit/kit.h"
@@ -38,8 +39,32 @@ struct EventStageCompletedParts {
   void ShowStageClimb(const StageClimbView& v);
   std::int32_t StageTarget() const { return target_; }
 
+  // Where the HUD takes the gems the stage paid: a flight from a screen point with the amount
+  // already held back, and the release of that hold without a flight.
+  struct GemHand {
+    std::function<void(std::int64_t gems, Vec2 from)> fly;
+    std::function<void(std::int64_t gems)> release;
+  };
+  // A hand over two hooks, each left out while nothing fills it.
+  template <class Fly, class Release>
+  static GemHand HandOf(const Fly& fly, const Release& release) {
+    GemHand h;
+    if (fly) h.fly = [&fly](std::int64_t gems, Vec2 from) { fly(gems, from); };
+    if (release) h.release = [&release](std::int64_t gems) { release(gems); };
+    return h;
+  }
+  // The place the gems fly from: the continue button's, taken on the first way out (a continue
+  // or a backdrop tap).
+  void TakeStageFlyOrigin();
+  // The gems handed once, whatever ends the popup: flown from the place taken (else the screen's
+  // centre) when it hides, released without a flight when it goes unseen or nothing flies.
+  void HandStageGems(std::int64_t gems, const GemHand& hand, bool hiding);
+  bool StageGemsHanded() const { return handed_; }
+
  private:
   std::int32_t target_ = 0;
+  std::optional<Vec2> origin_;
+  bool handed_ = false;
 };
 
 }  // namespace orv::events

@@ -357,34 +357,22 @@ void SolarStopCompletedPopup::AimAt(std::int32_t rank) {
 }
 
 void SolarStopCompletedPopup::Continue() {
-  if (auto* rt = ContinueButton ? ContinueButton->GetComponent<ui::RectTransform>() : nullptr)
-    origin_ = widgets::GemFlyFx::ScreenPosOf(rt);
+  TakeStageFlyOrigin();
   Close();
 }
 
 bool SolarStopCompletedPopup::OnDarkImageClicked() {
   // A backdrop close flies the gems from the continue button too.
-  if (closeOnClickDark && !origin_)
-    if (auto* rt = ContinueButton ? ContinueButton->GetComponent<ui::RectTransform>() : nullptr)
-      origin_ = widgets::GemFlyFx::ScreenPosOf(rt);
+  if (closeOnClickDark) TakeStageFlyOrigin();
   return closeOnClickDark;
 }
 
-void SolarStopCompletedPopup::OnHide() {
-  if (handed_) return;
-  handed_ = true;
-  if (Completion.solar_gems_awarded <= 0) return;
-  if (FlyGems) FlyGems(Completion.solar_gems_awarded, origin_ ? *origin_ : widgets::GemFlyFx::ScreenCenter());
-  else if (ReleaseGems) ReleaseGems(Completion.solar_gems_awarded);
-}
+void SolarStopCompletedPopup::OnHide() { HandStageGems(Completion.solar_gems_awarded, Hand(), true); }
 
 void SolarStopCompletedPopup::OnDestroy() {
   board_.Disconnect();
   // Destroyed without hiding: the held gems reach the readout at once, without a flight.
-  if (!handed_) {
-    handed_ = true;
-    if (Completion.solar_gems_awarded > 0 && ReleaseGems) ReleaseGems(Completion.solar_gems_awarded);
-  }
+  HandStageGems(Completion.solar_gems_awarded, Hand(), false);
   SolarPopup::OnDestroy();
 }
 

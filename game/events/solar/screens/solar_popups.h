@@ -116,11 +116,10 @@ class SolarStopCompletedPopup final : public SolarPopup,
   // Closing: the continue button's place is where the gems fly from.
   void Continue();
   std::int32_t Target() const { return StageTarget(); }
-  bool Handed() const { return handed_; }
+  bool Handed() const { return StageGemsHanded(); }
 
  private:
-  bool handed_ = false;
-  std::optional<Vec2> origin_;
+  static GemHand Hand() { return HandOf(FlyGems, ReleaseGems); }
   Connection board_;
 };
 

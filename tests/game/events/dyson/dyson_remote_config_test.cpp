@@ -16,37 +16,15 @@
 #include "game/localization/localization.h"
 #include "game/remote/remote_config_controller.h"
 #include "game/state/remote_gameplay_overrides.h"
+#include "tests/support/mode_registration_fixture.h"
 
 namespace orv::events {
 namespace {
 
-class DysonRemoteConfigTest : public ::testing::Test {
+class DysonRemoteConfigTest : public ModeRegistrationTest {
  protected:
-  void SetUp() override {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    Loc::SetAssetDir(ORV_SOURCE_DIR "/assets");
-    Reset();
-    sources.clock = {[] { return std::int64_t{1'800'000'000}; }, [] { return 10.0; }};
-    sources.identity = {[] { return std::string("me"); }, [] { return std::string("Nova"); }, [] { return std::string(); }};
-    sources.events = &schedule;
-    sources.registry = &registry;
-  }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    RemoteGameplayOverrides::Reset();
-    RemoteConfigController::Reset();
-  }
-  static void Apply(const std::string& answer) {
-    const auto j = ParseJson(answer);
-    ASSERT_TRUE(j);
-    RemoteConfigController::ApplyRemoteConfig(&*j);
-  }
   // The scaler of the prestige curve: shipped at 100, a plain number to see an override land.
   static double Scaler() { return DysonEvent::Instance() ? DysonEvent::Instance()->config()->GainScaler : -1; }
-
-  const EventsConfig schedule = EventsConfig::Defaults();
-  EventModeRegistry registry;
-  EventModeSources sources;
 };
 
 TEST_F(DysonRemoteConfigTest, TheEventReadsItsKeyFromTheAnswerBeforeOrAfterItIsMade) {

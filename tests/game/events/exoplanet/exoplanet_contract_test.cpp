@@ -9,8 +9,7 @@
 
 #include "engine/platform/prefs.h"
 #include "game/events/exoplanet/exoplanet_event_system.h"
-#include "tests/support/event_contract_fixture.h"
-#include "tests/support/memory_event_state.h"
+#include "tests/support/idle_contract_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -30,63 +29,26 @@ constexpr const char* kSchedule = R"({
 
 // One install: its own record, its session's token, an economy of plain figures and the system
 // over the real transport.
-struct Device {
+struct Device : testing::IdleContractDevice<ExoplanetEventSystem, ExoplanetEconomyPort> {
   Device(TestServer& server, HttpClient& http, TestServer::Session s, const EventsConfig& config, double& real,
          const std::string& name)
-      : session(std::move(s)) {
-    functions = testing::ServerFunctions(server, http, [this] { return session.id_token; });
-    ExoplanetEventSystem::Sources src;
-    src.functions = functions.get();
-    src.clock = testing::ServerClock(server, real);
-    src.identity = {[this] { return session.uid; }, [name] { return name; }, [] { return std::string("DE"); }};
-    src.grants.gems = [this](std::int64_t n, const std::string&) { gems += n; };
-    src.planets_completed = [] { return 1000; };
+      : IdleContractDevice(server, http, std::move(s), real, name) {
     ExoplanetEconomyPort port;
     port.score = [this] { return EventScore::FromValue(points); };
     port.orbits = [this] { return orbits; };
     port.planets = [this] { return planets; };
     port.server_row = [this](const std::string&, const ExoplanetPlayerRow& row) { heard = row; };
-    ExoplanetHost host;
-    host.in_scene = [this] { return in_scene; };
-    host.enter_scene = [this] { in_scene = true; };
-    host.exit_scene = [this] { in_scene = false; };
-    exo = std::make_unique<ExoplanetEventSystem>(config, state, src, port, host);
+    Start(config, std::move(port));
   }
-  EventSystem& sys() { return exo->system(); }
-  bool Idle() { return !sys().SubmitInFlight(); }
 
-  TestServer::Session session;
-  std::unique_ptr<online::FunctionsClient> functions;
-  MemoryState state;
   double points = 0;
   std::int32_t orbits = 1, planets = 1;
   ExoplanetPlayerRow heard;
-  bool in_scene = false;
-  std::unique_ptr<ExoplanetEventSystem> exo;
-  std::int64_t gems = 0;
 };
 
-class ExoplanetContract : public testing::EventContractTest {
+class ExoplanetContract : public testing::IdleModeContractTest {
  protected:
-  ExoplanetContract() : EventContractTest(kSchedule, kStart + 3600) { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
-
-  void Join(Device& d) {
-    bool joined = false;
-    d.exo->Join([&](const BoardReply& r) {
-      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
-      joined = true;
-    });
-    ASSERT_TRUE(Until([&] { return joined; }));
-  }
-  static void Frame(Device& d) {
-    d.exo->Tick(0.1f);
-    ASSERT_TRUE(Until([&] { return d.Idle(); }));
-  }
-  static void Board(Device& d) {
-    bool done = false;
-    d.sys().OpenBoard([&](const BoardReply&) { done = true; }, true);
-    ASSERT_TRUE(Until([&] { return done; }));
-  }
+  ExoplanetContract() : IdleModeContractTest(kSchedule, kStart + 3600) { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
 };
 
 TEST_F(ExoplanetContract, TwoMembersReportSeeTheGalaxyInRankOrderAndClaimOnce) {
@@ -97,33 +59,33 @@ TEST_F(ExoplanetContract, TwoMembersReportSeeTheGalaxyInRankOrderAndClaimOnce) {
   Join(a);
   Join(b);
   ASSERT_TRUE(a.sys().IsJoined() && b.sys().IsJoined());
-  EXPECT_GE(a.exo->OwnSystem().seat, 0);
-  EXPECT_GE(b.exo->OwnSystem().seat, 0);
-  EXPECT_NE(a.exo->OwnSystem().seat, b.exo->OwnSystem().seat) << "one bucket, a system each";
-  EXPECT_EQ(a.heard.seat, a.exo->OwnSystem().seat) << "the run keeps the seat";
+  EXPECT_GE(a.system->OwnSystem().seat, 0);
+  EXPECT_GE(b.system->OwnSystem().seat, 0);
+  EXPECT_NE(a.system->OwnSystem().seat, b.system->OwnSystem().seat) << "one bucket, a system each";
+  EXPECT_EQ(a.heard.seat, a.system->OwnSystem().seat) << "the run keeps the seat";
 
   // Both enter and report: the server echoes the orbits and planets, and ranks by its points.
   a.points = 40;
   a.orbits = 3;
   a.planets = 2;
   b.points = 20;
-  ASSERT_TRUE(a.exo->TryEnter());
-  ASSERT_TRUE(b.exo->TryEnter());
+  ASSERT_TRUE(a.system->TryEnter());
+  ASSERT_TRUE(b.system->TryEnter());
   for (Device* d : {&a, &b}) {
     Frame(*d);
     Board(*d);
     EXPECT_TRUE(d->sys().BoardLoaded());
   }
-  EXPECT_EQ(a.exo->ServerOrbits(), 3);
-  EXPECT_EQ(a.exo->ServerPlanets(), 2);
+  EXPECT_EQ(a.system->ServerOrbits(), 3);
+  EXPECT_EQ(a.system->ServerPlanets(), 2);
   EXPECT_EQ(a.sys().state().Best(), EventScore::FromValue(40));
-  const std::vector<ExoplanetMember> seen = b.exo->Members();
+  const std::vector<ExoplanetMember> seen = b.system->Members();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].user_id, a.session.uid);
   EXPECT_EQ(seen[0].rank, 1);
   EXPECT_DOUBLE_EQ(seen[0].points, 40);
   EXPECT_EQ(seen[0].system.orbits, 3);
-  EXPECT_EQ(seen[0].system.seat, a.exo->OwnSystem().seat);
+  EXPECT_EQ(seen[0].system.seat, a.system->OwnSystem().seat);
   EXPECT_EQ(seen[0].planets, 2);
   EXPECT_TRUE(seen[1].own);
   EXPECT_EQ(seen[1].rank, 2);
@@ -134,10 +96,10 @@ TEST_F(ExoplanetContract, TwoMembersReportSeeTheGalaxyInRankOrderAndClaimOnce) {
   b.points = 1e15;
   Frame(b);
   Board(a);
-  const std::vector<ExoplanetMember> others = a.exo->Others();
+  const std::vector<ExoplanetMember> others = a.system->Others();
   ASSERT_EQ(others.size(), 1u);
   EXPECT_LT(others[0].points, 1e15);
-  EXPECT_EQ(a.exo->Members()[0].user_id, a.session.uid) << "still first";
+  EXPECT_EQ(a.system->Members()[0].user_id, a.session.uid) << "still first";
   b.points = 25;
 
   // The window ends inside: the final report is taken in the grace, both are taken out.
@@ -155,7 +117,7 @@ TEST_F(ExoplanetContract, TwoMembersReportSeeTheGalaxyInRankOrderAndClaimOnce) {
   for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
     real += 31;
     for (Device* d : {&a, &b}) {
-      d->exo->TickOutside();
+      d->system->TickOutside();
       Until([&] { return d->Idle(); });
       PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);
     }

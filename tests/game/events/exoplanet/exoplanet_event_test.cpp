@@ -15,6 +15,7 @@
 #include "game/events/framework/window_clock.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
+#include "tests/support/idle_event_whole_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -31,18 +32,10 @@ EventsConfig Schedule(const std::string& exoplanet = "{}") {
   return c ? *c : EventsConfig::Defaults();
 }
 
-class ExoplanetWhole : public ::testing::Test {
+class ExoplanetWhole : public IdleEventWhole<ExoplanetEvent> {
  protected:
   explicit ExoplanetWhole(const std::string& exoplanet = "{}")
-      : schedule(Schedule(exoplanet)), server(EventModeId::Exoplanet) {
-    auto store = std::make_unique<MemoryPreferenceStore>();
-    prefs = store.get();
-    SetPrefs(std::move(store));
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-    Make();
-    server.SetBucket(event->system().Window(),
-                     {.members = 3, .own_rank = 3, .score = [](std::int32_t r) { return EventScore::FromValue(10.0 * (4 - r)); }});
+      : IdleEventWhole(Schedule(exoplanet), EventModeId::Exoplanet, kTuesday + 3600) {
     server.decorate = [this](const std::string&, Json& answer) {
       if (answer.contains("player") && answer["player"].is_object()) {
         ExoplanetWire::PutSeat(answer["player"], {7, server_orbits});
@@ -55,77 +48,8 @@ class ExoplanetWhole : public ::testing::Test {
                                                             : ExoplanetSeatRecord{row["rank"].get<int>(), 2});
     };
   }
-  ~ExoplanetWhole() override {
-    event.reset();
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  }
 
-  // A new event over the same store: what a restart of the app reads back.
-  void Make() {
-    event.reset();
-    ExoplanetEvent::Sources s;
-    s.system.functions = &server.functions();
-    s.system.clock = {[this] { return now; }, [this] { return real; }};
-    s.system.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); },
-                         [] { return std::string("DE"); }};
-    s.system.planets_completed = [this] { return planets_done; };
-    s.system.grants.gems = [this](std::int64_t n, const std::string&) { reward_gems += n; };
-    s.gems = [this] { return gems; };
-    s.spend_gems = [this](std::int64_t n, const std::string&) { return gems >= n ? (gems -= n, true) : false; };
-    s.award_gems = [this](std::int64_t n, const std::string&) { gems += n; };
-    s.track = [this](const ExoplanetTracked& t) { tracked.push_back(t.event); };
-    ExoplanetHost h;
-    h.in_scene = [this] { return in_scene; };
-    h.can_enter = [this] { return !in_scene; };
-    h.enter_scene = [this] { in_scene = true; };
-    h.exit_scene = [this] {
-      if (!in_scene) return;
-      event->events().OnScreenClosing();
-      in_scene = false;
-    };
-    event = std::make_unique<ExoplanetEvent>(schedule, config, std::move(s), std::move(h));
-    event->events().Init();
-  }
-  void Join() {
-    bool ok = false;
-    event->events().Join([&](const BoardReply& r) { ok = r.answer.success; });
-    ASSERT_TRUE(ok);
-  }
-  void JoinAndEnter() {
-    Join();
-    ASSERT_TRUE(event->events().TryEnter());
-  }
-  Json LastSubmit() const {
-    for (std::size_t i = server.Calls().size(); i-- > 0;)
-      if (server.Calls()[i] == "submitexoplanetscore") return ParseJson(server.Bodies()[i]).value();
-    return Json();
-  }
-  int Submits() const {
-    return static_cast<int>(std::count(server.Calls().begin(), server.Calls().end(), "submitexoplanetscore"));
-  }
-  static std::optional<HttpResponse> Answer(int status, const Json& body) {
-    HttpResponse r;
-    r.answered = true;
-    r.status = status;
-    r.body = body.dump();
-    return r;
-  }
-  ExoplanetEconomy& economy() { return event->economy(); }
-
-  EventsConfig schedule;
-  ExoplanetEventConfig config;
-  ScriptedEventServer server;
-  MemoryPreferenceStore* prefs = nullptr;
-  std::unique_ptr<ExoplanetEvent> event;
-  std::int64_t now = kTuesday + 3600;
-  double real = 1000;
-  std::int32_t planets_done = 10, server_orbits = 0, server_planets = 0;
-  bool in_scene = false;
-  std::int64_t gems = 0, reward_gems = 0;
-  std::vector<std::string> tracked;
+  std::int32_t server_orbits = 0, server_planets = 0;
 };
 
 TEST(ExoplanetWindow, DurationsAndClockTexts) {

@@ -79,28 +79,11 @@ struct Device {
   std::int64_t gems = 0;
 };
 
-class GatesContract : public testing::EventContractTest {
+class GatesContract : public testing::SavedStateContractTest {
  protected:
-  GatesContract() : EventContractTest(kSchedule, kStart + 3600) {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-  }
-  ~GatesContract() override {
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-  }
+  GatesContract() : SavedStateContractTest(kSchedule, kStart + 3600) {}
 
-  void Join(Device& d) {
-    bool joined = false;
-    d.gates->Join([&](const BoardReply& r) {
-      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
-      joined = true;
-    });
-    ASSERT_TRUE(Until([&] { return joined; }));
-  }
-  static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
+  static void Join(Device& d) { JoinAndWait(*d.gates); }
 };
 
 TEST_F(GatesContract, JoinClearLevelsWindowEndAndTheResultClaimedOnce) {

@@ -68,28 +68,11 @@ struct Device {
   std::int64_t gems = 0;
 };
 
-class SolarContract : public testing::EventContractTest {
+class SolarContract : public testing::SavedStateContractTest {
  protected:
-  SolarContract() : EventContractTest(kSchedule, kStart + 3600) {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-  }
-  ~SolarContract() override {
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-  }
+  SolarContract() : SavedStateContractTest(kSchedule, kStart + 3600) {}
 
-  void Join(Device& d) {
-    bool joined = false;
-    d.solar->Join([&](const BoardReply& r) {
-      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
-      joined = true;
-    });
-    ASSERT_TRUE(Until([&] { return joined; }));
-  }
-  static void Settle(Device& d) { ASSERT_TRUE(Until([&] { return d.Idle(); })); }
+  static void Join(Device& d) { JoinAndWait(*d.solar); }
 };
 
 TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {

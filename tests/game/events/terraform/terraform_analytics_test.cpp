@@ -9,6 +9,7 @@
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/terraform/terraform_event.h"
 #include "game/events/terraform/terraform_event_system.h"
+#include "game/state/metrics.h"
 #include "tests/game/analytics/game_analytics_fixture.h"
 #include "tests/support/memory_event_state.h"
 
@@ -43,6 +44,16 @@ class TerraformAnalyticsTest : public GameAnalyticsTest {
     tf.reset();
     GameAnalyticsTest::TearDown();
   }
+  // What the game's online services hand the modes' makers, over `registry`.
+  EventModeSources MadeSources(EventModeRegistry& registry, online::FunctionsClient* functions) {
+    EventModeSources sources;
+    sources.functions = functions;
+    sources.clock = {[this] { return now; }, [this] { return real; }};
+    sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
+    sources.events = &config;
+    sources.registry = &registry;
+    return sources;
+  }
   std::vector<std::string> LastOf(const std::string& name) const {
     for (std::size_t i = service.events.size(); i-- > 0;)
       if (service.events[i].name == name) return Own(service.events[i]);
@@ -72,12 +83,7 @@ TEST_F(TerraformAnalyticsTest, JoinEntryAndLeaveCarryThePlanet) {
 
 TEST_F(TerraformAnalyticsTest, TheRunsPurchasesReachTheCatalogueUnderTheModesNames) {
   EventModeRegistry registry;
-  EventModeSources sources;
-  sources.clock = {[this] { return now; }, [this] { return real; }};
-  sources.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string(); }};
-  sources.events = &config;
-  sources.registry = &registry;
-  auto made = EventModeFactories::MakeAll(sources);
+  auto made = EventModeFactories::MakeAll(MadeSources(registry, nullptr));
   TerraformEvent* event = TerraformEvent::Instance();
   ASSERT_NE(event, nullptr);
   event->state().StartRunFor(kKey, event->config());
@@ -89,6 +95,27 @@ TEST_F(TerraformAnalyticsTest, TheRunsPurchasesReachTheCatalogueUnderTheModesNam
   ASSERT_TRUE(event->economy().TryOpenNext());
   EXPECT_EQ(LastOf("terraform_generator_opened"),
             (std::vector<std::string>{std::string("event_key=") + kKey, "planet=1", "station=0"}));
+}
+
+// The made mode unlocks on the main game's lifetime planets, as the game counts them: below the
+// threshold it is not offered, so no window runs for it and a boost is refused unlogged; unlocked
+// and joined, the boost is bought with Terra Gems and logged under the mode's names.
+TEST_F(TerraformAnalyticsTest, ABoostOfTheMadeModeIsLoggedOnceItIsUnlockedAndJoined) {
+  EventModeRegistry registry;
+  auto made = EventModeFactories::MakeAll(MadeSources(registry, &server.functions()));
+  TerraformEvent* event = TerraformEvent::Instance();
+  ASSERT_NE(event, nullptr);
+  EXPECT_FALSE(event->system().Enabled()) << "no planet of the main game completed yet";
+  Metrics::Add("lifetime_planets_completed", event->config()->PlanetsToUnlock);
+  ASSERT_TRUE(event->system().Enabled());
+  bool joined = false;
+  event->events().Join([&](const BoardReply& r) { joined = r.answer.success; });
+  ASSERT_TRUE(joined);
+  event->state().SetTerraGems(1000, 0);
+  ASSERT_TRUE(event->economy().TryUseBoost(false));
+  EXPECT_EQ(LastOf("terraform_booster_granted"),
+            (std::vector<std::string>{"product_id=boost_x2", std::string("event_key=") + kKey, "planet=1"}));
+  EXPECT_FALSE(event->economy().TryUseBoost(false)) << "a running boost is not bought again";
 }
 
 }  // namespace

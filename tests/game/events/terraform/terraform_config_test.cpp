@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/json_record.h"
 #include "game/events/terraform/terraform_config.h"
 #include "game/events/terraform/terraform_window.h"
 
@@ -141,6 +142,20 @@ TEST(TerraformConfig, AMemberOfTheWrongTypeRefusesTheWholeText) {
   TerraformEventConfig c;
   EXPECT_FALSE(c.ApplyOverrides(R"({"BoostX2Cost":99,"Enabled":3})"));
   EXPECT_EQ(c->BoostX2Cost, 150) << "a refused text changes nothing";
+}
+
+// The shipped file holds the built-in values for an operator to tune: it reads, and it reads as
+// them, whether given as text or found by the loader under the assets.
+TEST(TerraformConfig, TheShippedFileReadsAsTheBuiltInValues) {
+  const std::string assets = std::string(ORV_SOURCE_DIR) + "/assets";
+  const auto text = ReadTextFile(assets + "/events/terraform/terraform.json");
+  const std::string built_in = ToJsonText(TerraformEventConfig{}.data());
+  ASSERT_TRUE(text) << built_in;
+  std::string why;
+  const auto shipped = ReadTerraformConfig(*text, &why);
+  ASSERT_TRUE(shipped) << why;
+  EXPECT_EQ(ToJsonText(shipped->data()), built_in);
+  EXPECT_EQ(ToJsonText(LoadTerraformConfig(assets).data()), built_in);
 }
 
 TEST(TerraformWindow, ClockTexts) {

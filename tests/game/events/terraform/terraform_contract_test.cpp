@@ -8,8 +8,7 @@
 
 #include "engine/platform/prefs.h"
 #include "game/events/terraform/terraform_event_system.h"
-#include "tests/support/event_contract_fixture.h"
-#include "tests/support/memory_event_state.h"
+#include "tests/support/idle_contract_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -29,60 +28,23 @@ constexpr const char* kSchedule = R"({
 
 // One install: its own record, its session's token, an economy of plain figures and the system
 // over the real transport.
-struct Device {
+struct Device : testing::IdleContractDevice<TerraformEventSystem, TerraformEconomyPort> {
   Device(TestServer& server, HttpClient& http, TestServer::Session s, const EventsConfig& config, double& real,
          const std::string& name)
-      : session(std::move(s)) {
-    functions = testing::ServerFunctions(server, http, [this] { return session.id_token; });
-    TerraformEventSystem::Sources src;
-    src.functions = functions.get();
-    src.clock = testing::ServerClock(server, real);
-    src.identity = {[this] { return session.uid; }, [name] { return name; }, [] { return std::string("DE"); }};
-    src.grants.gems = [this](std::int64_t n, const std::string&) { gems += n; };
-    src.planets_completed = [] { return 1000; };
+      : IdleContractDevice(server, http, std::move(s), real, name) {
     TerraformEconomyPort port;
     port.score = [this] { return EventScore::FromValue(pop); };
     port.planet = [this] { return planet; };
-    EventSceneHost host;
-    host.in_scene = [this] { return in_scene; };
-    host.enter_scene = [this] { in_scene = true; };
-    host.exit_scene = [this] { in_scene = false; };
-    tf = std::make_unique<TerraformEventSystem>(config, state, src, port, host);
+    Start(config, std::move(port));
   }
-  EventSystem& sys() { return tf->system(); }
-  bool Idle() { return !sys().SubmitInFlight(); }
 
-  TestServer::Session session;
-  std::unique_ptr<online::FunctionsClient> functions;
-  MemoryState state;
   double pop = 0;
   std::int32_t planet = 1;
-  bool in_scene = false;
-  std::unique_ptr<TerraformEventSystem> tf;
-  std::int64_t gems = 0;
 };
 
-class TerraformContract : public testing::EventContractTest {
+class TerraformContract : public testing::IdleModeContractTest {
  protected:
-  TerraformContract() : EventContractTest(kSchedule, kStart + 3600) { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
-
-  void Join(Device& d) {
-    bool joined = false;
-    d.tf->Join([&](const BoardReply& r) {
-      EXPECT_TRUE(r.answer.success) << r.answer.message << r.answer.error;
-      joined = true;
-    });
-    ASSERT_TRUE(Until([&] { return joined; }));
-  }
-  static void Frame(Device& d) {
-    d.tf->Tick(0.1f);
-    ASSERT_TRUE(Until([&] { return d.Idle(); }));
-  }
-  static void Board(Device& d) {
-    bool done = false;
-    d.sys().OpenBoard([&](const BoardReply&) { done = true; }, true);
-    ASSERT_TRUE(Until([&] { return done; }));
-  }
+  TerraformContract() : IdleModeContractTest(kSchedule, kStart + 3600) { SetPrefs(std::make_unique<MemoryPreferenceStore>()); }
 };
 
 TEST_F(TerraformContract, TwoMembersReportTheirPlanetsAndClaimOnce) {
@@ -97,16 +59,16 @@ TEST_F(TerraformContract, TwoMembersReportTheirPlanetsAndClaimOnce) {
   a.pop = 400;
   a.planet = 3;
   b.pop = 200;
-  ASSERT_TRUE(a.tf->TryEnter());
-  ASSERT_TRUE(b.tf->TryEnter());
+  ASSERT_TRUE(a.system->TryEnter());
+  ASSERT_TRUE(b.system->TryEnter());
   for (Device* d : {&a, &b}) {
     Frame(*d);
     Board(*d);
     EXPECT_TRUE(d->sys().BoardLoaded());
   }
-  EXPECT_EQ(a.tf->ServerPlanet(), 3) << "the server echoes the planet";
+  EXPECT_EQ(a.system->ServerPlanet(), 3) << "the server echoes the planet";
   EXPECT_EQ(a.sys().state().Best(), EventScore::FromValue(400));
-  const auto seen = b.tf->Others();
+  const auto seen = b.system->Others();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].user_id, a.session.uid);
   EXPECT_EQ(seen[0].planet, 3);
@@ -117,7 +79,7 @@ TEST_F(TerraformContract, TwoMembersReportTheirPlanetsAndClaimOnce) {
   b.pop = 1e200;
   Frame(b);
   Board(a);
-  const auto others = a.tf->Others();
+  const auto others = a.system->Others();
   ASSERT_EQ(others.size(), 1u);
   EXPECT_LT(others[0].points, 1e200);
   b.pop = 250;
@@ -136,7 +98,7 @@ TEST_F(TerraformContract, TwoMembersReportTheirPlanetsAndClaimOnce) {
   for (int i = 0; i < 40 && !(a.sys().PendingResult() && b.sys().PendingResult()); ++i) {
     real += 31;
     for (Device* d : {&a, &b}) {
-      d->tf->TickOutside();
+      d->system->TickOutside();
       Until([&] { return d->Idle(); });
       PumpMainThreadUntil([&] { return http.pending() == 0; }, 20);
     }

@@ -16,6 +16,7 @@
 #include "game/events/terraform/terraform_event.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
+#include "tests/support/idle_event_whole_fixture.h"
 
 namespace orv::events {
 namespace {
@@ -30,17 +31,9 @@ EventsConfig Schedule() {
   return c ? *c : EventsConfig::Defaults();
 }
 
-class TerraformWhole : public ::testing::Test {
+class TerraformWhole : public IdleEventWhole<TerraformEvent> {
  protected:
-  TerraformWhole() : schedule(Schedule()), server(EventModeId::Terraform) {
-    auto store = std::make_unique<MemoryPreferenceStore>();
-    prefs = store.get();
-    SetPrefs(std::move(store));
-    SaveScheduler::EnsureRunner = [] {};
-    SaveScheduler::Attach([] { return 0.0; });
-    Make();
-    server.SetBucket(event->system().Window(),
-                     {.members = 3, .own_rank = 3, .score = [](std::int32_t r) { return EventScore::FromValue(10.0 * (4 - r)); }});
+  TerraformWhole() : IdleEventWhole(Schedule(), EventModeId::Terraform, kTuesday + 3600) {
     // The server echoes the POP and the planet of the last report it took.
     server.decorate = [this](const std::string& f, Json& answer) {
       if (f == "submitterraformscore")
@@ -54,80 +47,14 @@ class TerraformWhole : public ::testing::Test {
       }
     };
   }
-  ~TerraformWhole() override {
-    event.reset();
-    SaveScheduler::Discard();
-    SaveScheduler::Detach();
-    SaveScheduler::EnsureRunner = nullptr;
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  }
-
-  void Make() {
-    event.reset();
-    TerraformEvent::Sources s;
-    s.system.functions = &server.functions();
-    s.system.clock = {[this] { return now; }, [this] { return real; }};
-    s.system.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); },
-                         [] { return std::string("DE"); }};
-    s.system.planets_completed = [this] { return planets_done; };
-    s.system.grants.gems = [this](std::int64_t n, const std::string&) { reward_gems += n; };
-    s.award_gems = [this](std::int64_t n, const std::string&) { gems += n; };
-    s.track = [this](const TerraformTracked& t) { tracked.push_back(t.event); };
-    EventSceneHost h;
-    h.in_scene = [this] { return in_scene; };
-    h.can_enter = [this] { return !in_scene; };
-    h.enter_scene = [this] { in_scene = true; };
-    h.exit_scene = [this] {
-      if (!in_scene) return;
-      event->events().OnScreenClosing();
-      in_scene = false;
-    };
-    event = std::make_unique<TerraformEvent>(schedule, config, std::move(s), std::move(h));
-    event->events().Init();
-  }
-  void Join() {
-    bool ok = false;
-    event->events().Join([&](const BoardReply& r) { ok = r.answer.success; });
-    ASSERT_TRUE(ok);
-  }
-  void JoinAndEnter() {
-    Join();
-    ASSERT_TRUE(event->events().TryEnter());
-  }
-  Json LastSubmit() const {
-    for (std::size_t i = server.Calls().size(); i-- > 0;)
-      if (server.Calls()[i] == "submitterraformscore") return ParseJson(server.Bodies()[i]).value();
-    return Json();
-  }
   // The POP of the last report (a big number as mantissa and exponent).
   double SubmittedPop() const {
     const Json b = LastSubmit();
     return b["sm"].get<double>() * std::pow(10.0, b["se"].get<double>());
   }
-  int Submits() const {
-    return static_cast<int>(std::count(server.Calls().begin(), server.Calls().end(), "submitterraformscore"));
-  }
-  static std::optional<HttpResponse> Answer(int status, const Json& body) {
-    HttpResponse r;
-    r.answered = true;
-    r.status = status;
-    r.body = body.dump();
-    return r;
-  }
-  TerraformEconomy& economy() { return event->economy(); }
 
-  EventsConfig schedule;
-  TerraformEventConfig config;
-  ScriptedEventServer server;
-  MemoryPreferenceStore* prefs = nullptr;
-  std::unique_ptr<TerraformEvent> event;
-  std::int64_t now = kTuesday + 3600;
-  double real = 1000;
-  std::int32_t planets_done = 10, echoed_planet = 1;
+  std::int32_t echoed_planet = 1;
   Json echoed_best;
-  bool in_scene = false;
-  std::int64_t gems = 0, reward_gems = 0;
-  std::vector<std::string> tracked;
 };
 
 TEST_F(TerraformWhole, UnlockFromPlanetsOverrideAndPreference) {
@@ -196,6 +123,35 @@ TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
   real += 61;
   event->events().Tick(0.1f);
   EXPECT_EQ(Submits(), before + 1) << "echoed: nothing new";
+}
+
+// The completion's record for its popup: the planet done and the next by name, the Terra Gems paid,
+// and the rank the planet's start score takes on the board (none for a planet begun without one).
+TEST_F(TerraformWhole, ACompletionRecordsTheRankItsPlanetBeganAt) {
+  JoinAndEnter();
+  real += 4;
+  event->events().Tick(0.1f);
+  ASSERT_TRUE(event->system().BoardLoaded());
+  struct Case {
+    double pop_before;  // earned on the planet before it is completed (the next one's start score)
+    std::int32_t rank_before;
+  };
+  // Others hold 30 and 20: planet 1 began with nothing, planet 2 at 25 POP (second), planet 3 at 45.
+  const Case cases[] = {{25, 0}, {20, 2}, {0, 1}};
+  std::int32_t planet = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(planet);
+    if (c.pop_before > 0) event->state().AddPop(BigDouble(c.pop_before));
+    for (std::int32_t i = 0; i < economy().StationCount(); ++i) economy().SetLevel(i, economy().StationCap(i), false);
+    event->events().Tick(0.1f);
+    const TerraformPlanetCompletion& done = event->LastCompletion();
+    EXPECT_EQ(done.CompletedPlanet, planet);
+    EXPECT_EQ(done.PlanetName, event->config().PlanetName(planet));
+    EXPECT_EQ(done.NextPlanetName, event->config().PlanetName(planet + 1));
+    EXPECT_EQ(done.RankBefore, c.rank_before);
+    EXPECT_EQ(done.GemsAwarded, event->config().PlanetGemReward(planet));
+    ++planet;
+  }
 }
 
 TEST_F(TerraformWhole, TheBoardsNamesArePlainText) {
