@@ -96,6 +96,14 @@ void TerraformSession::StartCompletionIfDone() {
   wait_ = std::max(0.0f, event_->config()->CompleteDelaySeconds);
 }
 
+void TerraformSession::SetBandFloor(float share) {
+  const float floor = std::clamp(std::isfinite(share) ? share : 0.0f, 0.0f, 0.9f);
+  if (floor == band_floor_ || !event_) return;
+  band_floor_ = floor;
+  const TerraformEventConfig& config = event_->config();
+  band_ = TerraformScreenBand::From(std::max(config->ViewBottomScreenY, floor), config->ViewTopScreenY);
+}
+
 TerraformView TerraformSession::Framing() const {
   const terraform::TerraformField* f = Field();
   if (!f) return view_;

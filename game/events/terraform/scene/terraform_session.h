@@ -61,6 +61,9 @@ class TerraformSession final : public Component {
   const TerraformEventConfig& Config() const { return event_->config(); }
   bool IsCompleting() const { return completing_; }
   const TerraformScreenBand& Band() const { return band_; }
+  // The band starts no lower than `share` of the screen's height (the station page's top): the
+  // planet glides to stay clear of what the screens lay over its lower part.
+  void SetBandFloor(float share);
   TerraformView View() const { return view_; }
   // The view the current field is framed in.
   TerraformView Framing() const;
@@ -104,6 +107,7 @@ class TerraformSession final : public Component {
   SceneStarfield starfield_{false};
   EventSceneSky sky_;
   TerraformScreenBand band_;
+  float band_floor_ = 0;
   TerraformView view_;
   TerraformPayoutFloats payouts_;
   TerraformLandingBudget landings_;

@@ -42,6 +42,7 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
   GameObject* area = screen.SafeArea();
   if (!area) return parts;
   parts.frame = Build(area, event);
+  if (parts.frame) parts.frame->screen_ = &screen;
   parts.tabs = TerraformEventTabBar::Build(area->transform());
   TerraformEventHudUI* hud = parts.frame ? parts.frame->Hud() : nullptr;
   if (!hud) return parts;
@@ -51,6 +52,12 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
                         .clear = [h] { if (h) h->ClearHeldGems(); },
                         .target = [h]() -> ui::RectTransform* { return h && h->GemsText ? h->GemsText->rectTransform() : nullptr; }});
   return parts;
+}
+
+void TerraformScreenFrame::LateUpdate() {
+  EventScreenFrame::LateUpdate();
+  if (TerraformScreenUI* s = screen_.get())
+    if (TerraformSession* session = s->Session()) session->SetBandFloor(PageTopOnScreen());
 }
 
 static_assert(TerraformScreenFrame::kWeaponPageBottom == TerraformEventTabBar::kHeight + 8, "the page stops above the tab bar");

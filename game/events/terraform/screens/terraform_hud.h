@@ -36,9 +36,11 @@ class TerraformScreenFrame final : public EventScreenFrame {
   };
   // The frame and the tab bar on the scene's screen, the strip's Terra Gem readout lent to it.
   static Parts BuildOn(TerraformScreenUI& screen, TerraformEvent& event);
+  void LateUpdate() override;
 
  private:
   Ref<TerraformGeneratorStripUI> strip_;
+  Ref<TerraformScreenUI> screen_;  // whose session keeps the planet above the station page
 };
 
 // The HUD strip's texts, plain functions beside the component.

@@ -120,6 +120,38 @@ TEST_F(TerraformSceneTest, EntersOnTheCurrentPlanetFramedInTheBandOverTheSky) {
   EXPECT_FLOAT_EQ(s->Starfield().BoostLeft(), 0) << "the first planet opens without a hop";
 }
 
+// The screens' page reaching over the band's foot lifts it; the planet glides up and stays framed.
+TEST_F(TerraformSceneTest, APageOverTheBandsFootLiftsThePlanetAboveIt) {
+  TerraformSession* s = Make();
+  ASSERT_NE(s->Field(), nullptr);
+  const TerraformScreenBand configured = s->Band();
+  const float low = configured.bottom / 2;
+  const float high = configured.bottom + 0.2f;
+  struct Case {
+    const char* name;
+    float floor, bottom;
+  };
+  const Case cases[] = {
+      {"a page below the band changes nothing", low, configured.bottom},
+      {"a page over its foot lifts the foot", high, high},
+      {"an unreadable height counts as no page", std::nanf(""), configured.bottom},
+      {"a page over the whole screen leaves a band", 5.0f, 0.9f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s->SetBandFloor(c.floor);
+    EXPECT_NEAR(s->Band().bottom, c.bottom, 1e-5f);
+    EXPECT_NEAR(s->Band().top, std::max(configured.top, s->Band().bottom + 0.05f), 1e-5f);
+  }
+  s->SetBandFloor(high);
+  Seconds(6);
+  const TerraformView framed = s->Framing();
+  EXPECT_NEAR(s->View().half, framed.half, framed.half * 1e-3f);
+  const Vec3 cam = camera->transform()->position();
+  const Vec2 want = TerraformFraming::CameraAt(s->View(), s->Band());
+  EXPECT_NEAR(cam.y, want.y, 0.01f) << "the camera follows the lifted band";
+}
+
 TEST_F(TerraformSceneTest, ALevelJumpPlaysTheEffectsOfThreeLandingsOnly) {
   TerraformSession* s = Make();
   TerraformEconomy& e = event().economy();
