@@ -37,6 +37,9 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
   s.counting_key = "Events.Exoplanet.Board.Counting";
   s.not_counting_key = "Events.Exoplanet.Board.Counting";
   s.board_failure_keeps_rows = true;
+  // The own row moves with the live score; the list scrolls to it once, not at every move.
+  s.own_row_by_live_score = true;
+  s.board_centring = BoardCentring::Once;
   s.glyph = kIconPlanet;
   s.league_count = 1;
   s.format_score = [](const EventScore& score) { return ExoplanetEconomy::FormatPoints(score.ToBigDouble()); };

@@ -244,6 +244,7 @@ void EventBoardPopup::Update() {
   if (Time::unscaledTime() >= next_header_) {
     next_header_ = Time::unscaledTime() + 1;
     RefreshHeader();
+    if (const EventScreens* s = Screens(); s && s->own_row_by_live_score && !shown_.rows.empty()) dirty_ = true;
   }
   if (!dirty_) return;
   dirty_ = false;
@@ -266,9 +267,7 @@ void EventBoardPopup::RefreshHeader() {
   EventSystem* sys = System();
   const EventScreens* s = Screens();
   if (!sys || !s) return;
-  // The own score: the live one while it counts, else the best the server confirmed.
-  const EventScore live = sys->IsJoined() ? sys->LiveScore() : EventScore{};
-  const EventScore score = live.HasScore() ? live : sys->state().Best();
+  const EventScore score = OwnScore(*sys);
   std::int32_t rank = score.HasScore() ? sys->RankFor(score) : 0;
   if (rank < 1 && own_index_ >= 0) rank = shown_.rows[static_cast<std::size_t>(own_index_)].rank;
   if (ui::Label* l = MyRankText.get()) {
@@ -279,6 +278,11 @@ void EventBoardPopup::RefreshHeader() {
     const std::string text = s->FormatScore(score);
     if (l->text() != text) l->setText(text);
   }
+}
+
+EventScore EventBoardPopup::OwnScore(EventSystem& sys) {
+  const EventScore live = sys.IsJoined() ? sys.LiveScore() : EventScore{};
+  return live.HasScore() ? live : sys.state().Best();
 }
 
 void EventBoardPopup::RefreshStage() {
@@ -406,6 +410,30 @@ void EventBoardPopup::PlaceOwnRow(BoardView& board, const BoardOwnRow& own, cons
   board.rows.insert(board.rows.begin() + static_cast<std::ptrdiff_t>(at), r);
 }
 
+void EventBoardPopup::PlaceOwnRowAt(BoardView& board, std::int32_t rank, const EventScore& score, bool keep,
+                                    const std::string& name, const std::string& country_code) {
+  BoardRowView own;
+  own.name = name;
+  own.country_code = country_code;
+  for (auto it = board.rows.begin(); it != board.rows.end();) {
+    if (!it->own) {
+      ++it;
+      continue;
+    }
+    own = *it;
+    it = board.rows.erase(it);
+  }
+  board.own_pinned = false;
+  if (keep) {
+    own.own = true;
+    own.score = score;
+    const std::int64_t last = static_cast<std::int64_t>(board.rows.size());
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp<std::int64_t>(std::int64_t{rank} - 1, 0, last));
+    board.rows.insert(board.rows.begin() + at, own);
+  }
+  for (std::size_t i = 0; i < board.rows.size(); ++i) board.rows[i].rank = static_cast<std::int32_t>(i) + 1;
+}
+
 EventBoardRowUI* EventBoardPopup::RowAt(int index) const {
   const widgets::VirtualScrollList* list = List.get();
   if (!list || index < 0 || index >= list->count() || list->firstBound() < 0) return nullptr;
@@ -421,6 +449,11 @@ void EventBoardPopup::Render() {
   widgets::VirtualScrollList* list = List.get();
   if (!sys || !s || !list) return;
   shown_ = EventViewModel::Board(*sys, std::numeric_limits<std::size_t>::max());
+  if (EventSystem* live = System(); s->own_row_by_live_score && live && sys->BoardLoaded()) {
+    const EventScore score = OwnScore(*live);
+    PlaceOwnRowAt(shown_, sys->RankFor(score), score, sys->IsJoined() || score.HasScore(), sys->DisplayName(),
+                  sys->CountryCode());
+  }
   if (s->own_row && sys->BoardLoaded())
     if (const std::optional<BoardOwnRow> own = s->own_row()) PlaceOwnRow(shown_, *own, sys->DisplayName(), sys->CountryCode());
   const int n = static_cast<int>(shown_.rows.size());

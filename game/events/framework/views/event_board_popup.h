@@ -60,6 +60,13 @@ class EventBoardPopup final : public EventPopup {
   // the placed rows from there on one place further down; a board with an own row is unchanged.
   static void PlaceOwnRow(BoardView& board, const BoardOwnRow& own, const std::string& name,
                           const std::string& country_code);
+  // Moves the player's row to where `rank` (1-based among the others) places it, the server's copy
+  // dropped, and numbers every row by its place; `keep` false leaves the player off the board.
+  static void PlaceOwnRowAt(BoardView& board, std::int32_t rank, const EventScore& score, bool keep,
+                            const std::string& name, const std::string& country_code);
+  // What the board counts as the player's score: the live one while it counts, else the best the
+  // server confirmed.
+  static EventScore OwnScore(EventSystem& sys);
   const EventStickyRow& Sticky() const { return sticky_; }
   int OwnIndex() const { return own_index_; }
   // The row widget that shows row `index` of Shown() now, or none while it is out of view.

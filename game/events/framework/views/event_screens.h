@@ -81,6 +81,9 @@ struct EventScreens {
   std::function<void()> progress;  // the board's progress button (absent: no button)
   // A pull that failed while rows are on show keeps them (false: the failed line replaces them).
   bool board_failure_keeps_rows = false;
+  // The own row stands where the live score places it among the others (the server's copy
+  // dropped, the rows numbered by place) and moves with the score once a second between answers.
+  bool own_row_by_live_score = false;
   // The own row when the board's rows lack the player (a joined player the server has not placed
   // yet); absent or none: the board shows the server's rows alone.
   std::function<std::optional<BoardOwnRow>()> own_row;

@@ -373,6 +373,82 @@ TEST_F(EventViewsTest, AModesOwnRowStandsOnABoardThatLacksThePlayerAndPinsWhenSc
   EXPECT_EQ(board->StickyRow->RankText->text(), "30");
 }
 
+TEST_F(EventViewsTest, PlacingTheOwnRowByScoreDropsTheServersCopyAndNumbersRowsByPlace) {
+  auto board_of = [](int n, int own_at) {
+    BoardView v;
+    for (int i = 0; i < n; ++i) {
+      BoardRowView r;
+      r.rank = 10 * (i + 1);  // the server's ranks, which the place replaces
+      r.name = "P" + std::to_string(i + 1);
+      r.score = EventScore::FromValue(100.0 - i);
+      r.own = i == own_at;
+      v.rows.push_back(r);
+    }
+    return v;
+  };
+  struct Case {
+    const char* what;
+    int own_at;  // -1: the server's rows lack the player
+    std::int32_t rank;
+    bool keep;
+    int want_at;  // -1: off the board
+    std::size_t rows;
+  } cases[] = {
+      {"moves up from the server's place", 3, 1, true, 0, 5},
+      {"moves down", 0, 5, true, 4, 5},
+      {"placed though the server lacks it", -1, 2, true, 1, 6},
+      {"a rank past the rows stands last", -1, 99, true, 5, 6},
+      {"a rank below 1 stands first", 2, -4, true, 0, 5},
+      {"not kept: the server's copy goes too", 2, 1, false, -1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardView v = board_of(5, c.own_at);
+    v.own_pinned = true;
+    EventBoardPopup::PlaceOwnRowAt(v, c.rank, EventScore::FromValue(77), c.keep, "You", "DE");
+    ASSERT_EQ(v.rows.size(), c.rows);
+    EXPECT_FALSE(v.own_pinned);
+    int owns = 0;
+    for (std::size_t i = 0; i < v.rows.size(); ++i) {
+      EXPECT_EQ(v.rows[i].rank, static_cast<int>(i) + 1) << i;
+      if (!v.rows[i].own) continue;
+      ++owns;
+      EXPECT_EQ(static_cast<int>(i), c.want_at);
+      EXPECT_EQ(EventScore::Compare(v.rows[i].score, EventScore::FromValue(77)), 0);
+      EXPECT_EQ(v.rows[i].name, c.own_at < 0 ? "You" : "P" + std::to_string(c.own_at + 1)) << "the server's name kept";
+    }
+    EXPECT_EQ(owns, c.want_at < 0 ? 0 : 1);
+  }
+}
+
+TEST_F(EventViewsTest, AModeWhoseOwnRowFollowsTheLiveScoreMovesItBetweenAnswers) {
+  Join();
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.own_row_by_live_score = true;
+  EventScreens::Register(std::move(screens));
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {});
+  net.Answer(200, EventWire::WriteBoard(D(), Board(20, 12)).dump());
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  auto own_at = [&] {
+    int at = -1, owns = 0;
+    for (std::size_t i = 0; i < board->Shown().rows.size(); ++i)
+      if (board->Shown().rows[i].own) at = static_cast<int>(i), ++owns;
+    EXPECT_EQ(owns, 1);
+    return at;
+  };
+  ASSERT_EQ(board->Shown().rows.size(), 20u) << "one row for the player, not the server's copy beside it";
+  EXPECT_EQ(own_at(), sys().RankFor(EventBoardPopup::OwnScore(sys())) - 1);
+  // The run's credits pass every member: within a second, with no new answer, the row is first.
+  PlayerData::Award(BigDouble(5e12));
+  Frames(80);
+  EXPECT_EQ(own_at(), 0);
+  EXPECT_EQ(board->Shown().rows[0].rank, 1);
+  EXPECT_EQ(board->Shown().rows[1].name, "P1");
+  EXPECT_EQ(board->Shown().rows[1].rank, 2);
+}
+
 TEST_F(EventViewsTest, TheBoardsEmptyTextsAreTheModesWhereItGivesThem) {
   Join();
   struct Case {
