@@ -12,6 +12,7 @@ namespace {
 // The panel, grown by the stage's picture where a mode has one, and the band at its foot that the
 // claim button and the loading line use: a result without them ends above it.
 constexpr float kPanelHeight = 700, kStageIconRow = 80, kClaimBand = 190;
+constexpr float kLeagueLine = 56, kStageLine = 48;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
       return l.label();
     };
     popup->RankText = line("Rank", kit::TextStyle::Title, 72);
-    popup->LeagueResultText = line("LeagueResult", kit::TextStyle::Body, 56);
+    popup->LeagueResultText = line("LeagueResult", kit::TextStyle::Body, kLeagueLine);
     // The stage's picture centred over its line, in a holder the column may widen.
     kit::Element holder = kit::Rect(body, "StageIconHolder").Preferred(-1, 64);
     kit::ImageElement stage_icon = kit::Image(holder, nullptr, Color::white(), "StageIcon");
@@ -42,7 +43,7 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     popup->StageIcon = stage_icon.image();
     popup->StageIconRoot = holder.object()->GetComponent<ui::RectTransform>();
     holder.object()->SetActive(false);
-    popup->StageText = line("Stage", kit::TextStyle::Body, 48);
+    popup->StageText = line("Stage", kit::TextStyle::Body, kStageLine);
     popup->ScoreText = line("Score", kit::TextStyle::Body, 48);
     kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, 150);
     popup->RewardsRoot = card.object()->GetComponent<ui::RectTransform>();
@@ -125,7 +126,14 @@ void EventClaimPopup::SetState(State st) {
 
 void EventClaimPopup::FitPanel() {
   const bool claim_band = state_ == State::Rewards || state_ == State::Loading;
-  SetPanelHeight(kPanelHeight + (stage_icon_shown_ ? kStageIconRow : 0) - (claim_band ? 0 : kClaimBand));
+  // The base height holds one line between the rank and the score (the stage's): a mode without
+  // it gives that height back, a league line is added, so the claim band keeps its distance below
+  // the rewards whatever the mode shows.
+  const float gap = kit::Theme::Current().spacing.m;
+  float lines = 0;
+  if (const ui::Label* l = LeagueResultText.get(); l && l->gameObject()->activeSelf()) lines += kLeagueLine + gap;
+  if (const ui::Label* l = StageText.get(); l && !l->gameObject()->activeSelf()) lines -= kStageLine + gap;
+  SetPanelHeight(kPanelHeight + (stage_icon_shown_ ? kStageIconRow : 0) - (claim_band ? 0 : kClaimBand) + lines);
 }
 
 void EventClaimPopup::SetLeavable() {
@@ -182,6 +190,7 @@ void EventClaimPopup::RenderSummary(std::int32_t stage, const EventScore& best, 
   }
   if (ui::Label* l = ScoreText.get()) Loc::Set(*l, "Common.ScoreLabel", best.HasScore() ? s->FormatScore(best) : "-");
   if (ui::Label* l = LeagueResultText.get()) l->gameObject()->SetActive(false);
+  FitPanel();
 }
 
 void EventClaimPopup::RenderRewards(const ResultRecord& result) {
@@ -207,6 +216,7 @@ void EventClaimPopup::RenderRewards(const ResultRecord& result) {
     }
     l->setText(text.empty() ? "-" : text);
   }
+  FitPanel();
 }
 
 void EventClaimPopup::OnClaimClicked() {
