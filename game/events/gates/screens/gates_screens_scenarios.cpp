@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "engine/core/scene.h"
-#include "engine/platform/codec.h"
 #include "engine/platform/http.h"
 #include "engine/platform/json_record.h"
 #include "engine/render/camera.h"
@@ -21,6 +20,7 @@
 #include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/views/event_scenario_kit.h"
 #include "game/events/gates/gates_config_io.h"
 #include "game/events/gates/gates_event_system.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
@@ -32,7 +32,6 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
-#include "services/store/stand_in_store.h"
 
 namespace orv::events {
 namespace {
@@ -168,20 +167,6 @@ void MakeDemo(DemoOptions o) {
   EventModeRegistry::Main().Register(Demo()->system().system());
 }
 
-// The prices the stand-in store asks for the shipped catalogue's products.
-std::optional<StorePrice> ScenarioPrice(const std::string& product) {
-  static store::StandInStore* shop = [] {
-    auto catalogue = store::ProductCatalogue::Load(Loc::AssetDir() + "/store/products.json");
-    auto* s = new store::StandInStore(catalogue ? *catalogue : store::ProductCatalogue{}, "USD", codec::RandomBytes(32),
-                                      std::make_shared<store::StandInLedger>(), [] { return std::int64_t{0}; });
-    s->Initialize({});
-    return s;
-  }();
-  const auto p = shop->Product(product);
-  if (!p) return std::nullopt;
-  return StorePrice{p->price_text, p->currency};
-}
-
 enum class Stage { Button, Lobby };
 
 // Keeps the open board's list at its top for the next frames, past the popup's own scroll to
@@ -227,7 +212,7 @@ void OpenScene(const char* name, DemoOptions o, Stage stage, std::function<void(
     BuildEventButton(column, EventModeId::Gates);
   });
   SceneManager::LoadScene(name);
-  StoreFront::PriceOf = &ScenarioPrice;
+  StoreFront::PriceOf = &StandInScenarioPrice;
   ::orv::gates::InstallGatesScreens(Demo()->system(), gameui::GamePopupController::Create());
   if (then) then();
 }
