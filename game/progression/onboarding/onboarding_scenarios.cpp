@@ -122,8 +122,7 @@ class CoachFollower final : public Component {
     }
     for (widgets::TutorialUI* p : FindObjectsOfType<widgets::TutorialUI>()) {
       if (!p->visualsOn() || !p->gameObject()->activeInHierarchy()) continue;
-      const Transform* parent = p->transform()->parent();
-      if (ui::Button* b = parent ? parent->gameObject()->GetComponentInParent<ui::Button>() : nullptr) return b->gameObject();
+      if (ui::Button* b = widgets::PointedButton(p)) return b->gameObject();
     }
     // Told to save up, it saves up.
     auto* coach = FindObjectOfType<progression::OnboardingCoachUI>();
