@@ -2,6 +2,7 @@
 // and the tab bar show and hide, and where the pointers go.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -62,10 +63,10 @@ Rect Box(GameObject* g) {
   return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
 }
 
-// A newcomer who follows the coach: every second and a half of game time it taps what a pointer
-// shows, takes the main button of a popup (the first card of the weapon pick), goes back to the
-// run from a page it was pointed to, and otherwise buys what the weapon rows offer, as the coach
-// taught, except while the coach says to save up. Its taps go through the event system at the button's centre, as a finger's would.
+// A newcomer who follows the coach: every second and a half of game time it takes the main button
+// of a popup (the first card of the weapon pick), taps what a pointer shows (on a page too), goes
+// back to the run from a page with nothing pointed at, and otherwise buys what the weapon rows
+// offer, as the coach taught, except while the coach says to save up. Its taps go through the event system at the button's centre, as a finger's would.
 class CoachFollower final : public Component {
  public:
   void Update() override {
@@ -79,18 +80,36 @@ class CoachFollower final : public Component {
     if (wait_ > 0) return;
     wait_ = 1.5f;
     if (GameObject* target = Pick()) Tap(target);
+    else if (tap_at_) TapAt(*std::exchange(tap_at_, std::nullopt));
   }
 
  private:
   static constexpr int kFinger = 5;
 
   void Tap(GameObject* g) {
+    const Rect b = Box(g);
+    TapAt({b.x + b.width / 2, b.y + b.height / 2});
+  }
+  void TapAt(Vec2 at) {
     auto* es = ui::EventSystem::current();
     if (!es) return;
-    const Rect b = Box(g);
-    const Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
     es->ProcessPointer(kFinger, at, true, true, false);
     tap_ = at;
+  }
+
+  // A point down the middle of a panel's widest button that the button itself takes (its cards
+  // may lie over the centre).
+  static std::optional<Vec2> FreeSpot(GameObject* panel) {
+    GameObject* widest = nullptr;
+    for (ui::Button* b : panel->GetComponentsInChildren<ui::Button>())
+      if (GameObject* g = Usable(b); g && (!widest || Box(g).width > Box(widest).width)) widest = g;
+    if (!widest) return std::nullopt;
+    const Rect box = Box(widest);
+    for (float f : {0.5f, 0.9f, 0.1f, 0.75f, 0.25f}) {
+      const Vec2 at{box.x + box.width / 2, box.y + box.height * f};
+      if (ui::EventSystem::Raycast(at).gameObject == widest) return at;
+    }
+    return std::nullopt;
   }
 
   static GameObject* Usable(ui::Button* b) {
@@ -116,13 +135,21 @@ class CoachFollower final : public Component {
           }
       return best;
     }
-    if (hud && hud->TabBar && !hud->TabBar->IsOnMainTab()) {
-      hud->TabBar->ClosePageAndActivateMain();
-      return nullptr;
-    }
+    // A full-screen reveal (a chest's rewards): a tap on a free spot of its background moves it on.
+    if (hud)
+      for (const Ref<GameObject>& panel : hud->RevealPanels)
+        if (panel && panel->activeInHierarchy()) {
+          if (auto spot = FreeSpot(panel.get())) tap_at_ = spot;
+          return nullptr;
+        }
     for (widgets::TutorialUI* p : FindObjectsOfType<widgets::TutorialUI>()) {
       if (!p->visualsOn() || !p->gameObject()->activeInHierarchy()) continue;
       if (ui::Button* b = widgets::PointedButton(p)) return b->gameObject();
+    }
+    // A page with nothing pointed at: back to the run.
+    if (hud && hud->TabBar && !hud->TabBar->IsOnMainTab()) {
+      hud->TabBar->ClosePageAndActivateMain();
+      return nullptr;
     }
     // Told to save up, it saves up.
     auto* coach = FindObjectOfType<progression::OnboardingCoachUI>();
@@ -135,7 +162,7 @@ class CoachFollower final : public Component {
   }
 
   float wait_ = 1.5f;
-  std::optional<Vec2> tap_;
+  std::optional<Vec2> tap_, tap_at_;
 };
 
 }  // namespace
