@@ -49,15 +49,16 @@ CoachStep CoachStepFor(const CoachInputs& in) {
     return CoachStep::PlanetClear;
   // After the first prestige the chain's step leads: its pointers wait on the Prestige tab.
   if (const CoachStep chain = ChainStepLine(in.chain_step); chain != CoachStep::None) return chain;
+  // What a new feature asks goes before the first minutes' lines (their pointers wait meanwhile).
+  if (in.skills_tab) return CoachStep::SkillsTab;
+  if (in.skill_activate) return CoachStep::SkillActivate;
+  if (in.chest_waiting) return CoachStep::OpenChest;
+  if (in.equip_gear) return CoachStep::EquipGear;
   // A prestige takes the weapons back to one laser: the first minutes' lines are not said again.
   if (!in.prestiged) {
     if (in.basic_level <= 1 && in.owned_weapons <= 1) return in.upgrade_affordable ? CoachStep::Upgrade : CoachStep::Ship;
     if (in.owned_weapons <= 1 && in.unlock_row_shown) return in.unlock_affordable ? CoachStep::BuyWeapon : CoachStep::SaveUp;
   }
-  if (in.skills_tab) return CoachStep::SkillsTab;
-  if (in.skill_activate) return CoachStep::SkillActivate;
-  if (in.chest_waiting) return CoachStep::OpenChest;
-  if (in.equip_gear) return CoachStep::EquipGear;
   if (in.stage < static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.goal_seconds_shown < kCoachGoalSeconds)
     return CoachStep::ClearGoal;
   if (in.drones_new) return CoachStep::Drones;

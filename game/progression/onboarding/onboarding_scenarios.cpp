@@ -97,6 +97,15 @@ class CoachFollower final : public Component {
     tap_ = at;
   }
 
+  // The widest button of a panel that is not its background (under half the panel's width).
+  static GameObject* Answer(GameObject* panel) {
+    const float half = Box(panel).width / 2;
+    GameObject* best = nullptr;
+    for (ui::Button* b : panel->GetComponentsInChildren<ui::Button>())
+      if (GameObject* g = Usable(b); g && Box(g).width < half && (!best || Box(g).width > Box(best).width)) best = g;
+    return best;
+  }
+
   // A point down the middle of a panel's widest button that the button itself takes (its cards
   // may lie over the centre).
   static std::optional<Vec2> FreeSpot(GameObject* panel) {
@@ -135,10 +144,18 @@ class CoachFollower final : public Component {
           }
       return best;
     }
-    // A full-screen reveal (a chest's rewards): a tap on a free spot of its background moves it on.
+    // A full-screen reveal: its own answer (a claim) when it has one, else a tap on a free spot of
+    // its background (a chest's rewards) moves it on.
     if (hud)
       for (const Ref<GameObject>& panel : hud->RevealPanels)
         if (panel && panel->activeInHierarchy()) {
+          // (Taken in turns with the free spot, so an answer that does not end it is not tapped forever.)
+          GameObject* answer = Answer(panel.get());
+          if (answer && Ref<GameObject>(answer) != last_answer_) {
+            last_answer_ = Ref<GameObject>(answer);
+            return answer;
+          }
+          last_answer_ = Ref<GameObject>();
           if (auto spot = FreeSpot(panel.get())) tap_at_ = spot;
           return nullptr;
         }
@@ -163,6 +180,7 @@ class CoachFollower final : public Component {
 
   float wait_ = 1.5f;
   std::optional<Vec2> tap_, tap_at_;
+  Ref<GameObject> last_answer_;
 };
 
 }  // namespace

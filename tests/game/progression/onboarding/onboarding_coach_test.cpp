@@ -151,6 +151,12 @@ TEST(CoachSteps, EachSaveAndPriceCallsForItsLine) {
          i.equip_gear = true;
        }),
        CoachStep::EquipGear},
+      {"the skills before saving up for a second weapon", With([](CoachInputs& i) {
+         i.stage = S(Stage::SkillsRevealed);
+         i.basic_level = 4;
+         i.skills_tab = true;
+       }),
+       CoachStep::SkillsTab},
       {"the skills before the chest when both wait", With([](CoachInputs& i) {
          i.stage = S(Stage::InventoryRevealed);
          i.basic_level = 8;
