@@ -104,7 +104,9 @@ void ShipSkills::Build(run::PlayerShip& ship) {
 void ShipSkills::Install(const std::string& assets_dir) {
   ActiveSkills::Install();
   static HookHandles held;
-  if (held.size() > 0) return;
+  // Once a process; again when the slots were put back as they were before (a test's journal).
+  if (SkillRunHooks::BuildShipSkills) return;
+  held.Clear();
   const SkillsContent& content = SkillsContent::Shipped(assets_dir);
   held += SkillRunHooks::BuildShipSkills.Install([&content](run::PlayerShip& ship) {
     content.MakeCurrent();

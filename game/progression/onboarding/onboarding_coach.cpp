@@ -1,6 +1,7 @@
 #include "game/progression/onboarding/onboarding_coach.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
@@ -26,17 +27,41 @@ namespace orv::progression {
 
 namespace kit = ui::kit;
 
+CoachStep ChainStepLine(std::int32_t chain_step) {
+  switch (static_cast<PrestigeChainStep>(chain_step)) {
+    case PrestigeChainStep::RevealUpgrade: return CoachStep::ChainReveal;
+    case PrestigeChainStep::BuyUpgrade: return CoachStep::ChainBuy;
+    case PrestigeChainStep::UnlockWeapon: return CoachStep::ChainWeapon;
+    case PrestigeChainStep::BuyWeaponSlot: return CoachStep::ChainSlot;
+    case PrestigeChainStep::None: break;
+  }
+  return CoachStep::None;
+}
+
 CoachStep CoachStepFor(const CoachInputs& in) {
-  if (in.skipped) return CoachStep::None;
+  // The chain after the first prestige runs in the galaxy that prestige opens, where the rest of
+  // onboarding reads as done.
+  if (in.skipped) return ChainStepLine(in.chain_step);
   // Prestige and the first clear come while the earlier lines may still hold (a player who never
   // bought a second weapon): they say what just opened, then the earlier line comes back.
   if (in.can_prestige && !in.prestige_visited) return CoachStep::Prestige;
   if (in.stage == static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.clear_seconds_shown < kCoachClearSeconds)
     return CoachStep::PlanetClear;
-  if (in.basic_level <= 1 && in.owned_weapons <= 1) return in.upgrade_affordable ? CoachStep::Upgrade : CoachStep::Ship;
-  if (in.owned_weapons <= 1 && in.unlock_row_shown) return in.unlock_affordable ? CoachStep::BuyWeapon : CoachStep::SaveUp;
+  // After the first prestige the chain's step leads: its pointers wait on the Prestige tab.
+  if (const CoachStep chain = ChainStepLine(in.chain_step); chain != CoachStep::None) return chain;
+  // What a new feature asks goes before the first minutes' lines (their pointers wait meanwhile).
+  if (in.skills_tab) return CoachStep::SkillsTab;
+  if (in.skill_activate) return CoachStep::SkillActivate;
+  if (in.chest_waiting) return CoachStep::OpenChest;
+  if (in.equip_gear) return CoachStep::EquipGear;
+  // A prestige takes the weapons back to one laser: the first minutes' lines are not said again.
+  if (!in.prestiged) {
+    if (in.basic_level <= 1 && in.owned_weapons <= 1) return in.upgrade_affordable ? CoachStep::Upgrade : CoachStep::Ship;
+    if (in.owned_weapons <= 1 && in.unlock_row_shown) return in.unlock_affordable ? CoachStep::BuyWeapon : CoachStep::SaveUp;
+  }
   if (in.stage < static_cast<std::int32_t>(Stage::FirstPlanetDone) && in.goal_seconds_shown < kCoachGoalSeconds)
     return CoachStep::ClearGoal;
+  if (in.drones_new) return CoachStep::Drones;
   return CoachStep::None;
 }
 
@@ -49,6 +74,15 @@ const char* CoachTextKey(CoachStep step) {
     case CoachStep::PlanetClear: return "UI.Coach.PlanetClear";
     case CoachStep::Prestige: return "UI.Coach.Prestige";
     case CoachStep::ClearGoal: return "UI.Coach.ClearGoal";
+    case CoachStep::SkillsTab: return "UI.Coach.SkillsTab";
+    case CoachStep::SkillActivate: return "UI.Coach.SkillActivate";
+    case CoachStep::OpenChest: return "UI.Coach.OpenChest";
+    case CoachStep::EquipGear: return "UI.Coach.EquipGear";
+    case CoachStep::ChainReveal: return "UI.Coach.ChainReveal";
+    case CoachStep::ChainBuy: return "UI.Coach.ChainBuy";
+    case CoachStep::ChainWeapon: return "UI.Coach.ChainWeapon";
+    case CoachStep::ChainSlot: return "UI.Coach.ChainSlot";
+    case CoachStep::Drones: return "UI.Coach.Drones";
     case CoachStep::None: break;
   }
   return "";
@@ -91,6 +125,13 @@ bool DrawnWhole(GameObject* target, gameui::GameplayUI* hud) {
   return true;
 }
 
+GameObject* FindNamed(GameObject* root, std::string_view name) {
+  if (root->name() == name) return root;
+  for (int i = 0; i < root->transform()->childCount(); ++i)
+    if (GameObject* g = FindNamed(root->transform()->GetChild(i)->gameObject(), name)) return g;
+  return nullptr;
+}
+
 weapons::WeaponListPage* FindList() {
   static Ref<weapons::WeaponListPage> cached;
   if (!cached) cached = Ref<weapons::WeaponListPage>(FindObjectOfType<weapons::WeaponListPage>());
@@ -114,6 +155,8 @@ OnboardingCoachUI* OnboardingCoachUI::Build(gameui::GameplayUI* hud) {
   text.Color(th.palette.text);
   if (auto* l = text.label()) l->raycastTarget = false;
   banner.object()->SetActive(false);
+  // The HUD's pointers (run view, tab bar, pages) show one at a time, the line's first.
+  widgets::TutorialUI::TakeTurnsUnder(hud->gameObject());
   coach->Banner = Ref<GameObject>(banner.object());
   coach->Text = Ref<ui::Label>(text.label());
   return coach;
@@ -124,6 +167,7 @@ bool OnboardingCoachUI::WantsPrestigeTab() { return current_ == CoachStep::Prest
 CoachInputs OnboardingCoachUI::Gather() {
   CoachInputs in;
   in.skipped = OnboardingController::Skipped();
+  in.chain_step = static_cast<std::int32_t>(OnboardingController::CurrentPrestigeChainStep());
   if (in.skipped) return in;
   in.stage = static_cast<std::int32_t>(OnboardingController::CurrentStage());
   const std::vector<AttackState> owned = PlayerData::GetOwnedAttacksOrdered();
@@ -141,7 +185,46 @@ CoachInputs OnboardingCoachUI::Gather() {
   in.prestige_visited = PlayerData::PrestigeBadgeDismissed() || PlayerData::OnboardingPrestigeChainStarted();
   in.clear_seconds_shown = clear_seconds_;
   in.goal_seconds_shown = goal_seconds_;
+  using C = OnboardingController;
+  in.prestiged = PlayerData::OnboardingPrestigeChainStarted();
+  in.skills_tab = C::ShouldPointSkillsTab();
+  in.skill_activate = C::ShouldPointSkillActivate();
+  in.chest_waiting = C::ShouldPointChestButton() && PlayerData::PendingChestCount() > 0;
+  in.equip_gear = C::ShouldPointInventoryTab();
+  in.drones_new = C::IsTabVisible(gameui::TabIds::Drones) && !PlayerData::HasOpenedTab(static_cast<std::int32_t>(gameui::TabIds::Drones));
   return in;
+}
+
+GameObject* OnboardingCoachUI::FocusFor(CoachStep step) const {
+  gameui::GameplayUI* hud = Hud.get();
+  gameui::TabBarUI* bar = hud ? hud->TabBar.get() : nullptr;
+  auto tab = [bar](gameui::TabIds id) -> GameObject* {
+    gameui::TabBarElementUI* e = bar ? bar->ElementFor(id) : nullptr;
+    return e ? e->gameObject() : nullptr;
+  };
+  switch (step) {
+    case CoachStep::Upgrade:
+      if (weapons::WeaponListPage* list = FindList())
+        for (const Ref<weapons::WeaponRowView>& r : list->Rows())
+          if (r && r->Kind() == AttackKind::Basic) return r->gameObject();
+      return nullptr;
+    case CoachStep::BuyWeapon: {
+      weapons::WeaponListPage* list = FindList();
+      weapons::UnlockRowView* row = list ? list->UnlockRow() : nullptr;
+      return row ? row->gameObject() : nullptr;
+    }
+    case CoachStep::Prestige:
+    case CoachStep::ChainReveal:
+    case CoachStep::ChainBuy:
+    case CoachStep::ChainWeapon:
+    case CoachStep::ChainSlot: return tab(gameui::TabIds::Prestige);
+    case CoachStep::SkillsTab:
+    case CoachStep::EquipGear: return tab(gameui::TabIds::Inventory);
+    case CoachStep::Drones: return tab(gameui::TabIds::Drones);
+    case CoachStep::OpenChest: return hud && hud->Icons ? hud->Icons->gameObject() : nullptr;  // the chest's icon
+    case CoachStep::SkillActivate: return hud ? FindNamed(hud->gameObject(), "SkillBar") : nullptr;
+    default: return nullptr;
+  }
 }
 
 void OnboardingCoachUI::Update() {
@@ -158,6 +241,16 @@ void OnboardingCoachUI::Update() {
     current_ = step;
     gameui::HudTabs::Changed();  // the prestige tab's pointer follows the step
   }
+  // The pointer of what the line says goes first; the others wait their turn. (Looked up again
+  // only when the step changes or its control is gone.)
+  if (step != focus_step_ || !focus_) {
+    focus_step_ = step;
+    focus_ = Ref<GameObject>(FocusFor(step));
+  }
+  // On a page the player opened, that page's pointers come first: they are the next taps there.
+  gameui::TabBarUI* bar = hud->TabBar.get();
+  gameui::TabPageBase* page = bar ? bar->GetActivePage() : nullptr;
+  widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get());
   const bool covered = popup || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||
                        hud->IsMainPageHidden() || gameui::GameplayUI::ActiveMode.has_value();
   const bool show = step != CoachStep::None && !covered;
@@ -171,6 +264,8 @@ void OnboardingCoachUI::Update() {
       line = Loc::Get(key, GameUtilities::FormatCost(PlayerData::UnlockCost()));
     else if (step == CoachStep::PlanetClear)
       line = Loc::Get(key, std::to_string(PlayerData::GemsPerPlanetComplete));
+    else if (step == CoachStep::ChainSlot)
+      line = Loc::Get(key, Loc::WeaponName(static_cast<AttackKind>(OnboardingController::PrestigeChainWeapon())));
     else
       line = Loc::Get(key);
     if (line != shown_line_) {
@@ -214,7 +309,11 @@ void OnboardingCoachUI::HoldPointersUnderPopups(bool popup) {
   widgets::TutorialUI::SetPopupCover(popup && Hud ? Hud->gameObject() : nullptr);
 }
 
-void OnboardingCoachUI::LateUpdate() { Place(); }
+void OnboardingCoachUI::LateUpdate() {
+  // Pages shown and hidden, rows scrolled: the turn goes to a pointer that can be seen.
+  widgets::TutorialUI::RefreshTurns();
+  Place();
+}
 
 // At the top of the run's view, between the icon column and the minimap: the planet sits below
 // it and every button keeps clear of it.
@@ -250,6 +349,11 @@ void OnboardingCoachUI::Place() {
 
 void OnboardingCoachUI::OnDestroy() {
   if (covering_) widgets::TutorialUI::SetPopupCover(nullptr);
+  // Another HUD's coach keeps its own turns.
+  if (GameObject* root = widgets::TutorialUI::TurnRoot(); root && Hud && root == Hud->gameObject()) {
+    widgets::TutorialUI::SetTurnFocus(nullptr);
+    widgets::TutorialUI::TakeTurnsUnder(nullptr);
+  }
   covering_ = false;
   current_ = CoachStep::None;
 }

@@ -26,6 +26,16 @@ enum class CoachStep : std::int32_t {
   PlanetClear,  // the first planet was just cleared: what a clear pays
   Prestige,     // prestige opened: what it is, and the tab that holds it
   ClearGoal,    // the weapons bought, the first planet still standing: what clearing it takes
+  // What the next planets and the first prestige open, each with the button that starts it.
+  SkillsTab,      // skills revealed: the Items tab holds a free skill roll and its equip
+  SkillActivate,  // a skill equipped: tap it in the skill bar to fire it
+  OpenChest,      // a planet's chest waits: tap its button
+  EquipGear,      // a chest opened: equip the best gear on the Items tab
+  ChainReveal,    // after the first prestige: the first prestige upgrade unlocks free
+  ChainBuy,       // its first level
+  ChainWeapon,    // a weapon upgrade unlocks free behind Weapon upgrades
+  ChainSlot,      // the first weapon's first upgrade slot
+  Drones,         // the Drones tab revealed and never opened
 };
 
 // What a step is read from; the live values (prices, popups) are the caller's to gather.
@@ -41,6 +51,14 @@ struct CoachInputs {
   bool prestige_visited = false;    // the prestige tab was opened while a prestige was open
   double clear_seconds_shown = 0;   // how long the planet-clear line has shown in this process
   double goal_seconds_shown = 0;    // the same for the clear-the-planet line
+  // Past the first planets (each the onboarding query that points at its button).
+  bool prestiged = false;           // the first paid prestige is behind the player
+  std::int32_t chain_step = 0;      // the prestige tutorial chain's step (PrestigeChainStep)
+  bool skills_tab = false;          // the skill roll and equip wait on the Items tab
+  bool skill_activate = false;      // an equipped skill was never fired
+  bool chest_waiting = false;       // the chest button is to be pointed at and a chest waits
+  bool equip_gear = false;          // the best gear is to be equipped
+  bool drones_new = false;          // the Drones tab is revealed and was never opened
 };
 
 // How long the planet-clear and the clear-the-planet lines stay (they say what just happened or
@@ -80,6 +98,9 @@ class OnboardingCoachUI final : public Component {
   Ref<widgets::TutorialUI> UnlockPointer;
 
   CoachStep Step() const { return step_; }
+  // The control the step's pointer sits on, which goes first among the pointers (none where the
+  // step has no single control on the run's screen).
+  GameObject* FocusFor(CoachStep step) const;
   // Whether the prestige tab should be pointed at for the coach.
   static bool WantsPrestigeTab();
 
@@ -98,6 +119,8 @@ class OnboardingCoachUI final : public Component {
   double clear_seconds_ = 0;
   double goal_seconds_ = 0;
   bool covering_ = false;
+  CoachStep focus_step_ = CoachStep::None;
+  Ref<GameObject> focus_;
   static inline CoachStep current_ = CoachStep::None;
 };
 

@@ -2,6 +2,7 @@
 // and the tab bar show and hide, and where the pointers go.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -62,10 +63,10 @@ Rect Box(GameObject* g) {
   return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
 }
 
-// A newcomer who follows the coach: every second and a half of game time it taps what a pointer
-// shows, takes the main button of a popup (the first card of the weapon pick), goes back to the
-// run from a page it was pointed to, and otherwise buys what the weapon rows offer, as the coach
-// taught, except while the coach says to save up. Its taps go through the event system at the button's centre, as a finger's would.
+// A newcomer who follows the coach: every second and a half of game time it takes the main button
+// of a popup (the first card of the weapon pick), taps what a pointer shows (on a page too), goes
+// back to the run from a page with nothing pointed at, and otherwise buys what the weapon rows
+// offer, as the coach taught, except while the coach says to save up. Its taps go through the event system at the button's centre, as a finger's would.
 class CoachFollower final : public Component {
  public:
   void Update() override {
@@ -79,18 +80,45 @@ class CoachFollower final : public Component {
     if (wait_ > 0) return;
     wait_ = 1.5f;
     if (GameObject* target = Pick()) Tap(target);
+    else if (tap_at_) TapAt(*std::exchange(tap_at_, std::nullopt));
   }
 
  private:
   static constexpr int kFinger = 5;
 
   void Tap(GameObject* g) {
+    const Rect b = Box(g);
+    TapAt({b.x + b.width / 2, b.y + b.height / 2});
+  }
+  void TapAt(Vec2 at) {
     auto* es = ui::EventSystem::current();
     if (!es) return;
-    const Rect b = Box(g);
-    const Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
     es->ProcessPointer(kFinger, at, true, true, false);
     tap_ = at;
+  }
+
+  // The widest button of a panel that is not its background (under half the panel's width).
+  static GameObject* Answer(GameObject* panel) {
+    const float half = Box(panel).width / 2;
+    GameObject* best = nullptr;
+    for (ui::Button* b : panel->GetComponentsInChildren<ui::Button>())
+      if (GameObject* g = Usable(b); g && Box(g).width < half && (!best || Box(g).width > Box(best).width)) best = g;
+    return best;
+  }
+
+  // A point down the middle of a panel's widest button that the button itself takes (its cards
+  // may lie over the centre).
+  static std::optional<Vec2> FreeSpot(GameObject* panel) {
+    GameObject* widest = nullptr;
+    for (ui::Button* b : panel->GetComponentsInChildren<ui::Button>())
+      if (GameObject* g = Usable(b); g && (!widest || Box(g).width > Box(widest).width)) widest = g;
+    if (!widest) return std::nullopt;
+    const Rect box = Box(widest);
+    for (float f : {0.5f, 0.9f, 0.1f, 0.75f, 0.25f}) {
+      const Vec2 at{box.x + box.width / 2, box.y + box.height * f};
+      if (ui::EventSystem::Raycast(at).gameObject == widest) return at;
+    }
+    return std::nullopt;
   }
 
   static GameObject* Usable(ui::Button* b) {
@@ -116,14 +144,29 @@ class CoachFollower final : public Component {
           }
       return best;
     }
+    // A full-screen reveal: its own answer (a claim) when it has one, else a tap on a free spot of
+    // its background (a chest's rewards) moves it on.
+    if (hud)
+      for (const Ref<GameObject>& panel : hud->RevealPanels)
+        if (panel && panel->activeInHierarchy()) {
+          // (Taken in turns with the free spot, so an answer that does not end it is not tapped forever.)
+          GameObject* answer = Answer(panel.get());
+          if (answer && Ref<GameObject>(answer) != last_answer_) {
+            last_answer_ = Ref<GameObject>(answer);
+            return answer;
+          }
+          last_answer_ = Ref<GameObject>();
+          if (auto spot = FreeSpot(panel.get())) tap_at_ = spot;
+          return nullptr;
+        }
+    for (widgets::TutorialUI* p : FindObjectsOfType<widgets::TutorialUI>()) {
+      if (!p->visualsOn() || !p->gameObject()->activeInHierarchy()) continue;
+      if (ui::Button* b = widgets::PointedButton(p)) return b->gameObject();
+    }
+    // A page with nothing pointed at: back to the run.
     if (hud && hud->TabBar && !hud->TabBar->IsOnMainTab()) {
       hud->TabBar->ClosePageAndActivateMain();
       return nullptr;
-    }
-    for (widgets::TutorialUI* p : FindObjectsOfType<widgets::TutorialUI>()) {
-      if (!p->visualsOn() || !p->gameObject()->activeInHierarchy()) continue;
-      const Transform* parent = p->transform()->parent();
-      if (ui::Button* b = parent ? parent->gameObject()->GetComponentInParent<ui::Button>() : nullptr) return b->gameObject();
     }
     // Told to save up, it saves up.
     auto* coach = FindObjectOfType<progression::OnboardingCoachUI>();
@@ -136,7 +179,8 @@ class CoachFollower final : public Component {
   }
 
   float wait_ = 1.5f;
-  std::optional<Vec2> tap_;
+  std::optional<Vec2> tap_, tap_at_;
+  Ref<GameObject> last_answer_;
 };
 
 }  // namespace

@@ -277,9 +277,10 @@ GameObject* PrestigePage::Build() {
   if (ui::Label* l = weapons.caption()) Loc::Set(*l, "UI.Prestige.WeaponUpgradesButton");
   if (ui::Label* c = summon.caption()) c->setFontSize(th.FontSize(kit::TextStyle::Small));
   if (ui::Label* c = weapons.caption()) c->setFontSize(th.FontSize(kit::TextStyle::Small));
-  const float half = (720.0f - 2 * sp.m - 2 * sp.m - sp.s) / 4;
-  p->SummonTutorial = Pointer(card, {0.5f, 0}, {-half - sp.s / 2, sp.s + sp.button_height + 40});
-  p->WeaponUpgradesTutorial = Pointer(card, {0.5f, 0}, {half + sp.s / 2, sp.s + sp.button_height + 40});
+  // Over each button's top centre, on the button: the foot's buttons share whatever width the
+  // page has (a landscape card is wider than a portrait one).
+  p->SummonTutorial = Pointer(summon.object(), {0.5f, 1}, {0, 40});
+  p->WeaponUpgradesTutorial = Pointer(weapons.object(), {0.5f, 1}, {0, 40});
 
   if (PrestigePageHooks::BuildSupernovaView) PrestigePageHooks::BuildSupernovaView(supernova_root.object(), kListTopWithTabs);
   body->List = list.rect();

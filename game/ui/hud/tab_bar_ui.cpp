@@ -279,12 +279,25 @@ void TabBarUI::Update() {
 }
 
 void TabBarUI::PrebuildOnePage() {
+  bool waiting = false;
   for (const auto& ref : TabBarElements) {
     TabBarElementUI* e = ref.get();
     if (!e || !e->HasData || e->Data.IsMainButton || e->Data.IsComingSoon || !e->Data.Page) continue;
     const TabIds id = e->Data.TabId;
     if (CachedPage(id) || std::find(prebuild_tried_.begin(), prebuild_tried_.end(), id) != prebuild_tried_.end())
       continue;
+    // A tab still hidden (onboarding reveals it later) is not built ahead: a newcomer's first
+    // minutes carry none of those pages. Once shown it waits a moment (its reveal's frame is a
+    // busy one), then is built as the others were.
+    if (!e->gameObject()->activeSelf()) {
+      hidden_for_[id] = 0;
+      waiting = true;
+      continue;
+    }
+    if (auto h = hidden_for_.find(id); h != hidden_for_.end() && h->second++ < RevealSettleFrames) {
+      waiting = true;
+      continue;
+    }
     if (warm_id_ != id) {
       warm_id_ = id;
       warm_done_ = 0;
@@ -303,7 +316,7 @@ void TabBarUI::PrebuildOnePage() {
     }
     return;
   }
-  prebuild_done_ = true;
+  prebuild_done_ = !waiting;
 }
 
 void TabBarUI::OnDestroy() {

@@ -132,6 +132,8 @@ class TabBarUI final : public Component {
   // the cache, hidden: a tab's first open then only shows its page. A page's warm steps go first,
   // one an idle frame. 0 leaves pages to their first open.
   static inline int PrebuildAfterFrames = 30;
+  // The idle frames a tab revealed after boot waits before its page is built ahead.
+  static inline int RevealSettleFrames = 30;
   // Pages built ahead of their first open so far.
   int PrebuiltPages() const { return prebuilt_; }
 
@@ -166,6 +168,8 @@ class TabBarUI final : public Component {
   bool prebuild_done_ = false;
   int prebuilt_ = 0;
   std::vector<TabIds> prebuild_tried_;
+  // Tabs seen hidden by the prebuild, and the idle frames each has shown since.
+  std::map<TabIds, int> hidden_for_;
   // The page being warmed and how many of its steps ran.
   std::optional<TabIds> warm_id_;
   std::size_t warm_done_ = 0;

@@ -44,6 +44,25 @@ TutorialUI* BuildTutorialPointer(Transform* parent, Vec2 anchor, Vec2 pos, Point
   return t;
 }
 
+ui::Button* PointedButton(const TutorialUI* pointer) {
+  const Transform* parent = pointer ? pointer->transform()->parent() : nullptr;
+  if (!parent) return nullptr;
+  if (auto* b = parent->gameObject()->GetComponentInParent<ui::Button>()) return b;
+  const Vec3 at = pointer->transform()->position();
+  ui::Button* best = nullptr;
+  float best_d = 0;
+  for (ui::Button* b : parent->gameObject()->GetComponentsInChildren<ui::Button>()) {
+    if (!b->gameObject()->activeInHierarchy()) continue;
+    const Vec3 c = b->transform()->position();
+    const float d = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
+    if (!best || d < best_d) {
+      best = b;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
 void ShowPointer(GameObject* pointer, bool on) {
   if (!pointer) return;
   if (auto* t = pointer->GetComponent<TutorialUI>()) {
@@ -70,6 +89,8 @@ void TutorialUI::PlayTutorial() {
   if (!wants_) {
     wants_ = true;
     if (std::find(playing_.begin(), playing_.end(), Ref<TutorialUI>(this)) == playing_.end()) playing_.emplace_back(this);
+    // A new pointer may take the turn from none, or wait for it.
+    if (TakesTurns()) return ReapplyAll();
   }
   ApplyVisualState();
 }
@@ -80,6 +101,8 @@ void TutorialUI::StopTutorial() {
     std::erase(playing_, Ref<TutorialUI>(this));
   }
   ApplyVisualState();
+  // Its turn passes on, once it is hidden.
+  if (turn_.get() == this) ReapplyAll();
 }
 
 namespace {
@@ -92,10 +115,39 @@ bool Under(const Transform* t, const GameObject* root) {
 
 }  // namespace
 
-void TutorialUI::ApplyVisualState() {
+bool TutorialUI::TakesTurns() const {
+  const GameObject* root = turn_root_.get();
+  return root && Under(transform(), root);
+}
+
+// What the registry allows, and, for a pointer that takes turns, what is around it shows.
+bool TutorialUI::CouldShow() const {
   const GameObject* cover = popup_cover_.get();
-  const bool show =
-      PointerVisible(wants_, overlays_, covered_, HideWhilePageOpen) && !(cover && Under(transform(), cover));
+  if (!PointerVisible(wants_, overlays_, covered_, HideWhilePageOpen) || (cover && Under(transform(), cover))) return false;
+  if (!TakesTurns()) return true;
+  const Transform* parent = transform()->parent();
+  return !parent || parent->gameObject()->activeInHierarchy();
+}
+
+TutorialUI* TutorialUI::PickTurn() {
+  if (!turn_root_) return nullptr;
+  TutorialUI* first = nullptr;
+  TutorialUI* focused = nullptr;
+  const GameObject* focus = focus_.get();
+  for (const Ref<TutorialUI>& r : playing_) {
+    TutorialUI* p = r.get();
+    if (!p || !p->TakesTurns() || !p->CouldShow()) continue;
+    if (!first) first = p;
+    if (!focused && focus && Under(p->transform(), focus)) focused = p;
+  }
+  if (focused) return focused;
+  // The holder keeps its turn while it can show: a pointer does not jump between controls.
+  if (TutorialUI* held = turn_.get(); held && held->wants_ && held->TakesTurns() && held->CouldShow()) return held;
+  return first;
+}
+
+void TutorialUI::ApplyVisualState() {
+  const bool show = CouldShow() && (!TakesTurns() || turn_.get() == this);
   if (show == visuals_on_) return;
   visuals_on_ = show;
   if (show)
@@ -133,11 +185,19 @@ void TutorialUI::StopVisuals() {
 
 void TutorialUI::OnDestroy() {
   std::erase(playing_, Ref<TutorialUI>(this));
+  // The next refresh hands the turn on (not here: the scene may be tearing down around it).
+  if (turn_.get() == this) turn_ = Ref<TutorialUI>();
   sequence_.Kill();
   bob_.Kill();
 }
 
 void TutorialUI::ReapplyAll() {
+  std::erase_if(playing_, [](const Ref<TutorialUI>& r) { return !r; });
+  turn_ = Ref<TutorialUI>(PickTurn());
+  // The one losing its turn goes before the one taking it, so two never show together.
+  if (TutorialUI* held = turn_.get())
+    for (const Ref<TutorialUI>& r : playing_)
+      if (r && r.get() != held) r->ApplyVisualState();
   for (int i = static_cast<int>(playing_.size()) - 1; i >= 0; --i) {
     if (i >= static_cast<int>(playing_.size())) continue;
     TutorialUI* p = playing_[static_cast<std::size_t>(i)].get();
@@ -170,7 +230,27 @@ void TutorialUI::SetPopupCover(GameObject* covered) {
   ReapplyAll();
 }
 
+void TutorialUI::TakeTurnsUnder(GameObject* root) {
+  if (turn_root_.get() == root) return;
+  turn_root_ = Ref<GameObject>(root);
+  ReapplyAll();
+}
+
+void TutorialUI::SetTurnFocus(GameObject* focus) {
+  if (focus_.get() == focus) return;
+  focus_ = Ref<GameObject>(focus);
+  ReapplyAll();
+}
+
+void TutorialUI::RefreshTurns() {
+  if (!turn_root_ || playing_.empty()) return;
+  if (PickTurn() != turn_.get()) ReapplyAll();
+}
+
 void TutorialUI::ResetRegistry() {
+  turn_root_ = Ref<GameObject>();
+  focus_ = Ref<GameObject>();
+  turn_ = Ref<TutorialUI>();
   playing_.clear();
   covered_ = false;
   overlays_ = 0;

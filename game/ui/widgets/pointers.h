@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/anim/pool.h"
 #include "engine/anim/tween.h"
@@ -52,6 +53,20 @@ class TutorialUI final : public Component {
   static bool AreTutorialsEnabled() { return true; }
   static int OverlayCount() { return overlays_; }
   static bool MainScreenCovered() { return covered_; }
+  // The pointers under `root` (the HUD: its run view, bar and pages) take turns: one of them shows
+  // at a time, the one that asked first among those that could show, the next when it stops or
+  // can no longer show (its page hidden, a popup over it). A pointer under `focus` (the control a
+  // line of text speaks of) goes before the others when it can show. Pointers elsewhere (a
+  // popup's own) are not held. Null for none.
+  static void TakeTurnsUnder(GameObject* root);
+  static void SetTurnFocus(GameObject* focus);
+  static GameObject* TurnRoot() { return turn_root_.get(); }
+  static GameObject* TurnFocus() { return focus_.get(); }
+  // Asks again which pointer has the turn (what shows them moves in and out of sight without
+  // telling them); the owner of the root calls it each frame.
+  static void RefreshTurns();
+  // The pointer whose turn it is, or null.
+  static TutorialUI* TurnHolder() { return turn_.get(); }
   // Forgets every pointer and the overlay state (tests, a new game).
   static void ResetRegistry();
 
@@ -61,6 +76,9 @@ class TutorialUI final : public Component {
  private:
   void Initialize();
   void ApplyVisualState();
+  bool CouldShow() const;
+  bool TakesTurns() const;
+  static TutorialUI* PickTurn();
   void StartVisuals();
   void StopVisuals();
   static void ReapplyAll();
@@ -69,6 +87,8 @@ class TutorialUI final : public Component {
   static inline bool covered_ = false;
   static inline int overlays_ = 0;
   static inline Ref<GameObject> popup_cover_;
+  static inline Ref<GameObject> turn_root_, focus_;
+  static inline Ref<TutorialUI> turn_;
 
   Vec3 rest_{};
   anim::Tween sequence_, bob_;
@@ -84,6 +104,10 @@ enum class PointerDirection { Down, Up, Left, Right };
 // dark halo (readable over the run and over pages), placed at `pos` from `anchor` of `parent`,
 // off until played. It pops in and bobs toward what it points at.
 TutorialUI* BuildTutorialPointer(Transform* parent, Vec2 anchor, Vec2 pos, PointerDirection points, float size = 60);
+
+// The button a pointer points at: the one holding it, else the nearest to it among the buttons
+// beside it (a pointer placed on the panel over its button). Null when there is none.
+ui::Button* PointedButton(const TutorialUI* pointer);
 
 // Shows or hides a pointer object: through its TutorialUI (animated, and kept hidden under the
 // overlays and pages the registry knows) when it has one, else by switching it on or off.

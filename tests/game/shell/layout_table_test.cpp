@@ -22,6 +22,10 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
+#include "game/weapons/ui/weapon_row_view.h"
+#include "engine/render/camera.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/state/player_data.h"
 #include "tests/game/run/driver_fixture.h"
 #include "tests/support/ui_scene.h"
 
@@ -39,6 +43,7 @@ struct Row {
   TabIds page;
   const char* name;
   const char* known = nullptr;  // a fault of that page's layout owned elsewhere: skipped with the reason
+  bool second_weapon = false;   // a second weapon's row under the first
 };
 
 std::string ShapeName(Shape s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
@@ -54,8 +59,17 @@ std::vector<Row> Rows() {
   constexpr Page kPages[] = {{TabIds::Mine, "Mine"},       {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
                              {TabIds::Shop, "Shop"},       {TabIds::Inventory, "Items"}, {TabIds::Drones, "Drones"}};
   std::vector<Row> rows;
-  for (Shape s : kShapes)
+  for (Shape s : kShapes) {
     for (Page p : kPages) rows.push_back({s, p.id, p.name});
+    rows.push_back({s, TabIds::Mine, "MineTwoWeapons", nullptr, true});
+  }
+  return rows;
+}
+
+// The Mine page's rows alone, for what the run's view keeps.
+std::vector<Row> MineRows() {
+  std::vector<Row> rows = Rows();
+  std::erase_if(rows, [](const Row& r) { return r.page != TabIds::Mine; });
   return rows;
 }
 
@@ -149,6 +163,11 @@ class LayoutTable : public test::DriverTest, public ::testing::WithParamInterfac
     for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
     Frames(3);
     hud = gameui::GameplayUI::Instance;
+    if (row.second_weapon) {
+      PlayerData::GrantStartingCredits(PlayerData::UnlockCost());
+      PlayerData::TryUnlock(AttackKind::DrillLance);
+      Frames(3);
+    }
   }
   void TearDown() override {
     if (popups) popups->CloseAllPopups({});
@@ -236,10 +255,47 @@ TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                           return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
-                         });
+// The run's view keeps its room beside the weapon list: the camera draws only where no row
+// shows, and the ship, wherever its path takes it over a few seconds, stays in that view and off
+// every row, the second weapon's too.
+class RunViewTable : public LayoutTable {};
+
+TEST_P(RunViewTable, TheWeaponRowsLeaveTheShipsPathInTheRunsView) {
+  const Row& row = GetParam();
+  ASSERT_NE(hud, nullptr);
+  auto* run = FindObjectOfType<run::PlanetMiningSetup>();
+  Camera* camera = Camera::Main();
+  ASSERT_TRUE(run && run->Ship() && camera);
+  auto* list = FindObjectOfType<weapons::WeaponListPage>();
+  ASSERT_NE(list, nullptr);
+  Frames(30);
+  std::vector<Rect> rows;
+  for (const Ref<weapons::WeaponRowView>& r : list->Rows())
+    if (r && r->gameObject()->activeInHierarchy()) rows.push_back(Shown(r->gameObject()));
+  ASSERT_EQ(rows.size(), row.second_weapon ? 2u : 1u);
+  const Rect view = camera->PixelRect();
+  const Shape s = row.shape;
+  // Portrait keeps a third of the height for the run, landscape the left of the list.
+  if (s.h > s.w) EXPECT_GE(view.height, 0.28f * static_cast<float>(s.h)) << Describe(view);
+  for (const Rect& r : rows)
+    if (r.width > 0 && r.height > 0)
+      EXPECT_TRUE(test_support::Apart(r, view)) << "a row at " << Describe(r) << " lies in the run's view " << Describe(view);
+  for (int f = 0; f < 180; ++f) {
+    Frames(1);
+    const Vec3 p = camera->WorldToScreenPoint(run->Ship()->transform()->position());
+    const Rect ship{p.x - 1, p.y - 1, 2, 2};
+    ASSERT_TRUE(test_support::Inside(ship, view)) << "frame " << f << ": the ship at " << Describe(ship) << " leaves the view "
+                                                  << Describe(view);
+    for (const Rect& r : rows)
+      ASSERT_TRUE(test_support::Apart(ship, r)) << "frame " << f << ": the ship at " << Describe(ship) << " under a row at " << Describe(r);
+  }
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+  return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
+}
+INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Shapes, RunViewTable, ::testing::ValuesIn(MineRows()), RowName);
 
 }  // namespace
 }  // namespace orv

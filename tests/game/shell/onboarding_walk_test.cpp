@@ -4,16 +4,20 @@
 // is bought within the first minutes of play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
 #include "game/localization/localization.h"
+#include "game/items/views/chest_opening_ui.h"
 #include "game/progression/onboarding/onboarding_coach.h"
+#include "game/progression/prestige_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/run/sector_progress.h"
 #include "game/shell/shell_scenes.h"
@@ -155,6 +159,22 @@ class OnboardingWalk : public test::DriverTest, public ::testing::WithParamInter
     Frames(2);
   }
 
+  // A tap on a free spot of a full-screen button (the chest reveal's background): the first point
+  // down its middle that the button itself takes (its cards lie over the centre).
+  void TapFree(GameObject* button) {
+    const Rect box = test_support::WorldBox(button);
+    ui::EventSystem* es = ui::EventSystem::current();
+    for (float f : {0.5f, 0.9f, 0.1f, 0.75f, 0.25f}) {
+      const Vec2 at{box.x + box.width / 2, box.y + box.height * f};
+      if (ui::EventSystem::Raycast(at).gameObject != button) continue;
+      es->ProcessPointer(3, at, true, true, false);
+      Frames(1);
+      es->ProcessPointer(3, at, false, false, true);
+      Frames(2);
+      return;
+    }
+  }
+
   std::string Line() const { return coach && coach->Text ? coach->Text->text() : std::string(); }
   bool LineShown() const { return coach && coach->Banner && coach->Banner->activeInHierarchy(); }
   weapons::WeaponRowView* BasicRow() const {
@@ -275,6 +295,141 @@ TEST_P(OnboardingWalk, AFreshSaveIsToldWhatToDoAndEachPointerTakesItsTap) {
   hud->TabBar->ClosePageAndActivateMain();
   Frames(2);
   EXPECT_NE(coach->Step(), CoachStep::Prestige) << "a visit while prestige was open ends the step";
+}
+
+// The HUD's pointers drawn now (their arrow on, their object in the scene).
+std::vector<widgets::TutorialUI*> ShownPointers(GameObject* hud_root) {
+  std::vector<widgets::TutorialUI*> out;
+  for (widgets::TutorialUI* p : FindObjectsOfType<widgets::TutorialUI>())
+    if (p->visualsOn() && p->gameObject()->activeInHierarchy() && Under(p->gameObject(), hud_root)) out.push_back(p);
+  return out;
+}
+
+// A newcomer who taps whatever pointer shows, answers popups and the chest's reveal, and leaves a
+// page with nothing pointed at, through planets 1 to 3 and the first prestige: at no frame does
+// more than one pointer show, each shown pointer's button takes a tap at its centre, and the walk
+// reaches every step the pointers teach.
+TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) {
+  ASSERT_NE(hud, nullptr);
+  GameObject* root = hud->gameObject();
+  int worst = 0;
+  std::string worst_names;
+  std::vector<std::string> tapped;
+  double next_act = 0;
+  // One frame of play at four times the speed, with the frame's check; every 0.75 s of play the
+  // newcomer acts.
+  auto frame = [&] {
+    Time::setTimeScale(4);
+    Frames(1);
+    Time::setTimeScale(1);
+    played += 4.0 / 60;
+    std::vector<widgets::TutorialUI*> shown = ShownPointers(root);
+    if (static_cast<int>(shown.size()) > worst) {
+      worst = static_cast<int>(shown.size());
+      worst_names.clear();
+      for (widgets::TutorialUI* p : shown) worst_names += p->transform()->parent()->gameObject()->name() + " ";
+    }
+    if (played < next_act) return;
+    next_act = played + 0.75;
+    if (popups->IsPopupShowing()) {
+      // A popup's own pointer first (the weapon upgrades' card and slot).
+      if (gameui::Popup* top = popups->ActivePopup())
+        for (widgets::TutorialUI* p : ShownPointers(top->gameObject()))
+          if (ui::Button* b = widgets::PointedButton(p)) {
+            tapped.push_back(b->gameObject()->name());
+            return Tap(b->gameObject());
+          }
+      if (auto* pick = dynamic_cast<weapons::AttackSelectPopup*>(popups->ActivePopup()); pick && !pick->Cards.empty())
+        return Tap(pick->Cards.front().Button->gameObject());
+      if (GameObject* answer = MainButton()) return Tap(answer);
+      return;
+    }
+    for (items::ChestOpeningUI* c : FindObjectsOfType<items::ChestOpeningUI>())
+      if (c->gameObject()->activeInHierarchy() && c->BackgroundButton) return TapFree(c->BackgroundButton->gameObject());
+    for (const Ref<GameObject>& p : hud->RevealPanels)
+      if (p && p->activeSelf()) return p->SetActive(false);
+    // A newcomer leaves the prestige tab alone until prestige is what the coach speaks of: its
+    // first-visit pointer stays up meanwhile, beside the next features' pointers.
+    const CoachStep step = coach->Step();
+    const bool prestige_time = step == CoachStep::Prestige || step == CoachStep::ChainReveal ||
+                               step == CoachStep::ChainBuy || step == CoachStep::ChainWeapon || step == CoachStep::ChainSlot;
+    GameObject* prestige_tab = hud->TabBar->ElementFor(TabIds::Prestige)->gameObject();
+    std::erase_if(shown, [&](widgets::TutorialUI* p) { return !prestige_time && Under(p->gameObject(), prestige_tab); });
+    if (!shown.empty()) {
+      ui::Button* b = widgets::PointedButton(shown.front());
+      ASSERT_NE(b, nullptr) << "the pointer on " << shown.front()->transform()->parent()->gameObject()->name()
+                            << " points at a button";
+      tapped.push_back(b->gameObject()->name());
+      ExpectTappable(b->gameObject(), "the pointed button " + b->gameObject()->name());
+      return Tap(b->gameObject());
+    }
+    if (!hud->TabBar->IsOnMainTab()) hud->TabBar->ClosePageAndActivateMain();
+  };
+  auto play_until = [&](const std::function<bool()>& done, double seconds) {
+    const double end = played + seconds;
+    while (!done() && played < end) frame();
+    return done();
+  };
+  auto run = [] { return FindObjectOfType<run::PlanetMiningSetup>(); };
+  auto clear_planet = [&] {
+    const std::int32_t planet = run::SectorProgress::Current();
+    BreakAllBut(run(), 0);
+    // Until the next planet stands (the travel builds it after the count moves on).
+    return play_until([&] {
+      return run::SectorProgress::Current() > planet && !popups->IsPopupShowing() && run()->Planet() &&
+             run()->Planet()->Grid() && run()->Planet()->Grid()->SolidCount() > 0 && OnboardingController::MinedFraction() == 0;
+    }, 60);
+  };
+  // Breaks cells of the live planet until `fraction` of it is mined.
+  auto mine_to = [&](double fraction) {
+    run::MiningGrid* g = run()->Planet()->Grid();
+    const int total = g->SolidCount();
+    BreakAllBut(run(), static_cast<int>(total * (1 - fraction)) - 1);
+  };
+
+  // Planet 1: the upgrade and the second weapon, then its clear.
+  ASSERT_TRUE(play_until([] { return PlayerData::GetOwnedAttacksOrdered().size() >= 2; }, 300)) << "a second weapon";
+  mine_to(0.75);
+  ASSERT_TRUE(play_until([] { return OnboardingController::CurrentStage() >= Stage::PrestigeRevealed; }, 10));
+  play_until([] { return false; }, 10);
+  ASSERT_TRUE(clear_planet()) << "planet 1 cleared";
+
+  // Planet 2: the skills open at half of it; the roll, its equip and its first use.
+  mine_to(0.55);
+  ASSERT_TRUE(play_until([] { return PlayerData::OnboardingSkillActivated(); }, 120))
+      << "the skill rolled, equipped and fired by following the pointers; stage "
+      << static_cast<int>(OnboardingController::CurrentStage()) << ", equipped " << PlayerData::OnboardingSkillEquipDone();
+  ASSERT_TRUE(clear_planet()) << "planet 2 cleared";
+
+  // Planet 3: the chest of the second clear, its gear equipped.
+  ASSERT_TRUE(play_until([] { return PlayerData::OnboardingInvEquipBestDone(); }, 120))
+      << "the chest opened and its gear equipped; chest opened " << PlayerData::OnboardingInvChestOpened();
+  mine_to(0.2);
+  ASSERT_TRUE(play_until([] { return OnboardingController::CurrentStage() == Stage::Completed; }, 10));
+
+  // The first prestige (its page's own button and confirmation are the prestige page's to test),
+  // then the chain the pointers lead through on the Prestige tab.
+  ASSERT_TRUE(PrestigeSystem::CanPrestige());
+  PrestigeSystem::PerformPrestige(1);
+  // This walk reaches prestige in minutes of play, not the first run's quarter hour: the points
+  // of a full first run, so each chain step's button is affordable when pointed at.
+  PlayerData::AwardPrestige(1000, "test");
+  Frames(2);
+  std::vector<CoachStep> chain_steps;
+  EXPECT_TRUE(play_until([&] {
+    const CoachStep st = coach->Step();
+    if (chain_steps.empty() || chain_steps.back() != st) chain_steps.push_back(st);
+    return PlayerData::OnboardingPrestigeChainDone();
+  }, 180)) << "the prestige chain followed to its end; at step " << static_cast<int>(OnboardingController::CurrentPrestigeChainStep())
+           << ", points " << PlayerData::Prestige();
+  EXPECT_EQ(chain_steps.front(), CoachStep::ChainReveal);
+  for (CoachStep st : {CoachStep::ChainBuy, CoachStep::ChainWeapon, CoachStep::ChainSlot})
+    EXPECT_NE(std::find(chain_steps.begin(), chain_steps.end(), st), chain_steps.end()) << "the coach said " << static_cast<int>(st);
+
+  EXPECT_LE(worst, 1) << "at one frame these pointers showed together: " << worst_names;
+  std::string all;
+  for (const std::string& t : tapped) all += t + " ";
+  std::printf("pointed and tapped: %s\n", all.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnboardingWalk, ::testing::Values(Shape{720, 1280}, Shape{1280, 720}),

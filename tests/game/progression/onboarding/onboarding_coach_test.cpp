@@ -2,8 +2,10 @@
 // its pointer may show.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "game/localization/localization.h"
 #include "game/progression/onboarding/onboarding_coach.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 
@@ -32,6 +34,18 @@ CoachInputs With(F f) {
 }
 
 TEST(CoachSteps, EachSaveAndPriceCallsForItsLine) {
+  // Every step has its line in English, and its own in Arabic (a missing one would show the raw
+  // key, or English in a mirrored screen).
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  for (int st = 1; st <= static_cast<int>(CoachStep::Drones); ++st) {
+    const char* key = progression::CoachTextKey(static_cast<CoachStep>(st));
+    Loc::SetLanguage("en");
+    EXPECT_TRUE(Loc::Has(key)) << key;
+    const std::string en = Loc::Get(key);
+    Loc::SetLanguage("ar");
+    EXPECT_NE(Loc::Get(key), en) << key << " has no Arabic line";
+  }
+  Loc::SetLanguage("en");
   const std::vector<StepCase> cases = {
       {"a fresh save with nothing affordable hears what the ship does", Fresh(), CoachStep::Ship},
       {"the first upgrade affordable", With([](CoachInputs& i) { i.upgrade_affordable = true; }), CoachStep::Upgrade},
@@ -101,12 +115,113 @@ TEST(CoachSteps, EachSaveAndPriceCallsForItsLine) {
          i.prestige_visited = true;
        }),
        CoachStep::None},
+      // Past the first planet: each feature as it opens, with the button that starts it.
+      {"skills revealed on planet 2: the Items tab's free roll", With([](CoachInputs& i) {
+         i.stage = S(Stage::SkillsRevealed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.skills_tab = true;
+       }),
+       CoachStep::SkillsTab},
+      {"the clear's line goes first, then the skills", With([](CoachInputs& i) {
+         i.stage = S(Stage::FirstPlanetDone);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.skills_tab = true;
+       }),
+       CoachStep::PlanetClear},
+      {"a skill equipped and never fired", With([](CoachInputs& i) {
+         i.stage = S(Stage::SkillsRevealed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.skill_activate = true;
+       }),
+       CoachStep::SkillActivate},
+      {"a chest waits after the second clear", With([](CoachInputs& i) {
+         i.stage = S(Stage::InventoryRevealed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.chest_waiting = true;
+       }),
+       CoachStep::OpenChest},
+      {"a chest opened: equip the gear", With([](CoachInputs& i) {
+         i.stage = S(Stage::InventoryRevealed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.equip_gear = true;
+       }),
+       CoachStep::EquipGear},
+      {"the skills before saving up for a second weapon", With([](CoachInputs& i) {
+         i.stage = S(Stage::SkillsRevealed);
+         i.basic_level = 4;
+         i.skills_tab = true;
+       }),
+       CoachStep::SkillsTab},
+      {"the skills before the chest when both wait", With([](CoachInputs& i) {
+         i.stage = S(Stage::InventoryRevealed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.skills_tab = true;
+         i.chest_waiting = true;
+       }),
+       CoachStep::SkillsTab},
+      {"the drones tab revealed and never opened", With([](CoachInputs& i) {
+         i.stage = S(Stage::Completed);
+         i.basic_level = 8;
+         i.owned_weapons = 2;
+         i.drones_new = true;
+       }),
+       CoachStep::Drones},
+      // After the first prestige the weapons are back to one laser: the chain leads, and the first
+      // minutes' lines are not said again.
+      {"after the first prestige: the free unlock", With([](CoachInputs& i) {
+         i.stage = S(Stage::Completed);
+         i.prestiged = true;
+         i.chain_step = 1;
+         i.upgrade_affordable = true;
+       }),
+       CoachStep::ChainReveal},
+      {"the upgrade revealed: buy its level", With([](CoachInputs& i) {
+         i.prestiged = true;
+         i.chain_step = 2;
+       }),
+       CoachStep::ChainBuy},
+      {"the weapon upgrades' free unlock", With([](CoachInputs& i) {
+         i.prestiged = true;
+         i.chain_step = 3;
+       }),
+       CoachStep::ChainWeapon},
+      {"the first weapon's first slot", With([](CoachInputs& i) {
+         i.prestiged = true;
+         i.chain_step = 4;
+       }),
+       CoachStep::ChainSlot},
+      {"the chain done, a fresh laser after prestige: no first-minute line", With([](CoachInputs& i) {
+         i.stage = S(Stage::Completed);
+         i.prestiged = true;
+         i.upgrade_affordable = true;
+       }),
+       CoachStep::None},
+      {"the chain done, a chest waiting: the chest", With([](CoachInputs& i) {
+         i.stage = S(Stage::Completed);
+         i.prestiged = true;
+         i.chest_waiting = true;
+       }),
+       CoachStep::OpenChest},
       {"skipped onboarding says nothing", With([](CoachInputs& i) {
          i.skipped = true;
          i.upgrade_affordable = true;
          i.can_prestige = true;
+         i.skills_tab = true;
        }),
        CoachStep::None},
+      {"the chain in the galaxy the first prestige opened (onboarding reads as done there)", With([](CoachInputs& i) {
+         i.skipped = true;
+         i.prestiged = true;
+         i.skills_tab = true;
+         i.chain_step = 3;
+       }),
+       CoachStep::ChainWeapon},
   };
   for (const StepCase& c : cases) EXPECT_EQ(progression::CoachStepFor(c.in), c.want) << c.name;
 }

@@ -128,6 +128,28 @@ TEST_F(HudTest, RemainingPagesArePrebuiltOnePerIdleFrame) {
   EXPECT_EQ(journal, (J{"page2 shown", "mute", "changed 2"}));
 }
 
+// A tab onboarding still hides has no page built ahead (a newcomer's first minutes carry none);
+// shown later, its page is built once it has shown for a moment, and the prebuild then ends.
+TEST_F(HudTest, HiddenTabsPagesWaitForTheirReveal) {
+  Build();
+  TabBarElementUI* shop = Bar()->ElementFor(TabIds::Shop);
+  ASSERT_NE(shop, nullptr);
+  shop->gameObject()->SetActive(false);
+  for (int i = 0; i < TabBarUI::PrebuildAfterFrames + 40; ++i) Frame();
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 0) << "hidden: not built";
+  EXPECT_GT(Bar()->PrebuiltPages(), 0) << "the shown tabs' pages are";
+  const int others = Bar()->PrebuiltPages();
+
+  shop->gameObject()->SetActive(true);
+  for (int i = 0; i < TabBarUI::RevealSettleFrames - 1; ++i) Frame();
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 0) << "not in the frames right after its reveal";
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(built[static_cast<int>(TabIds::Shop)], 1);
+  EXPECT_EQ(Bar()->PrebuiltPages(), others + 1);
+  EXPECT_FALSE(Bar()->CachedPage(TabIds::Shop)->gameObject()->activeSelf());
+  EXPECT_TRUE(Bar()->IsOnMainTab());
+}
+
 // A page's warm steps run ahead of its build, one an idle frame, so no frame carries the whole
 // build; a page opened first is built there and its steps left, and the next page's steps start
 // from its first.

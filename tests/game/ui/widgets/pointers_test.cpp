@@ -2,6 +2,9 @@
 // timeline (pop, rise, fade, back to its pool) and its end when switched off.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/anim/pool.h"
 #include "engine/ui/kit/kit.h"
 #include "game/ui/widgets/pointers.h"
@@ -89,6 +92,71 @@ TEST_F(WidgetTest, APopupHoldsBackThePointersUnderItsCoverOnly) {
   EXPECT_TRUE(main->visualsOn());
   EXPECT_TRUE(tab->visualsOn());
   EXPECT_TRUE(own->visualsOn());
+}
+
+// Under the turn root at most one pointer shows: the first that asked and can show, the next
+// when it stops, is destroyed or its page goes out of sight; a pointer on the focused control goes
+// first; pointers outside the root are not held.
+TEST_F(WidgetTest, PointersUnderTheTurnRootShowOneAtATime) {
+  auto make_under = [](Transform* parent) {
+    GameObject* go = ui::CreateUiObject("Pointer", parent);
+    ui::CreateUiObject("Hand", go->transform());
+    return go->AddComponent<TutorialUI>();
+  };
+  GameObject* page = ui::CreateUiObject("Page", canvas->transform());
+  GameObject* tab = ui::CreateUiObject("Tab", canvas->transform());
+  TutorialUI* run = MakePointer();
+  TutorialUI* on_page = make_under(page->transform());
+  TutorialUI* on_tab = make_under(tab->transform());
+  Canvas* other = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  TutorialUI* free_a = make_under(other->transform());
+  TutorialUI* free_b = make_under(other->transform());
+  auto shown = [&] {
+    std::string s;
+    const std::pair<Ref<TutorialUI>, const char*> all[] = {{run, "run"}, {on_page, "page"}, {on_tab, "tab"}};
+    for (const auto& [p, name] : all)
+      if (p && p->visualsOn()) s += std::string(s.empty() ? "" : "+") + name;
+    return s;
+  };
+  TutorialUI::TakeTurnsUnder(canvas->gameObject());
+  free_a->PlayTutorial();
+  free_b->PlayTutorial();
+  run->PlayTutorial();
+  on_page->PlayTutorial();
+  EXPECT_EQ(shown(), "run") << "the first to ask";
+  EXPECT_TRUE(free_a->visualsOn() && free_b->visualsOn()) << "pointers outside the root are not held";
+
+  run->StopTutorial();
+  EXPECT_EQ(shown(), "page") << "the turn passes when the holder stops";
+  run->PlayTutorial();
+  EXPECT_EQ(shown(), "page") << "the holder keeps its turn while it can show";
+
+  page->SetActive(false);
+  TutorialUI::RefreshTurns();
+  EXPECT_EQ(shown(), "run") << "a hidden page's pointer gives the turn up";
+  page->SetActive(true);
+  TutorialUI::RefreshTurns();
+  EXPECT_EQ(shown(), "run");
+
+  on_tab->PlayTutorial();
+  TutorialUI::SetTurnFocus(tab);
+  EXPECT_EQ(shown(), "tab") << "the focused control's pointer goes first";
+  on_tab->StopTutorial();
+  EXPECT_EQ(shown(), "page") << "then the first in the order they asked (the run's asked again later)";
+
+  TutorialUI::SetPopupCover(canvas->gameObject());
+  EXPECT_EQ(shown(), "");
+  TutorialUI::SetPopupCover(nullptr);
+  EXPECT_EQ(shown(), "page");
+
+  Destroy(on_page->gameObject());
+  driver.RunFrames(1);
+  TutorialUI::RefreshTurns();
+  EXPECT_TRUE(run->visualsOn()) << "a destroyed holder's turn passes at the next refresh";
+
+  TutorialUI::TakeTurnsUnder(nullptr);
+  on_tab->PlayTutorial();
+  EXPECT_TRUE(run->visualsOn() && on_tab->visualsOn()) << "without a root nothing is held";
 }
 
 TEST_F(WidgetTest, PointerPopsInBobsAndPopsOutToInactive) {
