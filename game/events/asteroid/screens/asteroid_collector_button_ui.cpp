@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
+#include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/ui/widgets/pointers.h"
 
@@ -14,9 +15,7 @@ namespace orv::events {
 namespace kit = ui::kit;
 
 float AsteroidCollectorButtonUI::FillAt(double unscaled_seconds, float cycle_seconds) {
-  const double cycle = std::max(0.01, static_cast<double>(cycle_seconds));
-  const double f = unscaled_seconds / cycle - std::floor(unscaled_seconds / cycle);
-  return std::clamp(static_cast<float>(f), 0.0f, 1.0f);
+  return CollectorBadge::Sweep(unscaled_seconds, cycle_seconds);
 }
 
 void AsteroidCollectorButtonUI::OnEnable() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/icon_sheet.h"
+#include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_clock_texts.h"
 #include "game/events/framework/views/event_popups.h"
@@ -47,9 +48,7 @@ void Show(ui::Label* label, bool on) {
 // --- collector button ---
 
 float SolarCollectorButtonUI::FillAt(double unscaled_seconds, float cycle_seconds) {
-  if (!(cycle_seconds > 0) || !std::isfinite(unscaled_seconds)) return 0;
-  const double t = unscaled_seconds / cycle_seconds;
-  return std::clamp(static_cast<float>(t - std::floor(t)), 0.0f, 1.0f);
+  return CollectorBadge::Sweep(unscaled_seconds, cycle_seconds);
 }
 
 void SolarCollectorButtonUI::Update() {

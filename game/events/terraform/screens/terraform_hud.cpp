@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/kit/kit.h"
+#include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/idle_hud_rules.h"
 #include "game/events/framework/window_clock.h"
@@ -125,6 +126,11 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
   collector.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop - kHeight - 8).Size(kRightWidth, kHeight);
   collector.OnClick([] { TerraformPopups::OpenCollector(); });
   CollectorButton = collector.button();
+  // The sweep along the button's foot: the collector keeps filling while the player is away.
+  kit::ImageElement fill = kit::Image(collector, nullptr, th.palette.gems.WithAlpha(0.55f), "Fill");
+  fill.Dock(ui::RectTransform::Edge::Bottom, 5, 10).Raycast(false);
+  fill.FillAmount(0);
+  CollectorFill = fill.image();
   if (widgets::NotificationUI* n = BuildButtonBadge(collector)) {
     CollectorBadge = n->gameObject();
     n->EnableNotification(false);
@@ -166,6 +172,7 @@ void TerraformEventHudUI::ShowGems() {
 void TerraformEventHudUI::Update() {
   if (!Live()) return;
   EventHudStrip::Update();
+  if (ui::Image* f = CollectorFill.get()) f->setFillAmount(::orv::events::CollectorBadge::Sweep(Time::unscaledTimeAsDouble(), FillCycleSeconds));
   const double now = clock ? clock() : Time::realtimeSinceStartup();
   if (now < next_extras_) return;
   next_extras_ = now + kExtrasSeconds;

@@ -56,8 +56,10 @@ struct TerraformHudRules {
 class TerraformEventHudUI final : public EventHudStrip {
  public:
   static constexpr float kExtrasSeconds = 0.25f;
+  float FillCycleSeconds = 2;  // the collector button's fill sweeps once this often
   Ref<ui::Label> GemsText, TimerText, AdBoostText, MultiplierText;
   Ref<ui::Button> MultiplierButton, CollectorButton;
+  Ref<ui::Image> CollectorFill;
   Ref<GameObject> CollectorBadge;
 
   void Build(TerraformEvent& event);

@@ -8,7 +8,9 @@
 #include "engine/anim/tween.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/core/time.h"
 #include "engine/ui/kit/kit.h"
+#include "game/events/framework/collector_badge.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
@@ -266,6 +268,13 @@ TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOp
   EXPECT_EQ(hud->EnergyText->text(), std::to_string(percent) + "% alive");
   EXPECT_EQ(hud->MultiplierText->text(), "x1.00");
   EXPECT_FALSE(hud->CollectorBadgeShown());
+  // The collector button's foot sweeps from empty to full once every cycle, full or not.
+  ASSERT_TRUE(hud->CollectorFill);
+  EXPECT_NEAR(hud->CollectorFill->fillAmount(),
+              ::orv::events::CollectorBadge::Sweep(Time::unscaledTimeAsDouble(), hud->FillCycleSeconds), 0.05f);
+  const float before = hud->CollectorFill->fillAmount();
+  Frames(20);
+  EXPECT_NE(hud->CollectorFill->fillAmount(), before) << "the sweep moves with the frames";
 
   // Terra Gems held back while they fly: the readout never reads below 0, and shows all once landed.
   Eco().AwardDirect(3);
