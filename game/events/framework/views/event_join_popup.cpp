@@ -122,7 +122,13 @@ void EventJoinPopup::Refresh() {
   shown_running_ = w.IsActive ? 1 : 0;
   ShowLeague(sys->LeagueIndex());
   if (ui::Label* l = DescriptionText.get()) {
-    std::string text = Loc::Get(w.IsActive ? s->join_active_key : s->join_inactive_key);
+    std::string text;
+    if (w.IsActive && s->join_active_args) {
+      const std::vector<std::string> words = s->join_active_args();
+      text = Loc::Get(s->join_active_key, std::vector<fmt::Arg>(words.begin(), words.end()));
+    } else {
+      text = Loc::Get(w.IsActive ? s->join_active_key : s->join_inactive_key);
+    }
     if (const std::string note = s->entry_note ? s->entry_note() : std::string(); !note.empty()) text += "\n\n" + note;
     Loc::SetText(*l, text);
   }

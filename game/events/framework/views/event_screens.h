@@ -56,6 +56,8 @@ struct EventScreens {
   // Keys; a mode's texts take its title as {0} where they name it.
   std::string title_key;
   std::string join_active_key, join_inactive_key;  // the join popup's description
+  // The active description's arguments ({0}, {1}, ...; absent: none), e.g. the route's ends.
+  std::function<std::vector<std::string>()> join_active_args;
   std::string counting_key, not_counting_key;      // the board's note: whether runs count yet
   // The board's line in place of its rows: before the bucket is known, with no member in it, when
   // the load failed, and when the server says the mode is off.

@@ -43,6 +43,10 @@ EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
   s.league_count = 1;
   s.reward_text = [](const Reward& r) { return TournamentScreens::RewardText(r); };
   TerraformEvent* e = &event;
+  // The route's ends by name: its first planet and its last.
+  s.join_active_args = [e] {
+    return std::vector<std::string>{e->config().PlanetName(1), e->config().PlanetName(std::max(1, e->config().RouteCount()))};
+  };
   s.current_rank = [e]() -> std::int32_t {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;

@@ -313,6 +313,15 @@ TEST_F(TerraformSceneTest, TheEntryPopupShowsTheRouteAndThePlayersPlanet) {
   EXPECT_EQ(static_cast<std::int32_t>(s.route().size()), event().config().RouteCount());
   EXPECT_EQ(s.route_reached(), 1);
   EXPECT_EQ(s.entry_note(), Loc::Get("Events.Terraform.Entry.YouAreAt", event().config().PlanetName(1)));
+  // The description names the route's first planet and its last.
+  ASSERT_TRUE(s.join_active_args);
+  const std::vector<std::string> ends = s.join_active_args();
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[0], event().config().PlanetName(1));
+  EXPECT_EQ(ends[1], event().config().PlanetName(event().config().RouteCount()));
+  const std::string text = Loc::Get(s.join_active_key, ends[0], ends[1]);
+  EXPECT_NE(text.find(ends[0]), std::string::npos);
+  EXPECT_NE(text.find(ends[1]), std::string::npos);
   ASSERT_TRUE(s.has_chosen_name);
   EXPECT_TRUE(s.has_chosen_name()) << "the demo's player has a name";
   event().economy().StartPlanet(3);
