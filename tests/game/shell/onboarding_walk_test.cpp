@@ -429,7 +429,7 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
   EXPECT_LE(worst, 1) << "at one frame these pointers showed together: " << worst_names;
   std::string all;
   for (const std::string& t : tapped) all += t + " ";
-  std::printf("pointed and tapped: %s\n", all.c_str());
+  RecordProperty("pointed_and_tapped", all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnboardingWalk, ::testing::Values(Shape{720, 1280}, Shape{1280, 720}),
