@@ -3,12 +3,14 @@
 // a key of one of the six groups) and from the name lookups of Loc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/platform/format.h"
 #include "engine/platform/prefs.h"
@@ -82,13 +84,66 @@ TEST(EnglishTable, LoadsFromTheAssetFolder) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   Loc::SetAssetDir((kRoot / "assets").string());
   Loc::ForceInvariantCulture();
-  Loc::SetLanguage("de");  // no German table yet: English key by key
+  // A listed language without a table of its own reads English key by key.
+  std::string untranslated;
+  for (const Loc::LanguageInfo& l : Loc::Languages())
+    if (!fs::exists(kRoot / "assets/Localization" / (std::string(l.Code) + ".txt"))) untranslated = l.Code;
+  if (untranslated.empty()) GTEST_SKIP() << "every listed language has its table";
+  Loc::SetLanguage(untranslated);
   EXPECT_EQ(Loc::Language(), "en");
   EXPECT_EQ(Loc::Get("Common.Retry"), "Retry");
   EXPECT_EQ(Loc::Duration(3725), "1 h 2 min");
   EXPECT_EQ(Loc::WeaponName(AttackKind::ChainArc), "Chain Arc");
   Loc::SetAssetDir("");
   Loc::ForceInvariantCulture();
+}
+
+// Every other language's table against English: every key, no key English lacks, the same
+// placeholders and rich-text tags in the same order, the same line breaks. A table whose header
+// calls it partial is held to what it has. The failure lists what is wrong, table by table.
+TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
+  const LocTable en = English();
+  ASSERT_FALSE(en.empty());
+  static const std::regex kSlot(R"(\{[0-9]+(?::[^}]*)?\})");
+  static const std::regex kTag(R"(<[^>]+>)");
+  auto all = [](const std::string& text, const std::regex& rx) {
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), rx), end; it != end; ++it) out.push_back(it->str());
+    return out;
+  };
+  int tables = 0;
+  for (const Loc::LanguageInfo& l : Loc::Languages()) {
+    const std::string code(l.Code);
+    const fs::path file = kRoot / "assets/Localization" / (code + ".txt");
+    if (code == "en" || !fs::exists(file)) continue;
+    ++tables;
+    const std::string raw = ReadAll(file);
+    const bool partial = raw.substr(0, raw.find('\n')).find("(partial)") != std::string::npos;
+    const LocTable table = ParseLocTable(raw);
+    std::vector<std::string> missing, extra, wrong;
+    for (const auto& [key, text] : en)
+      if (!table.count(key)) missing.push_back(key);
+    for (const auto& [key, text] : table) {
+      const auto it = en.find(key);
+      if (it == en.end()) {
+        extra.push_back(key);
+        continue;
+      }
+      if (text.empty() || all(text, kSlot) != all(it->second, kSlot) || all(text, kTag) != all(it->second, kTag) ||
+          std::count(text.begin(), text.end(), '\n') != std::count(it->second.begin(), it->second.end(), '\n'))
+        wrong.push_back(key);
+    }
+    auto list = [](const std::vector<std::string>& keys) {
+      std::string out;
+      for (std::size_t i = 0; i < keys.size() && i < 40; ++i) out += "\n  " + keys[i];
+      if (keys.size() > 40) out += "\n  ... and " + std::to_string(keys.size() - 40) + " more";
+      return out;
+    };
+    if (!partial) EXPECT_TRUE(missing.empty()) << code << ".txt lacks " << missing.size() << " keys:" << list(missing);
+    EXPECT_TRUE(extra.empty()) << code << ".txt has keys English lacks:" << list(extra);
+    EXPECT_TRUE(wrong.empty()) << code << ".txt: placeholders, tags or breaks differ from English, or empty:" << list(wrong);
+  }
+  EXPECT_GE(tables, 1) << "no table besides English was found";
 }
 
 // The Arabic table is partial (English fills the rest key by key), but what it has must be sound,
