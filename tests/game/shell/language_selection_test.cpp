@@ -100,9 +100,13 @@ TEST_F(LanguageTest, ListShowsEveryLanguageWithATableInItsOwnNameWithTheCurrentO
   LanguageSelectPopup* popup = OpenList();
   ASSERT_NE(popup, nullptr);
   // The shipped tables: a language without one would silently show English, so it is not offered.
-  std::vector<std::string> codes;
+  std::vector<std::string> codes, shipped;
   for (const auto& item : popup->items()) codes.push_back(item->Code());
-  EXPECT_EQ(codes, (std::vector<std::string>{"en", "ar"}));
+  for (const Loc::LanguageInfo& l : Loc::Languages())
+    if (Loc::HasTable(l.Code)) shipped.emplace_back(l.Code);
+  EXPECT_EQ(codes, shipped);
+  EXPECT_GE(shipped.size(), 2u);
+  EXPECT_EQ(codes.front(), "en");
   for (const auto& item : popup->items()) {
     const Loc::LanguageInfo& lang = Loc::Languages()[static_cast<std::size_t>(Loc::IndexOf(item->Code()))];
     LanguageItemUI* row = item.get();
@@ -124,7 +128,7 @@ TEST_F(LanguageTest, ListShowsEveryLanguageWithATableInItsOwnNameWithTheCurrentO
   LanguageItemUI* ar = Row(popup, "ar");
   ASSERT_NE(ar, nullptr);
   EXPECT_FALSE(ar->FlagImage->gameObject()->activeSelf());
-  EXPECT_EQ(popup->items().size(), 2u) << "rows are rebuilt, not added";
+  EXPECT_EQ(popup->items().size(), shipped.size()) << "rows are rebuilt, not added";
   ar->Button->onClick.Emit();
   EXPECT_EQ(Loc::Language(), "ar");
 }
