@@ -115,6 +115,7 @@ struct State {
   // Which languages have a table, by code; asked once per reader or folder.
   std::map<std::string, bool> has_table;
   std::string asset_dir;
+  std::string forced;  // a development run's language; empty: the stored choice
 };
 
 State& S() {
@@ -238,11 +239,16 @@ void Loc::ForceInvariantCulture() {
   s.language.clear();
   s.language_index = -1;
   s.casing_culture = "en-US";
+  s.forced.clear();
   InstallDurationFormatter();
 }
 
 void Loc::EnsureLoaded() {
   if (S().table) return;
+  if (!S().forced.empty()) {
+    Load(S().forced);
+    return;
+  }
   const std::string stored = Prefs().GetString(kPrefKey);
   Load(IsSupported(stored) ? Canonical(stored) : DetectDeviceLanguage());
 }
@@ -278,10 +284,19 @@ void Loc::SetLanguage(std::string_view code) {
     return;
   }
   const std::string canonical = Canonical(code);
+  S().forced.clear();  // the player's own choice outranks a forced one
   Prefs().SetString(kPrefKey, canonical);
   Prefs().Save();
   Load(canonical);
   LanguageChanged().Emit();
+}
+
+bool Loc::ForceLanguage(std::string_view code) {
+  if (!IsSupported(code)) return false;
+  State& s = S();
+  s.forced = Canonical(code);
+  if (s.table) Load(s.forced);
+  return true;
 }
 
 std::string_view Loc::CodeForSystemLanguage(SystemLanguage language) {

@@ -69,6 +69,10 @@ class Loc {
   static int IndexOf(std::string_view code);
   // Stores, flushes, loads and raises LanguageChanged; an unsupported code only logs a warning.
   static void SetLanguage(std::string_view code);
+  // Shows `code` in place of the stored choice and the device's without storing it (a development
+  // run's --language, which outlasts what a scenario stores), until SetLanguage; false for an
+  // unsupported code.
+  static bool ForceLanguage(std::string_view code);
   static std::string DetectDeviceLanguage();
   static std::string_view CodeForSystemLanguage(SystemLanguage language);
   static Signal<>& LanguageChanged();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/core/scenario.h"
+#include "game/localization/localization.h"
 
 namespace orv {
 
@@ -69,6 +70,12 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
       if (!text_value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
     } else if (flag == "--scenario") {
       if (!text_value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name (see --help)");
+    } else if (flag == "--language") {
+      if (!text_value(o.language) || !Loc::IsSupported(o.language)) {
+        std::string codes;
+        for (const auto& l : Loc::Languages()) codes += (codes.empty() ? "" : ", ") + std::string(l.Code);
+        return fail("--language needs one of " + codes);
+      }
     } else if (flag == "--input") {
       if (!text_value(o.input_file) || o.input_file.empty()) return fail("--input needs a file name");
     } else if (flag == "--frame-stats") {
@@ -102,6 +109,8 @@ std::string ClientHelpText() {
       "  --seed N            seed the engine's random generator and the particles with N instead of\n"
       "                      the clock, so a headless run with --screenshot repeats exactly\n"
       "  --scenario NAME     open a scenario on a fresh store under ORVANTIS_DATA_DIR\n"
+      "  --language CODE     show the game in CODE (en, fr, ja, ar, ...) whatever the stored choice\n"
+      "                      or a scenario's; the language list still switches it\n"
       "  --input FILE        play timed taps and drags from FILE (format below)\n"
       "  --frame-stats FILE  write each frame's main-thread CPU by part (simulation, each camera's\n"
       "                      submission, GL) and its wall time to FILE as CSV, in ms; a summary of\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The client's command line. Besides the run limits there are development switches for review
-// and tests: --log, --seed, --scenario, --input, --frame-stats, --unpaced and --reveal-all.
+// and tests: --log, --seed, --scenario, --language, --input, --frame-stats, --unpaced and --reveal-all.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ struct ClientOptions {
   bool log = false;
   std::optional<std::uint32_t> seed;
   std::string scenario;
+  std::string language;  // a supported code, or empty: the stored choice
   std::string input_file;
   std::string frame_stats;
   bool unpaced = false;

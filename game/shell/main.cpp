@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   orv::AudioSystem::Init();
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
 
+  if (!args.language.empty()) orv::Loc::ForceLanguage(args.language);
   orv::RegisterShellScenes();
   if (scenario) {
     orv::log::Info("Scenarios", "Opening scenario " + scenario->name);

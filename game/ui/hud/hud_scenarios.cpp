@@ -91,10 +91,10 @@ ORV_SCENARIO(HudSettings, "hud-settings", "the settings popup over the HUD, sign
     H::MusicVolume = [] { return 0.7f; };
     H::AudioVolume = [] { return 0.f; };
     H::DisplayName = [] { return std::string("StarMiner"); };
-    H::LanguageName = [] { return std::string("English"); };
+    H::LanguageName = [] { return std::string(Loc::CurrentLanguage().NativeName); };
     H::IsLinked = [] { return true; };
     H::CurrentEmail = [] { return std::string("pilot@example.org"); };
-    H::FormatLastSync = [] { return std::string("2m"); };
+    H::FormatLastSync = [] { return Loc::Duration(125); };
     gameui::GamePopupController* popups = gameui::GamePopupController::Create();
     *popups->Field(gameui::kSettingsPopup.id()) = gameui::SettingsPopup::MakeTemplate();
     popups->Open(gameui::kSettingsPopup, {}, false);

@@ -169,6 +169,24 @@ TEST_F(LocTest, StoredCodeElseDeviceLanguage) {
   if (saved_all) setenv("LC_ALL", keep_all.c_str(), 1); else unsetenv("LC_ALL");
 }
 
+// A development run's --language shows its language over whatever a scenario stores, until the
+// player picks one from the list.
+TEST_F(LocTest, AForcedLanguageOutlastsTheStoredOneUntilThePlayerChooses) {
+  EXPECT_FALSE(Loc::ForceLanguage("xx"));
+  ASSERT_TRUE(Loc::ForceLanguage("TR"));
+  prefs->SetString("loc_language", "en");
+  EXPECT_EQ(Loc::Language(), "tr");
+  EXPECT_EQ(Loc::Get("Common.OK"), "Tamam");
+  EXPECT_EQ(prefs->GetString("loc_language"), "en") << "a forced language is not stored";
+  ASSERT_TRUE(Loc::ForceLanguage("pt-BR")) << "forcing after the first load reloads";
+  EXPECT_EQ(Loc::Get("Common.OK"), "Certo");
+
+  Loc::SetLanguage("ar");
+  EXPECT_EQ(Loc::Language(), "ar");
+  Loc::ForceInvariantCulture();  // tables dropped: the next load reads the store again
+  EXPECT_EQ(Loc::Language(), "ar");
+}
+
 TEST(LocLanguages, DeviceLanguageCodes) {
   const std::pair<SystemLanguage, const char*> cases[] = {
       {SystemLanguage::Arabic, "ar"},          {SystemLanguage::Belarusian, "ru"},

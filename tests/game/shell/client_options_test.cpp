@@ -41,6 +41,7 @@ TEST(ClientOptionsTest, SwitchesAndTheirValues) {
   EXPECT_EQ(p.options.scenario, "loading-screen");
   EXPECT_EQ(p.options.input_file, "taps.txt");
   EXPECT_EQ(p.options.seconds, 2.5);
+  EXPECT_EQ(ParseClientOptions({"--language", "zh-TW"}).options.language, "zh-TW");
   EXPECT_FALSE(ParseClientOptions({}).options.log) << "the logger stays off unless asked";
 
   const struct {
@@ -56,6 +57,8 @@ TEST(ClientOptionsTest, SwitchesAndTheirValues) {
       {{"--width", "9000"}, "--width"},
       {{"--scenario"}, "--scenario"},
       {{"--input"}, "--input"},
+      {{"--language"}, "--language needs one of en, "},
+      {{"--language", "xx"}, "--language needs one of en, "},
       {{"--bogus"}, "unknown option --bogus"},
   };
   for (const auto& b : bad) {
@@ -70,7 +73,7 @@ TEST(ClientOptionsTest, HelpListsEverySwitchAndTheScenarios) {
   Scenarios::Add({"help-listing-check", "a scenario for this test", [](ScenarioContext&) {}});
   const std::string help = ClientHelpText();
   for (const char* s : {"--headless", "--seconds", "--frames", "--screenshot", "--log", "--seed", "--scenario",
-                        "--input", "--unpaced", "--reveal-all", "--help", "ORVANTIS_SERVER", "ORVANTIS_DATA_DIR", "help-listing-check"})
+                        "--language", "--input", "--unpaced", "--reveal-all", "--help", "ORVANTIS_SERVER", "ORVANTIS_DATA_DIR", "help-listing-check"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }
 
