@@ -457,9 +457,15 @@ bool EnsureSystemFonts() {
     list.push_back(f);
   }
   // Face order of the Noto CJK collection: JP, KR, SC, TC, HK.
-  if (auto f = LoadSystem(kJapanese, "NotoSansCJK-Regular.ttc", 0, kOpenOnUse)) list.push_back(f);
-  if (auto f = LoadSystem(kKorean, "NotoSansCJK-Regular.ttc", 1, kOpenOnUse)) list.push_back(f);
-  if (auto f = LoadSystem(kTraditionalChinese, "NotoSansCJK-Regular.ttc", 3, kOpenOnUse)) list.push_back(f);
+  // Real bold faces: a synthetic bold swells the overlapping contours of dense ideographs into
+  // each other, and their distance fields break up.
+  for (const auto& [name, face] : {std::pair{kJapanese, 0}, std::pair{kKorean, 1}, std::pair{kTraditionalChinese, 3}}) {
+    auto f = LoadSystem(name, "NotoSansCJK-Regular.ttc", face, kOpenOnUse);
+    if (!f) continue;
+    if (auto bold = LoadSystem(std::string(name) + "-Bold", "NotoSansCJK-Bold.ttc", face, kOpenOnUse))
+      f->SetBoldVariant(bold);
+    list.push_back(f);
+  }
   if (s.fallbacks.empty()) s.fallbacks = std::move(list);
   s.system_ok = latin != nullptr;
   ++s.generation;
