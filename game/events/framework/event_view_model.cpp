@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+
+#include "game/core/loc_duration.h"
 
 namespace orv::events {
 
@@ -79,13 +80,8 @@ ClaimView EventViewModel::Claim(const ResultRecord& result, const RewardRegistry
 }
 
 std::string EventViewModel::Timer(std::int64_t seconds) {
-  if (seconds < 0) seconds = 0;
-  const std::int64_t d = seconds / 86400, h = seconds % 86400 / 3600, m = seconds % 3600 / 60, s = seconds % 60;
-  char buf[32];
-  if (d > 0) std::snprintf(buf, sizeof buf, "%lldd %02lldh", static_cast<long long>(d), static_cast<long long>(h));
-  else if (h > 0) std::snprintf(buf, sizeof buf, "%lldh %02lldm", static_cast<long long>(h), static_cast<long long>(m));
-  else std::snprintf(buf, sizeof buf, "%lldm %02llds", static_cast<long long>(m), static_cast<long long>(s));
-  return buf;
+  // The language's own unit words once the game has installed them.
+  return LocDuration::Format(static_cast<double>(std::max<std::int64_t>(seconds, 0)), 2, true, true);
 }
 
 }  // namespace orv::events

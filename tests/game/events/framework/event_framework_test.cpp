@@ -574,7 +574,7 @@ TEST(EventViewModelTest, TimerText) {
   struct Case {
     std::int64_t s;
     const char* text;
-  } cases[] = {{0, "0m 00s"}, {65, "1m 05s"}, {3600 * 3 + 60 * 12, "3h 12m"}, {86400 * 2 + 3600 * 3, "2d 03h"}, {-4, "0m 00s"}};
+  } cases[] = {{0, "0s"}, {65, "1m 05s"}, {3600 * 3 + 60 * 12, "3h 12m"}, {86400 * 2 + 3600 * 3, "2d 03h"}, {-4, "0s"}};
   for (const Case& c : cases) EXPECT_EQ(EventViewModel::Timer(c.s), c.text);
 }
 
