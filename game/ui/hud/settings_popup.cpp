@@ -39,8 +39,9 @@ std::string Read(const std::function<std::string()>& f) { return f ? f() : std::
 // One row: a caption on the left, the control on the right.
 kit::Element Row(kit::Parent parent, const std::string& caption, float height = 96) {
   auto row = kit::Rect(parent, "Row").Preferred(-1, height);
-  kit::Label(row, caption, kit::TextStyle::Body).Anchors({0, 0}, {0.42f, 1}).Fill(ui::Padding{0, 0, 0, 0})
-      .Align(ui::HAlign::Left);
+  // The caption's share of the row (Fill first: it stretches over the whole row); a long one shrinks.
+  kit::Label(row, caption, kit::TextStyle::Body).Fill(ui::Padding{0, 12, 0, 0}).Anchors({0, 0}, {0.42f, 1})
+      .Align(ui::HAlign::Left).AutoSize();
   return row;
 }
 }  // namespace
