@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -80,17 +79,18 @@ TEST(EnglishTable, TextsAreFilledAndTemplatesWellFormed) {
   }
 }
 
-TEST(EnglishTable, LoadsFromTheAssetFolder) {
+// Each listed language reads its own table from the asset folder, English its own texts.
+TEST(LanguageTables, EachLanguageLoadsItsOwnTableFromTheAssetFolder) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   Loc::SetAssetDir((kRoot / "assets").string());
   Loc::ForceInvariantCulture();
-  // A listed language without a table of its own reads English key by key.
-  std::string untranslated;
-  for (const Loc::LanguageInfo& l : Loc::Languages())
-    if (!fs::exists(kRoot / "assets/Localization" / (std::string(l.Code) + ".txt"))) untranslated = l.Code;
-  if (untranslated.empty()) GTEST_SKIP() << "every listed language has its table";
-  Loc::SetLanguage(untranslated);
-  EXPECT_EQ(Loc::Language(), "en");
+  for (const Loc::LanguageInfo& l : Loc::Languages()) {
+    Loc::SetLanguage(l.Code);
+    EXPECT_EQ(Loc::Language(), l.Code);
+    EXPECT_TRUE(Loc::HasTable(l.Code)) << l.Code;
+    if (l.Code != "en") EXPECT_NE(Loc::Get("Common.Retry"), "Retry") << l.Code << " shows English";
+  }
+  Loc::SetLanguage("en");
   EXPECT_EQ(Loc::Get("Common.Retry"), "Retry");
   EXPECT_EQ(Loc::Duration(3725), "1 h 2 min");
   EXPECT_EQ(Loc::WeaponName(AttackKind::ChainArc), "Chain Arc");
@@ -99,8 +99,8 @@ TEST(EnglishTable, LoadsFromTheAssetFolder) {
 }
 
 // Every other language's table against English: every key, no key English lacks, the same
-// placeholders and rich-text tags in the same order, the same line breaks. A table whose header
-// calls it partial is held to what it has. The failure lists what is wrong, table by table.
+// placeholders and rich-text tags in the same order, the same line breaks. The failure lists what
+// is wrong, table by table.
 TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
   const LocTable en = English();
   ASSERT_FALSE(en.empty());
@@ -115,11 +115,10 @@ TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
   for (const Loc::LanguageInfo& l : Loc::Languages()) {
     const std::string code(l.Code);
     const fs::path file = kRoot / "assets/Localization" / (code + ".txt");
-    if (code == "en" || !fs::exists(file)) continue;
+    if (code == "en") continue;
+    ASSERT_TRUE(fs::exists(file)) << file << " is missing";
     ++tables;
-    const std::string raw = ReadAll(file);
-    const bool partial = raw.substr(0, raw.find('\n')).find("(partial)") != std::string::npos;
-    const LocTable table = ParseLocTable(raw);
+    const LocTable table = ParseLocTable(ReadAll(file));
     std::vector<std::string> missing, extra, wrong;
     for (const auto& [key, text] : en)
       if (!table.count(key)) missing.push_back(key);
@@ -139,42 +138,11 @@ TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
       if (keys.size() > 40) out += "\n  ... and " + std::to_string(keys.size() - 40) + " more";
       return out;
     };
-    if (!partial) EXPECT_TRUE(missing.empty()) << code << ".txt lacks " << missing.size() << " keys:" << list(missing);
+    EXPECT_TRUE(missing.empty()) << code << ".txt lacks " << missing.size() << " keys:" << list(missing);
     EXPECT_TRUE(extra.empty()) << code << ".txt has keys English lacks:" << list(extra);
     EXPECT_TRUE(wrong.empty()) << code << ".txt: placeholders, tags or breaks differ from English, or empty:" << list(wrong);
   }
-  EXPECT_GE(tables, 1) << "no table besides English was found";
-}
-
-// The Arabic table is partial (English fills the rest key by key), but what it has must be sound,
-// and the first screens a player meets (the HUD, the main page, the quests and pass popups) read
-// wholly in Arabic.
-TEST(ArabicTable, KeysExistPlaceholdersMatchAndTheFirstScreensAreCovered) {
-  const LocTable en = English();
-  const LocTable ar = ParseLocTable(ReadAll(kRoot / "assets/Localization/ar.txt"));
-  ASSERT_FALSE(ar.empty());
-  static const std::regex kSlot(R"(\{[0-9]+\})");
-  auto slots = [](const std::string& text) {
-    std::multiset<std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), kSlot), end; it != end; ++it) out.insert(it->str());
-    return out;
-  };
-  for (const auto& [key, text] : ar) {
-    ASSERT_TRUE(en.count(key)) << key << " has no English text";
-    EXPECT_EQ(slots(text), slots(en.at(key))) << key << ": " << text;
-    EXPECT_FALSE(text.empty()) << key;
-  }
-  static const std::regex kKey(R"re("((?:Common|Content|Popups|Messages|UI|Events)\.[A-Za-z0-9_.]*[A-Za-z0-9_])")re");
-  std::set<std::string> shown = {"Common.Planet", "Common.Galaxy", "Content.Weapon.Basic.Name", "Quests.Popup.Title",
-                                 "Quests.Popup.DailyTab", "Quests.Popup.AchievementsTab"};
-  for (const char* file : {"game/ui/hud/hud_view.cpp", "game/ui/hud/gameplay_ui.cpp", "game/ui/hud/tab_bar_ui.cpp",
-                           "game/weapons/ui/weapon_row_model.cpp", "game/weapons/ui/weapon_row_view.cpp",
-                           "game/progression/battle_pass/battle_pass_popup.cpp"}) {
-    const std::string text = ReadAll(kRoot / file);
-    ASSERT_FALSE(text.empty()) << file;
-    for (std::sregex_iterator it(text.begin(), text.end(), kKey), end; it != end; ++it) shown.insert((*it)[1].str());
-  }
-  for (const std::string& key : shown) EXPECT_TRUE(ar.count(key)) << key << " shows in English on an Arabic screen";
+  EXPECT_EQ(tables, Loc::kLanguageCount - 1);
 }
 
 }  // namespace
