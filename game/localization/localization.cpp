@@ -17,6 +17,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
 #include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
 #include "game/core/loc_duration.h"
 
 #ifndef ORV_ASSET_DIR
@@ -241,6 +242,8 @@ void Loc::ForceInvariantCulture() {
   s.casing_culture = "en-US";
   s.forced.clear();
   InstallDurationFormatter();
+  // Texts the UI kit is handed (a popup's title, a button's caption) get the language's treatment too.
+  ui::kit::SetTextWriter(&Loc::SetText);
 }
 
 void Loc::EnsureLoaded() {

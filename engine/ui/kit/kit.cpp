@@ -84,7 +84,7 @@ ImageElement& ImageElement::PreserveAspect(bool on) {
 
 ui::Label* LabelElement::label() const { return Get<ui::Label>(); }
 LabelElement& LabelElement::Text(std::string_view markup) {
-  if (auto* l = label()) l->setText(markup);
+  if (auto* l = label()) WriteText(*l, markup);
   return *this;
 }
 LabelElement& LabelElement::PlainText(std::string_view untrusted) {
@@ -143,7 +143,7 @@ ButtonElement& ButtonElement::Interactable(bool on) {
   return *this;
 }
 ButtonElement& ButtonElement::Text(std::string_view markup) {
-  if (auto* c = caption()) c->setText(markup);
+  if (auto* c = caption()) WriteText(*c, markup);
   return *this;
 }
 ButtonElement& ButtonElement::Icon(int glyph) {
@@ -353,10 +353,21 @@ ImageElement Backdrop(Parent parent) {
   return e;
 }
 
+namespace {
+TextWriter g_text_writer = nullptr;
+}  // namespace
+
+void SetTextWriter(TextWriter writer) { g_text_writer = writer; }
+
+void WriteText(ui::Label& label, std::string_view markup) {
+  if (g_text_writer) g_text_writer(label, markup);
+  else label.setText(markup);
+}
+
 LabelElement Label(Parent parent, std::string_view markup, TextStyle style) {
   GameObject* go = Make(parent, "Label");
   auto* l = go->AddComponent<ui::Label>();
-  l->setText(markup);
+  WriteText(*l, markup);
   const bool centred = style == TextStyle::Title || style == TextStyle::Caption || style == TextStyle::Number;
   l->setAlignment(centred ? HAlign::Center : HAlign::Left, VAlign::Middle);
   LabelElement e(go);
@@ -389,7 +400,7 @@ ButtonElement Button(Parent parent, std::string_view caption, Accent accent, But
 
   GameObject* cap_go = CreateUiObject("Caption", root->transform());
   auto* cap = cap_go->AddComponent<ui::Label>();
-  cap->setText(caption);
+  WriteText(*cap, caption);
   cap->setFontSize(th.FontSize(TextStyle::Caption));
   cap->setFontStyle(kStyleBold);
   cap->setAlignment(HAlign::Center, VAlign::Middle);

@@ -306,6 +306,12 @@ ImageElement Panel(Parent parent, std::string name = "Panel");
 // A full-size dimming backdrop that also catches taps meant for what lies under a popup.
 ImageElement Backdrop(Parent parent);
 LabelElement Label(Parent parent, std::string_view markup, TextStyle style = TextStyle::Body);
+// How the kit writes a text it is given (a label's, a caption's, a title's) into its label. The
+// game installs its language's treatment (right to left with shaping); by default the text stands
+// as it is. Null restores the default.
+using TextWriter = void (*)(ui::Label& label, std::string_view markup);
+void SetTextWriter(TextWriter writer);
+void WriteText(ui::Label& label, std::string_view markup);
 ButtonElement Button(Parent parent, std::string_view caption, Accent accent = Accent::Action,
                      ButtonKind kind = ButtonKind::Primary);
 // A popup's close button: the close icon in the panel's top-right corner.
