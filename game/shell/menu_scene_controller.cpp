@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "game/localization/localization.h"
 #include "game/seams/run_hooks.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/scene_loading_controller.h"
@@ -27,7 +28,7 @@ void MenuSceneController::RefreshSectorLabel() {
   std::string text = sectorLabelFormat;
   if (auto at = text.find("{0}"); at != std::string::npos)
     text.replace(at, 3, std::to_string(SectorProgressHooks::CurrentPlanet()));
-  currentSectorLabel->setText(text);
+  Loc::SetText(*currentSectorLabel, text);
 }
 
 void MenuSceneController::OnPlayButtonClicked() {

@@ -62,7 +62,7 @@ void SceneLoadingController::BeginTransition(SceneTransition transition, const s
   }
   if (transitionText) {
     if (!text.empty()) {
-      transitionText->setText(Loc::Get(text));
+      Loc::SetText(*transitionText, Loc::Get(text));
       transitionText->gameObject()->SetActive(true);
     } else {
       transitionText->gameObject()->SetActive(false);

@@ -1,6 +1,7 @@
 #include "game/shell/shell_look.h"
 
 #include "engine/render/sprite_factory.h"
+#include "game/localization/localization.h"
 
 namespace orv::shell_look {
 
@@ -49,7 +50,7 @@ ui::Label* Text(ui::RectTransform* rt, const std::string& text, float size, Colo
   label->setAlignment(ui::HAlign::Center, ui::VAlign::Middle);
   label->setWordWrap(true);
   if (bold) label->setFontStyle(ui::kStyleBold);
-  label->setText(text);
+  Loc::SetText(*label, text);
   return label;
 }
 

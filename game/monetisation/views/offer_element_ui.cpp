@@ -22,7 +22,7 @@ OfferElementUI* OfferElementUI::BuildRow(kit::Parent parent, Color accent, float
   kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
   name.Align(ui::HAlign::Left).AutoSize().Color(accent);
   kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
+  desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().AutoSize().Color(th.palette.text_muted);
   kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems).Name("Buy");
   if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
   el->NameText = name.label();

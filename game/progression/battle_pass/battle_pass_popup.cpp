@@ -168,7 +168,7 @@ void BattlePassRewardUI::ShowRewards(const BattlePassRewards& rewards) {
       if (slot.ChestBody) slot.ChestBody->setColor(tint);
       if (slot.ChestLid) slot.ChestLid->setColor(Color::Lerp(tint, Color::black(), 0.35f).WithAlpha(1));
     }
-    if (slot.AmountText) slot.AmountText->setText(FormatAmount(visual ? visual->AmountFormat : "{0}", r.Amount));
+    if (slot.AmountText) Loc::SetText(*slot.AmountText, FormatAmount(visual ? visual->AmountFormat : "{0}", r.Amount));
   }
 }
 

@@ -223,7 +223,7 @@ void PrestigeInfoPopup::RefreshBreakdown() {
   breakdown_dirty_ = false;
   const PrestigeBreakdown b = PrestigeBreakdown::Now();
   auto set = [](const Ref<ui::Label>& l, const std::string& s) {
-    if (l) l->setText(s);
+    if (l) Loc::SetText(*l, s);
   };
   set(CreditsText, b.Credits);
   set(BaseRewardText, b.BaseReward);
@@ -239,7 +239,7 @@ void PrestigeInfoPopup::RefreshBreakdown() {
 void PrestigeInfoPopup::ApplyAdButtonLabel() {
   if (!Prestige2xAdButtonText) return;
   const std::string icon = PlayerData::HasNoAds() ? std::string() : kit::SpriteTag(kIconPlay);
-  Prestige2xAdButtonText->setText(Loc::Get("Popups.PrestigeInfo.AdBoostButton", icon, "x" + fmt::Format(2.0, "0.##")));
+  Loc::SetText(*Prestige2xAdButtonText, Loc::Get("Popups.PrestigeInfo.AdBoostButton", icon, "x" + fmt::Format(2.0, "0.##")));
 }
 
 void PrestigeInfoPopup::SetSupernovaRow(bool on) {

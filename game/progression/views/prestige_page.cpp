@@ -84,7 +84,7 @@ void PrestigePageTabSelector::Setup() {
     e.UnlockedText = Loc::Get(e.Tab == PrestigePageTab::Supernova ? "Common.Supernova" : "Common.Prestige");
     if (e.Label) {
       e.UnlockedColor = e.Label->color();
-      e.Label->setText(e.UnlockedText);
+      Loc::SetText(*e.Label, e.UnlockedText);
     }
     if (e.Button) {
       Ref<PrestigePageTabSelector> self(this);
@@ -117,7 +117,7 @@ void PrestigePageTabSelector::SetLocked(PrestigePageTab tab, bool locked) {
     if (e.Tab != tab || e.Locked == locked) continue;
     e.Locked = locked;
     if (!e.Label) continue;
-    e.Label->setText(locked ? kit::SpriteTag(kIconLock) + e.UnlockedText : e.UnlockedText);
+    Loc::SetText(*e.Label, locked ? kit::SpriteTag(kIconLock) + e.UnlockedText : e.UnlockedText);
     e.Label->setColor(locked ? LockedTextColor : e.UnlockedColor);
   }
 }
@@ -154,7 +154,7 @@ void PrestigeUpgradeElementUI::Bind(std::int32_t index) {
 void PrestigeUpgradeElementUI::Refresh() {
   const std::int32_t level = std::max(0, PlayerData::GetPrestigeUpgradeLevel(index_));
   if (LevelText) Loc::Set(*LevelText, "Common.LevelDot", level + 1);
-  if (EffectText) EffectText->setText(BuildEffectString(index_, level));
+  if (EffectText) Loc::SetText(*EffectText, BuildEffectString(index_, level));
   if (CostText) {
     if (PrestigeUpgrades::IsMaxed(index_)) Loc::Set(*CostText, "Common.Max");
     else Loc::Set(*CostText, "UI.Prestige.UpgradeWithCost", CostWithIcon(PrestigeUpgrades::LevelCost(index_, level)));

@@ -8,6 +8,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite_factory.h"
 #include "engine/ui/kit/kit.h"
+#include "game/localization/localization.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
 #include "game/skills/skill_look.h"
@@ -86,7 +87,7 @@ void SkillBarUI::Refresh(float dt) {
   }
   if (ui::Label* t = EnergyText.get()) {
     const std::string text = SkillBarModel::EnergyText(e, PlayerData::MaxEnergy);
-    if (t->text() != text) t->setText(text);
+    if (t->text() != text) Loc::SetText(*t, text);
   }
 }
 
@@ -111,7 +112,7 @@ void SkillBarUI::Show(SlotView& v, const SkillSlotState& s, float time) {
   }
   if (s.cost != v.shown_cost) {
     v.shown_cost = s.cost;
-    if (ui::Label* c = v.Cost.get()) c->setText(s.CostText());
+    if (ui::Label* c = v.Cost.get()) Loc::SetText(*c, s.CostText());
   }
   if (ui::Button* b = v.Button.get()) b->setInteractable(s.interactable);
   if (ui::Image* o = v.Overlay.get()) {

@@ -474,15 +474,15 @@ void SkillsPage::RefreshCards(bool reveal) {
     const Color rc = RarityLook::ColorOf(s.Rarity);
     if (c.Plate) c.Plate->setColor(Mix(pal.raised, rc, 0.28f));
     ShowIcon(c.Icon.get(), s.Kind);
-    if (c.Name) c.Name->setText(Loc::SkillName(s.Kind));
+    if (c.Name) Loc::SetText(*c.Name, Loc::SkillName(s.Kind));
     if (c.Rarity) {
-      c.Rarity->setText(Loc::RarityName(s.Rarity));
+      Loc::SetText(*c.Rarity, Loc::RarityName(s.Rarity));
       c.Rarity->setColor(rc);
     }
     const std::int32_t need = RarityRules::RequiredCount(static_cast<std::int32_t>(s.Rarity));
     const bool top = RarityRules::IsMax(static_cast<std::int32_t>(s.Rarity)) || need < 1;
     if (c.CopiesFill) c.CopiesFill->setFillAmount(top ? 1.0f : std::clamp(static_cast<float>(s.Count) / static_cast<float>(need), 0.0f, 1.0f));
-    if (c.Copies) c.Copies->setText(top ? Loc::Get("Common.Max") : std::to_string(s.Count) + "/" + std::to_string(need));
+    if (c.Copies) Loc::SetText(*c.Copies, top ? Loc::Get("Common.Max") : std::to_string(s.Count) + "/" + std::to_string(need));
     if (c.Equipped) c.Equipped->SetActive(equipped);
   }
 }

@@ -115,17 +115,17 @@ void SupernovaInfoPopup::LayOut() {
 void SupernovaInfoPopup::Refresh() {
   refresh_timer_ = 0;
   if (LifetimePrestigeText)
-    LifetimePrestigeText->setText("<sprite=" + std::to_string(kIconPrestige) + ">" +
+    Loc::SetText(*LifetimePrestigeText, "<sprite=" + std::to_string(kIconPrestige) + ">" +
                                   LifetimeText(SupernovaSystem::LifetimePrestigePointsAfterRun()));
   if (BaseRewardText) BaseRewardText->setText(SupernovaUi::Amount(SupernovaSystem::BaseGainPreview()));
   auto pack = [](const Ref<ui::Label>& label, bool epic) {
     if (!label) return;
-    if (SupernovaSystem::OwnsPack(epic)) label->setText(SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplierOf(epic)));
+    if (SupernovaSystem::OwnsPack(epic)) Loc::SetText(*label, SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplierOf(epic)));
     else Loc::Set(*label, "Common.Disabled");
   };
   pack(PackMultText, false);
   pack(EpicPackMultText, true);
-  if (TotalMultText) TotalMultText->setText(SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplier()));
+  if (TotalMultText) Loc::SetText(*TotalMultText, SupernovaUi::MultiplierText1(SupernovaSystem::PackMultiplier()));
   if (RewardText) RewardText->setText(SupernovaUi::Amount(SupernovaSystem::GainPreview()));
   const bool can = SupernovaSystem::CanSupernova();
   if (SupernovaButton) SupernovaButton->setInteractable(can);

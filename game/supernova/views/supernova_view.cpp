@@ -84,7 +84,7 @@ void SupernovaUpgradeElementUI::Bind(std::int32_t index) {
 
 void SupernovaUpgradeElementUI::Refresh() {
   if (LevelText) Loc::Set(*LevelText, "Common.LevelDot", SupernovaSystem::GeneralUpgradeLevel(index_) + 1);
-  if (EffectText) EffectText->setText(SupernovaUi::EffectLine(index_));
+  if (EffectText) Loc::SetText(*EffectText, SupernovaUi::EffectLine(index_));
   if (CostText) {
     if (SupernovaSystem::IsGeneralUpgradeMaxed(index_)) Loc::Set(*CostText, "Common.Max");
     else Loc::Set(*CostText, "UI.Prestige.UpgradeWithCost", SupernovaUi::Amount(SupernovaSystem::GeneralUpgradeCost(index_)));

@@ -30,7 +30,7 @@ void SupernovaWeaponUpgradeElementUI::Bind(AttackKind kind, std::int32_t index) 
   if (NameText) Loc::Set(*NameText, SupernovaUi::LadderNameKey(kind, index));
   if (DescriptionText) {
     const std::string pattern = SupernovaUi::PatternLine(kind, index);
-    DescriptionText->setText(pattern.empty() ? SupernovaUi::DamageLine(index)
+    Loc::SetText(*DescriptionText, pattern.empty() ? SupernovaUi::DamageLine(index)
                                              : pattern + "\n" + SupernovaUi::DamageLine(index));
   }
   DarkMatterBuyButton::Bind(
@@ -132,8 +132,8 @@ Template SupernovaWeaponUpgradePopup::MakeTemplate() {
 
 void SupernovaWeaponUpgradePopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
-  if (TitleText) TitleText->setText(Loc::WeaponName(Weapon));
-  if (DescriptionText) DescriptionText->setText(Loc::WeaponDescription(Weapon));
+  if (TitleText) Loc::SetText(*TitleText, Loc::WeaponName(Weapon));
+  if (DescriptionText) Loc::SetText(*DescriptionText, Loc::WeaponDescription(Weapon));
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { PopupFactory::CloseActivePopup(true, Callback()); });
   for (std::int32_t i = 0; i < SupernovaSystem::WeaponUpgradeCount(); ++i) {
     GameObject* go = BuildRow();

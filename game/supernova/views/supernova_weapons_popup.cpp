@@ -25,8 +25,8 @@ constexpr float kCardHeight = 360;
 void SupernovaWeaponElementUI::Bind(AttackKind kind, std::function<void(AttackKind)> on_clicked) {
   kind_ = kind;
   on_clicked_ = std::move(on_clicked);
-  if (NameText) NameText->setText(Loc::WeaponName(kind));
-  if (DescriptionText) DescriptionText->setText(Loc::WeaponDescription(kind));
+  if (NameText) Loc::SetText(*NameText, Loc::WeaponName(kind));
+  if (DescriptionText) Loc::SetText(*DescriptionText, Loc::WeaponDescription(kind));
   if (Button)
     kit::Rebind(Button->onClick, this, [this] {
       if (SupernovaSystem::IsWeaponUnlocked(kind_) && on_clicked_) on_clicked_(kind_);

@@ -649,7 +649,7 @@ void GameplayUI::UpdateModeWallets() {
     if (!l) continue;
     const HudHooks::ModeWallet& w = mode_wallets_[i];
     const std::string text = ui::kit::SpriteTag(w.glyph) + " " + w.text();
-    if (l->text() != text) l->setText(text);
+    if (l->text() != text) Loc::SetText(*l, text);
   }
 }
 

@@ -346,7 +346,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
                     .Align(ui::HAlign::Center)
                     .Wrap(false)
                     .AutoSize();
-    name.rect()->setSizeDelta({-12, 34});  // a gap between neighbours whose names both fill their cells
+    name.rect()->setSizeDelta({-8, 34});  // a gap between neighbours whose names both fill their cells
     Loc::Set(*name.label(), d.TabName);  // shaped right to left where the language reads so
     if (d.IsComingSoon) {
       // Locked in the one look: the name muted, the icon greyed and a small "Soon" tag over its top edge,

@@ -151,7 +151,7 @@ void SettingsPopup::Init(Action on_complete) {
 }
 
 void SettingsPopup::UpdateLabel(ui::Label* label, float value) {
-  if (label) label->setText(Loc::Get(value > 0 ? "Common.On" : "Common.Off"));
+  if (label) Loc::SetText(*label, Loc::Get(value > 0 ? "Common.On" : "Common.Off"));
 }
 
 void SettingsPopup::OnMusicChanged(float v) {
@@ -198,8 +198,8 @@ void SettingsPopup::RefreshAccount() {
     status = Loc::Get("Popups.Settings.GuestStatus");
   }
   if (AccountValueText) AccountValueText->SetPlainText(value);
-  if (AccountButtonText) AccountButtonText->setText(button);
-  if (CloudStatusText) CloudStatusText->setText(status);
+  if (AccountButtonText) Loc::SetText(*AccountButtonText, button);
+  if (CloudStatusText) Loc::SetText(*CloudStatusText, status);
   AccountButton->SetActive(!account_busy_);
   if (AccountLoadingImage) AccountLoadingImage->SetActive(account_busy_);
   if (SyncButton) SyncButton->SetActive(linked && !account_busy_);

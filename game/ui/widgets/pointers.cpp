@@ -5,6 +5,7 @@
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/localization/localization.h"
 
 namespace orv::widgets {
 
@@ -309,7 +310,7 @@ RectTransform* TextUI::Rect() const {
 }
 
 void TextUI::SetText(const std::string& s) {
-  if (ui::Label* l = text.get()) l->setText(s);
+  if (ui::Label* l = text.get()) Loc::SetText(*l, s);
 }
 
 void TextUI::SetColor(Color c) {

@@ -183,7 +183,7 @@ Showcase BuildToastShowcase(float every) {
         l->setText("#" + std::to_string(i + 1));
         l->setColor(i < 3 ? theme.palette.credits : theme.palette.text_muted);
       } else if (n == "Name") {
-        l->setText(Loc::Get("UI.Widgets.LeaderboardPilot", i + 1));
+        Loc::SetText(*l, Loc::Get("UI.Widgets.LeaderboardPilot", i + 1));
       } else if (n == "Score") {
         l->setText(Number(98'400 - 1'850 * static_cast<std::int64_t>(i)));
       }

@@ -62,7 +62,7 @@ void AttackSelectPopup::BindCards() {
     c.Root->SetActive(on);
     if (!on) continue;
     const AttackKind kind = shown[i].kind;
-    if (c.NameText) c.NameText->setText(Loc::WeaponName(kind) + "\n<size=70%>" + GameUtilities::FormatCost(PlayerData::UnlockCost()) + "</size>");
+    if (c.NameText) Loc::SetText(*c.NameText, Loc::WeaponName(kind) + "\n<size=70%>" + GameUtilities::FormatCost(PlayerData::UnlockCost()) + "</size>");
     if (c.Button) {
       kit::Rebind(c.Button->onClick, this, [this, kind] {
         if (model_.OnCardTapped(kind) == PickHandModel::Pick::Unlocked) Close();
@@ -81,7 +81,7 @@ void AttackSelectPopup::RefreshRerollButton() {
     RerollButton->gameObject()->SetActive(b.shown);
     RerollButton->SetInteractable(b.interactable, true);
   }
-  if (RerollButtonText) RerollButtonText->setText((b.ad_icon ? std::string(kRerollAdIcon) + " " : std::string()) + Loc::Get(b.key));
+  if (RerollButtonText) Loc::SetText(*RerollButtonText, (b.ad_icon ? std::string(kRerollAdIcon) + " " : std::string()) + Loc::Get(b.key));
 }
 
 void AttackSelectPopup::OnRerollClicked() {

@@ -94,7 +94,7 @@ void WeaponInfoPopup::Refresh() {
   ++refreshes_;
   const WeaponInfoTexts t = WeaponInfoTexts::For(Weapon, ShipProvider ? ShipProvider() : nullptr);
   auto plain = [](const Ref<ui::Label>& l, const std::string& s) {
-    if (l) l->setText(s);
+    if (l) Loc::SetText(*l, s);
   };
   auto loc = [](const Ref<ui::Label>& l, const std::string& s) {
     if (l) Loc::SetText(*l, s);

@@ -272,11 +272,11 @@ void EventBoardPopup::RefreshHeader() {
   if (rank < 1 && own_index_ >= 0) rank = shown_.rows[static_cast<std::size_t>(own_index_)].rank;
   if (ui::Label* l = MyRankText.get()) {
     const std::string text = rank > 0 ? std::to_string(rank) : "-";
-    if (l->text() != text) l->setText(text);
+    if (l->text() != text) Loc::SetText(*l, text);
   }
   if (ui::Label* l = MyScoreText.get()) {
     const std::string text = s->FormatScore(score);
-    if (l->text() != text) l->setText(text);
+    if (l->text() != text) Loc::SetText(*l, text);
   }
 }
 

@@ -178,7 +178,7 @@ void EventClaimPopup::RenderSummary(std::int32_t stage, const EventScore& best, 
   if (ui::Label* l = StageText.get()) {
     const bool shown = static_cast<bool>(s->stage_text);
     l->gameObject()->SetActive(shown);
-    if (shown) l->setText(s->stage_text(std::max(1, stage)));
+    if (shown) Loc::SetText(*l, s->stage_text(std::max(1, stage)));
   }
   ui::Image* icon = StageIcon.get();
   if (ui::RectTransform* root = StageIconRoot.get(); icon && root) {
@@ -214,7 +214,7 @@ void EventClaimPopup::RenderRewards(const ResultRecord& result) {
       const std::string one = s->result_reward_text ? s->result_reward_text(r) : s->RewardText(r);
       if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
     }
-    l->setText(text.empty() ? "-" : text);
+    Loc::SetText(*l, text.empty() ? "-" : text);
   }
   FitPanel();
 }

@@ -40,7 +40,7 @@ Template EventJoinPopup::MakeTemplate(EventModeId mode) {
     const float text_top = 72 + sp.l + 44 + 40 + sp.l;
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, text_height).Pos(0, -text_top);
-    description.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap();
+    description.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().AutoSize();  // longer languages shrink above the route
     popup->DescriptionText = description.label();
 
     // The route's stops are made by Init, one icon per stage.

@@ -167,7 +167,7 @@ void EventRewardsPopup::Render() {
       const kit::Spacing& sp = kit::Theme::Current().spacing;
       ui::RectTransform* r = l->rectTransform();
       r->setAnchoredPosition({sp.s + (row.icon ? kIconSize + sp.s : 0.0f), r->anchoredPosition().y});
-      l->setText((row.marked ? kit::SpriteTag(kIconCheck) + " " : std::string()) + row.label);
+      Loc::SetText(*l, (row.marked ? kit::SpriteTag(kIconCheck) + " " : std::string()) + row.label);
       l->setColor(is_caption ? pal.credits : row.marked ? pal.success : pal.text);
     }
     std::string text;
@@ -175,7 +175,7 @@ void EventRewardsPopup::Render() {
       const std::string one = s->RewardText(r);
       if (!one.empty()) text += (text.empty() ? "" : "   ") + one;
     }
-    if (ui::Label* l = b.RewardsText.get()) l->setText(is_caption ? std::string() : text.empty() ? "-" : text);
+    if (ui::Label* l = b.RewardsText.get()) Loc::SetText(*l, is_caption ? std::string() : text.empty() ? "-" : text);
     if (ui::Image* bg = b.Background.get())
       bg->setColor(is_caption ? pal.raised.WithAlpha(0) : row.marked ? pal.success.WithAlpha(0.18f)
                                                          : (i % 2 ? pal.raised.WithAlpha(0.55f) : pal.raised));

@@ -19,7 +19,7 @@ namespace kit = ui::kit;
 
 
 void SetText(ui::Label* l, const std::string& text) {
-  if (l && l->text() != text) l->setText(text);
+  if (l && l->text() != text) Loc::SetText(*l, text);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void SetRightAnchor(ui::RectTransform* r, float u) {
 }
 
 void SetText(ui::Label* l, const std::string& text) {
-  if (l && l->text() != text) l->setText(text);
+  if (l && l->text() != text) Loc::SetText(*l, text);
 }
 
 }  // namespace

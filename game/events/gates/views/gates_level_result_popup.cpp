@@ -61,9 +61,9 @@ void GatesLevelResultPopup::Render() {
   if (GameObject* s = gate_gems_slot_.get()) s->SetActive(shown_.gate_gems_shown);
   if (GameObject* s = gems_slot_.get()) s->SetActive(shown_.gems_shown);
   if (GameObject* s = satellite_slot_.get()) s->SetActive(shown_.satellite_shown);
-  if (ui::Label* l = gate_gems_.get()) l->setText(shown_.gate_gems);
-  if (ui::Label* l = gems_.get()) l->setText(shown_.gems);
-  if (ui::Label* l = satellite_.get()) l->setText(shown_.satellite);
+  if (ui::Label* l = gate_gems_.get()) Loc::SetText(*l, shown_.gate_gems);
+  if (ui::Label* l = gems_.get()) Loc::SetText(*l, shown_.gems);
+  if (ui::Label* l = satellite_.get()) Loc::SetText(*l, shown_.satellite);
 }
 
 void GatesLevelResultPopup::OnContinueClicked() {
