@@ -13,6 +13,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/font.h"
+#include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/loc_duration.h"
@@ -330,6 +331,26 @@ TEST_F(LocLabelTest, RightToLeftOnlyForArabicText) {
   Loc::SetText(*label, "حسنا");  // Arabic text in a left-to-right language is left alone
   EXPECT_FALSE(label->isRightToLeft());
   EXPECT_EQ(label->text(), "حسنا");
+}
+
+// What the UI kit builds with a text (a label, a button's caption, a popup's title) is shaped too.
+TEST_F(LocLabelTest, TextsHandedToTheKitAreShapedRightToLeft) {
+  Use("ar");
+  const std::string ok = Loc::Get("Common.OK");
+  ui::Label* label = ui::kit::Label(nullptr, ok).label();
+  ui::Label* caption = ui::kit::Button(nullptr, ok).caption();
+  auto popup = ui::kit::Popup(nullptr, ok, {400, 300});
+  ui::Label* title = nullptr;
+  for (ui::Label* l : popup.object()->GetComponentsInChildren<ui::Label>())
+    if (l->gameObject()->name() == "Title") title = l;
+  ASSERT_NE(title, nullptr);
+  for (ui::Label* l : {label, caption, title}) {
+    EXPECT_TRUE(l->isRightToLeft());
+    EXPECT_EQ(l->text(), LocArabic::Prepare(ok));
+  }
+  ui::kit::LabelElement(label->gameObject()).Text("Score 12");
+  EXPECT_FALSE(label->isRightToLeft());
+  EXPECT_EQ(label->text(), "Score 12");
 }
 
 TEST_F(LocLabelTest, TurkishUpperCaseStyle) {
