@@ -94,7 +94,8 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     popup->shortest_panel = kRowsTop + 3 * kRowHeight + 96 + 2 * sp.l;
 
     kit::LabelElement description = kit::Label(panel, "", kit::TextStyle::Small).Name("Description");
-    description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 48).Pos(0, -(72 + sp.l + 44 + 40));
+    // Two lines at the smallest size end a few pixels above the header card.
+    description.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, 54).Pos(0, -(72 + sp.l + 44 + 30));
     description.Align(ui::HAlign::Center).Wrap().AutoSize();
     popup->DescriptionText = description.label();
 
