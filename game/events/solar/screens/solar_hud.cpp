@@ -8,8 +8,8 @@
 #include "engine/render/icon_sheet.h"
 #include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_button_ui.h"
-#include "game/events/framework/views/event_clock_texts.h"
 #include "game/events/framework/views/event_popups.h"
+#include "game/events/framework/window_clock.h"
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screen_models.h"
 #include "game/events/solar/screens/solar_screens.h"
@@ -255,10 +255,10 @@ void SolarEventHudUI::Refresh() {
   const EventSystem& sys = s->system();
   const EventWindow w = sys.Window();
   const double left = static_cast<double>(std::max<std::int64_t>(0, w.EndsAt - sys.Now()));
-  const std::int64_t minutes = EventClockTexts::CountdownMinutes(left);
+  const std::int64_t minutes = EventWindowClock::CountdownMinutes(left);
   if (minutes != last_minutes_ && TimerText) {
     last_minutes_ = minutes;
-    Loc::SetText(*TimerText, Loc::Get("Common.EndsIn", EventClockTexts::FormatCountdown(left)));
+    Loc::SetText(*TimerText, Loc::Get("Common.EndsIn", EventWindowClock::FormatCountdown(left)));
   }
   const std::int32_t stop = s->CurrentStop();
   if (stop != last_stop_) {

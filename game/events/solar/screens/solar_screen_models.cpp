@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "game/analytics/analytics_events.h"
-#include "game/events/framework/views/event_clock_texts.h"
+#include "game/events/framework/window_clock.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 
@@ -195,7 +195,7 @@ SolarCollectorView SolarScreenModels::Collector(SolarEconomy& eco) {
   v.stored = Loc::Format("Events.Solar.Collector.StoredFormat", "{0} / {1}", {fmt::Arg(whole), fmt::Arg(c.Cap())});
   v.full = c.IsFull();
   v.full_in = v.full ? Loc::Get("Events.Solar.Collector.Full")
-                     : EventClockTexts::FormatCountdown(std::ceil(c.SecondsUntilFull()));
+                     : EventWindowClock::FormatCountdown(std::ceil(c.SecondsUntilFull()));
   v.rate = Loc::Format("Events.Solar.Collector.RateFormat", "<sprite=15>1 / {0}",
                        {fmt::Arg(IntervalText(c.IntervalSeconds()))});
   const bool a = eco.shop.OwnsBundle(false), b = eco.shop.OwnsBundle(true);
@@ -233,7 +233,7 @@ std::string SolarScreenModels::RankLabel(std::int32_t rank) {
 std::string SolarScreenModels::BoostClock(double multiplier, double seconds_left) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "x%.0f", std::isfinite(multiplier) ? std::clamp(multiplier, 0.0, 1e6) : 1.0);
-  return std::string(buf) + "  " + EventClockTexts::FormatClock(seconds_left);
+  return std::string(buf) + "  " + EventWindowClock::FormatClock(seconds_left);
 }
 
 std::int32_t SolarScreenModels::ProgressPercent(double progress01) {
