@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,9 @@
 
 #include "engine/platform/format.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/utf.h"
+#include "engine/ui/font.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 
 namespace orv {
@@ -143,6 +147,35 @@ TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
     EXPECT_TRUE(wrong.empty()) << code << ".txt: placeholders, tags or breaks differ from English, or empty:" << list(wrong);
   }
   EXPECT_EQ(tables, Loc::kLanguageCount - 1);
+}
+
+// Every character a table shows (Arabic as shaped for drawing) has a glyph in the shipped fonts:
+// the Latin default or a script fallback. A missing one draws nothing where a letter should be.
+TEST(LanguageTables, EveryCharacterHasAGlyphInTheShippedFonts) {
+  if (!ui::fonts::EnsureSystemFonts()) GTEST_SKIP() << "Noto fonts are not installed";
+  if (ui::fonts::Fallbacks().size() < 4) GTEST_SKIP() << "not every script font is installed";
+  ui::Font* latin = ui::fonts::Default().get();
+  static const std::regex kTag(R"(<[^>]+>)");
+  for (const Loc::LanguageInfo& l : Loc::Languages()) {
+    const std::string code(l.Code);
+    std::map<char32_t, std::string> missing;  // code point -> the first key that shows it
+    for (const auto& [key, text] : ParseLocTable(ReadAll(kRoot / "assets/Localization" / (code + ".txt")))) {
+      std::string shown = std::regex_replace(text, kTag, "");
+      if (l.IsRightToLeft) shown = LocArabic::Prepare(shown);
+      for (const char32_t cp : utf::ToCodePoints(shown)) {
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || cp == 0xFEFF)
+          continue;  // controls and direction marks draw nothing
+        if (!ui::fonts::Resolve(latin, cp)) missing.emplace(cp, key);
+      }
+    }
+    std::string list;
+    for (const auto& [cp, key] : missing) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+      list += "\n  " + std::string(hex) + " in " + key;
+    }
+    EXPECT_TRUE(missing.empty()) << code << ".txt shows characters no font has:" << list;
+  }
 }
 
 }  // namespace
