@@ -88,6 +88,8 @@ namespace {
 constexpr float kEps = 1e-3f;
 constexpr float kItalicSlope = 0.2126f;  // tan(12 degrees)
 constexpr char32_t kEllipsis = 0x2026;
+// How far below its minimum an auto-sized text may shrink when the minimum does not fit.
+constexpr float kLastResortScale = 0.75f;
 
 // Break opportunities follow these; a no-break space is an ordinary character.
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
@@ -404,6 +406,27 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
         if (lay.Fits(trial, rect, wrap)) size = upper;
       }
       lay.Break(out.items, size, rect.width, wrap, pass);
+      if (size <= lo_bound && !lay.Fits(pass, rect, wrap)) {
+        // Not even the smallest size fits (a long word in a small button, a long translation):
+        // a little smaller, down to kLastResortScale of it, beats a word cut in two or a text
+        // running out of its box.
+        const float floor_size = lo_bound * kLastResortScale;
+        lay.Break(out.items, floor_size, rect.width, wrap, trial);
+        if (floor_size > 0 && lay.Fits(trial, rect, wrap)) {
+          float ok = floor_size, bad = lo_bound;
+          for (int it = 0; it < 10; ++it) {
+            const float mid = 0.5f * (ok + bad);
+            lay.Break(out.items, mid, rect.width, wrap, trial);
+            (lay.Fits(trial, rect, wrap) ? ok : bad) = mid;
+          }
+          size = std::max(floor_size, std::floor(ok * 20.0f) / 20.0f);
+          if (const float up = std::floor(bad * 20.0f) / 20.0f; up > size && up < bad) {
+            lay.Break(out.items, up, rect.width, wrap, trial);
+            if (lay.Fits(trial, rect, wrap)) size = up;
+          }
+          lay.Break(out.items, size, rect.width, wrap, pass);
+        }
+      }
     }
   } else {
     lay.Break(out.items, size, rect.width, wrap, pass);

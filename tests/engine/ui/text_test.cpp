@@ -263,7 +263,9 @@ TEST(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
       {"hello world", 200, 12, false, 12.0f}, // height bound
       {"hi", 500, 500, false, 20.0f},         // capped by the maximum
       {"aa bb cc", 20, 25, true, 8.0f},       // two lines of "aa bb" at 8, three lines never fit
-      {"abcdefghijklmnop", 10, 500, true, 5.0f},  // never fits: the minimum
+      {"abcdefghijklmnop", 10, 500, true, 5.0f},  // never fits, not even a quarter smaller: the minimum
+      {"abcdefgh", 18, 500, true, 4.5f},     // one word fits only below the minimum: shrunk, not split
+      {"hello world", 25, 500, false, 4.5f},  // a line that would run out of its box: shrunk below the minimum
   };
   FixedGlyphs glyphs;
   for (const auto& c : cases) {
