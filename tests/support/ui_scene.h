@@ -58,7 +58,8 @@ inline bool OnScreen(const ui::RectTransform* rt, ScreenShape s, float slack = 0
 
 // The smallest size any shown text under `root` is drawn at, in units of `canvas` (after auto-size
 // and every scale between them); a large figure when nothing is shown.
-inline float SmallestTextSize(GameObject* root, const Transform* canvas) {
+// The smallest drawn text size under `root` in canvas units; `which` gets that label's text.
+inline float SmallestTextSize(GameObject* root, const Transform* canvas, std::string* which = nullptr) {
   float smallest = 1e9f;
   const float unit = canvas ? canvas->lossyScale().y : 1;
   if (!root || unit <= 0) return smallest;
@@ -67,7 +68,9 @@ inline float SmallestTextSize(GameObject* root, const Transform* canvas) {
     // A label scaled to nothing (a badge before it pops in) is not drawn.
     const float scale = l->transform()->lossyScale().y;
     if (scale <= 0) continue;
-    smallest = std::min(smallest, l->activeFontSize() * scale / unit);
+    const float size = l->activeFontSize() * scale / unit;
+    if (size < smallest && which) *which = l->text();
+    smallest = std::min(smallest, size);
   }
   return smallest;
 }

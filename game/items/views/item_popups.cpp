@@ -336,7 +336,8 @@ Template ItemSalvagePopup::MakeTemplate() {
       auto b = kit::Button(options, "", kit::Accent::Action, kit::ButtonKind::Secondary).Anchor({0, 0.5f}).Pivot({0, 0.5f})
                    .Size(w, 60).Pos(0, 0);
       if (auto* c = b.caption()) {
-        kit::LabelElement(c->gameObject()).FontSize(22).Wrap(false).AutoSize();
+        // Narrow insets: five picks share the row, and "Legendary" needs the width.
+        kit::LabelElement(c->gameObject()).Fill(ui::Padding{4, 4, 0, 0}).FontSize(22).Wrap(false).AutoSize();
         if (i == 0) Loc::Set(*c, "Popups.ItemSalvage.FilterAll");
         else Loc::SetText(*c, Coloured(static_cast<ItemRarity>(i - 1), Loc::RarityName(static_cast<ItemRarity>(i - 1))));
       }

@@ -1,5 +1,6 @@
 // The HUD's scenarios: the HUD mid-run over a seeded state, each tab page, and the fade.
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/platform/random.h"
@@ -147,12 +148,15 @@ ORV_SCENARIO(HudIcons, "hud-icons", "the HUD mid-run with the icon column: the s
     struct Stand {
       IconSlot slot;
       int glyph;
-      const char* caption;
+      std::string caption;
     };
-    const Stand stands[] = {{IconSlot::Head2, kIconPlus, "1"},      {IconSlot::Head3, kIconPrestige, "2d 4h"},
-                            {IconSlot::Head4, kIconUpgrade, "12"},  {IconSlot::Event1, kIconEnergy, "5h 12m"},
-                            {IconSlot::Event3, kIconCredits, "1d"}, {IconSlot::Event2, kIconPlay, ""},
-                            {IconSlot::Foot1, kIconGem, "3d"}};
+    const Stand stands[] = {{IconSlot::Head2, kIconPlus, "1"},
+                            {IconSlot::Head3, kIconPrestige, Loc::Duration(2 * 86400 + 4 * 3600)},
+                            {IconSlot::Head4, kIconUpgrade, "12"},
+                            {IconSlot::Event1, kIconEnergy, Loc::Duration(5 * 3600 + 12 * 60)},
+                            {IconSlot::Event3, kIconCredits, Loc::Duration(86400, 1)},
+                            {IconSlot::Event2, kIconPlay, ""},
+                            {IconSlot::Foot1, kIconGem, Loc::Duration(3 * 86400, 1)}};
     for (const Stand& s : stands) hud->Icons->SetButton(s.slot, gameui::BuildIconButton(s.glyph, s.caption));
   });
   SceneManager::LoadScene("Scenario.HudIcons");

@@ -297,7 +297,8 @@ TEST_F(ItemsViewsTest, GearPopupsFitEveryPhoneShapeWithReadableText) {
         EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(b->gameObject()), shape)) << b->gameObject()->name() << ", " << at;
       }
       EXPECT_TRUE(test_support::OnScreen(ui::RectTransform::On(panel->gameObject()), shape)) << "the panel, " << at;
-      EXPECT_GE(test_support::SmallestTextSize(o.root, popup_canvas->transform()), 20.f) << at;
+      std::string smallest;
+      EXPECT_GE(test_support::SmallestTextSize(o.root, popup_canvas->transform(), &smallest), 20.f) << at << ": " << smallest;
     }
   }
 }
