@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/events/framework/config_file.h"
 #include "game/events/framework/input_bounds.h"
@@ -347,6 +348,30 @@ const SolarWeaponSkin* SolarEventConfig::Weapon(std::int32_t kind) const {
   for (const auto& w : data_.Weapons)
     if (w.Kind == kind && !w.Name.empty()) return &w;
   return nullptr;
+}
+
+std::string SolarEventConfig::WeaponName(std::int32_t kind) const {
+  const SolarWeaponSkin* skin = Weapon(kind);
+  if (!skin) return {};
+  // The tables name the built-in skins; one an operator's file renamed or added keeps its name.
+  static const std::vector<SolarWeaponSkin> kBuiltIn = SolarEventConfigData::DefaultWeapons();
+  const bool built_in = std::any_of(kBuiltIn.begin(), kBuiltIn.end(), [skin](const SolarWeaponSkin& b) {
+    return b.Kind == skin->Kind && b.Name == skin->Name;
+  });
+  return built_in ? Loc::GetOr("Content.Solar.Weapon." + std::to_string(kind) + ".Name", skin->Name) : skin->Name;
+}
+
+std::string SolarEventConfig::PackName(std::int32_t size) const {
+  // The tables name the built-in packs; a pack an operator's file renamed keeps its name.
+  static constexpr std::pair<const char*, SolarGemPackDef SolarEventConfigData::*> kPacks[] = {
+      {"Content.Solar.Pack.Small.Name", &SolarEventConfigData::PackSmall},
+      {"Content.Solar.Pack.Medium.Name", &SolarEventConfigData::PackMedium},
+      {"Content.Solar.Pack.Large.Name", &SolarEventConfigData::PackLarge}};
+  if (size < 0 || size > 2) return {};
+  static const SolarEventConfigData kBuiltIn;
+  const auto& [key, member] = kPacks[size];
+  const std::string& name = (data_.*member).Name;
+  return name == (kBuiltIn.*member).Name ? Loc::GetOr(key, name) : name;
 }
 
 std::string SolarEventConfig::RewardIconFor(std::string_view type) const {
