@@ -102,14 +102,15 @@ TEST(SolarConfig, TheWeaponSetIsReadAndBounded) {
   EXPECT_FALSE(c.ApplyOverrides(R"({"EventWeapons": {"LashSeconds": "long"}})"));
 }
 
-// The weapons' and gem packs' names come from the current language's table; a name an operator's
-// file gave (a renamed skin or pack, a skin added for another kind) stays as configured.
+// The weapons' and gem packs' names come from the current language's table, every built-in skin on
+// a kind the weapons have; a name an operator's file gave (a renamed skin or pack, a skin added for
+// another kind) stays as configured.
 TEST(SolarConfig, WeaponAndPackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
   Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
   const SolarEventConfig built_in;
   SolarEventConfig own;
   ASSERT_TRUE(own.ApplyOverrides(R"({"Weapons": [{"Kind": 0, "Name": "Sun Spear"}, {"Kind": 1, "Name": "Solar Tendrils"},
-      {"Kind": 7, "Name": "Solar Lance"}], "PackMedium": {"Name": "Sunny Handful"}})"));
+      {"Kind": 7, "Name": "Solar Lance"}, {"Kind": 8, "Name": "Odd One"}], "PackMedium": {"Name": "Sunny Handful"}})"));
   struct Case {
     const char* language;
     const SolarEventConfig* config;
@@ -118,10 +119,11 @@ TEST(SolarConfig, WeaponAndPackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
   };
   const Case weapons[] = {
       {"en", &built_in, 0, "Solar Lance"},    {"de", &built_in, 2, "Kometenbohrer"},
-      {"ja", &built_in, 9, "クレセントブーメラン"}, {"ar", &built_in, 5, "قوس البلازما"},
+      {"de", &built_in, 10, "Sternbild"},     {"ja", &built_in, 11, "クレセントブーメラン"},
+      {"ar", &built_in, 5, "قوس البلازما"},    {"de", &built_in, 9, ""},
       {"de", &built_in, 42, ""},              {"de", &own, 0, "Sun Spear"},
       {"ja", &own, 1, "ソーラーテンドリル"},   {"ar", &own, 7, "Solar Lance"},
-      {"de", &own, 2, ""},
+      {"de", &own, 8, "Odd One"},             {"de", &own, 2, ""},
   };
   for (const Case& c : weapons) {
     Loc::SetLanguage(c.language);
