@@ -406,10 +406,10 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
         if (lay.Fits(trial, rect, wrap)) size = upper;
       }
       lay.Break(out.items, size, rect.width, wrap, pass);
-      if (size <= lo_bound && !lay.Fits(pass, rect, wrap)) {
+      if (size <= lo_bound && settings.overflow != TextOverflow::Ellipsis && !lay.Fits(pass, rect, wrap)) {
         // Not even the smallest size fits (a long word in a small button, a long translation):
         // a little smaller, down to kLastResortScale of it, beats a word cut in two or a text
-        // running out of its box.
+        // running out of its box. A text that ends in an ellipsis keeps the minimum and is cut.
         const float floor_size = lo_bound * kLastResortScale;
         lay.Break(out.items, floor_size, rect.width, wrap, trial);
         if (floor_size > 0 && lay.Fits(trial, rect, wrap)) {

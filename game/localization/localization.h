@@ -33,6 +33,7 @@ namespace orv::ui {
 class Font;
 class InputField;
 class Label;
+class WorldLabel;
 }  // namespace orv::ui
 
 namespace orv {
@@ -103,6 +104,10 @@ class Loc {
   // Right to left with shaping when the language is right to left and the text holds Arabic;
   // Turkish upper case outside tags for labels with the upper-case style while in Turkish.
   static void SetText(ui::Label& label, std::string_view text);
+  static void SetText(ui::WorldLabel& label, std::string_view text);
+  // As SetText for text shown literally (a player's name, a configured name): no markup.
+  static void SetPlainText(ui::Label& label, std::string_view text);
+  static void SetPlainText(ui::WorldLabel& label, std::string_view text);
   // Only when the field's placeholder is a label.
   static void SetPlaceholder(ui::InputField& field, std::string_view key);
   static void SetPrice(ui::Label& label, std::string_view price, std::string_view currency_code);

@@ -22,6 +22,37 @@ void Loc::SetText(ui::Label& label, std::string_view text) {
   label.setText(text);
 }
 
+namespace {
+// Whether a label of the current language draws `text` right to left (Arabic in Arabic).
+bool RightToLeft(std::string_view text) {
+  return Loc::CurrentLanguage().IsRightToLeft && LocArabic::ContainsArabic(text);
+}
+
+void SetDirection(ui::WorldLabel& label, bool rtl) {
+  if (label.block().settings.right_to_left == rtl) return;
+  label.block().settings.right_to_left = rtl;
+  label.block().Invalidate();
+}
+}  // namespace
+
+void Loc::SetText(ui::WorldLabel& label, std::string_view text) {
+  const bool rtl = RightToLeft(text);
+  SetDirection(label, rtl);
+  label.setText(rtl ? LocArabic::Prepare(text) : std::string(text));
+}
+
+void Loc::SetPlainText(ui::Label& label, std::string_view text) {
+  const bool rtl = RightToLeft(text);
+  if (label.isRightToLeft() != rtl) label.setRightToLeft(rtl);
+  label.SetPlainText(rtl ? LocArabic::Prepare(text) : std::string(text));
+}
+
+void Loc::SetPlainText(ui::WorldLabel& label, std::string_view text) {
+  const bool rtl = RightToLeft(text);
+  SetDirection(label, rtl);
+  label.SetPlainText(rtl ? LocArabic::Prepare(text) : std::string(text));
+}
+
 void Loc::SetPlaceholder(ui::InputField& field, std::string_view key) {
   if (auto* label = dynamic_cast<ui::Label*>(field.placeholder())) Set(*label, key);
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/events/framework/config_file.h"
 #include "game/events/framework/input_bounds.h"
+#include "game/seams/record_kinds.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -159,7 +161,7 @@ SolarStopDef SolarEventConfigData::DefaultSupernova() {
 
 std::vector<SolarWeaponSkin> SolarEventConfigData::DefaultWeapons() {
   // The kinds' values in the weapon enumeration: Basic, RotatingStar, DrillLance, Mortar,
-  // OrbitingSaw, ChainArc, ScatterBurst, ShockwaveNova, TreeLightning, Shuriken.
+  // OrbitingSaw, ChainArc, ScatterBurst, ShockwaveNova, TreeLightning (10), Shuriken (11).
   return {{0, "Solar Lance", "A searing beam of sunlight."},
           {1, "Solar Tendrils", "Plasma tendrils writhing around a burning seed."},
           {2, "Comet Drill", "A comet that breaks every block in its path."},
@@ -168,8 +170,8 @@ std::vector<SolarWeaponSkin> SolarEventConfigData::DefaultWeapons() {
           {5, "Plasma Arc", "Plasma that jumps between blocks."},
           {6, "Asteroid Burst", "A cone of piercing asteroid shards."},
           {7, "Flare Nova", "An expanding ring of solar fire."},
-          {8, "Constellation", "Stars that link up into a constellation."},
-          {9, "Crescent Boomerang", "Golden crescents that loop out and back."}};
+          {10, "Constellation", "Stars that link up into a constellation."},
+          {11, "Crescent Boomerang", "Golden crescents that loop out and back."}};
 }
 
 std::vector<SolarShipUpgradeDef> SolarEventConfigData::DefaultShipUpgrades() {
@@ -347,6 +349,32 @@ const SolarWeaponSkin* SolarEventConfig::Weapon(std::int32_t kind) const {
   for (const auto& w : data_.Weapons)
     if (w.Kind == kind && !w.Name.empty()) return &w;
   return nullptr;
+}
+
+std::string SolarEventConfig::WeaponName(std::int32_t kind) const {
+  const SolarWeaponSkin* skin = Weapon(kind);
+  if (!skin) return {};
+  // The tables name the built-in skins; one an operator's file renamed or added keeps its name.
+  static const std::vector<SolarWeaponSkin> kBuiltIn = SolarEventConfigData::DefaultWeapons();
+  const bool built_in = std::any_of(kBuiltIn.begin(), kBuiltIn.end(), [skin](const SolarWeaponSkin& b) {
+    return b.Kind == skin->Kind && b.Name == skin->Name;
+  });
+  const std::string_view key = AttackKindName(static_cast<AttackKind>(kind));
+  return built_in && !key.empty() ? Loc::GetOr("Content.Solar.Weapon." + std::string(key) + ".Name", skin->Name)
+                                  : skin->Name;
+}
+
+std::string SolarEventConfig::PackName(std::int32_t size) const {
+  // The tables name the built-in packs; a pack an operator's file renamed keeps its name.
+  static constexpr std::pair<const char*, SolarGemPackDef SolarEventConfigData::*> kPacks[] = {
+      {"Content.Solar.Pack.Small.Name", &SolarEventConfigData::PackSmall},
+      {"Content.Solar.Pack.Medium.Name", &SolarEventConfigData::PackMedium},
+      {"Content.Solar.Pack.Large.Name", &SolarEventConfigData::PackLarge}};
+  if (size < 0 || size > 2) return {};
+  static const SolarEventConfigData kBuiltIn;
+  const auto& [key, member] = kPacks[size];
+  const std::string& name = (data_.*member).Name;
+  return name == (kBuiltIn.*member).Name ? Loc::GetOr(key, name) : name;
 }
 
 std::string SolarEventConfig::RewardIconFor(std::string_view type) const {

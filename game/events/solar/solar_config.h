@@ -199,6 +199,12 @@ class SolarEventConfig {
   BigDouble StopTotalHp(std::int32_t stop) const;
   const SolarShipUpgradeDef* ShipUpgrade(SolarShipUpgradeKind kind) const;
   const SolarWeaponSkin* Weapon(std::int32_t kind) const;
+  // The skinned kind's name in the current language (its configured name where the tables have
+  // none); "" for a kind without a skin.
+  std::string WeaponName(std::int32_t kind) const;
+  // The gem pack's name by size (0 small, 1 medium, 2 large) in the current language, its
+  // configured name where the tables have none; "" past the sizes.
+  std::string PackName(std::int32_t size) const;
   std::string RewardIconFor(std::string_view type) const;
   std::vector<RankBand> PreviewBands() const;
 

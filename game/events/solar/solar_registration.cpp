@@ -91,10 +91,7 @@ class MadeSolar final : public MadeEventMode {
     registry_.Register(system_.system());
     // The run builds the solar variants of the owned weapons while it plays the stops.
     weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &config_->EventWeapons; },
-                               [this](AttackKind kind) {
-                                 const SolarWeaponSkin* skin = config_.Weapon(static_cast<std::int32_t>(kind));
-                                 return skin ? skin->Name : std::string();
-                               }}
+                               [this](AttackKind kind) { return config_.WeaponName(static_cast<std::int32_t>(kind)); }}
                    .Install();
     for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
                            SolarShop::kPacks[2]})

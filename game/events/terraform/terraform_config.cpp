@@ -54,6 +54,22 @@ const char* TerraformUpgradeKindName(TerraformUpgradeKind kind) {
   return "";
 }
 
+const char* TerraformUnitKindName(TerraformUnitKind kind) {
+  switch (kind) {
+    case TerraformUnitKind::Hydro: return "Hydro";
+    case TerraformUnitKind::Tecton: return "Tecton";
+    case TerraformUnitKind::Seeder: return "Seeder";
+    case TerraformUnitKind::Duner: return "Duner";
+    case TerraformUnitKind::Cryo: return "Cryo";
+    case TerraformUnitKind::Rivulet: return "Rivulet";
+    case TerraformUnitKind::Bloomer: return "Bloomer";
+    case TerraformUnitKind::Spore: return "Spore";
+    case TerraformUnitKind::Crystal: return "Crystal";
+    case TerraformUnitKind::Colony: return "Colony";
+  }
+  return "";
+}
+
 TerraformColor TerraformEventConfigData::FromRgb(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFF) / 255.f, ((rgb >> 8) & 0xFF) / 255.f, (rgb & 0xFF) / 255.f, 1};
 }
@@ -306,9 +322,18 @@ std::vector<std::int32_t> TerraformEventConfig::StationCaps(std::int32_t planet)
 std::string TerraformEventConfig::StationName(std::int32_t planet, std::int32_t station) const {
   const TerraformStationDef* s = Station(planet, station);
   if (!s || s->Name.empty()) return {};
-  std::string key = "Content.Terraform.Terrain." + s->Name;
-  std::erase(key, ' ');
-  return Loc::GetOr(key, s->Name);
+  // The tables name the built-in stations by art planet and kind (a planet holds each kind once);
+  // a station an operator's file renamed or added keeps its configured name.
+  static const std::vector<TerraformPlanetDef> kBuiltIn = TerraformEventConfigData::DefaultPlanets();
+  const std::int32_t art = ArtPlanet(planet);
+  if (art > static_cast<std::int32_t>(kBuiltIn.size())) return s->Name;
+  const auto& built_in = kBuiltIn[static_cast<std::size_t>(art - 1)].Stations;
+  const auto same = std::find_if(built_in.begin(), built_in.end(), [s](const TerraformStationDef& b) {
+    return b.Kind == s->Kind && b.Name == s->Name;
+  });
+  if (same == built_in.end()) return s->Name;
+  return Loc::GetOr("Content.Terraform.Station." + std::to_string(art) + "." + TerraformUnitKindName(s->Kind) + ".Name",
+                    s->Name);
 }
 
 TerraformColor TerraformEventConfig::StationColor(std::int32_t planet, std::int32_t station) const {

@@ -34,6 +34,7 @@ enum class TerraformUpgradeKind : std::int32_t {
 inline constexpr std::int32_t kTerraformUpgradeKinds = 5;
 enum class TerraformUpgradeCurve : std::int32_t { Geometric = 0, Linear = 1 };
 const char* TerraformUpgradeKindName(TerraformUpgradeKind kind);  // "PopMultiplier", ...
+const char* TerraformUnitKindName(TerraformUnitKind kind);        // "Hydro", ...; "" past the kinds
 
 struct TerraformStationDef {
   std::string Name;

@@ -22,11 +22,11 @@ void BlueprintConvertedUI::Open(const InventoryItemData* def) {
 
 void BlueprintConvertedUI::Apply() {
   // Plain text while typing: a partly typed markup tag must never be read as one.
-  if (ui::Label* t = NameText.get()) t->SetPlainText(Reveal.VisibleName());
-  if (ui::Label* t = DescriptionText.get()) t->SetPlainText(Reveal.VisibleDescription());
+  if (ui::Label* t = NameText.get()) Loc::SetPlainText(*t, Reveal.VisibleName());
+  if (ui::Label* t = DescriptionText.get()) Loc::SetPlainText(*t, Reveal.VisibleDescription());
   // The sub-stats arrive whole with the picture's fade.
   const bool faded_in = Reveal.CurrentPhase() >= widgets::ClaimReveal::FadeIcon;
-  if (ui::Label* t = SubStatText.get()) t->SetPlainText(faded_in ? sub_stats_ : std::string());
+  if (ui::Label* t = SubStatText.get()) Loc::SetPlainText(*t, faded_in ? sub_stats_ : std::string());
   if (ui::CanvasGroup* g = ItemCanvasGroup.get()) g->setAlpha(Reveal.IconAlpha());
   if (ClaimButton) ClaimButton->gameObject()->SetActive(Reveal.ClaimShown());
 }

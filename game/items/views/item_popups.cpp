@@ -560,7 +560,7 @@ void ItemSalvagePopup::RefreshTexts() {
   const float fill = at_max ? 1.0f : (req < 1 ? 0.0f : std::clamp(static_cast<float>(preview_xp_) / static_cast<float>(req), 0.0f, 1.0f));
   if (auto* f = XPFill.get()) f->transform()->setLocalScale({fill, 1, 1});
   if (auto* t = XPText.get())
-    Loc::SetText(*t, at_max ? Loc::Get("Common.Max") : std::to_string(preview_xp_) + "/" + std::to_string(req) + " xp");
+    Loc::SetText(*t, at_max ? Loc::Get("Common.Max") : Loc::Get("Popups.ItemSalvage.XpProgress", preview_xp_, req));
   // The target at its top level takes no more: the button reads Max and stays off.
   const bool can = PickedCount() > 0 && TargetModel->Level < cat->Config.MaxLevel;
   Tint(UpgradeButton.get(), can, kit::Theme::Current().palette.success);

@@ -49,8 +49,8 @@ void CloudSaveConflictPopup::Init(Action on_complete) {
   bind(useCloudButton, ConflictChoice::UseCloud);
   bind(keepButton, ConflictChoice::KeepThisDevice);
   // Plain text: the nickname on either side may be another player's.
-  if (LocalInfoText) LocalInfoText->SetPlainText(Describe(sides_.local, sides_.local_saved_ms, age_));
-  if (CloudInfoText) CloudInfoText->SetPlainText(Describe(sides_.cloud, sides_.cloud_saved_ms, age_));
+  if (LocalInfoText) Loc::SetPlainText(*LocalInfoText, Describe(sides_.local, sides_.local_saved_ms, age_));
+  if (CloudInfoText) Loc::SetPlainText(*CloudInfoText, Describe(sides_.cloud, sides_.cloud_saved_ms, age_));
 }
 
 void CloudSaveConflictPopup::Choose(ConflictChoice choice) {

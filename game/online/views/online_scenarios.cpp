@@ -40,7 +40,7 @@ ORV_SCENARIO(CloudConflict, "cloud-conflict", "the cloud-save conflict question 
   popups->Open(online::kCloudSaveConflictPopup, {}, false,
                    [sides](gameui::Popup& p) {
                      dynamic_cast<online::CloudSaveConflictPopup&>(p).SetData(
-                         sides, [](std::int64_t) { return Loc::Get("Popups.Account.Ago", "3 h"); },
+                         sides, [](std::int64_t) { return Loc::Get("Popups.Account.Ago", Loc::Duration(3 * 3600.0, 1)); },
                          [](online::ConflictChoice) {}, [] {});
                    });
 }

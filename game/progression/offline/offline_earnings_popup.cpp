@@ -119,7 +119,7 @@ void OfflineEarningsPopup::Refresh() {
              std::string(HighlightOpen) + GameUtilities::FormatCost(Grant.Amount) + HighlightClose);
   }
   if (RateText) {
-    Loc::SetText(*RateText, fmt::Composite(RateTemplate, {Methods::NotateInt(Grant.PerHour(), 2)}));
+    Loc::SetText(*RateText, Loc::Get("Common.Time.PerHour", Methods::NotateInt(Grant.PerHour(), 2)));
   }
   RefreshCollectButton();
 }

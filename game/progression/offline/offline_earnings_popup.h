@@ -24,7 +24,6 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   static const gameui::PopupKind Kind;
   static constexpr const char* HighlightOpen = "<color=#E5F36B>";
   static constexpr const char* HighlightClose = "</color>";
-  static constexpr const char* RateTemplate = "{0}/h";
 
   static inline bool IsOpen = false;
   static inline Signal<> Closed;

@@ -28,8 +28,8 @@ void SkillClaimUI::Open(SkillKind kind) {
 
 void SkillClaimUI::Apply() {
   // Texts are shown as plain text: a partly typed markup tag must never be read as one.
-  if (ui::Label* t = NameText.get()) t->SetPlainText(Reveal.VisibleName());
-  if (ui::Label* t = DescriptionText.get()) t->SetPlainText(Reveal.VisibleDescription());
+  if (ui::Label* t = NameText.get()) Loc::SetPlainText(*t, Reveal.VisibleName());
+  if (ui::Label* t = DescriptionText.get()) Loc::SetPlainText(*t, Reveal.VisibleDescription());
   if (ui::CanvasGroup* g = SkillCanvasGroup.get()) g->setAlpha(Reveal.IconAlpha());
   if (ClaimButton) ClaimButton->gameObject()->SetActive(Reveal.ClaimShown());
 }

@@ -177,7 +177,7 @@ void SettingsPopup::RefreshName() {
   if (!CurrentNameText) return;
   const std::string name = Read(H::DisplayName);
   // Nicknames come from players: shown as plain text, never as markup.
-  CurrentNameText->SetPlainText(name.empty() ? "-" : name);
+  Loc::SetPlainText(*CurrentNameText, name.empty() ? "-" : name);
 }
 
 void SettingsPopup::RefreshAccount() {
@@ -197,7 +197,7 @@ void SettingsPopup::RefreshAccount() {
     button = Loc::Get("Popups.Settings.SignIn");
     status = Loc::Get("Popups.Settings.GuestStatus");
   }
-  if (AccountValueText) AccountValueText->SetPlainText(value);
+  if (AccountValueText) Loc::SetPlainText(*AccountValueText, value);
   if (AccountButtonText) Loc::SetText(*AccountButtonText, button);
   if (CloudStatusText) Loc::SetText(*CloudStatusText, status);
   AccountButton->SetActive(!account_busy_);

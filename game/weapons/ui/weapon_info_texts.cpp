@@ -51,9 +51,9 @@ WeaponInfoTexts WeaponInfoTexts::For(AttackKind kind, const run::PlayerShip* shi
   t.Damage = attack ? Methods::NotateInt(BigDouble(attack->Damage()), 2) : kDash;
   if (attack && attack->DamagesPerSecond()) {
     t.DamageHeaderKey = "Popups.WeaponInfo.DamagePerSecondPerCell";
-    t.Damage += "/s";
+    t.Damage = Loc::Get("UI.Prestige.EffectPerSecond", t.Damage);
   }
-  t.AttackSpeed = attack && ship ? fmt::Format(attack->LiveFireRate(ship), "0.00") + "/s" : kDash;
+  t.AttackSpeed = attack && ship ? Loc::Get("UI.Prestige.EffectPerSecond", fmt::Format(attack->LiveFireRate(ship), "0.00")) : kDash;
   t.DpsShare = FormatDpsShare(attack, ship);
   t.LifetimeDamage = Methods::NotateInt(WeaponDamageAttribution::Damage(kind), 2);
   t.BestHit = Methods::NotateInt(WeaponDamageAttribution::BestHit(kind), 2);

@@ -215,6 +215,22 @@ TEST_F(ItemsViewsTest, WithNothingQueuedTheChestButtonOffersAndOpensTheDailyFree
   EXPECT_EQ(PlayerData::PendingChestCount(), 0) << "a second tap claims nothing";
 }
 
+// The experience under the target reads in the current language's word.
+TEST_F(ItemsViewsTest, SalvageExperienceTakesTheLanguagesWord) {
+  const std::string target = Own("hull_e", 1);
+  Own("hull_c", 1);
+  items::ItemSalvagePopup* p = Salvage(target, canvas->transform());
+  const std::pair<const char*, const char*> cases[] = {{"en", " xp"}, {"de", " EP"}, {"ja", " 経験値"}, {"ru", " опыта"}};
+  for (const auto& [language, word] : cases) {
+    Loc::SetLanguage(language);
+    p->OnRarityOption(0);
+    const std::string text = p->XPText->text();
+    EXPECT_TRUE(text.starts_with(std::to_string(p->PreviewXP()) + "/")) << language << ": " << text;
+    EXPECT_TRUE(text.ends_with(word)) << language << ": " << text;
+  }
+  Loc::SetLanguage("en");
+}
+
 TEST_F(ItemsViewsTest, SalvagePicksPreviewAndCommitButNeverIntoATopLevelItem) {
   std::string target = Own("hull_e", 1);
   Own("hull_c", 1);

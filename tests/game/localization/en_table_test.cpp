@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -122,8 +123,16 @@ TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
     if (code == "en") continue;
     ASSERT_TRUE(fs::exists(file)) << file << " is missing";
     ++tables;
-    const LocTable table = ParseLocTable(ReadAll(file));
-    std::vector<std::string> missing, extra, wrong;
+    const std::string raw = ReadAll(file);
+    const LocTable table = ParseLocTable(raw);
+    std::vector<std::string> missing, extra, wrong, twice;
+    {
+      std::istringstream in(raw);
+      std::set<std::string> seen;
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#' && !seen.insert(line.substr(0, line.find('\t'))).second)
+          twice.push_back(line.substr(0, line.find('\t')));
+    }
     for (const auto& [key, text] : en)
       if (!table.count(key)) missing.push_back(key);
     for (const auto& [key, text] : table) {
@@ -144,6 +153,7 @@ TEST(LanguageTables, EachHasEveryEnglishKeyWithTheSamePlaceholdersAndTags) {
     };
     EXPECT_TRUE(missing.empty()) << code << ".txt lacks " << missing.size() << " keys:" << list(missing);
     EXPECT_TRUE(extra.empty()) << code << ".txt has keys English lacks:" << list(extra);
+    EXPECT_TRUE(twice.empty()) << code << ".txt writes keys twice (one text hides the other):" << list(twice);
     EXPECT_TRUE(wrong.empty()) << code << ".txt: placeholders, tags or breaks differ from English, or empty:" << list(wrong);
   }
   EXPECT_EQ(tables, Loc::kLanguageCount - 1);

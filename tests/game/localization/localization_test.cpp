@@ -325,6 +325,18 @@ TEST_F(LocLabelTest, RightToLeftOnlyForArabicText) {
   Loc::SetText(*label, "Score 12");  // no Arabic: drawn left to right, unshaped
   EXPECT_FALSE(label->isRightToLeft());
   EXPECT_EQ(label->text(), "Score 12");
+  // Literal texts (a player's or a configured name) and labels in the world take the same way.
+  Loc::SetPlainText(*label, "حسنا <b>");
+  EXPECT_TRUE(label->isRightToLeft());
+  EXPECT_TRUE(label->plainText());
+  EXPECT_EQ(label->text(), LocArabic::Prepare(std::string_view("حسنا <b>")));
+  auto* world = ui::CreateUiObject("world")->AddComponent<ui::WorldLabel>();
+  Loc::SetText(*world, "حسنا");
+  EXPECT_TRUE(world->block().settings.right_to_left);
+  EXPECT_EQ(world->text(), LocArabic::Prepare(std::string_view("حسنا")));
+  Loc::SetPlainText(*world, "Nova198");
+  EXPECT_FALSE(world->block().settings.right_to_left);
+  EXPECT_EQ(world->text(), "Nova198");
 
   Use("en");
   label->setRightToLeft(true);

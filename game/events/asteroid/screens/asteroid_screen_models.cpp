@@ -97,7 +97,7 @@ WeaponInfoView AsteroidScreenModels::WeaponInfo(AsteroidRun& run, std::int32_t w
   row("Popups.WeaponInfo.NextMilestone", next < 1 ? Loc::Get("Common.Max") : std::to_string(next));
   row("Popups.WeaponInfo.DamagePerHit", owned ? Big(BigDouble(e.WeaponDps(weapon) * d.FireInterval)) : kDash);
   row("Popups.WeaponInfo.AttackSpeed",
-      owned ? fmt::Format(e.AttackSpeedMult() / std::max(d.FireInterval, 0.01f), "0.00") + "/s" : kDash);
+      owned ? Loc::Get("UI.Prestige.EffectPerSecond", fmt::Format(e.AttackSpeedMult() / std::max(d.FireInterval, 0.01f), "0.00")) : kDash);
   row("Popups.WeaponInfo.DpsShare", share);
   row("Popups.WeaponInfo.EventDamage", Big(run.stats.Damage(weapon)));
   row("Popups.WeaponInfo.BestHit", Big(run.stats.BestHit(weapon)));
@@ -213,12 +213,23 @@ std::vector<ShopCardView> AsteroidScreenModels::Shop(AsteroidRun& run) {
     v.buyable = !v.owned && usable;
     cards.push_back(std::move(v));
   }
-  for (const char* id : {AsteroidShop::kPackSmall, AsteroidShop::kPackMedium, AsteroidShop::kPackLarge}) {
+  // The tables name the built-in packs; a pack an operator's file renamed keeps its name.
+  struct PackText {
+    const char* id;
+    const char* key;
+    AsteroidGemPackDef AsteroidEventConfigData::*built_in;
+  };
+  static constexpr PackText kPacks[] = {
+      {AsteroidShop::kPackSmall, "Content.Asteroid.Pack.Small.Name", &AsteroidEventConfigData::PackSmall},
+      {AsteroidShop::kPackMedium, "Content.Asteroid.Pack.Medium.Name", &AsteroidEventConfigData::PackMedium},
+      {AsteroidShop::kPackLarge, "Content.Asteroid.Pack.Large.Name", &AsteroidEventConfigData::PackLarge}};
+  static const AsteroidEventConfigData kBuiltIn;
+  for (const PackText& p : kPacks) {
     ShopCardView v;
     v.kind = ShopCardKind::Pack;
-    v.product = id;
-    const AsteroidGemPackDef* d = run.shop.Pack(id);
-    v.name = d ? d->Name : std::string();
+    v.product = p.id;
+    const AsteroidGemPackDef* d = run.shop.Pack(p.id);
+    if (d) v.name = d->Name == (kBuiltIn.*p.built_in).Name ? Loc::GetOr(p.key, d->Name) : d->Name;
     v.amount = d ? run.gems.Format(d->AsteroidGems) : std::string();
     v.buyable = usable;
     cards.push_back(std::move(v));

@@ -272,7 +272,7 @@ void DysonSession::PlaceLabel(const DysonLabelWish& wish) {
   ui::WorldLabel* label = slot.get();
   const DysonRingLayout& l = model_.Frame().layout;
   label->rectSize = {static_cast<float>(l.gap_columns) * 0.8f + static_cast<float>(l.home_columns), 2};
-  label->SetPlainText(wish.name.empty() ? Loc::Get("Events.Dyson.UnnamedPlayer") : wish.name);
+  Loc::SetPlainText(*label, wish.name.empty() ? Loc::Get("Events.Dyson.UnnamedPlayer") : wish.name);
   label->color = wish.color;
   label->block().settings.max_size = wish.mine ? 1.15f * kLabelSize : kLabelSize;
   label->setFontSize(label->block().settings.max_size);

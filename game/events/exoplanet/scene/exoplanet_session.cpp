@@ -414,7 +414,7 @@ void ExoplanetSession::UpdateLabels() {
     if (const_cast<ExoplanetSystem&>(s).label_dirty) {
       const_cast<ExoplanetSystem&>(s).label_dirty = false;
       const std::string rank = s.placed >= 0 ? std::to_string(s.placed + 1) : "-";
-      l->setText("<color=#" + Hex6(Of(d.MyLabelColor)) + ">" + rank + "</color>  " + ui::EscapeMarkup(s.name));
+      Loc::SetText(*l, "<color=#" + Hex6(Of(d.MyLabelColor)) + ">" + rank + "</color>  " + ui::EscapeMarkup(s.name));
     }
     const float rings = d.FirstOrbitRadius +
                         d.OrbitSpacing * static_cast<float>(std::max(s.orbits + (s.mine ? 1 : 0) - 1, 0)) + 0.6f;
@@ -457,7 +457,7 @@ void ExoplanetSession::SpawnText(Vec2 galaxy_point, const std::string& text, Col
   if (!l) l = NewText("Payout", kPayoutOrder);
   l->gameObject()->SetActive(true);
   l->color = colour;
-  l->SetPlainText(text);
+  Loc::SetPlainText(*l, text);
   const float uw = model_->view().UiWorld();
   const Vec3 anchor{p.x, p.y + clearance + uw * (config_->data().PayoutTextPx * 0.5f + 4), 0};
   l->transform()->setLocalPosition(anchor);

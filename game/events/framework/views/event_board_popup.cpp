@@ -33,10 +33,10 @@ void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score) {
   const kit::Palette& pal = kit::Theme::Current().palette;
   if (ui::Label* l = RankText.get()) l->setText(row.rank > 0 ? std::to_string(row.rank) : "-");
   if (ui::Label* l = NameText.get()) {
-    l->SetPlainText(row.name);
+    Loc::SetPlainText(*l, row.name);
     l->setColor(row.own ? pal.action : pal.text);
   }
-  if (ui::Label* l = ScoreText.get()) l->setText(score);
+  if (ui::Label* l = ScoreText.get()) Loc::SetText(*l, score);
   if (ui::Image* f = Flag.get()) {
     SpritePtr sprite = FlagFor(row.country_code);
     f->gameObject()->SetActive(sprite != nullptr);
@@ -293,7 +293,7 @@ void EventBoardPopup::RefreshStage() {
   const BoardStage stage = s->board_stage();
   if (stage.name != shown_stage_) {
     shown_stage_ = stage.name;
-    if (ui::Label* l = StageNameText.get()) l->SetPlainText(stage.name);
+    if (ui::Label* l = StageNameText.get()) Loc::SetPlainText(*l, stage.name);
     if (ui::Image* icon = StageIcon.get()) {
       icon->gameObject()->SetActive(stage.icon != nullptr);
       if (stage.icon) icon->setSprite(stage.icon);

@@ -45,7 +45,7 @@ void EventButtonUI::Refresh() {
   if (Notification) Notification->EnableNotification(shown_.badge);
   if (ui::Label* l = TimerText.get()) {
     const bool results = shown_.phase == ButtonPhase::Results;
-    l->setText(results ? std::string("!") : shown_.timer);
+    Loc::SetText(*l, results ? std::string("!") : shown_.timer);
   }
 }
 

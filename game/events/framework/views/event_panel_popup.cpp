@@ -94,8 +94,8 @@ void EventPanelPopup::BuildCards(kit::ImageElement& panel, float top, float bott
     name.Align(ui::HAlign::Left).AutoSize().Color(th.palette.credits);
     kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 66).Pos(sp.m, -(sp.s + 38));
-    desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().AutoSize().Color(th.palette.text_muted);
-    // Two lines at most; a longer text shrinks, and past the smallest size ends in an ellipsis inside the card.
+    desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
+    // Two lines at most; a longer text ends in an ellipsis inside the card.
     if (ui::Label* l = desc.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
     // The contents line runs across the whole card under the button, which keeps to the top.
     kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");

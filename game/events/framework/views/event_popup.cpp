@@ -61,7 +61,7 @@ void EventPopup::ShowLeague(std::int32_t league) {
   const bool shown = s && s->league_count > 1;
   l->gameObject()->SetActive(shown);
   if (!shown) return;
-  l->SetPlainText(s->LeagueName(league));
+  Loc::SetPlainText(*l, s->LeagueName(league));
   l->setColor(s->LeagueColor(league));
 }
 

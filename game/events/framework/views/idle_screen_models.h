@@ -308,7 +308,7 @@ class IdleScreenModels {
     v.level = Loc::Get("Common.LevelDot", IdleScreenTexts::Int(e.Level(index)));
     v.doublings = e.Doublings(index);
     v.fast = e.IsFast(index);
-    v.payout = v.fast ? "+" + Credits(e.PerSecond(index)) + "/s" : "+" + Credits(e.Payout(index));
+    v.payout = v.fast ? "+" + Loc::Get("UI.Prestige.EffectPerSecond", Credits(e.PerSecond(index))) : "+" + Credits(e.Payout(index));
     const BigDouble cost = e.CostOf(index, 1);
     v.cost = Credits(cost);
     v.affordable = e.CanAffordCredits(cost);
@@ -351,10 +351,10 @@ class IdleScreenModels {
         {h("MilestonesReached"), n(d)},
         {h("MilestoneMult"), d < 1 ? Loc::Get("Common.Disabled") : "x" + Methods::NotateInt(BigDouble(2).Pow(d), 2)},
         {h("NextMilestone"), n(static_cast<std::int64_t>(e.DoublingEvery()) * (d + 1))},
-        {h("CycleTime"), fmt::Format(e.CycleSeconds(index), "0.##") + "s"},
+        {h("CycleTime"), Loc::Get("Common.Time.Seconds", fmt::Format(e.CycleSeconds(index), "0.##"))},
         {h("IncomeShare"), total.Sign() > 0 ? fmt::Format((own / total).ToDouble() * 100, "0.0") + "%" : "\xE2\x80\x94"},
         {h("Earned"), Credits(event.state().GeneratorEarned(index))},
-        {h("PerSecond"), Credits(own) + "/s"},
+        {h("PerSecond"), Loc::Get("UI.Prestige.EffectPerSecond", Credits(own))},
         {h("Cycles"), Methods::NotateInt(BigDouble(std::floor(event.state().GeneratorCycles(index))), 2)},
     };
     return v;

@@ -365,7 +365,7 @@ void GatesRunScene::BuildBadge(const GatesRock& r, RockVis& v) {
     icon = false;
   }
   ui::WorldLabel* label = NewLabel(badge->transform(), "Text", 7, 16);
-  label->setText(text);
+  Loc::SetText(*label, text);
   const float w = label->PreferredSize().x;
   const float iw = icon ? 0.8f : 0, gap = icon ? 0.25f : 0;
   const float d = w + iw + gap + 1.3f;
@@ -466,7 +466,7 @@ void GatesRunScene::PopupAt(Vec2 p, const std::string& text, Color c, float size
   }
   ui::WorldLabel* l = item->label.get();
   l->gameObject()->SetActive(true);
-  l->setText(text);
+  Loc::SetText(*l, text);
   l->setFontSize(size);
   item->start = V3(p);
   item->age = 0;
@@ -625,7 +625,7 @@ void GatesRunScene::SyncGate(GatesGate& g, GateVis& v, float alpha, float dt) {
   if (g.Value != v.shown_value || g.IsGood() != v.shown_good) {
     v.shown_value = g.Value;
     v.shown_good = g.IsGood();
-    if (ui::WorldLabel* l = v.text.get()) l->setText(GatesTexts::GateLabel(g.Op, g.Value));
+    if (ui::WorldLabel* l = v.text.get()) Loc::SetText(*l, GatesTexts::GateLabel(g.Op, g.Value));
   }
   v.punch = Approach(v.punch, 0, 9 * dt);
   v.flash = Approach(v.flash, 0, 3.5f * dt);
@@ -780,7 +780,7 @@ void GatesRunScene::DrawArmy(float ship_x, float dt) {
     }
     shown_count_ = w.Army;
     const std::string text = GatesSession::Short(w.Army);
-    if (ui::WorldLabel* l = count_.get()) l->setText(text);
+    if (ui::WorldLabel* l = count_.get()) Loc::SetText(*l, text);
     if (SpriteRenderer* p = count_panel_.get()) {
       const float s = std::max(c.WorldPanelScale, 0.1f);
       p->transform()->setLocalScale({1 / s, 1 / s, 1});

@@ -197,8 +197,7 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
       [] { return Demo() && Demo()->solar().InEvent(); },
       [] { return Demo() ? &Demo()->solar().config()->EventWeapons : nullptr; },
       [](AttackKind kind) {
-        const SolarWeaponSkin* skin = Demo() ? Demo()->solar().config().Weapon(static_cast<std::int32_t>(kind)) : nullptr;
-        return skin ? skin->Name : std::string();
+        return Demo() ? Demo()->solar().config().WeaponName(static_cast<std::int32_t>(kind)) : std::string();
       }};
   weapons::EventWeaponHooks::BuildVariant = [w = demo_weapons](AttackKind kind, const weapons::AttackLoadoutConfig& loadout) {
     const SolarWeaponSet* set = w.in_run() ? w.set() : nullptr;

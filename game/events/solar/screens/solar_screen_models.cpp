@@ -89,7 +89,7 @@ SolarPackCardView SolarScreenModels::Pack(SolarEconomy& eco, SolarPackSize size)
   SolarPackCardView v;
   v.product = ProductOf(size);
   if (const SolarGemPackDef* def = eco.shop.Pack(v.product)) {
-    v.name = def->Name;
+    v.name = eco.config().PackName(static_cast<std::int32_t>(size));
     v.amount = eco.gems.Format(def->SolarGems);
   }
   v.buyable = eco.boosts.CanUseNow();

@@ -67,7 +67,7 @@ IdleGeneratorRowView TerraformScreenModels::GeneratorRow(TerraformEvent& event, 
   v.level = Loc::Get("Events.Terraform.Generator.Level", Int(e.Level(station)), Int(e.StationCap(station)));
   v.doublings = e.Doublings(station);
   v.fast = e.IsFast(station);
-  v.payout = v.fast ? "+" + Pop(e.PerSecond(station)) + "/s" : "+" + Pop(e.Payout(station));
+  v.payout = v.fast ? "+" + Loc::Get("UI.Prestige.EffectPerSecond", Pop(e.PerSecond(station))) : "+" + Pop(e.Payout(station));
   v.progress = v.fast ? 1.0f : e.Progress01(station);
   v.maxed = e.IsMaxed(station);
   if (v.maxed) {
@@ -110,10 +110,10 @@ IdleGeneratorInfoView TerraformScreenModels::GeneratorInfo(TerraformEvent& event
       {h("MilestonesReached"), Int(d)},
       {h("MilestoneMult"), d < 1 ? Loc::Get("Common.Disabled") : "x" + Methods::NotateInt(BigDouble(2).Pow(d), 2)},
       {h("NextMilestone"), next < 1 ? dash : Int(next)},
-      {h("CycleTime"), fmt::Format(e.CycleSeconds(station), "0.##") + "s"},
+      {h("CycleTime"), Loc::Get("Common.Time.Seconds", fmt::Format(e.CycleSeconds(station), "0.##"))},
       {h("IncomeShare"), total > 0 && std::isfinite(total) ? fmt::Format(own / total * 100, "0.0") + "%" : dash},
       {h("PerCycle"), Pop(e.Payout(station))},
-      {h("PerSecond"), Pop(own) + "/s"},
+      {h("PerSecond"), Loc::Get("UI.Prestige.EffectPerSecond", Pop(own))},
       {h("NextLevelCost"), e.IsMaxed(station) ? Loc::Get("Common.Max") : Pop(e.LevelCost(station))},
   };
   return v;

@@ -52,7 +52,7 @@ void WeaponUpgradeInfoElementUI::Bind(AttackKind kind, std::int32_t index) {
     else Loc::Set(*NameText, "UI.Prestige.UnnamedUpgrade", index + 1);
   }
   if (DescriptionText) Loc::SetText(*DescriptionText, d ? Loc::Get(DescriptionKey(kind, d->Param)) : std::string());
-  if (EffectText) EffectText->SetPlainText(WeaponMetaEffects::WeaponUpgradeEffectText(kind, index));
+  if (EffectText) Loc::SetPlainText(*EffectText, WeaponMetaEffects::WeaponUpgradeEffectText(kind, index));
   Ref<WeaponUpgradeInfoElementUI> self(this);
   if (UpgradeButton) {
     kit::Rebind(UpgradeButton->onClick, this, [this] { OnBuyClicked(); });

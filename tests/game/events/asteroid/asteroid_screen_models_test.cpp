@@ -194,6 +194,52 @@ TEST_F(ScreenModels, ShopCardsFollowOwnershipBoostsAndTheUsableRun) {
   for (const ShopCardView& c : AsteroidScreenModels::Shop(*run)) EXPECT_FALSE(c.buyable) << c.name;
 }
 
+// The gem packs' names come from the current language's table; a pack an operator's file renamed
+// keeps its configured name in every language.
+TEST_F(ScreenModels, PackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
+  struct Case {
+    const char* language;
+    std::size_t card;
+    std::string name;
+  };
+  const Case built_in[] = {{"en", 2, "Small Asteroid Gems"},
+                           {"de", 3, "Mittlere Asteroiden-Edelsteine"},
+                           {"ja", 4, "小惑星ジェム（大）"},
+                           {"ar", 2, "حزمة صغيرة من جواهر الكويكبات"}};
+  for (const Case& c : built_in) {
+    Loc::SetLanguage(c.language);
+    const std::vector<ShopCardView> cards = AsteroidScreenModels::Shop(*run);
+    ASSERT_EQ(cards.size(), 7u);
+    EXPECT_EQ(cards[c.card].kind, ShopCardKind::Pack);
+    EXPECT_EQ(cards[c.card].name, c.name) << c.language << " card " << c.card;
+  }
+  AsteroidEventConfigData own;
+  own.PackMedium.Name = "Rubble Crate";
+  config = AsteroidEventConfig{own};
+  const Case renamed[] = {{"de", 3, "Rubble Crate"}, {"ja", 3, "Rubble Crate"}, {"de", 2, "Kleine Asteroiden-Edelsteine"}};
+  for (const Case& c : renamed) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(AsteroidScreenModels::Shop(*run)[c.card].name, c.name) << c.language << " card " << c.card;
+  }
+  Loc::SetLanguage("en");
+}
+
+// The attack speed reads in the current language's unit.
+TEST_F(ScreenModels, WeaponInfoAttackSpeedTakesTheLanguagesUnit) {
+  std::int32_t owned = -1;
+  for (std::int32_t w = 0; w < run->economy.WeaponCount(); ++w)
+    if (run->economy.IsWeaponOwned(w)) owned = w;
+  ASSERT_GE(owned, 0);
+  const float interval = config->Weapons[static_cast<std::size_t>(owned)].FireInterval;
+  const std::string speed = fmt::Format(run->economy.AttackSpeedMult() / std::max(interval, 0.01f), "0.00");
+  const std::pair<const char*, const char*> cases[] = {{"de", "/s"}, {"ja", "/秒"}, {"ar", "/ث"}, {"tr", "/sn"}};
+  for (const auto& [language, unit] : cases) {
+    Loc::SetLanguage(language);
+    EXPECT_EQ(AsteroidScreenModels::WeaponInfo(*run, owned).rows[5].value, speed + unit) << language;
+  }
+  Loc::SetLanguage("en");
+}
+
 TEST_F(ScreenModels, CollectorRateRewardAndOffers) {
   state->Run().Field = 11;  // ten fields cleared
   run->collector.StartIfNeeded();

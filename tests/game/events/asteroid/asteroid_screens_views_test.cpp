@@ -586,7 +586,9 @@ TEST_F(AsteroidScreensTest, ThePopupsTextStaysReadableOnEveryShape) {
       const std::vector<gameui::Popup*> open = popups->OpenPopups();
       ASSERT_FALSE(open.empty());
       gameui::Popup* shown = open.back();
-      EXPECT_GE(test_support::SmallestTextSize(shown->gameObject(), popups->transform()), smallest - 0.01f);
+      std::string which;
+      EXPECT_GE(test_support::SmallestTextSize(shown->gameObject(), popups->transform(), &which), smallest - 0.01f)
+          << which;
       Transform* panel = shown->transform()->Find("Panel");
       ASSERT_NE(panel, nullptr);
       EXPECT_TRUE(test_support::OnScreen(panel->gameObject()->GetComponent<ui::RectTransform>(), shape));

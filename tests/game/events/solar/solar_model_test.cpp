@@ -102,6 +102,51 @@ TEST(SolarConfig, TheWeaponSetIsReadAndBounded) {
   EXPECT_FALSE(c.ApplyOverrides(R"({"EventWeapons": {"LashSeconds": "long"}})"));
 }
 
+// The weapons' and gem packs' names come from the current language's table, every built-in skin on
+// a kind the weapons have; a name an operator's file gave (a renamed skin or pack, a skin added for
+// another kind) stays as configured.
+TEST(SolarConfig, WeaponAndPackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  const SolarEventConfig built_in;
+  SolarEventConfig own;
+  ASSERT_TRUE(own.ApplyOverrides(R"({"Weapons": [{"Kind": 0, "Name": "Sun Spear"}, {"Kind": 1, "Name": "Solar Tendrils"},
+      {"Kind": 7, "Name": "Solar Lance"}, {"Kind": 8, "Name": "Odd One"}], "PackMedium": {"Name": "Sunny Handful"}})"));
+  struct Case {
+    const char* language;
+    const SolarEventConfig* config;
+    std::int32_t kind;
+    std::string weapon;
+  };
+  const Case weapons[] = {
+      {"en", &built_in, 0, "Solar Lance"},    {"de", &built_in, 2, "Kometenbohrer"},
+      {"de", &built_in, 10, "Sternbild"},     {"ja", &built_in, 11, "クレセントブーメラン"},
+      {"ar", &built_in, 5, "قوس البلازما"},    {"de", &built_in, 9, ""},
+      {"de", &built_in, 42, ""},              {"de", &own, 0, "Sun Spear"},
+      {"ja", &own, 1, "ソーラーテンドリル"},   {"ar", &own, 7, "Solar Lance"},
+      {"de", &own, 8, "Odd One"},             {"de", &own, 2, ""},
+  };
+  for (const Case& c : weapons) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->WeaponName(c.kind), c.weapon) << c.language << " kind " << c.kind;
+  }
+  struct PackCase {
+    const char* language;
+    const SolarEventConfig* config;
+    std::int32_t size;
+    std::string name;
+  };
+  const PackCase packs[] = {
+      {"en", &built_in, 0, "Small Solar Gems"}, {"de", &built_in, 2, "Große Solar-Edelsteine"},
+      {"ja", &built_in, 1, "ソーラージェム（中）"}, {"ar", &own, 0, "حزمة صغيرة من الجواهر الشمسية"},
+      {"de", &own, 1, "Sunny Handful"},         {"de", &own, 3, ""},
+  };
+  for (const PackCase& c : packs) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->PackName(c.size), c.name) << c.language << " size " << c.size;
+  }
+  Loc::SetLanguage("en");
+}
+
 TEST(SolarConfig, ShipUpgradeValuesAndPrices) {
   const SolarEventConfig c;
   struct Case { K kind; std::vector<double> values; std::vector<std::int64_t> costs; };

@@ -8,6 +8,7 @@
 #include "engine/platform/json_record.h"
 #include "game/events/terraform/terraform_config.h"
 #include "game/events/terraform/terraform_window.h"
+#include "game/localization/localization.h"
 
 namespace orv::events {
 namespace {
@@ -142,6 +143,48 @@ TEST(TerraformConfig, AMemberOfTheWrongTypeRefusesTheWholeText) {
   TerraformEventConfig c;
   EXPECT_FALSE(c.ApplyOverrides(R"({"BoostX2Cost":99,"Enabled":3})"));
   EXPECT_EQ(c->BoostX2Cost, 150) << "a refused text changes nothing";
+}
+
+// A station's name comes from the current language's table, by its planet's art and its kind; a
+// station an operator's file renamed, moved to another kind or added past the built-in planets
+// keeps its configured name in every language.
+TEST(TerraformConfig, StationNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  const TerraformEventConfig built_in;
+  std::string planets;
+  for (int i = 0; i < built_in.PlanetCount() + 1; ++i)
+    planets += std::string(i ? "," : "") +
+               R"({"Stations":[{"Name":"Woodland","Kind":2},{"Name":"Moss Bank","Kind":6},{"Name":"Lake","Kind":4}]})";
+  auto own = ReadTerraformConfig(R"({"LoopPlanets":1,"Planets":[)" + planets + "]}");
+  ASSERT_TRUE(own);
+  const std::int32_t past = built_in.PlanetCount() + 1;
+  struct Case {
+    const char* language;
+    const TerraformEventConfig* config;
+    std::int32_t planet, station;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"en", &built_in, 1, 0, "Woodland"},
+      {"de", &built_in, 1, 0, "Waldland"},
+      {"ja", &built_in, 1, 3, "村々"},
+      {"ar", &built_in, 5, 4, "سبخة ملحية"},
+      {"ru", &built_in, 22, 7, "Мегаполис"},
+      {"de", &*own, 1, 0, "Waldland"},
+      {"de", &*own, 1, 1, "Moss Bank"},
+      {"ja", &*own, 1, 2, "Lake"},
+      {"ar", &*own, past, 0, "Woodland"},
+  };
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->StationName(c.planet, c.station), c.name) << c.language << " " << c.planet << "/" << c.station;
+  }
+  // A frontier planet repeats its art planet's stations, names included.
+  Loc::SetLanguage("de");
+  const std::int32_t frontier = built_in.PlanetCount() + 1;
+  ASSERT_TRUE(built_in.IsFrontier(frontier));
+  EXPECT_EQ(built_in.StationName(frontier, 0), built_in.StationName(built_in.ArtPlanet(frontier), 0));
+  Loc::SetLanguage("en");
 }
 
 // The shipped file holds the built-in values for an operator to tune: it reads, and it reads as

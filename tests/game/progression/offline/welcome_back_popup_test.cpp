@@ -43,6 +43,19 @@ TEST_F(WelcomeBackPopupTest, ShowsTheTimePaidTheAmountAndTheRate) {
   EXPECT_EQ(p->TitleText->text(), "Welcome back!");
 }
 
+TEST_F(WelcomeBackPopupTest, TheRateTakesTheLanguagesHourUnit) {
+  const std::pair<const char*, const char*> cases[] = {{"de", "/Std."}, {"ja", "/時間"}, {"ru", "/ч"}, {"tr", "/sa"}};
+  PendingFor(10 * 3600);
+  OfflineEarningsPopup* p = OpenPopup();
+  ASSERT_NE(p, nullptr);
+  for (const auto& [language, unit] : cases) {
+    Loc::SetLanguage(language);
+    p->Refresh();
+    EXPECT_EQ(p->RateText->text(), Methods::NotateInt(BigDouble(3600.0), 2) + unit) << language;
+  }
+  Loc::SetLanguage("en");
+}
+
 TEST_F(WelcomeBackPopupTest, EachWayOutPaysOnceAndCloses) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/platform/format.h"
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/popups/dyson_popup_models.h"
@@ -158,6 +159,28 @@ TEST_F(DysonPopupModelsTest, AFastGeneratorShowsItsIncomeASecondAndAFullBar) {
     EXPECT_EQ(r.payout, expected);
     if (c.fast) EXPECT_FLOAT_EQ(r.progress, 1.0f);
   }
+}
+
+// The cycle and the rates carry the current language's unit words, in the info and in a fast row.
+TEST_F(DysonPopupModelsTest, TheCycleAndTheRatesTakeTheLanguagesUnits) {
+  struct Case {
+    const char* language;
+    std::string second, per_second;
+  };
+  const Case cases[] = {{"en", " s", "/s"}, {"de", " Sek.", "/s"}, {"ja", "秒", "/秒"}, {"ar", " ث", "/ث"}, {"ru", " с", "/с"}};
+  Make({.levels = {10}});
+  SetUpgrade(DysonUpgradeKind::Speed, 11);
+  const std::string cycle = fmt::Format(Eco().CycleSeconds(0), "0.##");
+  const std::string rate = "+" + DysonEconomy::FormatCredits(Eco().PerSecond(0));
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    const DysonGeneratorInfoView v = DysonPopupModels::GeneratorInfo(E(), 0);
+    ASSERT_EQ(v.rows.size(), 9u);
+    EXPECT_EQ(v.rows[4].value, cycle + c.second) << c.language;
+    EXPECT_TRUE(v.rows[7].value.ends_with(c.per_second)) << c.language << ": " << v.rows[7].value;
+    EXPECT_EQ(DysonPopupModels::GeneratorRow(E(), 0).payout, rate + c.per_second) << c.language;
+  }
+  Loc::SetLanguage("en");
 }
 
 TEST_F(DysonPopupModelsTest, TheInfoFiguresNameTheDoublingsAndTheNextMilestone) {

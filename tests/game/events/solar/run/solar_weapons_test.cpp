@@ -8,6 +8,7 @@
 #include "../../../weapons/weapons_fixture.h"
 #include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/run/solar_weapons.h"
+#include "game/localization/localization.h"
 
 namespace orv::test {
 namespace {
@@ -74,6 +75,28 @@ TEST_F(SolarWeaponsTest, TheSetBuildsTheFiveVariantsAndNothingElse) {
     for (AttackKind other : kSolarKinds)
       if (other != kind) EXPECT_NE(off.Build(other, &loadout), nullptr);
   }
+}
+
+// Each variant carries its own name in the current language, never a bare text key.
+TEST_F(SolarWeaponsTest, TheVariantsAreNamedInTheLanguage) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  struct Case {
+    const char* language;
+    AttackKind kind;
+    std::string name;
+  };
+  const Case cases[] = {{"en", AttackKind::RotatingStar, "Solar Tendrils"},
+                        {"en", AttackKind::TreeLightning, "Constellation"},
+                        {"de", AttackKind::DrillLance, "Kometenbohrer"},
+                        {"de", AttackKind::Shuriken, "Sichelbumerang"},
+                        {"ja", AttackKind::OrbitingSaw, "フレアラッシュ"}};
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    auto a = set.Build(c.kind, &loadout);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Name, c.name) << c.language;
+  }
+  Loc::SetLanguage("en");
 }
 
 TEST_F(SolarWeaponsTest, TheSetCarriesGameplayFromTheLoadoutAndTheLookFromItself) {

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "engine/platform/format.h"
 #include "game/events/terraform/screens/terraform_screen_models.h"
+#include "game/localization/localization.h"
 #include "tests/game/events/terraform/screens/terraform_screens_scope.h"
 
 namespace orv::events {
@@ -240,6 +242,31 @@ TEST_F(TerraformScreenModelsTest, TheStationFiguresAtTheCap) {
   EXPECT_NEAR(share, 100, 0.11);
   // A station outside the planet shows nothing.
   EXPECT_TRUE(TerraformScreenModels::GeneratorInfo(Ev(), Eco().StationCount()).rows.empty());
+}
+
+// A station's figures and name read in the current language: the cycle's and the rate's unit
+// words, and the station's own name in the title.
+TEST_F(TerraformScreenModelsTest, TheStationFiguresTakeTheLanguagesWords) {
+  struct Case {
+    const char* language;
+    std::string second, per_second, title;
+  };
+  const Case cases[] = {{"en", " s", "/s", "Woodland"},
+                        {"de", " Sek.", "/s", "Waldland"},
+                        {"ja", "秒", "/秒", "森林地帯"},
+                        {"ar", " ث", "/ث", "غابات"}};
+  Start({.levels = {3, 1}});
+  ASSERT_EQ(Eco().config().ArtPlanet(Eco().Planet()), 1);
+  const std::string cycle = fmt::Format(Eco().CycleSeconds(0), "0.##");
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    const IdleGeneratorInfoView v = TerraformScreenModels::GeneratorInfo(Ev(), 0);
+    ASSERT_EQ(v.rows.size(), 9u);
+    EXPECT_EQ(v.title, c.title);
+    EXPECT_EQ(v.rows[4].value, cycle + c.second) << c.language;
+    EXPECT_TRUE(v.rows[7].value.ends_with(c.per_second)) << c.language << ": " << v.rows[7].value;
+  }
+  Loc::SetLanguage("en");
 }
 
 TEST_F(TerraformScreenModelsTest, TheCollectorCollectsOnceAndOffersOneBundleAtATime) {
