@@ -43,7 +43,7 @@ struct TypeScale {
   float title = 44;
   float body = 30;
   float small = 24;
-  float minimum = 20;  // nothing is drawn smaller
+  float minimum = 20;  // auto-sized text stops here, unless even this does not fit (then down to 3/4 of it)
 };
 
 struct Spacing {
