@@ -81,14 +81,17 @@ void CloudSaveConflictPopup::OnHide() {
 Template CloudSaveConflictPopup::MakeTemplate() {
   return [] {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
-    constexpr Vec2 kSize{660, 1000};
+    constexpr Vec2 kSize{660, 1040};
     auto popup = kit::Popup(nullptr, Loc::Get("Popups.CloudConflict.Title"), kSize);
     popup.Name("CloudSaveConflictPopup");
     auto* p = popup.object()->AddComponent<CloudSaveConflictPopup>();
     p->titleText = popup.title().label();
     // The body scrolls where the panel gets shorter (a landscape screen) so its text keeps its size.
     popup.body().object()->SetActive(false);
-    const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = sp.l + sp.button_height + sp.m;
+    // The main choice stands on its own above the footer row, outside the scrolled rows, so a
+    // longer text in the rows never pushes it out of sight.
+    const float keep_bottom = sp.l + sp.button_height + sp.m;
+    const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = keep_bottom + sp.button_height + sp.s;
     kit::GroupElement body = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
     gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize)->MinHeight = top + bottom + 200;
     p->descriptionText = kit::Label(body, Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
@@ -104,8 +107,12 @@ Template CloudSaveConflictPopup::MakeTemplate() {
                          .Wrap()
                          .Color(kit::Theme::Current().palette.warning)
                          .label();
-    p->keepButton = kit::Button(body, Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
-                        .Preferred(-1, 88)
+    p->keepButton = kit::Button(popup.panel(), Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
+                        .Name("Keep")
+                        .Anchors({0, 0}, {1, 0})
+                        .Pivot({0.5f, 0})
+                        .Size(-2 * sp.l, sp.button_height)
+                        .Pos(0, keep_bottom)
                         .button();
     p->useCloudButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.UseCloud"), kit::Accent::Action,
                                     kit::ButtonKind::Secondary)
@@ -114,8 +121,7 @@ Template CloudSaveConflictPopup::MakeTemplate() {
                                   kit::ButtonKind::Secondary)
                           .button();
     // On a landscape screen: the two saves side by side at the top, level, to compare; the
-    // description under this device's, the warning and the keep button under the cloud's, so
-    // every choice shows at once.
+    // description under this device's, the warning under the cloud's.
     kit::GroupElement right = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
     right.transform()->parent()->gameObject()->SetActive(false);
     auto* columns = popup.object()->AddComponent<gameui::TwoColumnRows>();

@@ -84,6 +84,39 @@ TEST_F(KitTest, PopupPartsAreLaidOutInsideThePanel) {
   EXPECT_EQ(WorldRect(s.popup.rect()).size(), WorldRect(s.layer->GetComponent<RectTransform>()).size());
 }
 
+TEST_F(KitTest, APopupTitleKeepsClearOfTheCornerCloseAndShrinksOnOneLine) {
+  struct Case {
+    const char* what;
+    bool corner_close;
+    const char* title;
+  } cases[] = {
+      {"short title with the close", true, "Shop"},
+      {"one long word with the close", true, "Terra-Edelsteinsammler"},
+      {"long title of many words with the close", true, "Willkommen zur\u00fcck im Exoplaneten-Lager"},
+      {"footer-closed popup keeps the band's own width", false, "Terra-Edelsteinsammler"},
+  };
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas();
+    ImageElement panel = Panel(canvas).Size(460, 700);
+    PopupHead head = PopupTitle(panel, c.corner_close, c.title);
+    Canvas::ForceUpdateCanvases();
+    const orv::Rect p = WorldRect(panel.rect());
+    const orv::Rect t = WorldRect(head.title.rect());
+    ui::Label* l = head.title.label();
+    ASSERT_NE(l, nullptr) << c.what;
+    EXPECT_TRUE(l->autoSize()) << c.what;
+    EXPECT_NEAR(t.xMin() - p.xMin(), p.xMax() - t.xMax(), 0.5f) << c.what << ": centred on the panel";
+    if (c.corner_close) {
+      const orv::Rect x = WorldRect(head.close.rect());
+      EXPECT_LT(t.xMax(), x.xMin()) << c.what << ": the title runs under the close";
+      EXPECT_FALSE(l->wordWrap()) << c.what << ": a second line would fall out of the band";
+    } else {
+      EXPECT_NEAR(t.width, p.width - 2 * Theme::Current().spacing.m, 0.5f) << c.what;
+    }
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
 TEST_F(KitTest, PanelsButtonsAndLabelIconsDrawFromOneAtlasPage) {
   testing::SamplePopup s;
   testing::BuildSamplePopup(s);
