@@ -97,7 +97,7 @@ TEST_F(KitTest, APopupTitleKeepsClearOfTheCornerCloseAndShrinksOnOneLine) {
   };
   for (const Case& c : cases) {
     Canvas* canvas = MakeCanvas();
-    ImageElement panel = Panel(canvas).Size(460, 700);
+    ImageElement panel = Panel(canvas).Size(620, 700);
     PopupHead head = PopupTitle(panel, c.corner_close, c.title);
     Canvas::ForceUpdateCanvases();
     const orv::Rect p = WorldRect(panel.rect());
@@ -109,10 +109,37 @@ TEST_F(KitTest, APopupTitleKeepsClearOfTheCornerCloseAndShrinksOnOneLine) {
     if (c.corner_close) {
       const orv::Rect x = WorldRect(head.close.rect());
       EXPECT_LT(t.xMax(), x.xMin()) << c.what << ": the title runs under the close";
-      EXPECT_FALSE(l->wordWrap()) << c.what << ": a second line would fall out of the band";
+      const TextLayout& lay = l->CurrentLayout();
+      EXPECT_EQ(lay.lines.size(), 1u) << c.what << ": a second line would fall out of the band";
+      EXPECT_TRUE(lay.fits) << c.what;
+      EXPECT_LE(lay.width, t.width + 0.5f) << c.what << ": the title runs out of its band";
     } else {
       EXPECT_NEAR(t.width, p.width - 2 * Theme::Current().spacing.m, 0.5f) << c.what;
     }
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
+TEST_F(KitTest, ACaptionTagKeepsItsTextOnOneLineInsideThePill) {
+  // Icon-wide pills under a button: a timer or name in a long language shrinks rather than wraps
+  // over the icon or spills past the pill.
+  struct Case {
+    const char* text;
+  } cases[] = {{"2 d 18 h"}, {"14 Std. 15 Min."}, {"10 T 23 Std."}, {"14\u6642\u9593 49\u5206"}, {"Werbefrei"}};
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas();
+    ButtonElement b = Button(canvas, "").Size(88, 88);
+    LabelElement cap = CaptionTag(b, 104, c.text);
+    Canvas::ForceUpdateCanvases();
+    ui::Label* l = cap.label();
+    ASSERT_NE(l, nullptr) << c.text;
+    const orv::Rect pill = WorldRect(cap.transform()->parent()->gameObject()->GetComponent<RectTransform>());
+    const orv::Rect text = WorldRect(cap.rect());
+    EXPECT_GE(text.xMin(), pill.xMin()) << c.text;
+    EXPECT_LE(text.xMax(), pill.xMax()) << c.text;
+    const TextLayout& lay = l->CurrentLayout();
+    EXPECT_EQ(lay.lines.size(), 1u) << c.text;
+    EXPECT_LE(lay.width, text.width + 0.5f) << c.text << ": runs out of the pill";
     DestroyImmediate(canvas->gameObject());
   }
 }
