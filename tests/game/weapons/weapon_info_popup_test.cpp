@@ -9,6 +9,8 @@
 #include "engine/core/core.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
+#include "game/localization/localization.h"
 #include "game/weapons/ui/weapon_info_popup.h"
 #include "tests/support/ui_scene.h"
 
@@ -43,6 +45,27 @@ TEST_F(WeaponInfoPopupTest, TitleRowsAndCloseFitEveryPhoneShapeWithReadableText)
     auto* panel = ui::RectTransform::On(go->transform()->Find("Panel")->gameObject());
     EXPECT_TRUE(test_support::OnScreen(panel, shape)) << "the panel at " << at;
     EXPECT_GE(test_support::SmallestTextSize(go, canvas->transform()), 20.f) << at;
+  }
+}
+
+TEST_F(WeaponInfoPopupTest, ALongRowHeadingShrinksOnOneLineInsideItsRow) {
+  test_support::ResetHeadlessUiScene(720, 1280);
+  ui::fonts::EnsureSystemFonts();
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Popup);
+  GameObject* go = WeaponInfoPopup::MakeTemplate()();
+  go->transform()->SetParent(canvas->transform(), false);
+  auto* popup = go->GetComponent<WeaponInfoPopup>();
+  popup->Init({});
+  const char* headings[] = {"Damage per hit", "N\u00e4chster Meilenstein bei Level", "\u6b21\u306e\u30de\u30a4\u30eb\u30b9\u30c8\u30fc\u30f3\u30ec\u30d9\u30eb\u307e\u3067"};
+  for (const char* text : headings) {
+    ui::Label* head = popup->DamageHeaderText.get();
+    ASSERT_NE(head, nullptr);
+    Loc::SetText(*head, text);
+    FixedStepDriver{1.0 / 30.0}.RunFrames(2);
+    const ui::TextLayout& lay = head->CurrentLayout();
+    EXPECT_EQ(lay.lines.size(), 1u) << text << ": a second line runs out of the row";
+    EXPECT_TRUE(lay.fits) << text;
+    EXPECT_LE(lay.width, head->rectTransform()->rect().width + 0.5f) << text << ": runs into the value";
   }
 }
 

@@ -3,6 +3,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/canvas.h"
 #include "game/localization/localization.h"
 #include "game/online/auth_controller.h"
 #include "game/online/cloud_save_controller.h"
@@ -143,6 +145,40 @@ TEST_F(OnlineViews, KeepingThisDeviceAsksFirst) {
   dynamic_cast<gameui::ConfirmPopup*>(popups->ActivePopup())->confirmButton->onClick.Emit();
   driver.RunFrames(2);
   EXPECT_EQ(choices, std::vector<ConflictChoice>{ConflictChoice::KeepThisDevice});
+}
+
+TEST_F(OnlineViews, TheKeepChoiceStaysInViewHoweverLongTheRowsRun) {
+  // A long language's rows outgrow the panel: they scroll, and the main choice stays whole on
+  // the panel between them and the footer instead of going below their foot.
+  ConflictSides sides;
+  sides.local.nickname = "Ein sehr langer Spielername";
+  sides.cloud.nickname = "Noch ein sehr langer Spielername";
+  auto* popup = OpenConflict(sides);
+  ASSERT_NE(popup, nullptr);
+  const std::string long_text =
+      "Dieses Ger\u00e4t und der Cloud-Spielstand deines Kontos haben sich beide weiterentwickelt, und zwar "
+      "so weit, dass dieser Satz mehrere Zeilen braucht, um alles zu sagen, was zu sagen ist.";
+  Loc::SetText(*popup->descriptionText, long_text);
+  Loc::SetText(*popup->warningText, long_text);
+  driver.RunFrames(3);
+  ui::Canvas::ForceUpdateCanvases();
+  auto world = [](const Component* c) {
+    Vec3 k[4];
+    ui::RectTransform::On(c->gameObject())->GetWorldCorners(k);
+    return Rect::MinMaxRect(k[0].x, k[0].y, k[2].x, k[2].y);
+  };
+  const std::vector<ui::ScrollView*> lists = popup->gameObject()->GetComponentsInChildren<ui::ScrollView>();
+  ASSERT_FALSE(lists.empty());
+  const Rect rows = world(lists.front());
+  const Rect keep = world(popup->keepButton.get());
+  const Rect foot = world(popup->useCloudButton.get());
+  const Rect panel = world(popup->keepButton->transform()->parent()->gameObject()->GetComponent<ui::RectTransform>());
+  for (ui::ScrollView* list : lists)
+    EXPECT_FALSE(popup->keepButton->transform()->IsChildOf(list->transform())) << "scrolled out of sight with the rows";
+  EXPECT_GE(keep.xMin(), panel.xMin());
+  EXPECT_LE(keep.xMax(), panel.xMax());
+  EXPECT_LE(keep.yMax(), rows.yMin() + 0.5f) << "over the rows";
+  EXPECT_GE(keep.yMin(), foot.yMax() - 0.5f) << "over the footer's buttons";
 }
 
 TEST_F(OnlineViews, NicknameIsCheckedThenSentOnce) {
