@@ -1,6 +1,7 @@
 #include "game/online/views/cloud_save_conflict_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/controls.h"
 #include "engine/ui/kit/kit.h"
@@ -53,6 +54,20 @@ void CloudSaveConflictPopup::Init(Action on_complete) {
   if (CloudInfoText) CloudInfoText->SetPlainText(Describe(sides_.cloud, sides_.cloud_saved_ms, age_));
 }
 
+void CloudSaveConflictPopup::LateUpdate() {
+  // In one column the panel grows with its rows, so a long language's texts still show the keep
+  // button above the footer; the fit keeps it inside the room, where the rows scroll instead.
+  gameui::TwoColumnRows* columns = columns_.get();
+  gameui::PopupPanelFit* fit = fit_.get();
+  const ui::RectTransform* rows = rows_.get();
+  if (!columns || !fit || !rows || columns->Wide()) return;
+  const float tall = std::max(tall_.y, std::ceil(rows_room_ + rows->rect().height));
+  if (tall == columns->Tall.y) return;
+  columns->Tall.y = tall;
+  fit->Authored.y = tall;
+  fit->Apply();
+}
+
 void CloudSaveConflictPopup::Choose(ConflictChoice choice) {
   if (!on_choice_) return;  // a second tap
   auto finish = [self = Ref<CloudSaveConflictPopup>(this), choice] {
@@ -81,19 +96,21 @@ void CloudSaveConflictPopup::OnHide() {
 Template CloudSaveConflictPopup::MakeTemplate() {
   return [] {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
-    constexpr Vec2 kSize{660, 1040};
+    constexpr Vec2 kSize{660, 1000};
     auto popup = kit::Popup(nullptr, Loc::Get("Popups.CloudConflict.Title"), kSize);
     popup.Name("CloudSaveConflictPopup");
     auto* p = popup.object()->AddComponent<CloudSaveConflictPopup>();
     p->titleText = popup.title().label();
     // The body scrolls where the panel gets shorter (a landscape screen) so its text keeps its size.
     popup.body().object()->SetActive(false);
-    // The main choice stands on its own above the footer row, outside the scrolled rows, so a
-    // longer text in the rows never pushes it out of sight.
-    const float keep_bottom = sp.l + sp.button_height + sp.m;
-    const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = keep_bottom + sp.button_height + sp.s;
+    const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = sp.l + sp.button_height + sp.m;
     kit::GroupElement body = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
-    gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize)->MinHeight = top + bottom + 200;
+    gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize);
+    fit->MinHeight = top + bottom + 200;
+    p->fit_ = fit;
+    p->rows_ = body.rect();
+    p->rows_room_ = top + bottom;
+    p->tall_ = kSize;
     p->descriptionText = kit::Label(body, Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
     auto side = [&](const char* title_key, Ref<ui::Label>& title, Ref<ui::Label>& info) {
       auto card = kit::Card(body).Preferred(-1, 230);
@@ -107,12 +124,8 @@ Template CloudSaveConflictPopup::MakeTemplate() {
                          .Wrap()
                          .Color(kit::Theme::Current().palette.warning)
                          .label();
-    p->keepButton = kit::Button(popup.panel(), Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
-                        .Name("Keep")
-                        .Anchors({0, 0}, {1, 0})
-                        .Pivot({0.5f, 0})
-                        .Size(-2 * sp.l, sp.button_height)
-                        .Pos(0, keep_bottom)
+    p->keepButton = kit::Button(body, Loc::Get("Popups.CloudConflict.KeepThisDevice"), kit::Accent::Action)
+                        .Preferred(-1, 88)
                         .button();
     p->useCloudButton = kit::Button(popup.buttons(), Loc::Get("Popups.CloudConflict.UseCloud"), kit::Accent::Action,
                                     kit::ButtonKind::Secondary)
@@ -121,7 +134,8 @@ Template CloudSaveConflictPopup::MakeTemplate() {
                                   kit::ButtonKind::Secondary)
                           .button();
     // On a landscape screen: the two saves side by side at the top, level, to compare; the
-    // description under this device's, the warning under the cloud's.
+    // description under this device's, the warning and the keep button under the cloud's, so
+    // every choice shows at once.
     kit::GroupElement right = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
     right.transform()->parent()->gameObject()->SetActive(false);
     auto* columns = popup.object()->AddComponent<gameui::TwoColumnRows>();
@@ -134,6 +148,7 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     columns->Gap = sp.m;
     columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
     columns->WideHeight = top + bottom + 400;
+    p->columns_ = columns;
     return popup.object();
   };
 }

@@ -148,8 +148,8 @@ TEST_F(OnlineViews, KeepingThisDeviceAsksFirst) {
 }
 
 TEST_F(OnlineViews, TheKeepChoiceStaysInViewHoweverLongTheRowsRun) {
-  // A long language's rows outgrow the panel: they scroll, and the main choice stays whole on
-  // the panel between them and the footer instead of going below their foot.
+  // A long language's rows outgrow the authored panel: on a tall screen the panel grows with them,
+  // so the main choice at their foot stays whole above the footer instead of being cut.
   ConflictSides sides;
   sides.local.nickname = "Ein sehr langer Spielername";
   sides.cloud.nickname = "Noch ein sehr langer Spielername";
@@ -173,12 +173,12 @@ TEST_F(OnlineViews, TheKeepChoiceStaysInViewHoweverLongTheRowsRun) {
   const Rect keep = world(popup->keepButton.get());
   const Rect foot = world(popup->useCloudButton.get());
   const Rect panel = world(popup->keepButton->transform()->parent()->gameObject()->GetComponent<ui::RectTransform>());
-  for (ui::ScrollView* list : lists)
-    EXPECT_FALSE(popup->keepButton->transform()->IsChildOf(list->transform())) << "scrolled out of sight with the rows";
   EXPECT_GE(keep.xMin(), panel.xMin());
   EXPECT_LE(keep.xMax(), panel.xMax());
-  EXPECT_LE(keep.yMax(), rows.yMin() + 0.5f) << "over the rows";
+  EXPECT_GE(keep.yMin(), rows.yMin() - 0.5f) << "cut at the foot of the rows";
+  EXPECT_LE(keep.yMax(), rows.yMax() + 0.5f);
   EXPECT_GE(keep.yMin(), foot.yMax() - 0.5f) << "over the footer's buttons";
+  EXPECT_GE(panel.yMin(), 0.f) << "the grown panel leaves the screen";
 }
 
 TEST_F(OnlineViews, NicknameIsCheckedThenSentOnce) {
