@@ -421,16 +421,42 @@ ButtonElement Button(Parent parent, std::string_view caption, Accent accent, But
   return e;
 }
 
+LabelElement CaptionTag(Parent control, float width, std::string_view markup, std::string name) {
+  const Theme& th = T();
+  ImageElement tag = Image(control, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), std::move(name));
+  tag.Anchor({0.5f, 0}).Size(width, 30).Pos(0, -10).Raycast(false);
+  // Off the pill's rounded ends; a second line would spill over the control above. A timer in a
+  // long language ("14 Std. 15 Min.") may go a little below the type's minimum to stay in its pill.
+  LabelElement l = Label(tag, markup, TextStyle::Small).Fill(Padding{6, 6, 0, 0}).Align(HAlign::Center).Wrap(false).AutoSize();
+  if (ui::Label* label = l.label()) label->setAutoSizeRange(th.type.minimum * 0.75f, label->fontSizeMax());
+  return l;
+}
+
+namespace {
+constexpr float kCloseSize = 72, kCloseInset = 16;
+}  // namespace
+
 ButtonElement CornerCloseButton(Parent panel) {
   ButtonElement x = Button(panel, "", Accent::Action, ButtonKind::Secondary).Name("Close");
   x.Icon(kIconClose);
   if (auto* r = x.rect()) {
     r->setAnchors({1, 1}, {1, 1});
     r->setPivot({1, 1});
-    r->setSizeDelta({72, 72});
-    r->setAnchoredPosition({-16, -16});
+    r->setSizeDelta({kCloseSize, kCloseSize});
+    r->setAnchoredPosition({-kCloseInset, -kCloseInset});
   }
   return x;
+}
+
+void KeepClearOfCornerClose(LabelElement& title) {
+  // Both sides give way, so a centred title stays centred on the panel.
+  const float clear = kCloseInset + kCloseSize + T().spacing.xs;
+  if (auto* r = title.rect()) {
+    r->setOffsetMin({std::max(r->offsetMin().x, clear), r->offsetMin().y});
+    r->setOffsetMax({std::min(r->offsetMax().x, -clear), r->offsetMax().y});
+  }
+  // One line that shrinks: a title wrapped under the band would run into what follows it.
+  title.Wrap(false).AutoSize();
 }
 
 float TitleBandHeight() { return std::ceil(T().FontSize(TextStyle::Title) * 1.6f); }
@@ -440,7 +466,10 @@ PopupHead PopupTitle(Parent panel, bool corner_close, std::string_view markup) {
   PopupHead h{Label(panel, markup, TextStyle::Title).Name("Title"), ButtonElement(), TitleBandHeight(), 0};
   h.content_top = sp.m + h.band;
   h.title.Dock(ui::RectTransform::Edge::Top, h.band, sp.m).Align(ui::HAlign::Center).AutoSize();
-  if (corner_close) h.close = CornerCloseButton(panel);
+  if (corner_close) {
+    h.close = CornerCloseButton(panel);
+    KeepClearOfCornerClose(h.title);
+  }
   return h;
 }
 

@@ -314,8 +314,14 @@ void SetTextWriter(TextWriter writer);
 void WriteText(ui::Label& label, std::string_view markup);
 ButtonElement Button(Parent parent, std::string_view caption, Accent accent = Accent::Action,
                      ButtonKind kind = ButtonKind::Primary);
+// A caption in a pill hanging from a control's foot (an icon button's name or timer): one line
+// that shrinks to the pill, `width` wide.
+LabelElement CaptionTag(Parent control, float width, std::string_view markup = {}, std::string name = "Caption");
 // A popup's close button: the close icon in the panel's top-right corner.
 ButtonElement CornerCloseButton(Parent panel);
+// Narrows a title laid across the panel's top so it keeps clear of the corner close on both sides,
+// on one line that shrinks to fit.
+void KeepClearOfCornerClose(LabelElement& title);
 // A popup's head: its title docked at the panel's top in a band sized for the title style, and
 // the close icon in the corner unless the popup closes from its footer.
 struct PopupHead {

@@ -19,8 +19,9 @@ void Show(const Ref<GameObject>& go, bool on) {
 GameObject* Tag(kit::Parent card, const char* key, Color color, Vec2 corner, float width) {
   auto tag = kit::Image(card, kit::Theme::Current().PillSprite(), color, "Tag").Anchor(corner).Size(width, 32).Pos(0, 0);
   tag.rect()->setAnchoredPosition({corner.x < 0.5f ? 4.f : -4.f, corner.y < 0.5f ? 4.f : -4.f});
-  auto label = kit::Label(tag, "", kit::TextStyle::Caption).Fill(0).Align(ui::HAlign::Center).FontSize(20)
-                   .Color(kit::Theme::Current().palette.text_on_accent);
+  // One line that shrinks, off the pill's rounded ends: a long word wrapped in the tag falls out of it.
+  auto label = kit::Label(tag, "", kit::TextStyle::Caption).Fill(ui::Padding{8, 8, 0, 0}).Align(ui::HAlign::Center).FontSize(20)
+                   .Wrap(false).AutoSize().Color(kit::Theme::Current().palette.text_on_accent);
   if (label.label()) Loc::Set(*label.label(), key);
   return tag.object();
 }

@@ -315,12 +315,13 @@ Template ItemSalvagePopup::MakeTemplate() {
     Shell s = MakeShell("ItemSalvagePopup", {680, 1120}, "Popups.ItemSalvage.Title", &p);
     ItemArt::Picture(s.panel, 150, {-200, -120}, p->TargetBackgroundImage, p->TargetIconImage);
     auto info = kit::Rect(s.panel, "Target").Anchor({0.5f, 1}).Size(380, 170).Pos(90, -110);
+    // Each line keeps to its own band and shrinks there: a wrapped stat would cover the level above it.
     p->TargetNameText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(0, 80)
-                            .Align(ui::HAlign::Left).Wrap().Color(pal.text).label();
+                            .Align(ui::HAlign::Left).Wrap().AutoSize().Color(pal.text).label();
     p->LevelText = kit::Label(info, "", kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -82)
-                       .Size(0, 40).Align(ui::HAlign::Left).Color(pal.text).label();
+                       .Size(0, 40).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.text).label();
     p->MainStatText = kit::Label(info, "", kit::TextStyle::Number).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos(0, -124)
-                          .Size(0, 40).Align(ui::HAlign::Left).Color(pal.credits).label();
+                          .Size(0, 40).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(pal.credits).label();
     // The experience bar: a track with a fill scaled from its left.
     auto track = kit::Image(s.panel, th.PillSprite(), pal.raised, "XPBar").Anchor({0.5f, 1}).Size(600, 40).Pos(0, -300);
     auto fill = kit::Image(track, th.PillSprite(), pal.action, "Fill").Anchors({0, 0}, {1, 1}).Pivot({0, 0.5f}).Pos(0, 0).Size(0, 0);

@@ -34,6 +34,13 @@ namespace kit = ui::kit;
 
 namespace {
 
+// A duration that wraps as one piece: its spaces become no-break spaces ("20 min" stays whole).
+std::string KeptTogether(std::string text) {
+  std::string out;
+  for (char c : text) out += c == ' ' ? std::string("\u00a0") : std::string(1, c);
+  return out;
+}
+
 // The page sits between the HUD's top bars and the tab bar, like the other tab pages.
 constexpr float kPageTop = 132 + 96;
 constexpr float kPageBottom = 148;
@@ -188,7 +195,7 @@ GameObject* StoreTabPage::Build() {
     title.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 84).Pos(0, -sp.s).Align(ui::HAlign::Center).Wrap();
     title.Color(pal.credits);
     if (ui::Label* l = title.label())
-      Loc::Set(*l, "UI.Store.CrBoostTitle", "x" + fmt::Format(b.multiplier, "0.0"), Loc::Duration(b.seconds, 2, false, false));
+      Loc::Set(*l, "UI.Store.CrBoostTitle", "x" + fmt::Format(b.multiplier, "0.0"), KeptTogether(Loc::Duration(b.seconds, 2, false, false)));
     kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
     buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
     kit::LabelElement time = kit::Label(card, "", kit::TextStyle::Number).Name("TimeLeft");

@@ -1,6 +1,7 @@
 #include "game/online/views/cloud_save_conflict_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/controls.h"
 #include "engine/ui/kit/kit.h"
@@ -53,6 +54,20 @@ void CloudSaveConflictPopup::Init(Action on_complete) {
   if (CloudInfoText) Loc::SetPlainText(*CloudInfoText, Describe(sides_.cloud, sides_.cloud_saved_ms, age_));
 }
 
+void CloudSaveConflictPopup::LateUpdate() {
+  // In one column the panel grows with its rows, so a long language's texts still show the keep
+  // button above the footer; the fit keeps it inside the room, where the rows scroll instead.
+  gameui::TwoColumnRows* columns = columns_.get();
+  gameui::PopupPanelFit* fit = fit_.get();
+  const ui::RectTransform* rows = rows_.get();
+  if (!columns || !fit || !rows || columns->Wide()) return;
+  const float tall = std::max(tall_.y, std::ceil(rows_room_ + rows->rect().height));
+  if (tall == columns->Tall.y) return;
+  columns->Tall.y = tall;
+  fit->Authored.y = tall;
+  fit->Apply();
+}
+
 void CloudSaveConflictPopup::Choose(ConflictChoice choice) {
   if (!on_choice_) return;  // a second tap
   auto finish = [self = Ref<CloudSaveConflictPopup>(this), choice] {
@@ -90,7 +105,12 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     popup.body().object()->SetActive(false);
     const float top = sp.m + kit::TitleBandHeight() + sp.s, bottom = sp.l + sp.button_height + sp.m;
     kit::GroupElement body = gameui::ScrollingRows(popup.panel(), top, bottom, sp.l, sp.s);
-    gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize)->MinHeight = top + bottom + 200;
+    gameui::PopupPanelFit* fit = gameui::FitPanelToRoom(popup.object(), popup.panel().rect(), kSize);
+    fit->MinHeight = top + bottom + 200;
+    p->fit_ = fit;
+    p->rows_ = body.rect();
+    p->rows_room_ = top + bottom;
+    p->tall_ = kSize;
     p->descriptionText = kit::Label(body, Loc::Get("Popups.CloudConflict.Description")).Wrap().label();
     auto side = [&](const char* title_key, Ref<ui::Label>& title, Ref<ui::Label>& info) {
       auto card = kit::Card(body).Preferred(-1, 230);
@@ -128,6 +148,7 @@ Template CloudSaveConflictPopup::MakeTemplate() {
     columns->Gap = sp.m;
     columns->WideWidth = 2 * 540 + sp.m + 2 * sp.l;
     columns->WideHeight = top + bottom + 400;
+    p->columns_ = columns;
     return popup.object();
   };
 }

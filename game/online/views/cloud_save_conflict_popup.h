@@ -12,7 +12,13 @@
 namespace orv::ui {
 class Button;
 class Label;
+class RectTransform;
 }  // namespace orv::ui
+
+namespace orv::gameui {
+class PopupPanelFit;
+class TwoColumnRows;
+}  // namespace orv::gameui
 
 namespace orv::online {
 
@@ -27,6 +33,7 @@ class CloudSaveConflictPopup final : public gameui::Popup {
                std::function<void()> on_closed);
   void Init(Action on_complete) override;
   void OnHide() override;
+  void LateUpdate() override;
 
   // The lines describing one side; the nickname is another player's text and stays plain.
   static std::string Describe(const CloudSaveSummary& s, std::int64_t saved_ms, const AgeText& age);
@@ -35,6 +42,11 @@ class CloudSaveConflictPopup final : public gameui::Popup {
   static Template MakeTemplate();
 
  private:
+  Ref<gameui::TwoColumnRows> columns_;
+  Ref<gameui::PopupPanelFit> fit_;
+  Ref<ui::RectTransform> rows_;  // the rows' column, as tall as what it holds
+  float rows_room_ = 0;          // the panel's height outside the rows
+  Vec2 tall_{};                  // the authored one-column size, the least it takes
   ConflictSides sides_;
   AgeText age_;
   std::function<void(ConflictChoice)> on_choice_;

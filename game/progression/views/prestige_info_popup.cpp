@@ -77,7 +77,8 @@ Ref<ui::Label> BreakdownRow(kit::GroupElement list, const char* name, const char
   const kit::Spacing& sp = th.spacing;
   kit::ImageElement card = kit::Card(list, name).Preferred(-1, kRowHeight);
   kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
-  head.Fill(ui::Padding{sp.m, 260, 0, 0}).Align(ui::HAlign::Left);
+  // One line that shrinks: a second line would run out of the row.
+  head.Fill(ui::Padding{sp.m, 260, 0, 0}).Align(ui::HAlign::Left).Wrap(false).AutoSize();
   if (ui::Label* l = head.label()) Loc::Set(*l, key);
   kit::LabelElement value = kit::Label(card, "", kit::TextStyle::Number).Name("Value");
   value.Fill(ui::Padding{300, sp.m, 0, 0}).Align(ui::HAlign::Right);

@@ -39,18 +39,6 @@ Vec2 ScreenCentre(const ui::RectTransform* rect) {
 
 }  // namespace
 
-namespace {
-// The title is centred and leaves the corner close button's width free on both sides, so a long
-// title ("Planet 12 Completed!") shrinks rather than runs under the button.
-void KeepClearOfCloseButton(kit::LabelElement& title) {
-  constexpr float kClear = 96;  // the close button (72) at its 16 inset, and a little air
-  if (auto* r = title.rect()) {
-    r->setOffsetMin({kClear, r->offsetMin().y});
-    r->setOffsetMax({-kClear, r->offsetMax().y});
-  }
-}
-}  // namespace
-
 Template PlanetCompletedPopup::MakeTemplate() {
   return [] {
     const kit::Theme& th = kit::Theme::Current();
@@ -62,7 +50,7 @@ Template PlanetCompletedPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 760);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
-    KeepClearOfCloseButton(title);
+    kit::KeepClearOfCornerClose(title);
     popup->CloseButton = kit::CornerCloseButton(panel).button();
 
     // The chest on a raised card, the gems it comes with beneath it.
@@ -173,7 +161,7 @@ Template PlanetCompletedNoRewardsPopup::MakeTemplate() {
     kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 520);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
-    KeepClearOfCloseButton(title);
+    kit::KeepClearOfCornerClose(title);
     kit::Icon(panel, kIconPlanet, 120).Anchors({0.5f, 1}, {0.5f, 1}).Pos(0, -190).Color(th.palette.action);
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pos(0, -320).Size(-2 * sp.l, 100).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);

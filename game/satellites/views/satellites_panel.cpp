@@ -22,6 +22,8 @@ namespace kit = ui::kit;
 namespace {
 constexpr Color kLockedTint{0.45f, 0.45f, 0.45f, 1};
 constexpr float kSlotSize = 196, kCardW = 200, kCardH = 236, kFigure = 150;
+// The rounded ends of a tag's pill, kept clear of its text.
+constexpr float kPillEnd = 12;
 const Color kOwnedName{189 / 255.f, 189 / 255.f, 189 / 255.f, 1};
 const Color kLockedName{90 / 255.f, 90 / 255.f, 90 / 255.f, 1};
 
@@ -138,14 +140,16 @@ void SatellitesPanel::BuildGrid() {
     GameObject* figure = ui::CreateUiObject("Figure", card.transform());
     kit::Element(figure).Anchor({0.5f, 1}).Size(kFigure, kFigure).Pos(0, -16);
     kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Small).Name("Name");
-    name.Anchor({0.5f, 0}).Size(kCardW - 16, 56).Pos(0, 10).Wrap(true).AutoSize();
+    // One line that shrinks: a name wrapped in a narrow card breaks inside a word.
+    name.Anchor({0.5f, 0}).Size(kCardW - 16, 56).Pos(0, 10).Wrap(false).AutoSize();
     if (ui::Label* l = name.label()) Loc::SetText(*l, Loc::SatelliteName(s.Id));
     GameObject* locked = kit::Icon(card, kIconLock, 44).Anchor({1, 1}).Pos(-12, -12).Color(th.palette.warning).object();
     kit::ImageElement tag = kit::Image(card, th.KnobSprite(), th.palette.success, "NewTag").Anchor({0, 1}).Size(84, 34).Pos(10, -10);
-    kit::Label(tag, "", kit::TextStyle::Caption).Fill(ui::Padding{6, 6, 0, 0}).Align(ui::HAlign::Center).Wrap(false).AutoSize()
+    kit::Label(tag, "", kit::TextStyle::Caption).Fill(ui::Padding{kPillEnd, kPillEnd, 0, 0}).Align(ui::HAlign::Center).Wrap(false).AutoSize()
         .Color(th.palette.text_on_accent).Text(Loc::Get("Common.New"));
-    kit::ImageElement badge = kit::Image(card, th.KnobSprite(), th.palette.action, "EquippedBadge").Anchor({0, 1}).Size(150, 34).Pos(10, -10);
-    kit::Label(badge, "", kit::TextStyle::Caption).Fill(ui::Padding{8, 8, 0, 0}).Align(ui::HAlign::Center).Wrap(false).AutoSize()
+    // The pill spans the card, its text kept off the rounded ends.
+    kit::ImageElement badge = kit::Image(card, th.KnobSprite(), th.palette.action, "EquippedBadge").Anchor({0, 1}).Size(kCardW - 20, 34).Pos(10, -10);
+    kit::Label(badge, "", kit::TextStyle::Caption).Fill(ui::Padding{kPillEnd, kPillEnd, 0, 0}).Align(ui::HAlign::Center).Wrap(false).AutoSize()
         .Color(th.palette.text_on_accent).Text(Loc::Get("Common.Equipped"));
     v.root = card.object();
     v.background = card.object()->GetComponent<ui::Image>();

@@ -138,7 +138,8 @@ GameObject* SkillsPage::Build(Transform* parent) {
     c.Button = card.object()->AddComponent<ui::Button>();
     // From the top: icon, name and rarity lines, then the copies bar at the foot, each clear of the next.
     c.Icon = kit::Image(card, nullptr, Color::white(), "Icon").Anchor({0.5f, 1}).Size(52, 52).Pos(0, -8).Raycast(false).PreserveAspect(true).image();
-    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 30).Pos(0, -60).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
+    // The name may take the card's whole width: one long compound word has no break to wrap at.
+    c.Name = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-4, 30).Pos(0, -60).Align(ui::HAlign::Center).Wrap(false).AutoSize().label();
     c.Rarity = kit::Label(card, "", kit::TextStyle::Small).Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-12, 28).Pos(0, -90).Align(ui::HAlign::Center).AutoSize().label();
     auto track = kit::Image(card, th.PillSprite(), pal.backdrop, "Copies").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-24, 26).Pos(0, 8).Raycast(false);
     auto fill = kit::Box(track, pal.success.WithAlpha(0.8f), "Fill").Fill(ui::Padding{10, 10, 5, 5}).Raycast(false);

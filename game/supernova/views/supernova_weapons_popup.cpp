@@ -72,13 +72,14 @@ GameObject* SupernovaWeaponsPopup::BuildCard() {
     r->setOffsetMin({sp.s, sp.button_height + 2 * sp.s});
     r->setOffsetMax({-sp.s, -(sp.s + 52)});
   }
-  desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(pal.text_muted);
+  desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().AutoSize().Color(pal.text_muted);
   kit::LabelElement level = kit::Label(card, "", kit::TextStyle::Number).Name("Level");
   level.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
   level.Align(ui::HAlign::Center).Color(pal.action);
   kit::ButtonElement unlock = kit::Button(card, "", kit::Accent::Action).Name("Unlock");
   unlock.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
-  if (ui::Label* c = unlock.caption()) kit::LabelElement(c->gameObject()).FontSize(th.FontSize(kit::TextStyle::Small)).Wrap(false).AutoSize();
+  // The card is narrow: a long verb takes a line of its own above the price rather than running out.
+  if (ui::Label* c = unlock.caption()) kit::LabelElement(c->gameObject()).FontSize(th.FontSize(kit::TextStyle::Small)).Wrap().AutoSize();
   el->Button = button;
   el->UnlockButton = unlock.button();
   el->UnlockCostText = unlock.caption();

@@ -161,20 +161,13 @@ void SetTabPage(std::vector<TabData>& tabs, TabIds id, PageTemplate page, PageWa
 }
 
 GameObject* BuildIconButton(int glyph, std::string_view caption, std::function<void()> on_click) {
-  const auto& th = kit::Theme::Current();
   auto button = kit::Button(nullptr, "", kit::Accent::Action, kit::ButtonKind::Secondary)
                     .Name("IconButton")
                     .Size(kIconButtonSize, kIconButtonSize);
   // The glyph large (the sheet draws it in its own colour), so the column reads at a glance.
   kit::Icon(button, glyph, 56);
   if (on_click) button.OnClick(std::move(on_click));
-  if (!caption.empty()) {
-    auto tag = kit::Image(button, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), "Caption")
-                   .Anchor({0.5f, 0})
-                   .Size(kIconButtonSize + 8, 30)
-                   .Pos(0, -10);
-    kit::Label(tag, caption, kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).AutoSize();
-  }
+  if (!caption.empty()) kit::CaptionTag(button, kIconButtonSize + 16, caption);
   return button.object();
 }
 

@@ -55,7 +55,8 @@ Template WeaponInfoPopup::MakeTemplate() {
     for (const auto& [key, field] : rows) {
       kit::ImageElement card = kit::Card(list, "Row").Preferred(-1, row_h);
       kit::LabelElement head = kit::Label(card, "", kit::TextStyle::Small).Name("Heading");
-      head.Fill(ui::Padding{sp.m, 240, 0, 0}).Align(ui::HAlign::Left);
+      // One line that shrinks: a second line would run out of the row.
+      head.Fill(ui::Padding{sp.m, 240, 0, 0}).Align(ui::HAlign::Left).Wrap(false).AutoSize();
       if (ui::Label* l = head.label()) Loc::Set(*l, key);
       kit::LabelElement value = kit::Label(card, "", kit::TextStyle::Number).Name("Value");
       value.Fill(ui::Padding{320, sp.m, 0, 0}).Align(ui::HAlign::Right);

@@ -198,6 +198,22 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   EXPECT_EQ(l.lines[0].end_item, 1);
   EXPECT_EQ(l.lines[1].end_item, 3);
   EXPECT_TRUE(l.fits);
+  // A number stays with the unit after it; before an opening bracket the line may still break.
+  // (The lines read '?' for each character beyond ASCII.)
+  struct Keep {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } keeps[] = {
+      {"\u4e2d12\u5206", 16, {"?", "12?"}},
+      {"\u4e2d\uff085\u5206\uff09", 20, {"?", "?5??"}},
+      {"\u4e2d\uff11\uff12\u5206", 16, {"?", "???"}},
+      {"\u5206\u4e2d12", 16, {"??", "12"}},  // a unit before a number parts from it
+  };
+  for (const Keep& k : keeps) {
+    const auto kept = LayoutText(k.text, Size10(), TextRect{0, 0, k.width, 100}, glyphs, nullptr);
+    EXPECT_EQ(LineTexts(kept), k.lines) << k.text;
+  }
   // Characters beyond U+FFFF (surrogate pairs in UTF-16) are single characters too.
   l = LayoutText("\U00020000\U00020001\U00020002", Size10(), TextRect{0, 0, 12, 100}, glyphs, nullptr);
   ASSERT_EQ(l.lines.size(), 2u);

@@ -84,6 +84,66 @@ TEST_F(KitTest, PopupPartsAreLaidOutInsideThePanel) {
   EXPECT_EQ(WorldRect(s.popup.rect()).size(), WorldRect(s.layer->GetComponent<RectTransform>()).size());
 }
 
+TEST_F(KitTest, APopupTitleKeepsClearOfTheCornerCloseAndShrinksOnOneLine) {
+  struct Case {
+    const char* what;
+    bool corner_close;
+    const char* title;
+  } cases[] = {
+      {"short title with the close", true, "Shop"},
+      {"one long word with the close", true, "Terra-Edelsteinsammler"},
+      {"long title of many words with the close", true, "Willkommen zur\u00fcck im Exoplaneten-Lager"},
+      {"footer-closed popup keeps the band's own width", false, "Terra-Edelsteinsammler"},
+  };
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas();
+    ImageElement panel = Panel(canvas).Size(620, 700);
+    PopupHead head = PopupTitle(panel, c.corner_close, c.title);
+    Canvas::ForceUpdateCanvases();
+    const orv::Rect p = WorldRect(panel.rect());
+    const orv::Rect t = WorldRect(head.title.rect());
+    ui::Label* l = head.title.label();
+    ASSERT_NE(l, nullptr) << c.what;
+    EXPECT_TRUE(l->autoSize()) << c.what;
+    EXPECT_NEAR(t.xMin() - p.xMin(), p.xMax() - t.xMax(), 0.5f) << c.what << ": centred on the panel";
+    if (c.corner_close) {
+      const orv::Rect x = WorldRect(head.close.rect());
+      EXPECT_LT(t.xMax(), x.xMin()) << c.what << ": the title runs under the close";
+      const TextLayout& lay = l->CurrentLayout();
+      EXPECT_EQ(lay.lines.size(), 1u) << c.what << ": a second line would fall out of the band";
+      EXPECT_TRUE(lay.fits) << c.what;
+      EXPECT_LE(lay.width, t.width + 0.5f) << c.what << ": the title runs out of its band";
+    } else {
+      EXPECT_NEAR(t.width, p.width - 2 * Theme::Current().spacing.m, 0.5f) << c.what;
+    }
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
+TEST_F(KitTest, ACaptionTagKeepsItsTextOnOneLineInsideThePill) {
+  // Icon-wide pills under a button: a timer or name in a long language shrinks rather than wraps
+  // over the icon or spills past the pill.
+  struct Case {
+    const char* text;
+  } cases[] = {{"2 d 18 h"}, {"14 Std. 15 Min."}, {"10 T 23 Std."}, {"14\u6642\u9593 49\u5206"}, {"Werbefrei"}};
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas();
+    ButtonElement b = Button(canvas, "").Size(88, 88);
+    LabelElement cap = CaptionTag(b, 104, c.text);
+    Canvas::ForceUpdateCanvases();
+    ui::Label* l = cap.label();
+    ASSERT_NE(l, nullptr) << c.text;
+    const orv::Rect pill = WorldRect(cap.transform()->parent()->gameObject()->GetComponent<RectTransform>());
+    const orv::Rect text = WorldRect(cap.rect());
+    EXPECT_GE(text.xMin(), pill.xMin()) << c.text;
+    EXPECT_LE(text.xMax(), pill.xMax()) << c.text;
+    const TextLayout& lay = l->CurrentLayout();
+    EXPECT_EQ(lay.lines.size(), 1u) << c.text;
+    EXPECT_LE(lay.width, text.width + 0.5f) << c.text << ": runs out of the pill";
+    DestroyImmediate(canvas->gameObject());
+  }
+}
+
 TEST_F(KitTest, PanelsButtonsAndLabelIconsDrawFromOneAtlasPage) {
   testing::SamplePopup s;
   testing::BuildSamplePopup(s);

@@ -197,6 +197,24 @@ TEST_F(PrestigeViewsTest, PopupGatesOffersAndTheSupernovaRow) {
   EXPECT_TRUE(p->NoAdsPrestigeButton->gameObject()->activeInHierarchy());
 }
 
+TEST_F(PrestigeViewsTest, ALongBreakdownHeadingShrinksOnOneLineBesideItsValue) {
+  PrestigeInfoPopup* p = OpenPopup();
+  ASSERT_NE(p, nullptr);
+  ui::Label* heading = nullptr;
+  for (ui::Label* l : p->gameObject()->GetComponentsInChildren<ui::Label>())
+    if (l->gameObject()->name() == "Heading" && l->gameObject()->activeInHierarchy()) heading = heading ? heading : l;
+  ASSERT_NE(heading, nullptr);
+  for (const char* text : {"Base reward", "Episches Dunkle-Materie-Paket",
+                           "\u30a8\u30d4\u30c3\u30af\u30c0\u30fc\u30af\u30de\u30bf\u30fc\u30d1\u30c3\u30af\u500d\u7387"}) {
+    Loc::SetText(*heading, text);
+    Frames(1);
+    const ui::TextLayout& lay = heading->CurrentLayout();
+    EXPECT_EQ(lay.lines.size(), 1u) << text << ": a second line runs out of the row";
+    EXPECT_TRUE(lay.fits) << text;
+    EXPECT_LE(lay.width, heading->rectTransform()->rect().width + 0.5f) << text << ": runs into the value";
+  }
+}
+
 TEST_F(PrestigeViewsTest, PrestigeThroughThePopupRebuildsTheRunOnPlanetOneWithTheLaser) {
   run::PlanetMiningSetup* d = StartDriver();
   ASSERT_NE(d->Ship(), nullptr);

@@ -317,6 +317,27 @@ TEST_F(SkillViewsTest, CardNamesAndSlotsStandWholeOnEveryShapeAndInAShortRoom) {
   }
 }
 
+TEST_F(SkillViewsTest, ALongCompoundNameShrinksOnOneLineInsideItsCard) {
+  // One word with no break in it ("Einkommensmultiplikator") is the widest a card name gets.
+  Own({SkillKind::MoveSpeed});
+  Input::SetScreenSize(720, 1280);
+  skills::SkillsPage* page = Page();
+  FixedStepDriver{1.0 / 30.0}.RunFrames(3);
+  ASSERT_FALSE(page->Cards.empty());
+  const auto& card = page->Cards[0];
+  ui::Label* name = card.Name.get();
+  ASSERT_NE(name, nullptr);
+  for (const char* text : {"Einkommensmultiplikator", "Systemüberbrückung", "\u30b7\u30b9\u30c6\u30e0\u30aa\u30fc\u30d0\u30fc\u30e9\u30a4\u30c9"}) {
+    Loc::SetText(*name, text);
+    FixedStepDriver{1.0 / 30.0}.RunFrames(1);
+    const float width = ui::RectTransform::On(card.Plate->gameObject())->rect().width - 4;
+    const ui::TextLayout& t = name->CurrentLayout();
+    ASSERT_FALSE(t.lines.empty()) << text;
+    EXPECT_EQ(t.lines.size(), 1u) << text;
+    EXPECT_LE(t.lines[0].width, width) << text << " in a card of " << width + 4;
+  }
+}
+
 TEST_F(SkillViewsTest, PageEquipsAndTakesOffThroughTheSkillPopup) {
   Own({SkillKind::CapitalYield, SkillKind::MoveSpeed, SkillKind::MoveSpeed});
   skills::SkillsPage* page = Page();

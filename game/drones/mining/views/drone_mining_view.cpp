@@ -210,6 +210,8 @@ DroneMiningView* DroneMiningView::Build(Transform* parent) {
   kit::ButtonElement autom = kit::Button(panel, "", kit::Accent::Gems).Name("AutoMine");
   v->auto_button_ = autom.button();
   v->auto_text_ = autom.caption();
+  // One line that shrinks: the button is one line tall.
+  if (ui::Label* c = autom.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
   v->auto_rect_ = autom.rect();
   autom.OnClick([self] {
     if (DroneMiningView* view = self.get()) view->OnAutoMineButton();

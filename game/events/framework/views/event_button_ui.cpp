@@ -64,18 +64,12 @@ void EventButtonUI::Update() {
 }
 
 EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
-  const kit::Theme& th = kit::Theme::Current();
   const EventScreens* screens = EventScreens::Of(mode);
   constexpr float kSize = 88;
   auto button = kit::Button(parent, "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("EventButton");
   button.Size(kSize, kSize).Preferred(kSize, kSize);
   kit::Icon(button, screens ? screens->glyph : 3, 56).Anchor({0.5f, 0.5f}).Pos(0, 6).Raycast(false);
-  auto tag = kit::Image(button, th.PillSprite(), th.palette.backdrop.WithAlpha(0.88f), "Timer")
-                 .Anchor({0.5f, 0})
-                 .Size(kSize + 16, 30)
-                 .Pos(0, -10);
-  tag.Raycast(false);
-  kit::LabelElement timer = kit::Label(tag, "", kit::TextStyle::Small).Fill().Align(ui::HAlign::Center).AutoSize();
+  kit::LabelElement timer = kit::CaptionTag(button, kSize + 16, {}, "Timer");
   auto* ui = button.object()->AddComponent<EventButtonUI>();
   ui->Mode = mode;
   ui->Button = button.button();

@@ -28,6 +28,7 @@ kit::ImageElement EventPopup::BuildFrame(GameObject* root, Vec2 size, bool leagu
   title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Align(ui::HAlign::Center).AutoSize();
   TitleText = title.label();
   CloseButton = kit::CornerCloseButton(panel).button();
+  kit::KeepClearOfCornerClose(title);
   float y = 72 + sp.l;
   if (league_line) {
     kit::LabelElement league = kit::Label(panel, "", kit::TextStyle::Body).Name("League");

@@ -394,7 +394,8 @@ void IdleGeneratorStripUI<M>::Rebuild() {
   unlock->UnlockButton = ui::kit::Button(card, "", ui::kit::Accent::Action, ui::kit::ButtonKind::Secondary).Fill(6);
   if (ui::Label* cap = unlock->UnlockButton.caption()) {
     unlock->CostText = ui::kit::LabelElement(cap->gameObject());
-    unlock->CostText.Wrap(false).AutoSize().Color(th.palette.text);
+    // A long hint takes the button's second line rather than shrinking out of reach or being cut.
+    unlock->CostText.Wrap().AutoSize().Color(th.palette.text);
   }
   unlock_ = unlock;
   unlock->Bind(*event_);

@@ -307,7 +307,7 @@ Template IdleStoragePopup<M>::MakeTemplate() {
     constexpr float kDescriptionHeight = 250;
     ui::kit::LabelElement desc = ui::kit::Label(panel, "", ui::kit::TextStyle::Body).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, kDescriptionHeight).Pos(0, -(72 + sp.l));
-    desc.Align(ui::HAlign::Center, ui::VAlign::Middle).Wrap();
+    desc.Align(ui::HAlign::Center, ui::VAlign::Middle).Wrap().AutoSize();
     popup->DescriptionText = desc.label();
     popup->BuildCards(panel, 72 + sp.l + kDescriptionHeight + sp.m, 96 + 2 * sp.l, 1, 150, false, ui::kit::Accent::Gems);
     ui::kit::ButtonElement collect = ui::kit::Button(panel, "", ui::kit::Accent::Success).Name("Collect");
@@ -370,7 +370,8 @@ Template IdlePrestigePopup<M>::MakeTemplate() {
     popup->SetTitle(IdleKey<M>("Prestige.Title"));
     ui::kit::LabelElement desc = ui::kit::Label(panel, "", ui::kit::TextStyle::Small).Name("Description");
     desc.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.xl, IdlePrestigeLayout::kDescriptionHeight).Pos(0, -(72 + sp.l));
-    desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().Color(ui::kit::Theme::Current().palette.text_muted);
+    // Shrinks to its band: a longer text would run over the table's first row.
+    desc.Align(ui::HAlign::Center, ui::VAlign::Top).Wrap().AutoSize().Color(ui::kit::Theme::Current().palette.text_muted);
     if (ui::Label* l = desc.label()) Loc::Set(*l, IdleKey<M>("Prestige.Description"));
     popup->DescriptionText = desc.label();
     const float table_top = 72 + sp.l + IdlePrestigeLayout::kDescriptionHeight;

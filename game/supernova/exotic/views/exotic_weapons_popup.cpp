@@ -144,15 +144,21 @@ Template ExoticWeaponsPopup::MakeTemplate() {
     popup->SourceText = line("Source", kit::TextStyle::Small, 64, pal.text_muted);
 
     // The offers, in one strip: the pack on sale, or once both are owned the three shard packs.
-    constexpr float kOfferHeight = 116;
+    // The pack's text keeps to the left of its buy button, with three lines of description at the
+    // smallest size a long language may need.
+    constexpr float kOfferHeight = 136, kBuyWidth = 180, kPackNameHeight = 40;
+    const float pack_text_w = kPreviewWidth - sp.m - kBuyWidth - sp.m - sp.s;
+    const float pack_desc_top = sp.s + kPackNameHeight + 2;
     kit::ImageElement pack = kit::Card(panel, "Pack").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1});
     pack.Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
     kit::LabelElement pack_name = kit::Label(pack, "", kit::TextStyle::Body).Name("Name");
-    pack_name.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 40).Pos(sp.m, -sp.s).Color(pal.credits);
+    pack_name.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(pack_text_w, kPackNameHeight).Pos(sp.m, -sp.s).Color(pal.credits);
+    pack_name.Align(ui::HAlign::Left).Wrap(false).AutoSize();
     kit::LabelElement pack_desc = kit::Label(pack, "", kit::TextStyle::Small).Name("Description");
-    pack_desc.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(380, 56).Pos(sp.m, -(sp.s + 42)).Wrap().Color(pal.text_muted);
+    pack_desc.Anchors({0, 1}, {0, 1}).Pivot({0, 1}).Size(pack_text_w, kOfferHeight - pack_desc_top - sp.xs);
+    pack_desc.Pos(sp.m, -pack_desc_top).Wrap().AutoSize().Align(ui::HAlign::Left, ui::VAlign::Top).Color(pal.text_muted);
     kit::ButtonElement pack_buy = kit::Button(pack, "", kit::Accent::Credits).Name("Buy");
-    pack_buy.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({1, 0.5f}).Size(180, 72).Pos(-sp.m, 0);
+    pack_buy.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({1, 0.5f}).Size(kBuyWidth, 72).Pos(-sp.m, 0);
     kit::GroupElement shard_row = kit::Row(panel, sp.s).Name("ShardPacks");
     shard_row.Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(kPreviewWidth, kOfferHeight).Pos(0, -y);
     shard_row.ControlSize(false, false).Expand(false, false);

@@ -15,6 +15,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
@@ -680,6 +681,26 @@ TEST_F(EventViewsTest, JoinAsksForANameFirstAndShowsRefusals) {
   Frames(4);
   ASSERT_EQ(Open<EventJoinPopup>(), nullptr);
   EXPECT_NE(Open<EventBoardPopup>(), nullptr) << "joined: the board takes over";
+}
+
+TEST_F(EventViewsTest, AnEventPopupsTitleKeepsClearOfItsCloseButtonOnOneLine) {
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  auto* join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  ui::Label* title = join->TitleText.get();
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(join->CloseButton.get(), nullptr);
+  for (const char* text : {"Turnier", "Terra-Edelsteinsammler", "Willkommen zur\u00fcck im Exoplaneten-Lager"}) {
+    Loc::SetText(*title, text);
+    Frames();
+    const Rect t = test_support::WorldBox(title);
+    const Rect close = test_support::WorldBox(join->CloseButton.get());
+    EXPECT_LT(t.xMax(), close.xMin()) << text << ": the title runs under the close";
+    const ui::TextLayout& lay = title->CurrentLayout();
+    EXPECT_EQ(lay.lines.size(), 1u) << text;
+    EXPECT_LE(lay.width, title->rectTransform()->rect().width + 0.5f) << text << ": runs out of its band";
+  }
 }
 
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {

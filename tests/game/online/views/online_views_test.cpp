@@ -3,6 +3,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/canvas.h"
 #include "game/localization/localization.h"
 #include "game/online/auth_controller.h"
 #include "game/online/cloud_save_controller.h"
@@ -143,6 +145,40 @@ TEST_F(OnlineViews, KeepingThisDeviceAsksFirst) {
   dynamic_cast<gameui::ConfirmPopup*>(popups->ActivePopup())->confirmButton->onClick.Emit();
   driver.RunFrames(2);
   EXPECT_EQ(choices, std::vector<ConflictChoice>{ConflictChoice::KeepThisDevice});
+}
+
+TEST_F(OnlineViews, TheKeepChoiceStaysInViewHoweverLongTheRowsRun) {
+  // A long language's rows outgrow the authored panel: on a tall screen the panel grows with them,
+  // so the main choice at their foot stays whole above the footer instead of being cut.
+  ConflictSides sides;
+  sides.local.nickname = "Ein sehr langer Spielername";
+  sides.cloud.nickname = "Noch ein sehr langer Spielername";
+  auto* popup = OpenConflict(sides);
+  ASSERT_NE(popup, nullptr);
+  const std::string long_text =
+      "Dieses Ger\u00e4t und der Cloud-Spielstand deines Kontos haben sich beide weiterentwickelt, und zwar "
+      "so weit, dass dieser Satz mehrere Zeilen braucht, um alles zu sagen, was zu sagen ist.";
+  Loc::SetText(*popup->descriptionText, long_text);
+  Loc::SetText(*popup->warningText, long_text);
+  driver.RunFrames(3);
+  ui::Canvas::ForceUpdateCanvases();
+  auto world = [](const Component* c) {
+    Vec3 k[4];
+    ui::RectTransform::On(c->gameObject())->GetWorldCorners(k);
+    return Rect::MinMaxRect(k[0].x, k[0].y, k[2].x, k[2].y);
+  };
+  const std::vector<ui::ScrollView*> lists = popup->gameObject()->GetComponentsInChildren<ui::ScrollView>();
+  ASSERT_FALSE(lists.empty());
+  const Rect rows = world(lists.front());
+  const Rect keep = world(popup->keepButton.get());
+  const Rect foot = world(popup->useCloudButton.get());
+  const Rect panel = world(popup->keepButton->transform()->parent()->gameObject()->GetComponent<ui::RectTransform>());
+  EXPECT_GE(keep.xMin(), panel.xMin());
+  EXPECT_LE(keep.xMax(), panel.xMax());
+  EXPECT_GE(keep.yMin(), rows.yMin() - 0.5f) << "cut at the foot of the rows";
+  EXPECT_LE(keep.yMax(), rows.yMax() + 0.5f);
+  EXPECT_GE(keep.yMin(), foot.yMax() - 0.5f) << "over the footer's buttons";
+  EXPECT_GE(panel.yMin(), 0.f) << "the grown panel leaves the screen";
 }
 
 TEST_F(OnlineViews, NicknameIsCheckedThenSentOnce) {
