@@ -415,7 +415,7 @@ void IdleGeneratorStripUI<M>::AddRow(std::int32_t index) {
   row->NameText = ui::kit::Label(card, "", ui::kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Pos(sp.s, -6)
                       .Size(-(sp.s + right + 5 * kStarPitch), 34).Align(ui::HAlign::Left).AutoSize();
   row->LevelText = ui::kit::Label(card, "", ui::kit::TextStyle::Small).Anchors({0, 0}, {0, 0}).Pivot({0, 0}).Pos(sp.s, 22)
-                       .Size(130, 28).Align(ui::HAlign::Left).Color(th.palette.text_muted);
+                       .Size(130, 28).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(th.palette.text_muted);
   row->PayoutText = ui::kit::Label(card, "", ui::kit::TextStyle::Small).Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Pos(sp.s + 130, 22)
                         .Size(-(sp.s + 130 + right), 28).Align(ui::HAlign::Left).Color(th.palette.credits).AutoSize();
   for (int i = 0; i < IdleGeneratorRowUI<M>::kStarImages; ++i)

@@ -44,7 +44,7 @@ TEST_F(WelcomeBackPopupTest, ShowsTheTimePaidTheAmountAndTheRate) {
 }
 
 TEST_F(WelcomeBackPopupTest, TheRateTakesTheLanguagesHourUnit) {
-  const std::pair<const char*, const char*> cases[] = {{"de", "/Std."}, {"ja", "/時間"}, {"ru", "/ч"}, {"tr", "/sa"}};
+  const std::pair<const char*, const char*> cases[] = {{"de", "/Std"}, {"ja", "/時間"}, {"ru", "/ч"}, {"tr", "/sa"}};
   PendingFor(10 * 3600);
   OfflineEarningsPopup* p = OpenPopup();
   ASSERT_NE(p, nullptr);

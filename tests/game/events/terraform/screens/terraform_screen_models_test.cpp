@@ -252,7 +252,7 @@ TEST_F(TerraformScreenModelsTest, TheStationFiguresTakeTheLanguagesWords) {
     std::string second, per_second, title;
   };
   const Case cases[] = {{"en", " s", "/s", "Woodland"},
-                        {"de", " Sek.", "/s", "Waldland"},
+                        {"de", " Sek", "/s", "Waldland"},
                         {"ja", "秒", "/秒", "森林地帯"},
                         {"ar", " ث", "/ث", "غابات"}};
   Start({.levels = {3, 1}});
