@@ -104,6 +104,8 @@ bool IsCjk(char32_t c) {
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF) || (c >= 0x1100 && c <= 0x11FF);
 }
 
+bool IsHangul(char32_t c) { return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F); }
+
 bool IsDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 
 // Punctuation that must not start a line, and that must not end one.
@@ -206,7 +208,8 @@ class Layouter {
     if (a_char && NoBreakAfter(ca)) return false;
     // A number keeps the CJK unit after it ("5分", "14時間"); an opening bracket may still start a line.
     if (a_char && b_char && IsDigit(ca) && IsCjk(cb) && !NoBreakAfter(cb)) return false;
-    if ((a_char && IsCjk(ca)) || (b_char && IsCjk(cb))) return true;
+    // Korean writes spaces between words and breaks there, not between the syllables of a word.
+    if ((a_char && IsCjk(ca) && !IsHangul(ca)) || (b_char && IsCjk(cb) && !IsHangul(cb))) return true;
     if (a_char && (ca == '-' || ca == 0x2010 || ca == 0x2013 || ca == 0x2014 || ca == '/')) return true;
     if (a_char && ca == 0x200B) return true;
     return false;

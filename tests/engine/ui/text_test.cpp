@@ -198,6 +198,9 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   EXPECT_EQ(l.lines[0].end_item, 1);
   EXPECT_EQ(l.lines[1].end_item, 3);
   EXPECT_TRUE(l.fits);
+  // Korean breaks at the spaces between words, not inside one (its syllables are CJK too).
+  l = LayoutText("\ud329 \uc801\uc6a9\ub3fc\uc694", Size10(), TextRect{0, 0, 22, 100}, glyphs, nullptr);
+  EXPECT_EQ(LineTexts(l), (std::vector<std::string>{"? ", "????"}));
   // A number stays with the unit after it; before an opening bracket the line may still break.
   // (The lines read '?' for each character beyond ASCII.)
   struct Keep {

@@ -205,7 +205,7 @@ TEST_F(ScreenModels, PackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
   const Case built_in[] = {{"en", 2, "Small Asteroid Gems"},
                            {"de", 3, "Mittlere Asteroiden-Edelsteine"},
                            {"ja", 4, "小惑星ジェム（大）"},
-                           {"ar", 2, "حزمة صغيرة من جواهر الكويكبات"}};
+                           {"ar", 2, "جواهر صغيرة"}};
   for (const Case& c : built_in) {
     Loc::SetLanguage(c.language);
     const std::vector<ShopCardView> cards = AsteroidScreenModels::Shop(*run);

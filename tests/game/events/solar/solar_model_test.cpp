@@ -137,7 +137,7 @@ TEST(SolarConfig, WeaponAndPackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
   };
   const PackCase packs[] = {
       {"en", &built_in, 0, "Small Solar Gems"}, {"de", &built_in, 2, "Große Solar-Edelsteine"},
-      {"ja", &built_in, 1, "ソーラージェム（中）"}, {"ar", &own, 0, "حزمة صغيرة من الجواهر الشمسية"},
+      {"ja", &built_in, 1, "ソーラージェム（中）"}, {"ar", &own, 0, "جواهر صغيرة"},
       {"de", &own, 1, "Sunny Handful"},         {"de", &own, 3, ""},
   };
   for (const PackCase& c : packs) {
