@@ -46,7 +46,9 @@ void Check(const TextLayout& l, const TextSettings& s, const TextRect& rect, std
     ORV_FUZZ_CHECK(static_cast<int>(l.lines.size()) == l.total_lines);
   if (s.auto_size) {
     const float lo = std::max(0.0f, std::min(s.min_size, s.max_size));
-    ORV_FUZZ_CHECK(l.font_size >= lo && l.font_size <= std::max(lo, s.max_size));
+    ORV_FUZZ_CHECK(l.font_size >= lo * 0.75f - 1e-3f && l.font_size <= std::max(lo, s.max_size));
+    // Below the minimum (down to three quarters of it) only where that size fits and no ellipsis was asked.
+    if (l.font_size < lo) ORV_FUZZ_CHECK(l.fits && s.overflow != TextOverflow::Ellipsis);
   }
   int prev_end = 0;
   for (const auto& line : l.lines) {
