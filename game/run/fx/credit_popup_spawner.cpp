@@ -40,7 +40,9 @@ void CreditPopupSpawner::Bind(const PlanetFrame* frame, RewardRouter* router) {
     else Show(x, y, paid, ev ? EventFormat : Format, PlainColor, 0);
   });
   energy_link_ = router_->EnergyAwarded.Connect([this](int x, int y, std::int64_t amount) {
-    if (amount > 0) Show(x, y, static_cast<double>(amount), EnergyFormat, EnergyColor, 2);
+    if (amount <= 0) return;
+    Show(x, y, static_cast<double>(amount), EnergyFormat.empty() ? "+" + Loc::Get("UI.FloatingText.Energy") : EnergyFormat,
+         EnergyColor, 2);
   });
 }
 

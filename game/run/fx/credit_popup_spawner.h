@@ -41,7 +41,7 @@ class CreditPopupSpawner final : public Component {
   std::string GoldFormat = "+{0} CR";
   std::string EventGoldFormat = "+{0} SCR";
   Color EnergyColor{0.5f, 0.85f, 1, 1};
-  std::string EnergyFormat = "+{0} EN";
+  std::string EnergyFormat;  // empty: the language's energy text ("+{0} EN" in English)
   int MaxPerFrame = 6;
   // A payment whose pop-up would overlap (within MergeBox, canvas units, centre to centre) one of
   // its kind at most MergeWindow seconds old adds into it.

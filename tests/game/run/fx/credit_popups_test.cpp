@@ -10,6 +10,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "fx_run_fixture.h"
+#include "game/localization/loc_arabic.h"
+#include "game/localization/localization.h"
 #include "game/run/fx/credit_popup_spawner.h"
 #include "game/run/fx/floating_text_manager.h"
 #include "game/run/reward_router.h"
@@ -70,6 +72,17 @@ TEST_F(CreditPopupTest, PopupsShowWhatTheRouterPaid) {
   const auto& popups = spawner->Popups();
   EXPECT_FLOAT_EQ(popups[0].Label->color().b, spawner->GoldColor.b);
   EXPECT_FLOAT_EQ(popups[1].Label->color().b, spawner->EnergyColor.b);
+}
+
+// The energy unit is the language's own (Arabic spells it out; English keeps "EN").
+TEST_F(CreditPopupTest, TheEnergyTextIsTheLanguages) {
+  ASSERT_TRUE(Loc::ForceLanguage("ar"));
+  grid->StampPoint(4, 4, 1);
+  const std::vector<std::string> shown = Texts();
+  Loc::ForceInvariantCulture();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].find("EN"), std::string::npos) << shown[0];
+  EXPECT_TRUE(LocArabic::ContainsArabic(shown[0])) << shown[0];
 }
 
 // Merged payments are notated once, at the frame's end: what the frame shows is their sum.
