@@ -556,6 +556,37 @@ def step_read_only(srv):
             umount(m)
 
 
+def server_users():
+    """How many accounts the shared server holds."""
+    db = sqlite3.connect(f"file:{os.path.join(WORK, 'shared.db')}?mode=ro", uri=True)
+    try:
+        return db.execute("SELECT COUNT(*) FROM users").fetchone()[0]
+    finally:
+        db.close()
+
+
+def step_no_store(srv):
+    """An empty data folder on a full and on a read-only disk: no store opens. Said, non-zero, no account made."""
+    for how in ("full", "read-only"):
+        for i in range(ARGS.repeat):
+            m = mount_tmpfs("2M")
+            try:
+                d = os.path.join(m, "data")
+                os.makedirs(d)
+                if how == "full":
+                    fill(m)
+                else:
+                    remount(m, "ro")
+                before = server_users()
+                rc, log = run_client(d, srv.url(), frames=300, seed=i, screenshot=notice_shot(f"no-store-{how}-{i}"))
+                made = server_users() - before
+                said = "could not be opened; nothing of this run was kept" in log
+                record(f"no-store-{how}", i, rc != 0 and said and made == 0,
+                       f"exit {rc} (non-zero expected), said: {said}, accounts made on the server: {made}")
+            finally:
+                umount(m)
+
+
 def step_locked(srv):
     """The store locked by another process for the whole session, then free."""
     for i in range(ARGS.repeat):
@@ -1236,6 +1267,7 @@ def step_pg_pause(srv_unused):
 STEPS = {
     "kill-play": step_kill_play, "kill-moments": step_kill_moments,
     "disk-launch": step_disk_launch, "disk-play": step_disk_play, "read-only": step_read_only,
+    "no-store": step_no_store,
     "locked": step_locked, "zero-byte": step_zero_byte,
     "boot-stuck": step_boot_stuck, "server-time": step_server_time, "versions": step_versions,
     "folder-deleted": step_folder_deleted,
@@ -1243,7 +1275,7 @@ STEPS = {
     "pg-kill": step_pg_kill, "pg-overlap": step_pg_overlap, "pg-pause": step_pg_pause,
     "hostile": step_hostile, "absurd": step_absurd, "cloud-boot-fail": step_cloud_boot_fail,
 }
-NEEDS_ROOT = {"disk-launch", "disk-play", "read-only", "folder-deleted", "server-disk", "pg-kill", "pg-overlap", "pg-pause"}
+NEEDS_ROOT = {"disk-launch", "disk-play", "read-only", "no-store", "folder-deleted", "server-disk", "pg-kill", "pg-overlap", "pg-pause"}
 
 
 def main():

@@ -3,6 +3,7 @@
 // running, and coming back while the no-connection popup is up).
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -298,6 +299,30 @@ TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTe
   ASSERT_TRUE(store);
   for (const auto& [key, text] : cut)
     EXPECT_EQ(store->GetString(key + ".unreadable", "<none>"), text) << key << " kept aside\n" << log;
+}
+
+// A store that cannot open (here: a plain file where the data folder would be made) keeps
+// nothing: the game plays in memory and says so, ends with a failing status, as a store whose
+// saves fail does, and makes no guest on the server that the next launch could never reach.
+TEST_F(ClientRunTest, AStoreThatCannotOpenSaysSoExitsNonZeroAndMakesNoAccount) {
+  StartServer();
+  std::ofstream(dir_ + "/data") << "not a folder";
+  std::string log;
+  EXPECT_EQ(RunClient("--headless --log --seconds 5 --screenshot not-kept.png", log), 1) << log;
+  EXPECT_NE(log.find("could not be opened; nothing of this run was kept"), std::string::npos) << log;
+  EXPECT_NE(log.find("State changed to: Playing"), std::string::npos) << "it plays on\n" << log;
+  EXPECT_NE(log.find("playing signed out instead of starting a guest"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Guest session started"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir_ + "/not-kept.png"));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ + "/server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM users", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "accounts made on the server";
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStartsOnceItIsBack) {
