@@ -132,9 +132,6 @@ class PlayerData {
   static std::int64_t OfflineLastSeenUnix();
   static void StampOfflineLastSeen(std::int64_t unix_seconds, bool immediate);
   static void DebugSetOfflineLastSeen(std::int64_t unix_seconds);
-  // Brings a stamp ahead of the trusted clock back to it (one far-future clock answer would
-  // otherwise hold time away at zero until the clock caught up); false when it was not ahead.
-  static bool RepairOfflineLastSeen(std::int64_t trusted_now_unix);
 
   // ---- Weapons (on the overlaid event arsenal while one is overlaid)
   static AttackState GetAttackState(AttackKind kind);
