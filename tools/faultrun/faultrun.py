@@ -702,21 +702,39 @@ def offline_paid(log, values):
     return [f"grant of {g['EffectiveSeconds']} s for {g['SecondsAway']} s away"]
 
 
+def lie_paid(values, real_away):
+    """A grant stored after a lying /time: more than the real time since the stamp (plus a minute) is paid by the lie."""
+    try:
+        g = json.loads((values or {})["orvantis.offline.pending"])
+    except (KeyError, ValueError):
+        return None
+    return g if g.get("EffectiveSeconds", 0) > real_away + 60 else None
+
+
 def step_server_time(srv):
-    """Server times far ahead and behind, each followed by the true time and an absence that pays."""
+    """Server times far ahead and behind (and none), each followed by the true time and an absence that pays."""
     now = int(time.time())
-    for label, t in (("+49y", now + 49 * 365 * 86400), ("2070", 3155760000), ("-49y", now - 49 * 365 * 86400), ("0", 0)):
+    garbage = lambda status, data: b"not a time"
+    for label, t in (("+49y", now + 49 * 365 * 86400), ("2070", 3155760000), ("-49y", now - 49 * 365 * 86400),
+                     ("-1h", None), ("0", 0), ("garbage", garbage)):
         for i in range(ARGS.repeat):
             seed_dir, _ = seeded_store(srv.url())
             path = os.path.join(seed_dir, "prefs.db")
             # Past the onboarding stage from which time away pays.
             set_player(path, OnboardingStage=6)
-            relay = Relay(srv.port, lambda p, t=t: time_answer(t) if p.startswith("/time") else "pass")
+            stamp_before = player(prefs(path)).get("OfflineLastSeenUnix", 0)
+            if t is None:  # an hour behind the true time, whenever asked
+                answer = lambda status, data: time_answer(int(time.time()) - 3600)(status, data)
+            else:
+                answer = t if callable(t) else time_answer(t)
+            relay = Relay(srv.port, lambda p, a=answer: a if p.startswith("/time") else "pass")
             try:
                 rc, log = run_client(seed_dir, relay.url(), frames=300, seed=i, screenshot=notice_shot(f"time-{label}-{i}"))
             finally:
                 relay.close()
-            refused = "Server time refused" in log or "Failed to parse server time" in log
+            refused = any(w in log for w in ("Server time refused", "Failed to parse server time", "Error parsing server time"))
+            asked = "Server time not trusted yet" in log
+            paid_by_lie = lie_paid(prefs(path), int(time.time()) - stamp_before)
             after_lie = player(prefs(path)).get("OfflineLastSeenUnix", 0)
             rc2, log2 = run_client(seed_dir, srv.url(), frames=200, seed=i)
             stamp = player(prefs(path)).get("OfflineLastSeenUnix", 0)
@@ -724,8 +742,11 @@ def step_server_time(srv):
             set_player(path, OfflineLastSeenUnix=int(time.time()) - 7200)
             rc3, log3 = run_client(seed_dir, srv.url(), frames=300, seed=i, screenshot=notice_shot(f"time-{label}-absence-{i}"))
             paid = offline_paid(log3, prefs(path))
-            ok = rc == rc2 == rc3 == 0 and stamp <= time.time() + 600 and bool(paid)
-            record(f"time-{label}", i, ok, f"refused: {refused}; stamp after the answer {after_lie - now:+d} s, after the true "
+            ok = (rc == rc2 == rc3 == 0 and after_lie >= stamp_before and after_lie <= time.time() + 600
+                  and stamp <= time.time() + 600 and not paid_by_lie and bool(paid))
+            record(f"time-{label}", i, ok, f"refused: {refused}, asked again: {asked}; "
+                                           f"paid by the lie: {paid_by_lie['EffectiveSeconds'] if paid_by_lie else 'nothing'}; "
+                                           f"stamp after the answer {after_lie - int(time.time()):+d} s, after the true "
                                            f"time {stamp - int(time.time()):+d} s; the absence: {paid[0][:90] if paid else 'not paid'}")
 
 ABSURD = {"Credits": {"mantissa": 5.0, "exponent": 5000000000}, "CreditsThisPrestige": {"mantissa": 5.0, "exponent": 5000000000},
