@@ -662,9 +662,11 @@ def step_folder_deleted(srv):
 
 
 def step_boot_stuck(srv):
-    """Two kills during a boot whose network is stuck (accounts pass, the rest hangs), then a normal boot."""
+    """Two kills during a boot whose network is stuck (accounts pass, the rest hangs; or the accounts' answers are
+    lost), then a normal boot."""
     for variant, mode in (("stall", lambda p: "pass" if p.startswith("/auth/") else "stall"),
-                          ("cut-time", lambda p: "cut" if p.startswith("/time") else "pass")):
+                          ("cut-time", lambda p: "cut" if p.startswith("/time") else "pass"),
+                          ("lost-answers", lambda p: "cutanswer" if p.startswith("/auth/") else "pass")):
         for i in range(ARGS.repeat):
             seed_dir, seed_values = seeded_store(srv.url())
             relay = Relay(srv.port, mode)
