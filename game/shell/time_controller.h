@@ -3,7 +3,9 @@
 // the device clock as an offset and answers the current time as device time plus that offset
 // (ServerClock is the static front door). A failed non-silent fetch opens the no-connection
 // popup as soon as the popup stack is free; until a first success the fetch also retries on its
-// own on a back-off, so the boot never waits on a popup alone. It also counts active play time.
+// own on a back-off, so the boot never waits on a popup alone. Time away is measured on its
+// confirmed clock (ConfirmedNow), which no answer can run ahead of what the device measured. It
+// also counts active play time.
 #include <cstdint>
 #include <functional>
 #include <string>
