@@ -567,7 +567,24 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     (w.IsActive ? a.not_joined : a.not_active) = true;
     return Reply(d, 200, a);
   }
-  if (refusal) return Reply(d, refusal->first, refusal->second);
+  if (refusal) {
+    // A level refused for its height is answered with the best the server holds, which may lie
+    // below the one the client last heard (a best not yet on disk at a power loss): the client
+    // climbs from it one level at a time.
+    if (refusal->second.error == "SCORE_TOO_HIGH" && row && d.score_model == events::ScoreModel::Level) {
+      events::PlayerRecord p;
+      p.user_id = c.uid;
+      p.has_chosen_name = row->profile_read && !row->player_name.empty();
+      p.player_name = p.has_chosen_name ? row->player_name : events::GuestName(c.uid);
+      p.league_index = row->league;
+      p.joined = row->key == w.Key;
+      p.best = row->best;
+      p.stage = row->stage;
+      p.variant = row->variant;
+      refusal->second.player = p;
+    }
+    return Reply(d, refusal->first, refusal->second);
+  }
   rows_.Touch(row->bucket_id);
   BoardAnswer a;
   a.success = true;
