@@ -87,7 +87,7 @@ TEST_F(EventStagesApi, AStageStaysInItsModesRangeAndOnlyGrows) {
     for (const std::int64_t bad : {std::int64_t{-5}, std::int64_t{-1}, m.max + 1, std::int64_t{2'147'483'647}}) {
       r = report(bad);
       EXPECT_EQ(r.status, 400) << bad << ": " << r.text;
-      EXPECT_EQ(r.body["error"], m.refusal) << bad;
+      EXPECT_EQ(r.body.value("error", ""), m.refusal) << bad;
       EXPECT_EQ(stored(), 4) << bad << ": a refused report stores nothing";
     }
     // 4 -> 0 -> max -> 4: the lower counts are taken with their scores and leave the stage.
@@ -110,13 +110,19 @@ TEST_F(EventStagesApi, ExoplanetOrbitsStayInTheSystemAndOnlyGrow) {
     server_.Advance(6000);
     return Call("submitexoplanetscore", Json{{"points", ++points}, {"orbits", orbits}, {"planets", 1}}, s);
   };
-  EXPECT_EQ(report(5).body["player"]["orbits"], 5);
-  const Answer refused = report(33);
-  EXPECT_EQ(refused.status, 400) << refused.text;
-  EXPECT_EQ(refused.body["error"], "INVALID_ORBITS");
-  EXPECT_EQ(report(2).body["player"]["orbits"], 5) << "fewer open orbits leave the most reported";
-  EXPECT_EQ(report(32).body["player"]["orbits"], 32);
-  EXPECT_EQ(Call("openexoplanetevent", Json::object(), s).body["player"]["orbits"], 32);
+  struct Step {
+    std::int64_t sent;
+    int status;
+    std::int64_t kept;  // the orbits stored after it
+  };
+  // 33 is past the system's planets; 2 is fewer than the 5 held.
+  for (const Step& k : {Step{5, 200, 5}, Step{33, 400, 5}, Step{2, 200, 5}, Step{32, 200, 32}}) {
+    const Answer r = report(k.sent);
+    EXPECT_EQ(r.status, k.status) << k.sent << ": " << r.text;
+    if (k.status == 400) EXPECT_EQ(r.body.value("error", ""), "INVALID_ORBITS") << k.sent;
+    const Answer open = Call("openexoplanetevent", Json::object(), s);
+    EXPECT_EQ(open.body["player"].value("orbits", -1), k.kept) << k.sent;
+  }
 }
 
 }  // namespace

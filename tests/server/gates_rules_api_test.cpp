@@ -86,6 +86,7 @@ TEST_F(GatesRules, AReportRisesAtMostOneLevelAboveTheBest) {
     if (k.status == 409 && std::string(k.error) == "SCORE_TOO_HIGH") {
       EXPECT_TRUE(r.body["rejected"].get<bool>());
       // The best held, for a client that heard of a higher one the server has since lost.
+      ASSERT_TRUE(r.body.contains("player")) << r.text;
       EXPECT_EQ(r.body["player"]["level"], k.best_after) << r.text;
       EXPECT_TRUE(r.body["player"]["joined"].get<bool>()) << r.text;
     }
