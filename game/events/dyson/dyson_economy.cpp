@@ -103,7 +103,8 @@ void DysonEconomy::BeforeRateChange() {
 bool DysonEconomy::ReportDue() const {
   if (!DrainStarted()) return false;
   const double cells = Cells();
-  return std::abs(cells - Run().ReportedRate) > std::max(1.0, cells) * 1e-9 || Cells() != Run().ReportedCells;
+  // The server keeps the most cells reported: fewer than it holds are no news.
+  return std::abs(cells - Run().ReportedRate) > std::max(1.0, cells) * 1e-9 || Cells() > Run().ReportedCells;
 }
 
 }  // namespace orv::events
