@@ -24,9 +24,7 @@ using detail::PD;
 
 namespace detail {
 
-// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
-// tenfold per galaxy up to the last galaxy a save can hold.
-constexpr std::int64_t kMaxCreditExponent = 1000000;
+constexpr std::int64_t kMaxCreditExponent = SavedBounds::kMaxCreditExponent;
 
 BigDouble BoundedCredits(const BigDouble& v) {
   if (v.Sign() <= 0) return {};

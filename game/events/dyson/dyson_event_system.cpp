@@ -47,9 +47,10 @@ void DysonEventSystem::AddModeHooks(ClientMode& m) {
     const Json own = DysonClient::ReportMembers(economy_.drained ? economy_.drained() : 0, Rate(), "");
     for (auto it = own.begin(); it != own.end(); ++it) body[it.key()] = it.value();
   };
-  // The server's row says what it holds: a new rate or cell count is news for the ring.
+  // The server's row says what it holds: a rate it does not hold, or more cells than the most it
+  // keeps, is news for the ring.
   m.report_news = [this] {
-    return server_cells_ >= 0 && (Cells() != server_cells_ || std::abs(Rate() - seat_.rate) > 1e-9);
+    return server_cells_ >= 0 && (Cells() > server_cells_ || std::abs(Rate() - seat_.rate) > 1e-9);
   };
   m.read_answer = [this](const Json& answer) { ReadAnswer(answer); };
 }

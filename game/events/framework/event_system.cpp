@@ -325,6 +325,12 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       throttled_until_ = clock_.realtime() + wait;
     } else if (a.not_active || a.disabled || a.not_joined || RefusedForGood(a)) {
       state_.ClearPendingSubmit();
+      // The best the server holds, when it says: the next report climbs from it.
+      if (a.error == "SCORE_TOO_HIGH" && a.player && a.player->joined && key == state_.JoinedKey()) {
+        state_.ApplyServerState(key, true, 0, a.player->best);
+        if (on_refused_too_high) on_refused_too_high(a.player->best);
+        StateChanged();
+      }
     } else {
       state_.StagePendingSubmit(key, score, stage);
       state_.MarkPendingSubmitFailed();

@@ -199,6 +199,9 @@ class EventSystem {
   Signal<> Changed;
   std::function<void(const BoardAnswer&)> on_board;
   std::function<void(const PlayerRecord&)> on_player;
+  // A report of the joined window refused as too high, with the best the server holds (it may
+  // have lost a higher one it answered before): the state's best is already that one.
+  std::function<void(const EventScore& held)> on_refused_too_high;
 
  private:
   OpenRequest BaseRequest(bool include_board) const;

@@ -124,8 +124,11 @@ TEST_F(ExoplanetWhole, TheJoinStartsTheRunAndReportsCarryOrbitsUntilEchoed) {
   event->events().Tick(0.1f);
   ASSERT_EQ(Submits(), echoed + 1);
   EXPECT_EQ(LastSubmit()["orbits"], 2);
-  // That answer still held one orbit: the report stays due until the server echoes two.
+  // That answer still held one orbit: the report stays due until the server echoes two. The
+  // server keeps the most planets reported: holding more than are built now (a prestige cleared
+  // them) is no news.
   server_orbits = 2;
+  server_planets = 3;
   real += 61;
   event->events().Tick(0.1f);
   EXPECT_EQ(Submits(), echoed + 2);

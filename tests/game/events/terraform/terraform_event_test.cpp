@@ -123,6 +123,13 @@ TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
   real += 61;
   event->events().Tick(0.1f);
   EXPECT_EQ(Submits(), before + 1) << "echoed: nothing new";
+  // The server keeps the furthest planet reported: holding a further one (reported from another
+  // device) is no news either.
+  echoed_planet = 5;
+  event->system().OpenBoard(nullptr, false);
+  real += 61;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), before + 1);
 }
 
 // The completion's record for its popup: the planet done and the next by name, the Terra Gems paid,
