@@ -104,7 +104,7 @@ bool IdleEventSystem::IsButtonVisible() const {
   return system_->Enabled() && (system_->Window().IsActive || InEvent());
 }
 
-bool IdleEventSystem::JoinOpen() const { return system_->Enabled() && system_->Window().JoinOpen(system_->Now()); }
+bool IdleEventSystem::JoinOpen() const { return system_->JoinOpen(); }
 
 // --- life cycle ---
 

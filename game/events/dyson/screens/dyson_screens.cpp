@@ -94,6 +94,8 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.mode = EventModeId::Dyson;
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Dyson.Title";
+  s.joining_closed_key = "Events.Dyson.Entry.JoiningClosed";
+  s.event_over_key = "Events.Dyson.EventOver";
   s.join_active_key = "Events.Dyson.Entry.Description";
   s.join_inactive_key = "Events.Dyson.Entry.InactiveDescription";
   s.counting_key = "Events.Dyson.Board.Counting";
@@ -147,6 +149,11 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     // A plain write: losing it only lights the badge once more.
     if (storage_full()) Prefs().SetString(DysonStorageBadge::kSeenKey, fill_key());
   };
+  // The ring cells each member owns; the own row's as bought in this window's run.
+  s.row_stage = [](std::int32_t cells) {
+    return RowStage{cells < 1 ? std::string("-") : Loc::Get("Events.Dyson.Cells", cells), nullptr};
+  };
+  s.own_stage = [e] { return SameRun(*e) ? e->economy().Cells() : 0; };
   s.result_title_key = "Events.Dyson.Result.Title";
   s.no_reward_key = "Events.Dyson.Result.NoReward";
   s.results_failed_key = "Messages.Dyson.ResultsLoadFailed";

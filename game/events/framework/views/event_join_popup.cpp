@@ -65,6 +65,16 @@ Template EventJoinPopup::MakeTemplate(EventModeId mode) {
   };
 }
 
+EventJoinPopup::EntryButton EventJoinPopup::EntryButtonFor(const EventSystem& sys, const EventScreens& s) {
+  const EventWindow w = sys.Window();
+  const bool joined = sys.IsJoined(), open = sys.JoinOpen();
+  EntryButton b;
+  b.label_key = joined ? "Common.Enter" : w.IsActive && !open ? s.joining_closed_key : "Common.Join";
+  // A result still owed is presented by the button while the window runs.
+  b.enabled = w.IsActive && (joined || open || sys.PendingResult().has_value());
+  return b;
+}
+
 void EventJoinPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
   const EventScreens* s = Screens();
@@ -136,9 +146,9 @@ void EventJoinPopup::Refresh() {
   for (std::size_t i = 0; i < route_.size(); ++i)
     if (ui::Image* icon = route_[i].get())
       icon->setColor(icon->color().WithAlpha(static_cast<std::int32_t>(i) < reached ? 1.0f : s->route_unreached_alpha));
-  const bool joined = sys->IsJoined();
-  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, joined ? "Common.Enter" : "Common.Join");
-  if (ui::Button* b = JoinButton.get()) b->setInteractable(w.IsActive && !Busy());
+  const EntryButton button = EntryButtonFor(*sys, *s);
+  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, button.label_key);
+  if (ui::Button* b = JoinButton.get()) b->setInteractable(button.enabled && !Busy());
   if (ui::Button* b = RewardsButton.get()) b->gameObject()->SetActive(s->rewards != nullptr);
   ShowTimer();
 }
@@ -185,7 +195,10 @@ void EventJoinPopup::OnJoinClicked() {
   if (Busy()) return;
   const EventScreens* s = Screens();
   EventSystem* joined = System();
+  if (joined && joined->PendingResult()) return Present(*joined->PendingResult());
   if (s && s->enter && joined && joined->IsJoined()) return Enter(Mode);
+  // The window takes no new members: the button says so and does nothing.
+  if (joined && !joined->IsJoined() && !joined->JoinOpen()) return;
   if (s && s->has_chosen_name && !s->has_chosen_name() && s->ask_name) {
     Ref<EventJoinPopup> self(this);
     s->ask_name([self] {
@@ -224,6 +237,8 @@ void EventJoinPopup::SendJoin() {
     }
     if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);
     self->Refresh();
+    // Joining has closed: the redrawn button says it.
+    if (a.join_closed) return;
     if (const EventScreens* screens = self->Screens(); screens && screens->join_refusal) {
       if (const std::string key = screens->join_refusal(reply); !key.empty()) Warn(key);
       return;

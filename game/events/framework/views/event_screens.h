@@ -39,6 +39,12 @@ struct BoardStage {
   float progress01 = 0;  // the share of the stage cleared
 };
 
+// A board row's stage cell: how far the member got (its text, final, and an icon or none).
+struct RowStage {
+  std::string text;
+  SpritePtr icon;
+};
+
 // The player's own row for a board whose rows lack it: the score to show and the 1-based place
 // among the rows (beyond them: last).
 struct BoardOwnRow {
@@ -91,6 +97,16 @@ struct EventScreens {
   std::function<std::optional<BoardOwnRow>()> own_row;
   // The board header's stage panel (absent: none).
   std::function<BoardStage()> board_stage;
+  // Each row's stage cell from the stage the server sent for the member (absent: the rows have no
+  // stage cell), and the player's own stage as it stands now for the own row (absent: the
+  // server's).
+  std::function<RowStage(std::int32_t stage)> row_stage;
+  std::function<std::int32_t()> own_stage;
+  // The board's timer line once the window is over.
+  std::string event_over_key = "Events.EventOver";
+  // The join button's label while the window runs but takes no new members (the last minutes
+  // before its end, or a mode the server retired).
+  std::string joining_closed_key = "Events.JoiningClosed";
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers
   // false when the mode refused); absent: the join popup hands over to the board.
   std::function<bool()> enter;
