@@ -148,6 +148,8 @@ ORV_DYSON_SCENARIO(DysonEntry, "dyson-entry", "the Dyson event's entry popup whi
 ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's energy, rank, a running x2 booster, the minimap and the tab bar",
                    (DysonDemo::Options{}), true, {
                      Demo()->event().state().AddBoostSeconds(false, 1799.5f);
+                     // The rows' payouts take the boost as a bought one does.
+                     Demo()->event().economy().BoostsChanged.Emit();
                      Demo()->event().state().MarkPrestigeBadgeSeen();
                    })
 ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40 scrolled to the leaders: the player 30th, its row pinned to the list's foot, the star's progress",

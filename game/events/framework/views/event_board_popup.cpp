@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kFlagWidth = 36;
 // A row's stage cell: an icon and a short text between the name and a narrower score.
-constexpr float kStageCellWidth = 150, kStageIconSize = 32, kStageScoreWidth = 150;
+constexpr float kStageCellWidth = 140, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
 constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 // The header under the description: the own rank and score, then the stage panel of a mode with
 // stages.
@@ -45,14 +45,17 @@ void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score, co
     if (sprite) f->setSprite(sprite);
   }
   if (ui::Image* b = Background.get()) b->setColor(row.own ? pal.action.WithAlpha(0.22f) : pal.raised.WithAlpha(0.8f));
+  const bool icon_shown = stage && stage->icon && StageIcon;
+  if (ui::Image* icon = StageIcon.get()) {
+    icon->gameObject()->SetActive(icon_shown);
+    if (icon_shown) icon->setSprite(stage->icon);
+  }
   if (ui::Label* l = StageText.get()) {
     const std::string text = stage ? stage->text : std::string();
     if (l->text() != text) Loc::SetPlainText(*l, text);
-  }
-  if (ui::Image* icon = StageIcon.get()) {
-    const bool shown = stage && stage->icon;
-    icon->gameObject()->SetActive(shown);
-    if (shown) icon->setSprite(stage->icon);
+    // Without an icon the text takes the whole cell.
+    const float width = icon_shown ? kStageCellWidth - kStageIconSize - kit::Theme::Current().spacing.xs : kStageCellWidth;
+    if (ui::RectTransform* r = l->rectTransform(); r && r->sizeDelta().x != width) r->setSizeDelta({width, r->sizeDelta().y});
   }
 }
 
@@ -75,23 +78,25 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   bg.Raycast(false);
   auto* row = bg.object()->AddComponent<EventBoardRowUI>();
   row->Background = bg.image();
+  // A row with a stage cell gives the name room from the rank's column too.
+  const float rank_width = stage_cell ? kStageRankWidth : 72;
   kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
-  rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
+  rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(rank_width, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
   kit::LabelElement label = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
   kit::ImageElement flag = kit::Image(bg, nullptr, Color::white(), "Flag");
-  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + 72 + sp.s, 0).Raycast(false);
+  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + rank_width + sp.s, 0).Raycast(false);
   row->Flag = flag.image();
   // With a stage cell the score's column is narrower, and the stage stands between it and the name.
   const float score_width = stage_cell ? kStageScoreWidth : 200;
-  const float right = sp.s + score_width + sp.s + (stage_cell ? kStageCellWidth + sp.s : 0);
-  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s + kFlagWidth + sp.s, right, 0, 0}).Align(ui::HAlign::Left).Wrap();
+  const float right = stage_cell ? sp.s + score_width + sp.xs + kStageCellWidth + sp.xs : 220.0f;
+  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + rank_width + sp.s + kFlagWidth + sp.s, right, 0, 0}).Align(ui::HAlign::Left).Wrap();
   // A long name ends in an ellipsis before the score rather than running under it.
   if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
   kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");
   score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(score_width, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
   if (stage_cell) {
     // The stage's icon, then its text, which shrinks or ends in an ellipsis rather than growing.
-    const float cell_right = sp.s + score_width + sp.s;
+    const float cell_right = sp.s + score_width + sp.xs;
     kit::ImageElement icon = kit::Image(bg, nullptr, Color::white(), "StageIcon");
     icon.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({0, 0.5f}).Size(kStageIconSize, kStageIconSize)
         .Pos(-(cell_right + kStageCellWidth), 0).Raycast(false);
