@@ -87,6 +87,8 @@ void EventJoinPopup::Init(Action on_complete) {
   }
   SetLoading(false);
   if (s) BuildRoute(*s);
+  // Every answer the system applies may change what the button offers (joining closed, a result).
+  if (EventSystem* changed = System()) Listen(changed->Changed, [this] { Refresh(); });
   Refresh();
   EventSystem* sys = System();
   if (!sys || HandingOff()) return;
