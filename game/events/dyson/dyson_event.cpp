@@ -54,7 +54,7 @@ DysonExpandPorts DysonEvent::ExpandPorts() {
 }
 
 DysonRingLayout DysonEvent::Layout() const {
-  return DysonRingLayout::At(system_->Ring(), std::max(1, system_->system().config().bucket_size), system_->Planet());
+  return DysonRingLayout::At(system_->Ring(), system_->BucketSize(), system_->Planet());
 }
 
 std::int32_t DysonEvent::RingHeight() const { return DysonRing::HeightOf(system_->Planets(), system_->Planet()); }

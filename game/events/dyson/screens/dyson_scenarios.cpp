@@ -82,7 +82,7 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
       Ring() = std::make_unique<DysonSystemRing>(
           e.events(), DysonSystemRing::Economy{.cells = [eco] { return std::int64_t{eco->Cells()}; },
                                                .rate = [eco] { return eco->DrainRate(); }},
-          e.system().config().bucket_size, look);
+          look);
       auto* s = GameObject::Create("DysonEvent")->AddComponent<DysonSession>();
       s->Init(Ring().get(), look, cam);
       const int w = cam->PixelWidth(), h = cam->PixelHeight();
