@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/events/dyson/dyson_config.h"
+#include "tests/support/shipped_bands.h"
 
 namespace orv::events {
 namespace {
@@ -130,6 +131,13 @@ TEST(DysonConfig, ValuesAreBounded) {
   EXPECT_EQ((*c)->MyCellColor, (DysonColor{1, 0, 0.5f, 1}));
   EXPECT_FLOAT_EQ((*c)->BoostX2Multiplier, 1);
   EXPECT_EQ((*c)->BucketSize, 1);
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(DysonConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadDysonConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Dyson));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/platform/json_record.h"
 #include "game/events/terraform/terraform_config.h"
+#include "tests/support/shipped_bands.h"
 #include "game/events/terraform/terraform_window.h"
 #include "game/localization/localization.h"
 
@@ -226,6 +227,13 @@ TEST(TerraformWindow, AKeysEndComesFromTheBoundedSchedule) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(TerraformWindow::Schedule(text(c.config)).EndsAtForKey(c.key), c.end) << c.what;
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(TerraformConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadTerraformConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Terraform));
 }
 
 }  // namespace
