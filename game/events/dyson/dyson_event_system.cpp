@@ -117,6 +117,10 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
   if (x->rows) seats_ = x->seats;
 }
 
+std::vector<RankBand> DysonEventSystem::FallbackBands() const {
+  return preview_bands_.empty() ? IdleEventSystem::FallbackBands() : preview_bands_;
+}
+
 std::int32_t DysonEventSystem::BucketSize() const {
   if (server_bucket_size_ > 1) return server_bucket_size_;
   return std::max(2, Sys().config().bucket_size);

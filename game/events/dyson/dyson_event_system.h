@@ -83,6 +83,8 @@ class DysonEventSystem : public IdleEventSystem {
   std::int32_t ResultPlanet(const std::string& key) const;
   // The other members, by points, then join time, then id.
   std::vector<DysonMember> Others() const;
+  // The configuration's preview, the reward table before the server's bands are cached.
+  void SetPreviewBands(std::vector<RankBand> bands) { preview_bands_ = std::move(bands); }
 
   Signal<const DysonPlanetCompletion&> PlanetCompleted;
 
@@ -90,6 +92,7 @@ class DysonEventSystem : public IdleEventSystem {
   const IdleEconomyPort& Economy() const override { return economy_; }
   void AddModeHooks(ClientMode& m) override;
   void TickJoined() override;
+  std::vector<RankBand> FallbackBands() const override;
 
  private:
   void ReadAnswer(const Json& answer);
@@ -121,6 +124,7 @@ class DysonEventSystem : public IdleEventSystem {
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
   std::map<std::string, std::int32_t> result_planets_;  // by result key, from owed results
   bool expand_in_flight_ = false;
+  std::vector<RankBand> preview_bands_;
 };
 
 }  // namespace orv::events

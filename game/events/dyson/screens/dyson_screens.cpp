@@ -114,6 +114,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.enter = [e] { return EnterScene ? EnterScene() : e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   s.join_refusal = [](const BoardReply& r) { return DysonJoinRefusal::ToastKey(r.answer); };

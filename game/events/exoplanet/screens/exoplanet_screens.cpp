@@ -57,6 +57,7 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.enter = [e] { return e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   // The planets each member has built; the own row's as built in this window's run.

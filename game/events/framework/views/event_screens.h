@@ -134,6 +134,8 @@ struct EventScreens {
   // The reward table: the player's rank now (the band holding it is marked; absent or below 1:
   // none), and a section of the mode's own rows after the bands under `extra_title_key`.
   std::function<std::int32_t()> current_rank;
+  // The table is the mode's preview, not yet the server's (absent: never): it says so.
+  std::function<bool()> rewards_preview;
   std::string extra_title_key;
   std::function<std::vector<ExtraRewardRow>()> extra_rewards;
 

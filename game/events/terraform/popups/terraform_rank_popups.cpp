@@ -66,6 +66,7 @@ EventScreens TerraformRankPopups::Screens(TerraformEvent& event, EventScreens s)
   };
   s.current_rank = [e] { return TerraformPopupModels::TableRank(*e); };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.extra_title_key = "Events.Terraform.Rewards.PlanetTitle";
   s.extra_rewards = [e, icon] { return TerraformPopupModels::PlanetRows(*e, icon); };
   s.board_stage = [e, icon] { return TerraformPopupModels::Stage(*e, icon); };

@@ -1,4 +1,5 @@
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/events/framework/config_file.h"
 #include "tests/support/shipped_bands.h"
 
 #include "game/events/shared/events_config.h"
@@ -200,7 +201,7 @@ TEST(AsteroidConfig, ServerBandsPayThePreviewedRewards) {
 // shipped preview is the server's shipped bands.
 TEST(AsteroidConfig, TheShippedPreviewIsWhatTheServerPays) {
   const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
-  testing::ExpectSameBands(LoadAsteroidConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Asteroid));
+  testing::ExpectSameBands(ToRankBands(LoadAsteroidConfig(dir)->RankRewardsPreview), testing::ShippedServerBands(EventModeId::Asteroid));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(DysonConfig, BuiltInTablesAndLookups) {
   ASSERT_EQ(bands.size(), 7u);
   EXPECT_EQ(bands[3].id, "top10");
   EXPECT_EQ(bands[6].rewards[1].type, "ChestSmall");
-  EXPECT_EQ(bands[0].rewards[2].amount, 940);
+  EXPECT_EQ(bands[0].rewards, (std::vector<Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
   EXPECT_DOUBLE_EQ(c.Ladder().CostAt(3, 0).ToDouble(), 8'640);
   // Display names: a star number below 1 reads as the first; past the twelfth the ring goes round
   // the last star again, which carries its number; no list gives the fallback.

@@ -40,7 +40,7 @@ TEST(GatesEventConfig, TheBuiltInPreviewOverBucketsOfEverySize) {
   const GatesEventConfig c;
   ASSERT_EQ(c.RankRewardsPreview.size(), 7u);
   EXPECT_EQ(c.RankRewardsPreview[0].rewards,
-            (std::vector<events::Reward>{{"Gem", 800}, {"SatelliteCurrency", 940}, {"ChestTournament", 4}}));
+            (std::vector<events::Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
   EXPECT_EQ(c.RankRewardsPreview[6].rewards.back(), (events::Reward{"ChestSmall", 1}));
   const auto labels = [&](std::int32_t members) {
     std::vector<std::string> out;

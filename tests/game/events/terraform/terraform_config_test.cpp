@@ -96,13 +96,14 @@ TEST(TerraformConfig, LookupsPastTheListsHaveSafeValues) {
   EXPECT_EQ(empty->RouteCount(), 1);
 }
 
-TEST(TerraformConfig, DefaultBandsHoldThreeRewardsEach) {
+// As the server's shipped bands: gems and one chest a band.
+TEST(TerraformConfig, DefaultBandsHoldGemsAndOneChestEach) {
   const TerraformEventConfig c;
   ASSERT_EQ(c->RankRewardsPreview.size(), 7u);
   for (const auto& b : c->RankRewardsPreview) {
-    ASSERT_EQ(b.Rewards.size(), 3u) << b.Id;
+    ASSERT_EQ(b.Rewards.size(), 2u) << b.Id;
     EXPECT_EQ(b.Rewards[0].Type, "Gem");
-    EXPECT_EQ(b.Rewards[2].Type, "SatelliteCurrency");
+    EXPECT_EQ(b.Rewards[1].Amount, 1);
   }
   EXPECT_EQ(c->RankRewardsPreview[5].Rewards[1].Type, "ChestLarge");
 }

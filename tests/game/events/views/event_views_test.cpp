@@ -968,6 +968,25 @@ TEST_F(EventViewsTest, TheEntryPopupSaysWhenJoiningHasClosed) {
   EXPECT_FALSE(join->JoinButton->interactable());
 }
 
+// A reward table of a mode's preview bands says so under its title; the server's bands do not.
+TEST_F(EventViewsTest, ARewardTableSaysWhenItIsAPreview) {
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview);
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.rewards_preview = [preview] { return preview; };
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Rewards, {}));
+    Frames();
+    auto* table = Open<EventRewardsPopup>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->TimerText);
+    EXPECT_EQ(table->TimerText->gameObject()->activeSelf(), preview);
+    if (preview) EXPECT_EQ(table->TimerText->text(), Loc::Get("Events.Rewards.Preview"));
+  }
+}
+
 // A row shows the flag of a known country and none for a missing or unknown one; the own row
 // takes the country stored on the device.
 TEST_F(EventViewsTest, BoardRowsShowKnownCountriesFlags) {

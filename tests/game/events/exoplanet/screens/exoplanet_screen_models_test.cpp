@@ -217,6 +217,26 @@ TEST(ExoplanetScreens, TheBoardRowsAndTheResultNameThePlanetsBuilt) {
   EXPECT_EQ(s.stage_text(0), "Planets built: 1") << "a run has its first planet";
 }
 
+// Until the server's bands are cached the table is the preview, and says so; the preview pays what
+// the server's shipped bands pay.
+TEST(ExoplanetScreens, TheRewardTableIsAPreviewUntilTheServersBandsAreCached) {
+  ExoplanetTestScope scope;
+  ExoplanetPopupsDemo& demo = scope.Make({.own_rank = 0, .join = false});
+  const EventScreens s = ExoplanetScreens::Of(demo.event());
+  ASSERT_TRUE(s.rewards_preview);
+  EXPECT_TRUE(s.rewards_preview());
+  const std::vector<RankBand> preview = demo.event().events().RankBands();
+  ASSERT_FALSE(preview.empty());
+  EXPECT_EQ(preview.front().rewards, (std::vector<Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
+  // An answer carries the server's configuration with its bands.
+  BoardAnswer& board = demo.server().EditBoard();
+  board.content_version = "v2";
+  board.config = Json{{"rankRewards", Json::array({Json{{"id", "first"}, {"rank", 1}, {"rewards", Json::array({Json{{"type", "Gem"}, {"amount", 70}}})}}})}};
+  demo.event().system().OpenBoard(nullptr, false);
+  EXPECT_FALSE(s.rewards_preview());
+  EXPECT_EQ(demo.event().events().RankBands().front().rewards, (std::vector<Reward>{{"Gem", 70}}));
+}
+
 // The entry popup's button by the window and the server: Join while joining is open, the closed
 // text (not pressable) in the last half hour or when the server says the window takes no one
 // new, Enter for a member, greyed out between windows.
