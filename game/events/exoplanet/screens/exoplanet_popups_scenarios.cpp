@@ -75,6 +75,7 @@ ResultRecord ScenarioResult() {
   r.final_rank = 4;
   r.member_count = 40;
   r.best = EventScore::FromValue(6920);
+  r.stage = 6;  // the planets built
   r.rewards = {{"Gem", 300}, {"ExoplanetPoints", 50}, {"ChestLarge", 1}};
   return r;
 }
