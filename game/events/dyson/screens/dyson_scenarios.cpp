@@ -145,6 +145,12 @@ ORV_DYSON_SCENARIO(DysonButton, "dyson-button", "the Dyson event's HUD button: t
                    (DysonDemo::Options{.own_rank = 0}), false, {})
 ORV_DYSON_SCENARIO(DysonEntry, "dyson-entry", "the Dyson event's entry popup while a window runs, before joining: the route of its stars",
                    (DysonDemo::Options{.own_rank = 0}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Join, {}))
+ORV_DYSON_SCENARIO(DysonEntryClosed, "dyson-entry-closed",
+                   "the Dyson event's entry popup in the window's last 20 minutes, not joined: joining closed",
+                   (DysonDemo::Options{.own_rank = 0}), false, {
+                     Demo()->SetNow(Demo()->system().Window().EndsAt - 20 * 60);
+                     EventPopups::Open(EventModeId::Dyson, EventPopupRole::Join, {});
+                   })
 ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's energy, rank, a running x2 booster, the minimap and the tab bar",
                    (DysonDemo::Options{}), true, {
                      Demo()->event().state().AddBoostSeconds(false, 1799.5f);
