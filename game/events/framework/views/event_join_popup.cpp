@@ -93,7 +93,9 @@ void EventJoinPopup::Init(Action on_complete) {
   EventSystem* sys = System();
   if (!sys || HandingOff()) return;
   if (sys->PendingResult()) Present(*sys->PendingResult());
-  else if (sys->NeedsServerData()) Fetch();
+  // A player who may join hears first whether the server still takes members (a mode it retired
+  // in its own schedule says no before the tap).
+  else if (sys->NeedsServerData() || sys->JoinOpen()) Fetch();
 }
 
 void EventJoinPopup::BuildRoute(const EventScreens& s) {

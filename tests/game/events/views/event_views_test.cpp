@@ -952,6 +952,20 @@ TEST_F(EventViewsTest, TheEntryPopupSaysWhenJoiningHasClosed) {
   net.Answer(200, EventWire::WriteBoard(D(), Board(30, 0, 10, false)).dump());
   Frames();
   EXPECT_TRUE(sys().JoinOpen());
+
+  // With the configuration cached, opening the popup again still asks whether a join is taken.
+  popups->CloseAllPopups({});
+  Frames();
+  sys().state().SetConfig("v1", R"({"bucketSize": 100})");
+  ASSERT_FALSE(sys().NeedsServerData());
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  ASSERT_EQ(net.pending.size(), 1u) << "the open that tells a retired mode";
+  net.Answer(200, EventWire::WriteBoard(D(), Board(30, 0, 10, false)).dump());
+  Frames();
+  EXPECT_TRUE(join->JoinButton->interactable());
   EXPECT_EQ(join->JoinButtonText->text(), Loc::Get("Common.Join"));
   EXPECT_TRUE(join->JoinButton->interactable());
 
