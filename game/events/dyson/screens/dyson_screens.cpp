@@ -113,7 +113,10 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
-  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  // Before the board's member count is known, over the ring's seats (the server's bucket size).
+  s.rewards = [e](std::int32_t) {
+    return EventScreens::BandRewards(e->system(), e->events().RankBands(), e->events().BucketSize());
+  };
   s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.enter = [e] { return EnterScene ? EnterScene() : e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };

@@ -172,8 +172,9 @@ struct EventScreens {
   Color LeagueColor(std::int32_t league) const;
 
   // The reward table of rank bands over the mode's bucket as it stands (the board's member count,
-  // else the configured bucket size): the ranges a band hands out, in order.
-  static std::vector<RewardRange> BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands);
+  // else `bucket_size`, else the configured bucket size): the ranges a band hands out, in order.
+  static std::vector<RewardRange> BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands,
+                                              std::int32_t bucket_size = 0);
 
   // Registered for the process; a second registration of a mode replaces the first.
   static void Register(EventScreens screens);
