@@ -339,6 +339,10 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
   std::vector<std::optional<EventSeat>> seats;
   FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a, true, std::nullopt,
             ExtrasOf(d) ? &seats : nullptr);
+  // A player who is not a member hears whether a join would be taken: not by a mode retired in
+  // this server's schedule, nor past the cut-off.
+  if (!member && w.IsActive)
+    a.join_closed = config_.Of(d.id).retired || (d.has_join_cutoff && !w.JoinOpen(now_s));
   return Reply(d, 200, a, c.uid, member, c.now_ms, Json::object(), nullptr, &seats);
 }
 

@@ -100,7 +100,15 @@ TEST_F(GatesRules, ARetiredModeLetsOnlyItsMembersFinish) {
   Joined(held);
   ASSERT_EQ(Level(held, 1).status, 200);
   const auto other = server_->Anonymous();
+  // Before the retirement a newcomer may join: the open answer does not say otherwise.
+  EXPECT_FALSE(Call("opengatesevent", Json::object(), other).body.value("joinClosed", false));
   Start(kRetired);
+
+  // A newcomer hears it before trying: the open answer says joining is closed, the member's not.
+  const Answer told = Call("opengatesevent", Json::object(), other);
+  ASSERT_TRUE(told.body["success"].get<bool>()) << told.text;
+  EXPECT_TRUE(told.body.value("joinClosed", false)) << told.text;
+  EXPECT_FALSE(Call("opengatesevent", Json::object(), held).body.value("joinClosed", false));
 
   const Answer refused = Call("joingatesevent", Json::object(), other);
   EXPECT_FALSE(refused.body["success"].get<bool>()) << refused.text;

@@ -69,6 +69,7 @@ void DysonEventSystem::ResetSession() {
   server_cells_ = -1;
   seats_.clear();
   server_planet_ = 1;
+  server_bucket_size_ = 0;
   planet_seen_ = 0;
   expand_in_flight_ = false;
   ring_ = events().dyson_ring;
@@ -88,6 +89,7 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
       result_planets_[key->get<std::string>()] = std::clamp(*star, 1, DysonRing::kMaxPlanet);
     }
   }
+  if (auto c = answer.find("config"); c != answer.end() && c->is_object()) ReadBucketSize(*c);
   std::string error;
   const auto x = DysonClient::Read(answer, &error);
   if (!x) {
@@ -116,6 +118,24 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
   if (x->rows) seats_ = x->seats;
 }
 
+std::vector<RankBand> DysonEventSystem::FallbackBands() const {
+  return preview_bands_.empty() ? IdleEventSystem::FallbackBands() : preview_bands_;
+}
+
+std::int32_t DysonEventSystem::BucketSize() const {
+  if (server_bucket_size_ > 1) return server_bucket_size_;
+  return std::max(2, Sys().config().bucket_size);
+}
+
+void DysonEventSystem::ReadBucketSize(const Json& config) {
+  // Outside input: a whole number of seats the ring can hold, else the bundled value stands.
+  const auto it = config.find("bucketSize");
+  if (it == config.end() || !it->is_number_integer()) return;
+  const std::int64_t n = it->get<std::int64_t>();
+  if (n > 1 && n <= DysonRing::kMaxBucketSize) server_bucket_size_ = static_cast<std::int32_t>(n);
+  else log::Warn(kOwner, "server bucket size out of range; the bundled one stands");
+}
+
 void DysonEventSystem::ReadCachedConfig() {
   const std::string& cached = Sys().state().ConfigJson();
   if (cached.empty()) return;
@@ -124,6 +144,7 @@ void DysonEventSystem::ReadCachedConfig() {
     log::Warn(kOwner, "cached server configuration unreadable; the bundled ring and stars stand");
     return;
   }
+  ReadBucketSize(*j);
   std::string error;
   if (auto r = j->find("ring"); r != j->end()) {
     if (auto ring = DysonWire::ReadRing(*r, &error)) ring_ = *ring;

@@ -121,7 +121,7 @@ bool GatesEventSystem::IsButtonVisible() const {
   return Window().IsActive && (!IsRetired() || IsJoined());
 }
 
-bool GatesEventSystem::JoinOpen() const { return Enabled() && !IsRetired() && Window().JoinOpen(system_->Now()); }
+bool GatesEventSystem::JoinOpen() const { return Enabled() && !IsRetired() && system_->JoinOpen(); }
 
 bool GatesEventSystem::HasCurrentRun() const {
   const EventWindow w = Window();
