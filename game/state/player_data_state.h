@@ -9,12 +9,9 @@
 
 namespace orv::detail {
 
-// The main record's reader: absent entries of the exotic list and of the legacy item lists are
-// dropped rather than failing the whole record (and with it every other field).
-std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
 
 struct PlayerDataState {
-  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText}};
+  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData"};
   StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData"};
   bool loaded = false;
   bool pending_write = false;
