@@ -139,9 +139,11 @@ class MemberwiseRead {
 };
 
 // FromJsonText read member by member: nullopt only for text that is no JSON object. `faults`,
-// when given, receives the members left at their defaults.
+// when given, receives the members left at their defaults; without it, a member-wise read already
+// open on this thread (the stored-record loader's) collects them.
 template <typename T>
 std::optional<T> FromJsonTextMemberwise(std::string_view text, std::vector<MemberFault>* faults = nullptr) {
+  if (!faults && detail::Memberwise()) return FromJsonText<T>(text);
   MemberwiseRead memberwise;
   std::optional<T> out = FromJsonText<T>(text);
   if (faults) *faults = memberwise.faults();

@@ -38,6 +38,10 @@ std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::
 
 }  // namespace detail
 
+std::optional<PlayerDataDto> detail::ReadPlayerDataText(std::string_view text) {
+  return FromJsonTextMemberwise<PlayerDataDto>(text);
+}
+
 namespace {
 
 void LoadInventory() {

@@ -9,9 +9,12 @@
 
 namespace orv::detail {
 
+// The main record's reader, member by member (as the stored-record loader reads every record): a
+// member that cannot be taken keeps its default, absent entries of the lists are dropped.
+std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
 
 struct PlayerDataState {
-  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData"};
+  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText}};
   StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData"};
   bool loaded = false;
   bool pending_write = false;

@@ -254,6 +254,23 @@ TEST_F(StoredRecordTest, WithNoReadableRecordACopyKeptAsideThatReadsNowComesBack
   EXPECT_EQ(record->Count, 3);
 }
 
+TEST_F(StoredRecordTest, AReaderOfItsOwnReadsMemberByMemberAndItsFaultsAreLogged) {
+  const std::string text = R"({"Count":7,"Gems":"x","Parts":[{"Level":[]}]})";
+  prefs->SetString("crate", text);
+  StoredRecord<Crate> record{"crate", "Crate", {.read = [](std::string_view t) { return FromJsonTextMemberwise<Crate>(t); }}};
+  EXPECT_EQ(record.Load(), StoredRead::Read);
+  EXPECT_EQ(record->Count, 7);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("member Gems (holds a string)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("member Parts[0].Level (holds an array)"), std::string::npos) << lines[1];
+  // Outside the loader (a fuzz target, a cloud merge) the reader answers its faults itself.
+  std::vector<MemberFault> faults;
+  ASSERT_TRUE(FromJsonTextMemberwise<Crate>(text, &faults));
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[1].member, "Parts[0].Level");
+  EXPECT_FALSE(FromJsonText<Crate>(text)) << "outside a member-wise read, reading stays strict (server messages)";
+}
+
 TEST_F(StoredRecordTest, AReaderOfItsOwnRefusesTextTheDefaultReaderWouldTake) {
   prefs->SetString("tally", R"({"Count":5})");
   StoredRecord<Tally> record{"tally", "Tally", {.read = [](std::string_view) { return std::optional<Tally>(); }}};
