@@ -129,7 +129,7 @@ void detail::MemberwiseState::Note(std::string why) {
   if (faults.size() >= kMaxKept) return;
   std::string member;
   for (const Step& step : path) {
-    if (step.name.empty()) {
+    if (step.is_index) {
       member += "[" + std::to_string(step.index) + "]";
     } else {
       if (!member.empty()) member += '.';

@@ -84,8 +84,9 @@ struct MemberFault {
 namespace detail {
 struct MemberwiseState {
   struct Step {
-    std::string_view name;  // empty: a list index
+    std::string_view name;
     std::size_t index = 0;
+    bool is_index = false;  // a list's element rather than a named member
   };
   std::vector<Step> path;
   std::vector<MemberFault> faults;  // the first kMaxKept
@@ -99,8 +100,11 @@ inline MemberwiseState* Memberwise() { return tls_memberwise; }
 // A path step held for the duration of one member's read.
 class MemberStep {
  public:
-  MemberStep(MemberwiseState* s, std::string_view name, std::size_t index = 0) : s_(s) {
-    if (s_) s_->path.push_back({name, index});
+  MemberStep(MemberwiseState* s, std::string_view name) : s_(s) {
+    if (s_) s_->path.push_back({name, 0, false});
+  }
+  MemberStep(MemberwiseState* s, std::size_t index) : s_(s) {
+    if (s_) s_->path.push_back({{}, index, true});
   }
   ~MemberStep() {
     if (s_) s_->path.pop_back();
@@ -244,7 +248,7 @@ void ReadValue(const J& v, V& field) {
       } else if (element.is_null()) {
         if constexpr (detail::IsRecord<E>) continue;
       } else {
-        detail::MemberStep step(m, {}, i);
+        detail::MemberStep step(m, i);
         try {
           ReadValue(element, value);
         } catch (const std::exception&) {
