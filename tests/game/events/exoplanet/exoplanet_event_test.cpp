@@ -263,11 +263,11 @@ TEST_F(ExoplanetWhole, RankBandsAreTheServersElseTheConfigurationsPreview) {
 }
 
 TEST_F(ExoplanetWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
-  prefs->SetString(ExoplanetSavedKeys::kRecord, R"({"Run": {"ReportedOrbits": "lots"}})");
+  prefs->SetString(ExoplanetSavedKeys::kRecord, R"({"Run": {"ReportedOrbits": 3)");
   Make();
   EXPECT_EQ(event->state().RunKey(), "");
   EXPECT_EQ(event->state().Stored().last_read(), StoredRead::Unreadable);
-  EXPECT_EQ(prefs->GetString(UnreadableKey(ExoplanetSavedKeys::kRecord)), R"({"Run": {"ReportedOrbits": "lots"}})");
+  EXPECT_EQ(prefs->GetString(UnreadableKey(ExoplanetSavedKeys::kRecord)), R"({"Run": {"ReportedOrbits": 3)");
   JoinAndEnter();
   EXPECT_EQ(economy().Level(0), 1);
   EXPECT_FALSE(event->state().RunKey().empty());

@@ -265,11 +265,11 @@ TEST_F(TerraformWhole, RankBandsAndTheNextBandAbove) {
 }
 
 TEST_F(TerraformWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
-  prefs->SetString(TerraformSavedKeys::kRecord, R"({"Run": {"Planet": "far"}})");
+  prefs->SetString(TerraformSavedKeys::kRecord, R"({"Run": {"Planet": 2)");
   Make();
   EXPECT_EQ(event->state().RunKey(), "");
   EXPECT_EQ(event->state().Stored().last_read(), StoredRead::Unreadable);
-  EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), R"({"Run": {"Planet": "far"}})");
+  EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), R"({"Run": {"Planet": 2)");
   JoinAndEnter();
   EXPECT_EQ(economy().Wallet(), BigDouble(7));
 }
