@@ -20,7 +20,8 @@ constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC, a weekda
 
 // Two rank bands of their own, so a schedule read back from freed memory shows.
 constexpr const char* kOwnBands = R"({"lineup": {"weekend": "dyson", "weekday": "dyson"},
-  "dyson": {"rankRewards": [{"id": "crown", "rank": 1, "rewards": [{"type": "Gem", "amount": 77}]},
+  "dyson": {"bucketSize": 37,
+            "rankRewards": [{"id": "crown", "rank": 1, "rewards": [{"type": "Gem", "amount": 77}]},
                             {"id": "field", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 3}]}]}})";
 
 EventsConfig Schedule(const char* json = R"({"lineup": {"weekend": "dyson", "weekday": "dyson"}})") {
@@ -120,14 +121,12 @@ TEST_F(DysonWhole, AScheduleHandedOverAsATemporaryIsKept) {
   Join();
   ASSERT_TRUE(event->events().TryEnter());
   Frames(5);
-  const std::vector<RankBand> bands = event->events().RankBands();
-  ASSERT_EQ(bands.size(), 2u);
-  EXPECT_EQ(bands[0].id, "crown");
-  EXPECT_EQ(bands[1].id, "field");
+  // The ring's seats come from the schedule until a server answer names its own.
+  EXPECT_EQ(event->events().BucketSize(), 37);
   // A new window's session reads the ring and the stars from the schedule again.
   event->events().ResetSession();
   Frames(2);
-  EXPECT_EQ(event->events().RankBands().size(), 2u);
+  EXPECT_EQ(event->events().BucketSize(), 37);
 }
 
 TEST_F(DysonWhole, TheRunKeepsItsTotalsAcrossLeavingAndARestart) {
