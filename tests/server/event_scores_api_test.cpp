@@ -48,8 +48,8 @@ class EventScoresApi : public ::testing::Test {
   TestServer server_;
 };
 
-// Per mode: half an hour after the join a first score may reach slack + half the hourly growth
-// (orders of magnitude; a level: levels). At the ceiling it is taken; just above and far above
+// Per mode: half an hour after the join a first score may reach the start + half the hourly
+// growth (orders of magnitude; a level: levels). At the ceiling it is taken; just above and far above
 // (the forged 9.99e999999 of a tournament) it is refused, and the refusals store nothing.
 TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   struct Mode {
@@ -59,15 +59,16 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, slack at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}, dyson and exoplanet {10, 6} in orders of points; gates levels rise one a report.
+      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid, terraform
+      // {40, 10}; dyson and exoplanet {20, 3.1} held by steady lines of 5.6 + 0.25 and 5.8 + 0.5
+      // an hour in orders of points; gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
       {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 1e11, 1.01e11, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 1e11, 1.01e11, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 5.3e5, 5.35e5, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 1.12e6, 1.13e6, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -232,8 +233,9 @@ TEST_F(EventScoresApi, RacingReportsOfOneMemberKeepTheHighestTaken) {
 TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
   const auto a = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
-  // Cells filling the seat's home columns, so a claim is needed.
-  server_.Advance(6000);
+  // Cells filling the seat's home columns (as many as the points bound buys by then), so a claim
+  // is needed.
+  server_.Advance(20LL * 60 * 1000);
   Answer r = Call("submitdysonscore", Json{{"points", 5}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
   ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
   constexpr int kThreads = 8, kEach = 10;
@@ -267,6 +269,233 @@ TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
   r = Call("opendysonevent", Json{{"includeBoard", true}}, a);
   const Json& p = r.body["player"];
   EXPECT_EQ((p["claimL"].get<std::int64_t>() + p["claimR"].get<std::int64_t>()) / 4, granted.load()) << r.text;
+}
+
+// The bounds docs/server-api.md states, per mode: a score's measure (orders of magnitude; gates:
+// levels) at most `start` plus `per_hour` an hour since the join, and, where a steady line is
+// set, at most `steady_start` plus `steady_per_hour` an hour.
+struct Bound {
+  double start, per_hour, steady_start = -1, steady_per_hour = 0;
+  double At(double hours) const {
+    const double early = start + per_hour * hours;
+    return steady_start < 0 ? early : std::min(early, steady_start + steady_per_hour * hours);
+  }
+};
+constexpr Bound kDysonBound{3.1, 20, 5.6, 0.25};
+constexpr Bound kExoplanetBound{3.1, 20, 5.8, 0.5};
+
+struct ModeBound {
+  const char* join;
+  const char* submit;
+  const char* member;  // "" for a big number (sm, se), else the plain value's member
+  Bound bound;
+};
+const ModeBound kModeBounds[] = {
+    {"jointournament", "submittournamentscore", "", {30, 60}},
+    {"joinsolarevent", "submitsolarscore", "", {10, 40}},
+    {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
+    {"jointerraformevent", "submitterraformscore", "", {10, 40}},
+    {"joingatesevent", "submitgateslevel", "level", {10, 120}},
+    {"joindysonevent", "submitdysonscore", "points", kDysonBound},
+    {"joinexoplanetevent", "submitexoplanetscore", "points", kExoplanetBound},
+};
+
+// A score of measure `m` in the mode's members: 10^m as a mantissa and an exponent, whole points,
+// or the level.
+Json ScoreOf(const ModeBound& mode, double m) {
+  const std::string member = mode.member;
+  if (member == "level") return Json{{"level", static_cast<std::int64_t>(std::floor(m))}};
+  if (!member.empty()) return Json{{member, std::floor(std::pow(10.0, m))}};
+  const double whole = std::floor(m);
+  return Json{{"sm", std::min(9.999999, std::pow(10.0, m - whole))}, {"se", static_cast<std::int64_t>(whole)}};
+}
+
+double MeasureOf(const ModeBound& mode, const Json& player) {
+  const std::string member = mode.member;
+  if (member == "level") return player["level"].get<double>();
+  if (!member.empty()) return std::log10(std::max(1.0, player[member].get<double>()));
+  const Json& best = player["best"];
+  return best["se"].get<double>() + std::log10(std::max(1.0, best["sm"].get<double>()));
+}
+
+// A forged climb for a minute from the join: at every spacing the largest jump the server takes
+// (tried from 256 orders above the best down to a hundredth). Whatever the reports, the best stays
+// under the bound from the join, and the climb reaches it (the probe finds the largest jump).
+TEST_F(EventScoresApi, AForgedClimbStaysUnderTheBoundFromTheJoin) {
+  for (const ModeBound& mode : kModeBounds) {
+    SCOPED_TRACE(mode.submit);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call(mode.join, Json::object(), s).body["success"].get<bool>());
+    const bool levels = std::string(mode.member) == "level";
+    double best = 0;
+    for (int report = 0; report <= 12; ++report) {
+      if (report > 0) server_.Advance(5000);
+      for (double jump = levels ? 64 : 256; jump >= (levels ? 1 : 0.01); jump /= 2) {
+        const double next = std::min(best + jump, std::string(mode.member) == "points" ? 308.0 : 1e6);
+        const Answer r = Call(mode.submit, ScoreOf(mode, next), s);
+        if (r.body.value("success", false)) {
+          best = next;
+          break;
+        }
+        ASSERT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+      }
+    }
+    const double bound = mode.bound.At(60.0 / 3600);
+    const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
+    const double stored = MeasureOf(mode, open.body["player"]);
+    EXPECT_LE(stored, bound + 1e-6) << open.text;
+    EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
+  }
+}
+
+// The fastest honest runs, as orv-event-rates measured them (the real economies played at their
+// fastest; docs/server-api.md): every report is taken at the measured time, points and cells.
+TEST_F(EventScoresApi, TheFastestMeasuredRunsAreTaken) {
+  struct Point {
+    double hours, orders, cells;
+  };
+  struct Run {
+    const char* join;
+    const char* submit;
+    std::vector<Point> points;
+  };
+  const Run runs[] = {
+      {"joindysonevent", "submitdysonscore", {{0.0028, 1.255, 6},
+        {0.0083, 1.623, 11},
+        {0.0167, 2.747, 11},
+        {0.0333, 3.224, 11},
+        {0.0833, 3.754, 15},
+        {0.25, 4.628, 30},
+        {0.5, 5.002, 49},
+        {1, 5.295, 79},
+        {2, 5.534, 124},
+        {3, 5.670, 164}}},
+      {"joinexoplanetevent", "submitexoplanetscore", {{0.0028, 1.681, 0},
+        {0.0083, 2.563, 0},
+        {0.0167, 2.918, 0},
+        {0.0333, 3.231, 0},
+        {0.0833, 3.906, 0},
+        {0.25, 4.638, 0},
+        {0.5, 5.211, 0},
+        {1, 5.747, 0},
+        {2, 6.274, 0},
+        {3, 6.515, 0}}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.submit);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    const bool dyson = std::string(run.join) == "joindysonevent";
+    std::int64_t capacity = 24;  // the home columns; each column claimed adds four cells
+    const auto report = [&](double orders, std::int64_t cells, const char* claim) {
+      Json body{{"points", std::floor(std::pow(10.0, orders))}};
+      if (dyson) {
+        body["cells"] = std::min(cells, capacity);
+        body["rate"] = std::min(cells, capacity);
+        body["drained"] = 0;
+        if (*claim) body["claim"] = claim;
+      }
+      return Call(run.submit, body, s);
+    };
+    for (const Point& p : run.points) {
+      server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
+      const auto cells = static_cast<std::int64_t>(p.cells);
+      const Answer r = report(p.orders, cells, "");
+      EXPECT_TRUE(r.body.value("success", false)) << p.hours << " h: " << r.text;
+      EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
+      // The cells past the seat's columns wait for claims, asked as the client asks them: by a
+      // seat whose cells fill its columns.
+      while (dyson && cells > capacity) {
+        server_.Advance(100);
+        const Answer c = report(p.orders, cells, "right");
+        ASSERT_TRUE(c.body["claim"].value("granted", false)) << p.hours << " h: " << c.text;
+        capacity += 4;
+      }
+    }
+    if (dyson) {
+      // The last cells bought, at the next report.
+      server_.Advance(5000);
+      const Answer r = report(run.points.back().orders + 0.001, static_cast<std::int64_t>(run.points.back().cells), "");
+      EXPECT_TRUE(r.body.value("success", false)) << r.text;
+      EXPECT_EQ(r.body["player"]["cells"], run.points.back().cells) << r.text;
+    }
+  }
+}
+
+// A column claim is answered at once, but its points count only as any report's do: within the
+// spacing they are not taken (the best and the spacing's clock stay), past it they meet the bound.
+TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
+  const auto a = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
+  server_.Advance(20LL * 60 * 1000);  // long enough for the cells to fill the home columns
+  Answer r = Call("submitdysonscore", Json{{"points", 1000}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  // Rising points, six orders each time, a claim every tenth of a second.
+  double points = 1000;
+  for (int i = 0; i < 8; ++i) {
+    server_.Advance(100);
+    points *= 1e6;
+    r = Call("submitdysonscore",
+             Json{{"points", points}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", i % 2 ? "left" : "right"}}, a);
+    ASSERT_EQ(r.status, 200) << r.text;
+    EXPECT_TRUE(r.body.value("success", false)) << r.text;
+    EXPECT_TRUE(r.body.contains("claim")) << r.text;
+    EXPECT_FALSE(r.body.value("improved", true)) << r.text;
+    EXPECT_EQ(r.body["player"]["points"].get<double>(), 1000) << r.text;
+  }
+  // The spacing still runs from the last report whose points counted.
+  r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
+  EXPECT_TRUE(r.body.value("throttled", false)) << r.text;
+  server_.Advance(5000);
+  r = Call("submitdysonscore", Json{{"points", 1e300}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", "left"}}, a);
+  EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+  r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", "left"}}, a);
+  EXPECT_TRUE(r.body.value("improved", false)) << r.text;
+  EXPECT_EQ(r.body["player"]["points"].get<double>(), 2000) << r.text;
+}
+
+// A seat's cells are bounded by what the points bound since the join buys on the cell prices
+// (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat takes no
+// gap, and its neighbours keep their room.
+TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
+  const auto left = server_.Anonymous(), newcomer = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), left).body["success"].get<bool>());
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), newcomer).body["success"].get<bool>());
+  // 10^3.1 points at the join buy 14 cells for 49 points and a fifteenth for 800.
+  constexpr std::int64_t kCellsAtJoin = 15;
+  struct Case {
+    std::int64_t after_join_ms;
+    std::int64_t cells;
+    const char* claim;
+    const char* error;  // "" when taken
+  };
+  const Case cases[] = {
+      // The newcomer's seat full at once, claiming both sides as fast as it can.
+      {90, 24, "left", "INVALID_CELLS"},
+      {90, 24, "right", "INVALID_CELLS"},
+      {90, 24, "", "INVALID_CELLS"},
+      // What the points bound at the join buys is taken; a cell more is not.
+      {90, kCellsAtJoin, "", ""},
+      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS"},
+      {6000, kCellsAtJoin, "left", ""},
+  };
+  const std::int64_t joined_ms = server_.now_ms();
+  for (const Case& c : cases) {
+    server_.SetNowMs(joined_ms + c.after_join_ms);
+    Json body{{"points", 1}, {"drained", 0}, {"rate", c.cells}, {"cells", c.cells}};
+    if (*c.claim) body["claim"] = c.claim;
+    const Answer r = Call("submitdysonscore", body, newcomer);
+    EXPECT_EQ(r.body.value("error", ""), c.error) << c.cells << " " << c.claim << ": " << r.text;
+    if (*c.claim && !*c.error) {
+      EXPECT_TRUE(r.body["claim"].value("notNeeded", false)) << r.text;
+    }
+  }
+  const Answer r = Call("opendysonevent", Json{{"includeBoard", true}}, left);
+  for (const Json& row : r.body["bucket"]) {
+    EXPECT_EQ(row["claimL"], 0) << r.text;
+    EXPECT_EQ(row["claimR"], 0) << r.text;
+  }
 }
 
 }  // namespace

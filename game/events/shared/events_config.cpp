@@ -106,6 +106,8 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
     rd.Number(*it, "perHour", m.growth.per_hour, 0, 1e6, at + ".growth");
     rd.Number(*it, "slack", m.growth.slack, 0, 1e6, at + ".growth");
     rd.Number(*it, "firstSlack", m.growth.first_slack, 0, 1e6, at + ".growth");
+    rd.Number(*it, "steadyPerHour", m.growth.steady_per_hour, 0, 1e6, at + ".growth");
+    rd.Number(*it, "steadyStart", m.growth.steady_start, 0, 1e6, at + ".growth");
   }
   auto it = o.find("rankRewards");
   if (it == o.end()) return;
