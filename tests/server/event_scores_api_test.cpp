@@ -100,8 +100,8 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   }
 }
 
-// The tournament's credits follow the main game's progress: a veteran's first run may start as
-// far above the last finished tournament's best as a newcomer's above nothing, and no further.
+// The tournament's credits follow the main game's progress: a veteran's run may stand as far
+// above the last finished tournament's best as a newcomer's above nothing, and no further.
 TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
   EventStore& store = server_.server().events()->store();
   const auto s = server_.Anonymous();
@@ -125,6 +125,12 @@ TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
   r = Call("submittournamentscore", Json{{"sm", 2.1}, {"se", 140}}, s);
   EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
   r = Call("submittournamentscore", Json{{"sm", 1.9}, {"se", 140}}, s);
+  EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
+  // Later reports stand on the same standing and the same join: a minute on, one order more.
+  server_.Advance(60'000);
+  r = Call("submittournamentscore", Json{{"sm", 2.1}, {"se", 141}}, s);
+  EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+  r = Call("submittournamentscore", Json{{"sm", 1.9}, {"se", 141}}, s);
   EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
 }
 
@@ -318,39 +324,12 @@ double MeasureOf(const ModeBound& mode, const Json& player) {
   return best["se"].get<double>() + std::log10(std::max(1.0, best["sm"].get<double>()));
 }
 
-// A forged climb for a minute from the join: at every spacing the largest jump the server takes
-// (tried from 256 orders above the best down to a hundredth). Whatever the reports, the best stays
-// under the bound from the join, and the climb reaches it (the probe finds the largest jump).
-TEST_F(EventScoresApi, AForgedClimbStaysUnderTheBoundFromTheJoin) {
-  for (const ModeBound& mode : kModeBounds) {
-    SCOPED_TRACE(mode.submit);
-    const auto s = server_.Anonymous();
-    ASSERT_TRUE(Call(mode.join, Json::object(), s).body["success"].get<bool>());
-    const bool levels = std::string(mode.member) == "level";
-    double best = 0;
-    for (int report = 0; report <= 12; ++report) {
-      if (report > 0) server_.Advance(5000);
-      for (double jump = levels ? 64 : 256; jump >= (levels ? 1 : 0.01); jump /= 2) {
-        const double next = std::min(best + jump, std::string(mode.member) == "points" ? 308.0 : 1e6);
-        const Answer r = Call(mode.submit, ScoreOf(mode, next), s);
-        if (r.body.value("success", false)) {
-          best = next;
-          break;
-        }
-        ASSERT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
-      }
-    }
-    const double bound = mode.bound.At(60.0 / 3600);
-    const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
-    const double stored = MeasureOf(mode, open.body["player"]);
-    EXPECT_LE(stored, bound + 1e-6) << open.text;
-    EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
-  }
-}
-
-// The fastest honest runs, as orv-event-rates measured them (the real economies played at their
-// fastest; docs/server-api.md): every report is taken at the measured time, points and cells.
-TEST_F(EventScoresApi, TheFastestMeasuredRunsAreTaken) {
+// Every mode's bound from the join, both ways. The fastest honest runs, as orv-event-rates measured
+// them (the real economies played at their fastest; docs/server-api.md), are taken at every
+// measured time, points and cells. A forged climb for a minute from the join, at every spacing
+// the largest jump the server takes (tried from 256 orders above the best down to a hundredth),
+// stays under the bound and reaches it (the probe finds the largest jump).
+TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   struct Point {
     double hours, orders, cells;
   };
@@ -360,26 +339,12 @@ TEST_F(EventScoresApi, TheFastestMeasuredRunsAreTaken) {
     std::vector<Point> points;
   };
   const Run runs[] = {
-      {"joindysonevent", "submitdysonscore", {{0.0028, 1.255, 6},
-        {0.0083, 1.623, 11},
-        {0.0167, 2.747, 11},
-        {0.0333, 3.224, 11},
-        {0.0833, 3.754, 15},
-        {0.25, 4.628, 30},
-        {0.5, 5.002, 49},
-        {1, 5.295, 79},
-        {2, 5.534, 124},
-        {3, 5.670, 164}}},
-      {"joinexoplanetevent", "submitexoplanetscore", {{0.0028, 1.681, 0},
-        {0.0083, 2.563, 0},
-        {0.0167, 2.918, 0},
-        {0.0333, 3.231, 0},
-        {0.0833, 3.906, 0},
-        {0.25, 4.638, 0},
-        {0.5, 5.211, 0},
-        {1, 5.747, 0},
-        {2, 6.274, 0},
-        {3, 6.515, 0}}},
+      {"joindysonevent", "submitdysonscore", {
+        {0.0028, 1.255, 6}, {0.0083, 1.623, 11}, {0.0167, 2.747, 11}, {0.0333, 3.224, 11}, {0.0833, 3.754, 15},
+        {0.25, 4.628, 30}, {0.5, 5.002, 49}, {1, 5.295, 79}, {2, 5.534, 124}, {3, 5.670, 164}}},
+      {"joinexoplanetevent", "submitexoplanetscore", {
+        {0.0028, 1.681, 0}, {0.0083, 2.563, 0}, {0.0167, 2.918, 0}, {0.0333, 3.231, 0}, {0.0833, 3.906, 0},
+        {0.25, 4.638, 0}, {0.5, 5.211, 0}, {1, 5.747, 0}, {2, 6.274, 0}, {3, 6.515, 0}}},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
@@ -420,6 +385,31 @@ TEST_F(EventScoresApi, TheFastestMeasuredRunsAreTaken) {
       EXPECT_TRUE(r.body.value("success", false)) << r.text;
       EXPECT_EQ(r.body["player"]["cells"], run.points.back().cells) << r.text;
     }
+  }
+
+  for (const ModeBound& mode : kModeBounds) {
+    SCOPED_TRACE(mode.submit);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call(mode.join, Json::object(), s).body["success"].get<bool>());
+    const bool levels = std::string(mode.member) == "level";
+    double best = 0;
+    for (int report = 0; report <= 12; ++report) {
+      if (report > 0) server_.Advance(5000);
+      for (double jump = levels ? 64 : 256; jump >= (levels ? 1 : 0.01); jump /= 2) {
+        const double next = std::min(best + jump, std::string(mode.member) == "points" ? 308.0 : 1e6);
+        const Answer r = Call(mode.submit, ScoreOf(mode, next), s);
+        if (r.body.value("success", false)) {
+          best = next;
+          break;
+        }
+        ASSERT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+      }
+    }
+    const double bound = mode.bound.At(60.0 / 3600);
+    const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
+    const double stored = MeasureOf(mode, open.body["player"]);
+    EXPECT_LE(stored, bound + 1e-6) << open.text;
+    EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
   }
 }
 

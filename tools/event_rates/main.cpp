@@ -70,9 +70,6 @@ std::vector<Sample> Play(Economy& e, double share, double hours, double step, st
       if (const std::int32_t n = e.MaxBuyable(g); n > 0) e.TryBuy(g, n);
     const BigDouble gain = e.PrestigeGain();
     if (gain >= BigDouble(1) && gain >= e.Points() * BigDouble(share)) e.TryPrestige();
-    if (std::getenv("ORV_RATES_TRACE") && i % static_cast<std::int64_t>(1 / step) == 0 && clock < 20)
-      std::printf("t %.1f credits %s lifetime %s points %s score %.0f gen0 %d gen1 %d\n", clock, e.Credits().ToString().c_str(),
-                  e.CreditsThisEvent().ToString().c_str(), e.Points().ToString().c_str(), e.Score(), e.Level(0), e.Level(1));
     e.Tick(static_cast<float>(step));
     clock += step;
     now = kStart + static_cast<std::int64_t>(clock);
