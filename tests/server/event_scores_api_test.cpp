@@ -60,15 +60,15 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   };
   const Mode modes[] = {
       // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}; dyson and exoplanet {20, 3.1} held by steady lines of 5.6 + 0.25 and 5.8 + 0.5
-      // an hour in orders of points; gates levels rise one a report.
+      // {40, 10}; dyson and exoplanet at most 5.65 and 5.75 orders of points half an hour on
+      // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
       {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 5.3e5, 5.35e5, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 1.12e6, 1.13e6, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 4.4e5, 4.5e5, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 5.6e5, 5.7e5, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -278,17 +278,18 @@ TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
 }
 
 // The bounds docs/server-api.md states, per mode: a score's measure (orders of magnitude; gates:
-// levels) at most `start` plus `per_hour` an hour since the join, and, where a steady line is
-// set, at most `steady_start` plus `steady_per_hour` an hour.
+// levels) at most `start` plus `per_hour` an hour since the join, and at most every further line.
 struct Bound {
-  double start, per_hour, steady_start = -1, steady_per_hour = 0;
+  double start, per_hour;
+  std::vector<std::pair<double, double>> lines = {};  // start, per hour
   double At(double hours) const {
-    const double early = start + per_hour * hours;
-    return steady_start < 0 ? early : std::min(early, steady_start + steady_per_hour * hours);
+    double lowest = start + per_hour * hours;
+    for (const auto& [s, r] : lines) lowest = std::min(lowest, s + r * hours);
+    return lowest;
   }
 };
-constexpr Bound kDysonBound{3.1, 20, 5.6, 0.25};
-constexpr Bound kExoplanetBound{3.1, 20, 5.8, 0.5};
+const Bound kDysonBound{3.1, 20, {{4.65, 2}, {5.5, 0.3}, {6.35, 0.02}}};
+const Bound kExoplanetBound{3.1, 20, {{4.75, 2}, {5.85, 0.5}, {7.35, 0.05}, {8.05, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -338,21 +339,28 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     const char* submit;
     std::vector<Point> points;
   };
+  // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
       {"joindysonevent", "submitdysonscore", {
-        {0.0028, 1.255, 6}, {0.0083, 1.623, 11}, {0.0167, 2.747, 11}, {0.0333, 3.224, 11}, {0.0833, 3.754, 15},
-        {0.25, 4.628, 30}, {0.5, 5.002, 49}, {1, 5.295, 79}, {2, 5.534, 124}, {3, 5.670, 164}}},
+        {0.0028, 1.255, 6}, {0.0083, 1.623, 11}, {0.0167, 2.747, 11}, {0.0333, 3.224, 11}, {0.0833, 3.754, 16},
+        {0.25, 4.628, 30}, {0.5, 5.002, 49}, {1, 5.295, 79}, {2, 5.542, 126}, {3, 5.670, 164}, {6, 5.868, 247},
+        {12, 6.057, 373}, {24, 6.266, 591}, {48, 6.462, 918}, {70.9, 6.582, 1204}}},
       {"joinexoplanetevent", "submitexoplanetscore", {
         {0.0028, 1.681, 0}, {0.0083, 2.563, 0}, {0.0167, 2.918, 0}, {0.0333, 3.231, 0}, {0.0833, 3.906, 0},
-        {0.25, 4.638, 0}, {0.5, 5.211, 0}, {1, 5.747, 0}, {2, 6.274, 0}, {3, 6.515, 0}}},
+        {0.25, 4.638, 0}, {0.5, 5.211, 0}, {1, 5.751, 0}, {2, 6.345, 0}, {3, 6.615, 0}, {6, 7.077, 0},
+        {12, 7.422, 0}, {24, 7.716, 0}, {48, 7.992, 0}, {70.9, 8.141, 0}}},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
+    server_.SetNowMs((kTuesday + 3600) * 1000);  // each run an hour into its window
     const auto s = server_.Anonymous();
     ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
     const std::int64_t joined_ms = server_.now_ms();
     const bool dyson = std::string(run.join) == "joindysonevent";
-    std::int64_t capacity = 24;  // the home columns; each column claimed adds four cells
+    // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
+    // cells measured past them are reported as the ring holds them).
+    std::int64_t capacity = 24;
+    constexpr std::int64_t kRingRoom = 24 + 2 * 64 * 4;
     const auto report = [&](double orders, std::int64_t cells, const char* claim) {
       Json body{{"points", std::floor(std::pow(10.0, orders))}};
       if (dyson) {
@@ -365,7 +373,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     };
     for (const Point& p : run.points) {
       server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
-      const auto cells = static_cast<std::int64_t>(p.cells);
+      const auto cells = std::min(static_cast<std::int64_t>(p.cells), kRingRoom);
       const Answer r = report(p.orders, cells, "");
       EXPECT_TRUE(r.body.value("success", false)) << p.hours << " h: " << r.text;
       EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
@@ -373,7 +381,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       // seat whose cells fill its columns.
       while (dyson && cells > capacity) {
         server_.Advance(100);
-        const Answer c = report(p.orders, cells, "right");
+        const Answer c = report(p.orders, cells, capacity < 24 + 64 * 4 ? "right" : "left");
         ASSERT_TRUE(c.body["claim"].value("granted", false)) << p.hours << " h: " << c.text;
         capacity += 4;
       }
@@ -381,12 +389,13 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     if (dyson) {
       // The last cells bought, at the next report.
       server_.Advance(5000);
-      const Answer r = report(run.points.back().orders + 0.001, static_cast<std::int64_t>(run.points.back().cells), "");
+      const Answer r = report(run.points.back().orders + 0.001, kRingRoom, "");
       EXPECT_TRUE(r.body.value("success", false)) << r.text;
-      EXPECT_EQ(r.body["player"]["cells"], run.points.back().cells) << r.text;
+      EXPECT_EQ(r.body["player"]["cells"], kRingRoom) << r.text;
     }
   }
 
+  server_.SetNowMs((kTuesday + 3600) * 1000);
   for (const ModeBound& mode : kModeBounds) {
     SCOPED_TRACE(mode.submit);
     const auto s = server_.Anonymous();

@@ -6,9 +6,9 @@
 //
 //   orv-event-rates [hours=72] [step_seconds=1]
 //
-// Prints per mode, at checkpoints: hours, log10 of the best score, and the Dyson cells; then the
-// bound from the join (orders = start + per_hour x hours) that covers every checkpoint for a few
-// hourly rates.
+// Prints per mode, at checkpoints: hours, log10 of the best score, and the Dyson cells (the
+// exoplanet orbits); then for a few hourly rates the least start of a line from the join
+// (orders = start + per_hour x hours) that covers every checkpoint.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -82,13 +82,13 @@ std::vector<Sample> Play(Economy& e, double share, double hours, double step, st
   return out;
 }
 
-void Report(const char* mode, const std::vector<Sample>& best) {
-  std::printf("%s\n  hours      log10(points)  cells\n", mode);
+void Report(const char* mode, const char* own, const std::vector<Sample>& best) {
+  std::printf("%s\n  hours      log10(points)  %s\n", mode, own);
   for (const Sample& s : best) std::printf("  %9.4f  %13.3f  %5.0f\n", s.hours, s.orders, s.cells);
-  for (double per_hour : {1.0, 2.0, 3.0, 5.0, 10.0}) {
+  for (double per_hour : {20.0, 2.0, 0.5, 0.3, 0.05, 0.02, 0.01}) {
     double start = 0;
     for (const Sample& s : best) start = std::max(start, s.orders - per_hour * s.hours);
-    std::printf("  per hour %4.1f: start %.3f covers every checkpoint\n", per_hour, start);
+    std::printf("  per hour %5.2f: start %.3f covers every checkpoint\n", per_hour, start);
   }
 }
 
@@ -121,7 +121,7 @@ void Dyson(double hours, double step) {
                    },
                    [&] { return static_cast<double>(e.Cells()); }));
   }
-  Report("dyson", best);
+  Report("dyson", "cells", best);
 }
 
 void Exoplanet(double hours, double step) {
@@ -141,7 +141,7 @@ void Exoplanet(double hours, double step) {
                    e, share, hours, step, now, {K::NewOrbit, K::Output, K::Speed, K::Storage}, [] {},
                    [&] { return static_cast<double>(e.Orbits()); }));
   }
-  Report("exoplanet", best);
+  Report("exoplanet", "orbits", best);
 }
 
 }  // namespace

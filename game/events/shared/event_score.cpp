@@ -67,9 +67,9 @@ double ScoreRules::Ceiling(std::int64_t since_ms, std::int64_t now_ms, const Eve
   const double hours = static_cast<double>(std::max<std::int64_t>(0, now_ms - since_ms)) / 3'600'000.0;
   // A standing below one unit lowers no bound.
   const double from = growth.from_progress ? std::max(0.0, Measure(progress)) : 0.0;
-  const double early = (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
-  if (growth.steady_start < 0) return from + early;
-  return from + std::min(early, growth.steady_start + growth.steady_per_hour * hours);
+  double lowest = (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
+  for (const GrowthLine& line : growth.lines) lowest = std::min(lowest, line.start + line.per_hour * hours);
+  return from + lowest;
 }
 
 ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms,

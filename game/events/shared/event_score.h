@@ -5,6 +5,7 @@
 // exoplanet modes, and the integer level of the gates mode.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/bignum.h"
 
@@ -38,17 +39,22 @@ struct EventScore {
 // the model's range bounds it. With `from_progress` the bound also stands that far above the
 // account's standing before the join (its last finished best): a score that follows progress the
 // account keeps between windows, as the tournament's credits follow the main game's.
-// A run that climbs fast at first and slowly later is held by a second, steady line as well
-// (`steady_start` plus `steady_per_hour` an hour, when `steady_start` is not below 0): the bound is
-// the lower of the two, each covering the fastest run on its own.
+// A run that climbs fast at first and slowly later is held by further lines as well (`lines`:
+// each a start plus a rate an hour from the join): the bound is the lowest line, each covering
+// the fastest run on its own.
+struct GrowthLine {
+  double start = 0;
+  double per_hour = 0;
+  friend bool operator==(const GrowthLine&, const GrowthLine&) = default;
+};
 struct GrowthCeiling {
   double per_hour = 60;
   double slack = 12;
   bool bound_first = false;
   bool from_progress = false;
   double first_slack = -1;
-  double steady_per_hour = 0;
-  double steady_start = -1;
+  std::vector<GrowthLine> lines;
+  static constexpr std::size_t kMaxLines = 8;
 };
 
 enum class ScoreVerdict : std::int32_t { Ok = 0, Malformed, NotHigher, TooHigh };

@@ -200,6 +200,14 @@ TEST(Scores, FormsAndTheGrowthCeiling) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(big.Judge(c.next, c.best, 0, c.now_ms), c.want) << c.next.sm << "e" << c.next.se << " at " << c.now_ms;
+  // Further lines hold a run that slows down: the bound is the lowest line.
+  big.growth.lines = {{20, 6}, {25, 1}};
+  for (const Case& c : {Case{{1, 12}, {}, 0, ScoreVerdict::Ok}, Case{{1.1, 12}, {}, 0, ScoreVerdict::TooHigh},
+                        Case{{1, 26}, {}, 3'600'000, ScoreVerdict::Ok}, Case{{1.1, 26}, {}, 3'600'000, ScoreVerdict::TooHigh},
+                        Case{{1, 30}, {1, 29}, 5 * 3'600'000, ScoreVerdict::Ok},
+                        Case{{1.1, 30}, {1, 29}, 5 * 3'600'000, ScoreVerdict::TooHigh}})
+    EXPECT_EQ(big.Judge(c.next, c.best, 0, c.now_ms), c.want) << c.next.sm << "e" << c.next.se << " at " << c.now_ms;
+  big.growth.lines.clear();
   // The account's standing lifts the whole bound, not only a first score's.
   big.growth.from_progress = true;
   EXPECT_EQ(big.Judge({1, 100}, {1, 95}, 0, 1000, {1, 90}), ScoreVerdict::Ok);
@@ -324,8 +332,16 @@ TEST(EventsConfig, TheShippedScheduleReadsAndBadMembersAreRefused) {
   EXPECT_EQ(RankBands::RewardsFor(c->Of(EventModeId::Tournament).league_rewards.at(1), 1).at(0).type, "Gem");
   EXPECT_EQ(c->Of(EventModeId::Asteroid).bands.size(), 7u);
   for (const char* bad : {R"({"tournament":{"bucketSize":0}})", R"({"asteroid":{"rankRewards":{"1":[]}}})",
-                          R"({"tournament":{"rankRewards":{"x":[]}}})", R"({"alwaysOn":"yes"})", "[]"})
+                          R"({"tournament":{"rankRewards":{"x":[]}}})", R"({"alwaysOn":"yes"})", "[]",
+                          R"({"dyson":{"growth":{"lines":{"start":1}}}})", R"({"dyson":{"growth":{"lines":[3]}}})",
+                          R"({"dyson":{"growth":{"lines":[{"start":-1,"perHour":1}]}}})",
+                          R"({"dyson":{"growth":{"lines":[{},{},{},{},{},{},{},{},{}]}}})"})
     EXPECT_FALSE(ParseEventsConfig(bad, &error)) << bad;
+  // The Dyson run's lines as shipped, and a list given replaces them.
+  EXPECT_EQ(c->Of(EventModeId::Dyson).growth.lines.size(), 3u);
+  const auto one = ParseEventsConfig(R"({"dyson":{"growth":{"lines":[{"start":4,"perHour":1}]}}})", &error);
+  ASSERT_TRUE(one) << error;
+  EXPECT_EQ(one->Of(EventModeId::Dyson).growth.lines, (std::vector<GrowthLine>{{4, 1}}));
 }
 
 }  // namespace
