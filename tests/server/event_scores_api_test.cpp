@@ -102,7 +102,7 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
 
 // The tournament's credits follow the main game's progress: a veteran's run may stand as far
 // above the last finished tournament's best as a newcomer's above nothing, and no further.
-TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
+TEST_F(EventScoresApi, ATournamentsBoundStandsOnTheLastFinishedBest) {
   EventStore& store = server_.server().events()->store();
   const auto s = server_.Anonymous();
   Answer r = Call("jointournament", Json::object(), s);
