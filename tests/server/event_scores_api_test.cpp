@@ -60,15 +60,15 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   };
   const Mode modes[] = {
       // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}; dyson and exoplanet at most 5.65 and 5.75 orders of points half an hour on
+      // {40, 10}; dyson and exoplanet at most 5.95 and 6.35 orders of points half an hour on
       // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
       {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 4.4e5, 4.5e5, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 5.6e5, 5.7e5, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -288,8 +288,8 @@ struct Bound {
     return lowest;
   }
 };
-const Bound kDysonBound{3.1, 20, {{4.65, 2}, {5.5, 0.3}, {6.35, 0.02}}};
-const Bound kExoplanetBound{3.1, 20, {{4.75, 2}, {5.85, 0.5}, {7.35, 0.05}, {8.05, 0.01}}};
+const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
+const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -342,13 +342,13 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
       {"joindysonevent", "submitdysonscore", {
-        {0.0028, 1.255, 6}, {0.0083, 1.623, 11}, {0.0167, 2.747, 11}, {0.0333, 3.224, 11}, {0.0833, 3.754, 16},
-        {0.25, 4.628, 30}, {0.5, 5.002, 49}, {1, 5.295, 79}, {2, 5.542, 126}, {3, 5.670, 164}, {6, 5.868, 247},
-        {12, 6.057, 373}, {24, 6.266, 591}, {48, 6.462, 918}, {70.9, 6.582, 1204}}},
+        {0.0028, 1.255, 6}, {0.0083, 3.029, 14}, {0.0167, 3.534, 14}, {0.0333, 4.318, 14}, {0.0833, 4.341, 16},
+        {0.25, 4.734, 30}, {0.5, 5.410, 99}, {1, 5.931, 280}, {2, 5.966, 305}, {3, 6.000, 328}, {6, 6.42, 328},
+        {12, 6.48, 373}, {24, 6.57, 591}, {48, 6.66, 918}, {70.9, 6.74, 1204}}},
       {"joinexoplanetevent", "submitexoplanetscore", {
-        {0.0028, 1.681, 0}, {0.0083, 2.563, 0}, {0.0167, 2.918, 0}, {0.0333, 3.231, 0}, {0.0833, 3.906, 0},
-        {0.25, 4.638, 0}, {0.5, 5.211, 0}, {1, 5.751, 0}, {2, 6.345, 0}, {3, 6.615, 0}, {6, 7.077, 0},
-        {12, 7.422, 0}, {24, 7.716, 0}, {48, 7.992, 0}, {70.9, 8.141, 0}}},
+        {0.0028, 1.681, 0}, {0.0083, 3.765, 0}, {0.0167, 3.796, 0}, {0.0333, 4.327, 0}, {0.0833, 4.354, 0},
+        {0.25, 5.339, 0}, {0.5, 5.839, 0}, {1, 6.057, 0}, {2, 6.477, 0}, {3, 7.099, 0}, {6, 7.63, 0},
+        {12, 7.84, 0}, {24, 8.02, 0}, {48, 8.19, 0}, {70.9, 8.30, 0}}},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
@@ -455,29 +455,33 @@ TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
 }
 
 // A seat's cells are bounded by what the points bound since the join buys on the cell prices
-// (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat takes no
-// gap, and its neighbours keep their room.
+// (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat and
+// claiming as fast as it can takes one column of one gap (what 10^4.2 points buy), never both
+// gaps, and its neighbours keep their room.
 TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
   const auto left = server_.Anonymous(), newcomer = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), left).body["success"].get<bool>());
   ASSERT_TRUE(Call("joindysonevent", Json::object(), newcomer).body["success"].get<bool>());
-  // 10^3.1 points at the join buy 14 cells for 49 points and a fifteenth for 800.
-  constexpr std::int64_t kCellsAtJoin = 15;
+  // 10^4.2 points at the join buy 20 cells for 4,849 points and five more for 2,200 each.
+  constexpr std::int64_t kCellsAtJoin = 25;
   struct Case {
     std::int64_t after_join_ms;
     std::int64_t cells;
     const char* claim;
     const char* error;  // "" when taken
+    bool granted;
   };
   const Case cases[] = {
-      // The newcomer's seat full at once, claiming both sides as fast as it can.
-      {90, 24, "left", "INVALID_CELLS"},
-      {90, 24, "right", "INVALID_CELLS"},
-      {90, 24, "", "INVALID_CELLS"},
-      // What the points bound at the join buys is taken; a cell more is not.
-      {90, kCellsAtJoin, "", ""},
-      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS"},
-      {6000, kCellsAtJoin, "left", ""},
+      // The newcomer's seat full at once: the first column is within what its points buy.
+      {10, 24, "left", "", true},
+      // Every further column would hold cells past them, whichever side and however fast.
+      {20, 28, "right", "INVALID_CELLS", false},
+      {30, 28, "left", "INVALID_CELLS", false},
+      {40, kCellsAtJoin + 1, "right", "INVALID_CELLS", false},
+      {50, kCellsAtJoin, "right", "", false},  // taken, the claim not needed: the seat has room
+      // Past the spacing, plain reports: as many cells as the points buy, and not one more.
+      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS", false},
+      {6100, kCellsAtJoin, "", "", false},
   };
   const std::int64_t joined_ms = server_.now_ms();
   for (const Case& c : cases) {
@@ -487,12 +491,14 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     const Answer r = Call("submitdysonscore", body, newcomer);
     EXPECT_EQ(r.body.value("error", ""), c.error) << c.cells << " " << c.claim << ": " << r.text;
     if (*c.claim && !*c.error) {
-      EXPECT_TRUE(r.body["claim"].value("notNeeded", false)) << r.text;
+      EXPECT_EQ(r.body["claim"].value("granted", false), c.granted) << r.text;
     }
   }
+  // One column of the newcomer's left gap; its right gap and its neighbour's side untouched.
   const Answer r = Call("opendysonevent", Json{{"includeBoard", true}}, left);
   for (const Json& row : r.body["bucket"]) {
-    EXPECT_EQ(row["claimL"], 0) << r.text;
+    const bool is_newcomer = row["userId"] == newcomer.uid;
+    EXPECT_EQ(row["claimL"], is_newcomer ? 4 : 0) << r.text;
     EXPECT_EQ(row["claimR"], 0) << r.text;
   }
 }

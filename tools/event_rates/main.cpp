@@ -4,7 +4,10 @@
 // whenever its gain reaches a share of the points held; the best of several shares is kept at every
 // time. The Dyson run buys a ring cell whenever one is affordable (claims are always granted here).
 //
-//   orv-event-rates [hours=72] [step_seconds=1]
+//   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0]
+//
+// With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
+// as the store pays them; 86 is one of each of the store's three) are bought at the given time.
 //
 // Prints per mode, at checkpoints: hours, log10 of the best score, and the Dyson cells (the
 // exoplanet orbits); then for a few hourly rates the least start of a line from the join
@@ -45,17 +48,27 @@ IdleEconomyHost HostFor(std::int64_t& now, double multiplier) {
 }
 
 // One run with one prestige share; `buy_own` buys the mode's own kind (cells, orbits).
+struct Warps {
+  double hours = 0;
+  double at_hours = 0;
+};
+
 template <class Economy, class Kind>
-std::vector<Sample> Play(Economy& e, double share, double hours, double step, std::int64_t& now,
+std::vector<Sample> Play(Economy& e, const Warps& warps, double share, double hours, double step, std::int64_t& now,
                          const std::vector<Kind>& kinds, const std::function<void()>& buy_own,
                          const std::function<double()>& cells) {
   std::vector<Sample> out;
   std::size_t next = 0;
   const auto ticks = static_cast<std::int64_t>(hours * 3600 / step);
   double clock = 0;
+  bool warped = !(warps.hours > 0);
   for (std::int64_t i = 0; i <= ticks && next < std::size(kCheckpoints); ++i) {
     for (bool x5 : {false, true})
       if (!e.BoostActive(x5)) e.TryUseBoost(x5);
+    if (!warped && clock / 3600 >= warps.at_hours) {
+      e.EarnCredits(e.IncomeForHours(warps.hours));
+      warped = true;
+    }
     // Points first: the mode's own kind, then the upgrades, cheapest first, while any is affordable.
     for (bool bought = true; bought;) {
       bought = false;
@@ -100,7 +113,7 @@ void Keep(std::vector<Sample>& best, const std::vector<Sample>& run) {
 
 const double kShares[] = {0.1, 0.5, 1, 3, 1e300};
 
-void Dyson(double hours, double step) {
+void Dyson(const Warps& warps, double hours, double step) {
   std::vector<Sample> best;
   for (double share : kShares) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());  // every run from a fresh save
@@ -114,7 +127,7 @@ void Dyson(double hours, double step) {
     e.Enter();
     using K = DysonUpgradeKind;
     Keep(best, Play<DysonEconomy, K>(
-                   e, share, hours, step, now, {K::Output, K::Speed, K::Storage},
+                   e, warps, share, hours, step, now, {K::Output, K::Speed, K::Storage},
                    [&] {
                      while (e.BuyExpand()) {
                      }
@@ -124,7 +137,7 @@ void Dyson(double hours, double step) {
   Report("dyson", "cells", best);
 }
 
-void Exoplanet(double hours, double step) {
+void Exoplanet(const Warps& warps, double hours, double step) {
   std::vector<Sample> best;
   for (double share : kShares) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
@@ -138,7 +151,7 @@ void Exoplanet(double hours, double step) {
     e.ResetToStart();
     using K = ExoplanetUpgradeKind;
     Keep(best, Play<ExoplanetEconomy, K>(
-                   e, share, hours, step, now, {K::NewOrbit, K::Output, K::Speed, K::Storage}, [] {},
+                   e, warps, share, hours, step, now, {K::NewOrbit, K::Output, K::Speed, K::Storage}, [] {},
                    [&] { return static_cast<double>(e.Orbits()); }));
   }
   Report("exoplanet", "orbits", best);
@@ -153,8 +166,9 @@ int main(int argc, char** argv) {
   const double step = argc > 2 ? std::atof(argv[2]) : 1;
   SaveScheduler::EnsureRunner = [] {};
   SaveScheduler::Attach([] { return 0.0; });
-  events::Dyson(hours, step);
-  events::Exoplanet(hours, step);
+  const events::Warps warps{argc > 3 ? std::atof(argv[3]) : 0, argc > 4 ? std::atof(argv[4]) : 0};
+  events::Dyson(warps, hours, step);
+  events::Exoplanet(warps, hours, step);
   SaveScheduler::Discard();
   SaveScheduler::Detach();
   return 0;
