@@ -25,6 +25,13 @@ constexpr const char* kSchedule = R"({
     "ring": {"homeColumns": 6, "gapColumns": 64, "gapPerPlanet": 0}, "planets": {"heights": [4]}}
 })";
 
+// A member of an answer, or an empty object when the answer lacks it (a refusal carries no
+// player or claim), so a wrong answer fails the check rather than the program.
+Json MemberOf(const Json& answer, const char* name) {
+  const auto it = answer.find(name);
+  return it != answer.end() && it->is_object() ? *it : Json::object();
+}
+
 class EventScoresApi : public ::testing::Test {
  protected:
   EventScoresApi()
@@ -96,7 +103,7 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     ASSERT_EQ(r.status, 200) << r.text;
     EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
     EXPECT_TRUE(r.body["improved"].get<bool>()) << r.text;
-    EXPECT_EQ(r.body["player"]["rank"], 1);
+    EXPECT_EQ(MemberOf(r.body, "player").value("rank", 0), 1);
   }
 }
 
@@ -319,10 +326,10 @@ Json ScoreOf(const ModeBound& mode, double m) {
 
 double MeasureOf(const ModeBound& mode, const Json& player) {
   const std::string member = mode.member;
-  if (member == "level") return player["level"].get<double>();
-  if (!member.empty()) return std::log10(std::max(1.0, player[member].get<double>()));
-  const Json& best = player["best"];
-  return best["se"].get<double>() + std::log10(std::max(1.0, best["sm"].get<double>()));
+  if (member == "level") return player.value("level", 0.0);
+  if (!member.empty()) return std::log10(std::max(1.0, player.value(member, 0.0)));
+  const Json best = MemberOf(player, "best");
+  return best.value("se", 0.0) + std::log10(std::max(1.0, best.value("sm", 0.0)));
 }
 
 // Every mode's bound from the join, both ways. The fastest honest runs, as orv-event-rates measured
@@ -382,7 +389,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       while (dyson && cells > capacity) {
         server_.Advance(100);
         const Answer c = report(p.orders, cells, capacity < 24 + 64 * 4 ? "right" : "left");
-        ASSERT_TRUE(c.body["claim"].value("granted", false)) << p.hours << " h: " << c.text;
+        ASSERT_TRUE(MemberOf(c.body, "claim").value("granted", false)) << p.hours << " h: " << c.text;
         capacity += 4;
       }
     }
@@ -391,7 +398,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       server_.Advance(5000);
       const Answer r = report(run.points.back().orders + 0.001, kRingRoom, "");
       EXPECT_TRUE(r.body.value("success", false)) << r.text;
-      EXPECT_EQ(r.body["player"]["cells"], kRingRoom) << r.text;
+      EXPECT_EQ(MemberOf(r.body, "player").value("cells", std::int64_t{0}), kRingRoom) << r.text;
     }
   }
 
@@ -416,7 +423,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     }
     const double bound = mode.bound.At(60.0 / 3600);
     const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
-    const double stored = MeasureOf(mode, open.body["player"]);
+    const double stored = MeasureOf(mode, MemberOf(open.body, "player"));
     EXPECT_LE(stored, bound + 1e-6) << open.text;
     EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
   }
@@ -441,7 +448,7 @@ TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
     EXPECT_TRUE(r.body.value("success", false)) << r.text;
     EXPECT_TRUE(r.body.contains("claim")) << r.text;
     EXPECT_FALSE(r.body.value("improved", true)) << r.text;
-    EXPECT_EQ(r.body["player"]["points"].get<double>(), 1000) << r.text;
+    EXPECT_EQ(MemberOf(r.body, "player").value("points", 0.0), 1000) << r.text;
   }
   // The spacing still runs from the last report whose points counted.
   r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
@@ -451,7 +458,7 @@ TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
   EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
   r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", "left"}}, a);
   EXPECT_TRUE(r.body.value("improved", false)) << r.text;
-  EXPECT_EQ(r.body["player"]["points"].get<double>(), 2000) << r.text;
+  EXPECT_EQ(MemberOf(r.body, "player").value("points", 0.0), 2000) << r.text;
 }
 
 // A seat's cells are bounded by what the points bound since the join buys on the cell prices
@@ -491,7 +498,7 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     const Answer r = Call("submitdysonscore", body, newcomer);
     EXPECT_EQ(r.body.value("error", ""), c.error) << c.cells << " " << c.claim << ": " << r.text;
     if (*c.claim && !*c.error) {
-      EXPECT_EQ(r.body["claim"].value("granted", false), c.granted) << r.text;
+      EXPECT_EQ(MemberOf(r.body, "claim").value("granted", false), c.granted) << r.text;
     }
   }
   // One column of the newcomer's left gap; its right gap and its neighbour's side untouched.
