@@ -198,13 +198,13 @@ struct Bench {
     // BENCH_DB=postgresql://... runs the same cases on PostgreSQL (a database of its own: the
     // bench's accounts stay in it).
     if (const char* db = std::getenv("BENCH_DB")) s.database = db;
-    // A tournament always running, whose every submit is accepted: no spacing and a ceiling out
+    // A tournament always running, whose every submit is accepted: no spacing and a bound out
     // of reach, so each one is a durable write of a new best (the throttle is still read).
     s.events_file = dir + "/events.json";
     std::ofstream(s.events_file) << R"({"alwaysOn": true, "tournament": {"bucketSize": 100,
-        "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "slack": 1000000}},
+        "submitSpacingSeconds": 0, "growth": {"perHour": 1000000, "firstSlack": 1000000}},
       "dyson": {"rolling": true, "bucketSize": 100, "submitSpacingSeconds": 0,
-        "growth": {"perHour": 1000000, "slack": 1000000}}})";
+        "growth": {"perHour": 1000000, "firstSlack": 1000000, "lines": []}}})";
     for (BucketRule* b : {&s.rates.per_address, &s.rates.auth_per_address, &s.rates.signup_per_address,
                           &s.rates.signin_per_account, &s.rates.functions_per_account, &s.rates.saves_per_account,
                           &s.rates.analytics_per_account})

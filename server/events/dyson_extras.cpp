@@ -33,6 +33,15 @@ DysonExtras::DysonExtras(EventSeatStore& seats, const events::EventsConfig& conf
 
 std::int32_t DysonExtras::Seats() const { return config_.Of(events::EventModeId::Dyson).bucket_size; }
 
+std::int64_t DysonExtras::CellsBound(const EventMember& member, const ExtrasSeen& seen, std::int64_t now_ms) const {
+  events::ScoreRules rules;
+  rules.model = events::ScoreModel::Points;
+  rules.growth = config_.Of(events::EventModeId::Dyson).growth;
+  const std::int64_t since_ms = seen.growth_since_ms > 0 ? seen.growth_since_ms : member.joined_ms;
+  const double orders = std::min(308.0, rules.Ceiling(since_ms, now_ms));
+  return prices_.CellsFor(std::pow(10.0, orders));
+}
+
 bool DysonExtras::Unthrottled(const Json& body) const {
   auto it = body.find("claim");
   return it != body.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
@@ -91,6 +100,8 @@ std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, con
                                                     DysonRing::HomeColumnsAt(config_.dyson_ring, planet),
                                                     DysonRing::HeightOf(config_.dyson_planets, planet));
   if (stage > capacity) return ExtrasRefusal{"INVALID_CELLS", "More cells than the seat's columns hold."};
+  if (stage > CellsBound(member, seen, now_ms))
+    return ExtrasRefusal{"INVALID_CELLS", "More cells than the points since the join could buy."};
   if (f->rate > stage + std::max(1, stage) * 1e-9)
     return ExtrasRefusal{"INVALID_RATE", "The drain rate is above what the cells drain."};
   const std::int64_t time = member.ends_at > 0 ? std::min(now_s, member.ends_at) : now_s;
@@ -122,7 +133,8 @@ void DysonExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, 
         // The star as drained before this report holds its ring's size.
         ring.planet = PlanetAt(ring.drained, ring.planet);
         const std::int64_t capacity = capacity_at(own, ring.planet);
-        const std::int64_t cells = std::clamp<std::int64_t>(stage, 0, capacity);
+        const std::int64_t cells =
+            std::clamp<std::int64_t>(stage, 0, std::min(capacity, CellsBound(member, seen, now_ms)));
         const double rate = std::min(f->rate, static_cast<double>(cells));
         // Stored without the clock slack, so a client running ahead gains nothing report by report.
         const double ceiling = DrainCeiling(own, rate, time, 0);

@@ -3,10 +3,13 @@
 // (given at the join), a drain anchor (drained energy at a time, and a rate), and claims of cells
 // in the gaps beside the seat. The drain is the server's: a report's figure is taken up to what its
 // rate drains from the last anchor on (refused well beyond it), its cells are bounded by the seat's
-// capacity and its rate by its cells; a
-// claim ("left" or "right") takes the next column of that gap while the gap has room the
-// neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
+// capacity and by what the points bound since the join buys on the cell price curve, and its rate
+// by its cells; a claim ("left" or "right") is granted only to a seat whose bounded cells fill its
+// capacity, so every column waits for the points of the cells before it, and takes the next column
+// of that gap while the gap has room the neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
 // passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
+#include "game/events/shared/dyson_ring.h"
+#include "game/events/shared/event_score.h"
 #include "server/events/mode_extras.h"
 
 namespace orv::server {
@@ -15,7 +18,7 @@ class DysonExtras : public ModeExtras {
  public:
   DysonExtras(EventSeatStore& seats, const events::EventsConfig& config);
 
-  // Unthrottled and flushed for a claim.
+  // A claim is answered within the spacing (its points then not counted) and flushed.
   bool Unthrottled(const Json& body) const override;
   bool Durable(const Json& body) const override { return Unthrottled(body); }
   void OnJoin(const EventMember& member) override;
@@ -37,6 +40,9 @@ class DysonExtras : public ModeExtras {
 
  private:
   std::int32_t Seats() const;
+  // The most cells the member's play since its bound's start could have bought: the cell prices
+  // against the points bound of the mode's growth.
+  std::int64_t CellsBound(const EventMember& member, const ExtrasSeen& seen, std::int64_t now_ms) const;
   // The star of a bucket: the stored one, or the one its drained total has reached.
   std::int32_t PlanetAt(double drained_total, std::int32_t stored) const;
   // The bucket's star at `time` (never past its window's end) as stored and drained.
@@ -45,6 +51,7 @@ class DysonExtras : public ModeExtras {
 
   EventSeatStore& seats_;
   const events::EventsConfig& config_;
+  events::DysonCellPrices prices_;
 };
 
 }  // namespace orv::server

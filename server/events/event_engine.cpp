@@ -57,6 +57,11 @@ events::ResultRecord ToRecord(const EventResult& r) {
   return x;
 }
 
+// Where a member's growth bound starts: its join, or its window's start when the row is older.
+std::int64_t GrowthSince(const EventMember& m, const EventWindow& w) {
+  return m.key == w.Key ? std::max(m.joined_ms, w.StartsAt * 1000) : m.joined_ms;
+}
+
 // A refusal of the event's own rules: success false, its flag, its code and a text.
 BoardAnswer Refusal(const std::string& code, const std::string& message) {
   BoardAnswer a;
@@ -480,13 +485,20 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
             a.not_joined = true;
             return refuse(200, std::move(a));
           }
-          if (row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms && !(x && x->Unthrottled(*c.body))) {
+          // A report the mode answers within the spacing (a column claim) is taken for its own
+          // members only: its score is not counted and the spacing's clock stays where it was.
+          const bool too_soon = row->last_submit_ms > 0 && c.now_ms - row->last_submit_ms < spacing_ms;
+          const bool own_only = too_soon && x && x->Unthrottled(*c.body);
+          if (too_soon && !own_only) {
             // A distinct answer: the client keeps the score as unsent and sends it after the wait.
             BoardAnswer a = Refusal("THROTTLED", "Too soon after the last score; it is kept for the next report.");
             a.throttled = true;
             a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
             return refuse(200, std::move(a));
           }
+          // The bound counts from the join, or from the window's start for a seat kept from earlier.
+          const std::int64_t since_ms = GrowthSince(*row, w);
+          seen.growth_since_ms = since_ms;
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
               BoardAnswer a = Refusal(refused->code, refused->message);
@@ -495,19 +507,17 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
             }
           // A report of the same score is taken for the mode's own members; the best stays as it is.
           const bool unchanged =
-              x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0;
-          // The account's standing before this window bounds a first score beside the join, where
-          // the mode's score follows progress kept between windows.
+              own_only || (x && x->TakesUnchangedScore() && events::EventScore::Compare(req->score, row->best) == 0);
+          // The account's standing before this window raises the bound where the mode's score
+          // follows progress kept between windows; read only for a score above the bound without it.
           events::EventScore progress;
-          if (!unchanged && !row->best.HasScore() && rules.growth.from_progress)
+          if (!unchanged && req->score.HasScore() && rules.growth.from_progress &&
+              rules.Measure(req->score) > rules.Ceiling(since_ms, c.now_ms))
             if (const auto last = EventStore::LatestResultIn(tx, d.name, c.uid)) progress = last->best;
           // A report without points after a best lies below it: not higher, whatever else it carries.
-          const auto verdict =
-              unchanged ? events::ScoreVerdict::Ok
-              : !req->score.HasScore()
-                  ? events::ScoreVerdict::NotHigher
-                  : rules.Judge(req->score, row->best, row->best.HasScore() ? row->best_ms : row->joined_ms, c.now_ms,
-                                progress);
+          const auto verdict = unchanged              ? events::ScoreVerdict::Ok
+                               : !req->score.HasScore() ? events::ScoreVerdict::NotHigher
+                                                        : rules.Judge(req->score, row->best, since_ms, c.now_ms, progress);
           if (verdict == events::ScoreVerdict::NotHigher)
             return refuse(409, Refusal("SCORE_NOT_HIGHER", "The score is not above the stored best."));
           if (verdict == events::ScoreVerdict::Malformed) {
@@ -523,9 +533,10 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
           // The stage reached only grows: a lower one (a run begun again on another device, a
           // prestige that cleared the built planets) leaves the stored one.
           const std::int32_t stage = std::max(row->stage, req->stage);
-          if (unchanged && EventStore::TouchIn(tx, *row, stage, c.now_ms)) {
+          const std::int64_t submit_ms = own_only ? row->last_submit_ms : c.now_ms;
+          if (unchanged && EventStore::TouchIn(tx, *row, stage, submit_ms)) {
             row->stage = stage;
-            row->last_submit_ms = c.now_ms;
+            row->last_submit_ms = submit_ms;
             same_best = true;
             break;
           }

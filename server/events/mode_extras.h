@@ -26,6 +26,7 @@ struct ExtrasRefusal {
 // (read once, its row locked, for the check and the change) and, once applied, the member's seat
 // and the bucket's star as stored.
 struct ExtrasSeen {
+  std::int64_t growth_since_ms = 0;  // where the member's score bound starts (set before the check)
   bool ring_read = false;
   EventRing ring;
   bool applied = false;
@@ -42,7 +43,8 @@ class ModeExtras {
   // A report whose score equals the stored best is taken for its own members (the best and its
   // time stay as they are).
   virtual bool TakesUnchangedScore() const { return true; }
-  // A report the spacing between reports does not hold back (a column claim answers a tap).
+  // A report answered within the spacing between reports (a column claim answers a tap): then
+  // only its own members are taken; its score counts only when spaced as any report's.
   virtual bool Unthrottled(const Json& /*body*/) const { return false; }
 
   // A report written unflushed (a best, a drain) unless it carries what must survive a crash.

@@ -17,14 +17,15 @@ constexpr std::int64_t kEnd = kStart + 3 * 86400;
 constexpr const char* kKey = "2027-01-18";
 
 // Buckets of 4 seats, results kept 60 days; stars of 1000 energy times the square; a ring of 6 home columns and 2 gap
-// columns four cells high at the first star, the gaps one column wider per later star.
+// columns four cells high at the first star, the gaps one column wider per later star; the growth
+// bound starts high enough for a full seat at once (the bounds have tests of their own).
 constexpr const char* kSchedule = R"({
   "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
     "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
-    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}},
+    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}, "growth": {"firstSlack": 6}},
   "exoplanet": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
     "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 60}]},

@@ -25,6 +25,13 @@ constexpr const char* kSchedule = R"({
     "ring": {"homeColumns": 6, "gapColumns": 64, "gapPerPlanet": 0}, "planets": {"heights": [4]}}
 })";
 
+// A member of an answer, or an empty object when the answer lacks it (a refusal carries no
+// player or claim), so a wrong answer fails the check rather than the program.
+Json MemberOf(const Json& answer, const char* name) {
+  const auto it = answer.find(name);
+  return it != answer.end() && it->is_object() ? *it : Json::object();
+}
+
 class EventScoresApi : public ::testing::Test {
  protected:
   EventScoresApi()
@@ -48,8 +55,8 @@ class EventScoresApi : public ::testing::Test {
   TestServer server_;
 };
 
-// Per mode: half an hour after the join a first score may reach slack + half the hourly growth
-// (orders of magnitude; a level: levels). At the ceiling it is taken; just above and far above
+// Per mode: half an hour after the join a first score may reach the start + half the hourly
+// growth (orders of magnitude; a level: levels). At the ceiling it is taken; just above and far above
 // (the forged 9.99e999999 of a tournament) it is refused, and the refusals store nothing.
 TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   struct Mode {
@@ -59,15 +66,16 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, slack at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}, dyson and exoplanet {10, 6} in orders of points; gates levels rise one a report.
+      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid, terraform
+      // {40, 10}; dyson and exoplanet at most 5.95 and 6.35 orders of points half an hour on
+      // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
       {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 1e11, 1.01e11, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 1e11, 1.01e11, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -95,13 +103,13 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     ASSERT_EQ(r.status, 200) << r.text;
     EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
     EXPECT_TRUE(r.body["improved"].get<bool>()) << r.text;
-    EXPECT_EQ(r.body["player"]["rank"], 1);
+    EXPECT_EQ(MemberOf(r.body, "player").value("rank", 0), 1);
   }
 }
 
-// The tournament's credits follow the main game's progress: a veteran's first run may start as
-// far above the last finished tournament's best as a newcomer's above nothing, and no further.
-TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
+// The tournament's credits follow the main game's progress: a veteran's run may stand as far
+// above the last finished tournament's best as a newcomer's above nothing, and no further.
+TEST_F(EventScoresApi, ATournamentsBoundStandsOnTheLastFinishedBest) {
   EventStore& store = server_.server().events()->store();
   const auto s = server_.Anonymous();
   Answer r = Call("jointournament", Json::object(), s);
@@ -124,6 +132,12 @@ TEST_F(EventScoresApi, ATournamentsFirstScoreMayRiseFromTheLastFinishedBest) {
   r = Call("submittournamentscore", Json{{"sm", 2.1}, {"se", 140}}, s);
   EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
   r = Call("submittournamentscore", Json{{"sm", 1.9}, {"se", 140}}, s);
+  EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
+  // Later reports stand on the same standing and the same join: a minute on, one order more.
+  server_.Advance(60'000);
+  r = Call("submittournamentscore", Json{{"sm", 2.1}, {"se", 141}}, s);
+  EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+  r = Call("submittournamentscore", Json{{"sm", 1.9}, {"se", 141}}, s);
   EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
 }
 
@@ -232,8 +246,9 @@ TEST_F(EventScoresApi, RacingReportsOfOneMemberKeepTheHighestTaken) {
 TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
   const auto a = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
-  // Cells filling the seat's home columns, so a claim is needed.
-  server_.Advance(6000);
+  // Cells filling the seat's home columns (as many as the points bound buys by then), so a claim
+  // is needed.
+  server_.Advance(20LL * 60 * 1000);
   Answer r = Call("submitdysonscore", Json{{"points", 5}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
   ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
   constexpr int kThreads = 8, kEach = 10;
@@ -267,6 +282,232 @@ TEST_F(EventScoresApi, RacingColumnClaimsAreToldToComeAgainNeverAFailure) {
   r = Call("opendysonevent", Json{{"includeBoard", true}}, a);
   const Json& p = r.body["player"];
   EXPECT_EQ((p["claimL"].get<std::int64_t>() + p["claimR"].get<std::int64_t>()) / 4, granted.load()) << r.text;
+}
+
+// The bounds docs/server-api.md states, per mode: a score's measure (orders of magnitude; gates:
+// levels) at most `start` plus `per_hour` an hour since the join, and at most every further line.
+struct Bound {
+  double start, per_hour;
+  std::vector<std::pair<double, double>> lines = {};  // start, per hour
+  double At(double hours) const {
+    double lowest = start + per_hour * hours;
+    for (const auto& [s, r] : lines) lowest = std::min(lowest, s + r * hours);
+    return lowest;
+  }
+};
+const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
+const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
+
+struct ModeBound {
+  const char* join;
+  const char* submit;
+  const char* member;  // "" for a big number (sm, se), else the plain value's member
+  Bound bound;
+};
+const ModeBound kModeBounds[] = {
+    {"jointournament", "submittournamentscore", "", {30, 60}},
+    {"joinsolarevent", "submitsolarscore", "", {10, 40}},
+    {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
+    {"jointerraformevent", "submitterraformscore", "", {10, 40}},
+    {"joingatesevent", "submitgateslevel", "level", {10, 120}},
+    {"joindysonevent", "submitdysonscore", "points", kDysonBound},
+    {"joinexoplanetevent", "submitexoplanetscore", "points", kExoplanetBound},
+};
+
+// A score of measure `m` in the mode's members: 10^m as a mantissa and an exponent, whole points,
+// or the level.
+Json ScoreOf(const ModeBound& mode, double m) {
+  const std::string member = mode.member;
+  if (member == "level") return Json{{"level", static_cast<std::int64_t>(std::floor(m))}};
+  if (!member.empty()) return Json{{member, std::floor(std::pow(10.0, m))}};
+  const double whole = std::floor(m);
+  return Json{{"sm", std::min(9.999999, std::pow(10.0, m - whole))}, {"se", static_cast<std::int64_t>(whole)}};
+}
+
+double MeasureOf(const ModeBound& mode, const Json& player) {
+  const std::string member = mode.member;
+  if (member == "level") return player.value("level", 0.0);
+  if (!member.empty()) return std::log10(std::max(1.0, player.value(member, 0.0)));
+  const Json best = MemberOf(player, "best");
+  return best.value("se", 0.0) + std::log10(std::max(1.0, best.value("sm", 0.0)));
+}
+
+// Every mode's bound from the join, both ways. The fastest honest runs, as orv-event-rates measured
+// them (the real economies played at their fastest; docs/server-api.md), are taken at every
+// measured time, points and cells. A forged climb for a minute from the join, at every spacing
+// the largest jump the server takes (tried from 256 orders above the best down to a hundredth),
+// stays under the bound and reaches it (the probe finds the largest jump).
+TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
+  struct Point {
+    double hours, orders, cells;
+  };
+  struct Run {
+    const char* join;
+    const char* submit;
+    std::vector<Point> points;
+  };
+  // The 72-hour figures are reported before the window (joined an hour after its start) ends.
+  const Run runs[] = {
+      {"joindysonevent", "submitdysonscore", {
+        {0.0028, 1.255, 6}, {0.0083, 3.029, 14}, {0.0167, 3.534, 14}, {0.0333, 4.318, 14}, {0.0833, 4.341, 16},
+        {0.25, 4.734, 30}, {0.5, 5.410, 99}, {1, 5.931, 280}, {2, 5.966, 305}, {3, 6.000, 328}, {6, 6.42, 328},
+        {12, 6.48, 373}, {24, 6.57, 591}, {48, 6.66, 918}, {70.9, 6.74, 1204}}},
+      {"joinexoplanetevent", "submitexoplanetscore", {
+        {0.0028, 1.681, 0}, {0.0083, 3.765, 0}, {0.0167, 3.796, 0}, {0.0333, 4.327, 0}, {0.0833, 4.354, 0},
+        {0.25, 5.339, 0}, {0.5, 5.839, 0}, {1, 6.057, 0}, {2, 6.477, 0}, {3, 7.099, 0}, {6, 7.63, 0},
+        {12, 7.84, 0}, {24, 8.02, 0}, {48, 8.19, 0}, {70.9, 8.30, 0}}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.submit);
+    server_.SetNowMs((kTuesday + 3600) * 1000);  // each run an hour into its window
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    const bool dyson = std::string(run.join) == "joindysonevent";
+    // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
+    // cells measured past them are reported as the ring holds them).
+    std::int64_t capacity = 24;
+    constexpr std::int64_t kRingRoom = 24 + 2 * 64 * 4;
+    const auto report = [&](double orders, std::int64_t cells, const char* claim) {
+      Json body{{"points", std::floor(std::pow(10.0, orders))}};
+      if (dyson) {
+        body["cells"] = std::min(cells, capacity);
+        body["rate"] = std::min(cells, capacity);
+        body["drained"] = 0;
+        if (*claim) body["claim"] = claim;
+      }
+      return Call(run.submit, body, s);
+    };
+    for (const Point& p : run.points) {
+      server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
+      const auto cells = std::min(static_cast<std::int64_t>(p.cells), kRingRoom);
+      const Answer r = report(p.orders, cells, "");
+      EXPECT_TRUE(r.body.value("success", false)) << p.hours << " h: " << r.text;
+      EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
+      // The cells past the seat's columns wait for claims, asked as the client asks them: by a
+      // seat whose cells fill its columns.
+      while (dyson && cells > capacity) {
+        server_.Advance(100);
+        const Answer c = report(p.orders, cells, capacity < 24 + 64 * 4 ? "right" : "left");
+        ASSERT_TRUE(MemberOf(c.body, "claim").value("granted", false)) << p.hours << " h: " << c.text;
+        capacity += 4;
+      }
+    }
+    if (dyson) {
+      // The last cells bought, at the next report.
+      server_.Advance(5000);
+      const Answer r = report(run.points.back().orders + 0.001, kRingRoom, "");
+      EXPECT_TRUE(r.body.value("success", false)) << r.text;
+      EXPECT_EQ(MemberOf(r.body, "player").value("cells", std::int64_t{0}), kRingRoom) << r.text;
+    }
+  }
+
+  server_.SetNowMs((kTuesday + 3600) * 1000);
+  for (const ModeBound& mode : kModeBounds) {
+    SCOPED_TRACE(mode.submit);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call(mode.join, Json::object(), s).body["success"].get<bool>());
+    const bool levels = std::string(mode.member) == "level";
+    double best = 0;
+    for (int report = 0; report <= 12; ++report) {
+      if (report > 0) server_.Advance(5000);
+      for (double jump = levels ? 64 : 256; jump >= (levels ? 1 : 0.01); jump /= 2) {
+        const double next = std::min(best + jump, std::string(mode.member) == "points" ? 308.0 : 1e6);
+        const Answer r = Call(mode.submit, ScoreOf(mode, next), s);
+        if (r.body.value("success", false)) {
+          best = next;
+          break;
+        }
+        ASSERT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+      }
+    }
+    const double bound = mode.bound.At(60.0 / 3600);
+    const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
+    const double stored = MeasureOf(mode, MemberOf(open.body, "player"));
+    EXPECT_LE(stored, bound + 1e-6) << open.text;
+    EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
+  }
+}
+
+// A column claim is answered at once, but its points count only as any report's do: within the
+// spacing they are not taken (the best and the spacing's clock stay), past it they meet the bound.
+TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
+  const auto a = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), a).body["success"].get<bool>());
+  server_.Advance(20LL * 60 * 1000);  // long enough for the cells to fill the home columns
+  Answer r = Call("submitdysonscore", Json{{"points", 1000}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
+  ASSERT_TRUE(r.body["success"].get<bool>()) << r.text;
+  // Rising points, six orders each time, a claim every tenth of a second.
+  double points = 1000;
+  for (int i = 0; i < 8; ++i) {
+    server_.Advance(100);
+    points *= 1e6;
+    r = Call("submitdysonscore",
+             Json{{"points", points}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", i % 2 ? "left" : "right"}}, a);
+    ASSERT_EQ(r.status, 200) << r.text;
+    EXPECT_TRUE(r.body.value("success", false)) << r.text;
+    EXPECT_TRUE(r.body.contains("claim")) << r.text;
+    EXPECT_FALSE(r.body.value("improved", true)) << r.text;
+    EXPECT_EQ(MemberOf(r.body, "player").value("points", 0.0), 1000) << r.text;
+  }
+  // The spacing still runs from the last report whose points counted.
+  r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}}, a);
+  EXPECT_TRUE(r.body.value("throttled", false)) << r.text;
+  server_.Advance(5000);
+  r = Call("submitdysonscore", Json{{"points", 1e300}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", "left"}}, a);
+  EXPECT_EQ(r.body.value("error", ""), "SCORE_TOO_HIGH") << r.text;
+  r = Call("submitdysonscore", Json{{"points", 2000}, {"drained", 0}, {"rate", 24}, {"cells", 24}, {"claim", "left"}}, a);
+  EXPECT_TRUE(r.body.value("improved", false)) << r.text;
+  EXPECT_EQ(MemberOf(r.body, "player").value("points", 0.0), 2000) << r.text;
+}
+
+// A seat's cells are bounded by what the points bound since the join buys on the cell prices
+// (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat and
+// claiming as fast as it can takes one column of one gap (what 10^4.2 points buy), never both
+// gaps, and its neighbours keep their room.
+TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
+  const auto left = server_.Anonymous(), newcomer = server_.Anonymous();
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), left).body["success"].get<bool>());
+  ASSERT_TRUE(Call("joindysonevent", Json::object(), newcomer).body["success"].get<bool>());
+  // 10^4.2 points at the join buy 20 cells for 4,849 points and five more for 2,200 each.
+  constexpr std::int64_t kCellsAtJoin = 25;
+  struct Case {
+    std::int64_t after_join_ms;
+    std::int64_t cells;
+    const char* claim;
+    const char* error;  // "" when taken
+    bool granted;
+  };
+  const Case cases[] = {
+      // The newcomer's seat full at once: the first column is within what its points buy.
+      {10, 24, "left", "", true},
+      // Every further column would hold cells past them, whichever side and however fast.
+      {20, 28, "right", "INVALID_CELLS", false},
+      {30, 28, "left", "INVALID_CELLS", false},
+      {40, kCellsAtJoin + 1, "right", "INVALID_CELLS", false},
+      {50, kCellsAtJoin, "right", "", false},  // taken, the claim not needed: the seat has room
+      // Past the spacing, plain reports: as many cells as the points buy, and not one more.
+      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS", false},
+      {6100, kCellsAtJoin, "", "", false},
+  };
+  const std::int64_t joined_ms = server_.now_ms();
+  for (const Case& c : cases) {
+    server_.SetNowMs(joined_ms + c.after_join_ms);
+    Json body{{"points", 1}, {"drained", 0}, {"rate", c.cells}, {"cells", c.cells}};
+    if (*c.claim) body["claim"] = c.claim;
+    const Answer r = Call("submitdysonscore", body, newcomer);
+    EXPECT_EQ(r.body.value("error", ""), c.error) << c.cells << " " << c.claim << ": " << r.text;
+    if (*c.claim && !*c.error) {
+      EXPECT_EQ(MemberOf(r.body, "claim").value("granted", false), c.granted) << r.text;
+    }
+  }
+  // One column of the newcomer's left gap; its right gap and its neighbour's side untouched.
+  const Answer r = Call("opendysonevent", Json{{"includeBoard", true}}, left);
+  for (const Json& row : r.body["bucket"]) {
+    const bool is_newcomer = row["userId"] == newcomer.uid;
+    EXPECT_EQ(row["claimL"], is_newcomer ? 4 : 0) << r.text;
+    EXPECT_EQ(row["claimR"], 0) << r.text;
+  }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ namespace {
 
 constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
 
-// A Dyson seat holds 6 home columns four cells high: 24 cells.
+// A Dyson seat holds 6 home columns four cells high: 24 cells; its growth bound starts high enough
+// for a full seat at once (the cells' bound by the points has tests of its own).
 constexpr const char* kSchedule = R"({
   "alwaysOn": true,
-  "dyson": {"bucketSize": 4, "ring": {"homeColumns": 6, "gapColumns": 2}, "planets": {"heights": [4]}}
+  "dyson": {"bucketSize": 4, "ring": {"homeColumns": 6, "gapColumns": 2}, "planets": {"heights": [4]},
+    "growth": {"firstSlack": 6}}
 })";
 
 class EventStagesApi : public ::testing::Test {

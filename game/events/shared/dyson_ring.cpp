@@ -168,4 +168,29 @@ std::int64_t DysonRing::GapFree(std::int64_t owned_by_left_seat, std::int64_t ow
       0, static_cast<std::int64_t>(gap_columns) * std::max(1, height) - owned_by_left_seat - owned_by_right_seat);
 }
 
+double DysonCellPrices::PriceOf(std::int64_t cell) const {
+  if (bands.empty()) return 1;
+  for (const Band& b : bands)
+    if (b.last_cell >= cell) return b.price;
+  return bands.back().price;
+}
+
+std::int64_t DysonCellPrices::CellsFor(double points) const {
+  std::int64_t cells = std::max(1, start_cells);
+  if (!(points > 0)) return cells;
+  if (!std::isfinite(points)) return kMaxCells;
+  // Band by band, then the last price for every cell beyond.
+  const std::int32_t last = bands.empty() ? 0 : bands.back().last_cell;
+  while (cells < std::min<std::int64_t>(last, kMaxCells)) {
+    const double price = std::max(0.0, PriceOf(cells + 1));
+    if (price > points) return cells;
+    points -= price;
+    ++cells;
+  }
+  const double price = PriceOf(cells + 1);
+  if (!(price > 0)) return kMaxCells;
+  return static_cast<std::int64_t>(
+      std::min(static_cast<double>(kMaxCells), static_cast<double>(cells) + std::floor(points / price)));
+}
+
 }  // namespace orv::events

@@ -27,6 +27,25 @@ struct DysonPlanetsParams {
   friend bool operator==(const DysonPlanetsParams&, const DysonPlanetsParams&) = default;
 };
 
+// What each ring cell costs in points as the run's Expand upgrade prices it: a run starts with
+// `start_cells`; cell n past them costs the price of the first band whose last cell is n or more
+// (the last band's price beyond it). The server bounds a seat's cells by what the points its play
+// could have earned buy on this curve.
+struct DysonCellPrices {
+  struct Band {
+    std::int32_t last_cell = 1;
+    double price = 1;
+  };
+  std::int32_t start_cells = 1;
+  std::vector<Band> bands = {{3, 1},     {5, 1},     {14, 5},    {20, 800}, {26, 2'200},
+                             {33, 2'420}, {40, 2'662}, {48, 2'928}, {56, 3'221}};
+
+  double PriceOf(std::int64_t cell) const;
+  // The most cells a run holds after spending `points` on cells alone (at most kMaxCells).
+  std::int64_t CellsFor(double points) const;
+  static constexpr std::int64_t kMaxCells = 1'000'000'000;
+};
+
 // A ring cell: column around the ring (0 at the top, clockwise) and row (0 innermost).
 struct DysonCell {
   std::int32_t column = 0, row = 0;

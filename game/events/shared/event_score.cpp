@@ -63,13 +63,13 @@ double ScoreRules::Measure(const EventScore& s) const {
   return static_cast<double>(s.se) + std::log10(s.sm);
 }
 
-double ScoreRules::Ceiling(const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
-                           const EventScore& progress) const {
+double ScoreRules::Ceiling(std::int64_t since_ms, std::int64_t now_ms, const EventScore& progress) const {
   const double hours = static_cast<double>(std::max<std::int64_t>(0, now_ms - since_ms)) / 3'600'000.0;
-  // A first score starts from nothing at the join; a standing below one unit lowers no bound.
-  if (best.HasScore()) return Measure(best) + growth.slack + growth.per_hour * hours;
+  // A standing below one unit lowers no bound.
   const double from = growth.from_progress ? std::max(0.0, Measure(progress)) : 0.0;
-  return from + (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
+  double lowest = (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
+  for (const GrowthLine& line : growth.lines) lowest = std::min(lowest, line.start + line.per_hour * hours);
+  return from + lowest;
 }
 
 ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms,
@@ -78,8 +78,8 @@ ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, s
   if (EventScore::Compare(next, best) <= 0) return ScoreVerdict::NotHigher;
   if (model == ScoreModel::Level && max_step > 0 && Measure(next) - Measure(best) > static_cast<double>(max_step))
     return ScoreVerdict::TooHigh;
-  if (!best.HasScore() && !growth.bound_first) return ScoreVerdict::Ok;
-  return Measure(next) <= Ceiling(best, since_ms, now_ms, progress) ? ScoreVerdict::Ok : ScoreVerdict::TooHigh;
+  if (!growth.bound_first) return ScoreVerdict::Ok;
+  return Measure(next) <= Ceiling(since_ms, now_ms, progress) ? ScoreVerdict::Ok : ScoreVerdict::TooHigh;
 }
 
 }  // namespace orv::events

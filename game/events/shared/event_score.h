@@ -5,6 +5,7 @@
 // exoplanet modes, and the integer level of the gates mode.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/bignum.h"
 
@@ -31,19 +32,29 @@ struct EventScore {
   friend bool operator==(const EventScore&, const EventScore&) = default;
 };
 
-// How far a best may rise: a measure of the score (orders of magnitude for big numbers and points,
-// the level itself for levels) may grow by `per_hour` an hour plus `slack` over the last best.
-// Without a best it is bounded from the join (measure 0) when `bound_first`, else only by the
-// model's range. With `from_progress` a first score may also rise that far from the account's
-// standing before the join (its last finished best): a score that follows progress the account
-// keeps between windows, as the tournament's credits follow the main game's. `first_slack`, when
-// not below 0, replaces `slack` for a first score (what a run may hold the moment it starts).
+// How far a score may rise, counted from the join (never from a report, so no report moves the
+// base): a measure of the score (orders of magnitude for big numbers and points, the level itself
+// for levels) may be at most the start (`first_slack`, or `slack` when that is below 0: what a run
+// may hold the moment it starts) plus `per_hour` an hour since the join. Without `bound_first` only
+// the model's range bounds it. With `from_progress` the bound also stands that far above the
+// account's standing before the join (its last finished best): a score that follows progress the
+// account keeps between windows, as the tournament's credits follow the main game's.
+// A run that climbs fast at first and slowly later is held by further lines as well (`lines`:
+// each a start plus a rate an hour from the join): the bound is the lowest line, each covering
+// the fastest run on its own.
+struct GrowthLine {
+  double start = 0;
+  double per_hour = 0;
+  friend bool operator==(const GrowthLine&, const GrowthLine&) = default;
+};
 struct GrowthCeiling {
   double per_hour = 60;
   double slack = 12;
   bool bound_first = false;
   bool from_progress = false;
   double first_slack = -1;
+  std::vector<GrowthLine> lines;
+  static constexpr std::size_t kMaxLines = 8;
 };
 
 enum class ScoreVerdict : std::int32_t { Ok = 0, Malformed, NotHigher, TooHigh };
@@ -61,14 +72,13 @@ struct ScoreRules {
   // a whole non-negative finite number for points and levels (levels up to max_level).
   bool WellFormed(double sm, std::int64_t se) const;
   double Measure(const EventScore& s) const;
-  // A new best against the stored one (none: `since_ms` is the join), `now_ms` its arrival.
-  // `progress` is the account's standing before the join, read only for a first score with
-  // `growth.from_progress`.
+  // A new best against the stored one, `since_ms` the join (or the window's start for a seat kept
+  // from earlier), `now_ms` its arrival. `progress` is the account's standing before the join, read
+  // only with `growth.from_progress`.
   ScoreVerdict Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
                      const EventScore& progress = EventScore::None()) const;
-  // The highest measure a score may have: over `best`, or over the join (and `progress`) without one.
-  double Ceiling(const EventScore& best, std::int64_t since_ms, std::int64_t now_ms,
-                 const EventScore& progress = EventScore::None()) const;
+  // The highest measure a score may have at `now_ms`, counted from `since_ms` (and `progress`).
+  double Ceiling(std::int64_t since_ms, std::int64_t now_ms, const EventScore& progress = EventScore::None()) const;
 };
 
 }  // namespace orv::events

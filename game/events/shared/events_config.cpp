@@ -106,6 +106,18 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
     rd.Number(*it, "perHour", m.growth.per_hour, 0, 1e6, at + ".growth");
     rd.Number(*it, "slack", m.growth.slack, 0, 1e6, at + ".growth");
     rd.Number(*it, "firstSlack", m.growth.first_slack, 0, 1e6, at + ".growth");
+    if (auto l = it->find("lines"); l != it->end()) {
+      if (!l->is_array() || l->size() > GrowthCeiling::kMaxLines)
+        return void(rd.Fail(at + ".growth.lines must be a list of up to 8 lines"));
+      m.growth.lines.clear();
+      for (const Json& line : *l) {
+        if (!line.is_object()) return void(rd.Fail(at + ".growth.lines must hold objects"));
+        GrowthLine g;
+        rd.Number(line, "start", g.start, 0, 1e6, at + ".growth.lines");
+        rd.Number(line, "perHour", g.per_hour, 0, 1e6, at + ".growth.lines");
+        m.growth.lines.push_back(g);
+      }
+    }
   }
   auto it = o.find("rankRewards");
   if (it == o.end()) return;

@@ -10,7 +10,9 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   // Every mode bounds its first score from the join: the counted run (the tournament's prestige
   // run, every mode's event run) begins after it. The tournament's credits follow the main game's
   // progress, which a guest's server does not know: its first run may start at up to 1e30 a
-  // newcomer, or that far above the account's last finished best.
+  // newcomer, or that far above the account's last finished best. The Dyson and exoplanet bounds
+  // are the lines that cover their fastest measured runs (orv-event-rates, docs/server-api.md)
+  // with half an order of magnitude to spare.
   // A stage is bounded by the mode's content: a run's stops, planets and fields, the exoplanet
   // system's planets, the Dyson cells a client can buy (the seat's capacity bounds them further).
   static const std::array<ModeDescriptor, kEventModeCount> all = {{
@@ -25,10 +27,12 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        false, true, false, "", false, 72, {120, 10, true}, 0},
       {M::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
        {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
-       D::Event, true, true, false, "cells", false, 72, {10, 6, true}, kDysonMaxCells},
+       D::Event, true, true, false, "cells", false, 72,
+       {20, 4.2, true, false, -1, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}}, kDysonMaxCells},
       {M::Exoplanet, "exoplanet", "[ExoplanetEvent]", EventId::Exoplanet,
        {"openexoplanetevent", "joinexoplanetevent", "submitexoplanetscore", "claimexoplanetreward"}, S::Points,
-       W::LineupSlot, D::Event, true, true, false, "planets", false, 72, {10, 6, true}, kExoplanetMaxPlanets},
+       W::LineupSlot, D::Event, true, true, false, "planets", false, 72,
+       {20, 4.2, true, false, -1, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}}, kExoplanetMaxPlanets},
       {M::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
        {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
        W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}, kMaxRunStage},

@@ -25,14 +25,15 @@ constexpr std::int64_t kEnd = kStart + 3 * 86400;
 constexpr const char* kKey = "2027-01-18";
 
 // Rolling 3-day windows in buckets of 4; stars of 1000 energy times the square, so two members
-// drain the first in well under a minute; a home of 6 columns four cells high (24 cells).
+// drain the first in well under a minute; a home of 6 columns four cells high (24 cells); the
+// growth bound starts high enough for a full seat at once.
 constexpr const char* kSchedule = R"({
   "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
     "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
-    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}}
+    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}, "growth": {"firstSlack": 6}}
 })";
 constexpr std::int32_t kHomeCells = 24;
 

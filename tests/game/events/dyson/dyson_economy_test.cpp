@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dyson_test_fixture.h"
+#include "game/events/shared/dyson_ring.h"
 
 namespace orv::events {
 namespace {
@@ -69,6 +70,22 @@ TEST_F(DysonEconomyTest, GeneratorsUnlockByCellsAndCellsPriceByBand) {
   EXPECT_FALSE(economy->TryBuy(3, 1));
   EXPECT_FALSE(economy->TryBuy(0, 0));
   EXPECT_EQ(economy->MaxBuyable(3), 0);
+}
+
+// The server bounds a seat's cells by the prices it holds of its own: they are the run's, and the
+// cells a sum of points buys there are the cells the run's Expand buys with them.
+TEST_F(DysonEconomyTest, TheServersCellPricesAreTheRuns) {
+  const DysonCellPrices prices;
+  EXPECT_EQ(prices.start_cells, economy->Cells());
+  for (std::int32_t cell = 2; cell <= 300; ++cell) EXPECT_DOUBLE_EQ(prices.PriceOf(cell), economy->CellPrice(cell)) << cell;
+  double spent = 0;
+  for (const double points : {0.0, 3.0, 49.0, 848.0, 849.0, 31'000.0, 1e6}) {
+    economy->AddPoints(BigDouble(points - spent));
+    spent = points;
+    while (economy->BuyExpand()) {
+    }
+    EXPECT_EQ(prices.CellsFor(points), economy->Cells()) << points;
+  }
 }
 
 TEST_F(DysonEconomyTest, BuyingLevelsSpendsTheirPrice) {

@@ -179,13 +179,41 @@ TEST(Scores, FormsAndTheGrowthCeiling) {
   level.model = ScoreModel::Level;
   EXPECT_TRUE(level.WellFormed(1.23, 2));   // 123
   EXPECT_FALSE(level.WellFormed(1.234, 1)); // 12.34
-  // The tournament: 12 orders of slack and 60 an hour over the last best.
-  const EventScore best{1, 10};
-  EXPECT_EQ(big.Judge({5, 21}, best, 0, 1000), ScoreVerdict::Ok);
-  EXPECT_EQ(big.Judge({1, 300}, best, 0, 10'000), ScoreVerdict::TooHigh);
-  EXPECT_EQ(big.Judge({1, 300}, best, 0, 5 * 3'600'000), ScoreVerdict::Ok);
-  EXPECT_EQ(big.Judge({9, 9}, best, 0, 1000), ScoreVerdict::NotHigher);
-  EXPECT_EQ(big.Judge({1, 900000}, {}, 0, 1000), ScoreVerdict::Ok);  // a first best is bounded by the form only
+  // Counted from the join (at 0), never from the last best: 12 orders at the start and 60 an
+  // hour, whatever the best so far and whenever it came.
+  big.growth.bound_first = true;
+  struct Case {
+    EventScore next, best;
+    std::int64_t now_ms;
+    ScoreVerdict want;
+  };
+  const Case cases[] = {
+      {{1, 12}, {}, 0, ScoreVerdict::Ok},
+      {{1.1, 12}, {}, 0, ScoreVerdict::TooHigh},
+      {{1, 42}, {}, 1'800'000, ScoreVerdict::Ok},
+      // A best just under the bound lends no slack of its own: a minute later the bound is one order up.
+      {{1, 43}, {9.9, 41}, 1'860'000, ScoreVerdict::Ok},
+      {{1, 44}, {9.9, 41}, 1'860'000, ScoreVerdict::TooHigh},
+      {{1, 300}, {1, 10}, 5 * 3'600'000, ScoreVerdict::Ok},
+      {{1.1, 312}, {1, 300}, 5 * 3'600'000, ScoreVerdict::TooHigh},
+      {{9, 9}, {1, 10}, 1000, ScoreVerdict::NotHigher},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(big.Judge(c.next, c.best, 0, c.now_ms), c.want) << c.next.sm << "e" << c.next.se << " at " << c.now_ms;
+  // Further lines hold a run that slows down: the bound is the lowest line.
+  big.growth.lines = {{20, 6}, {25, 1}};
+  for (const Case& c : {Case{{1, 12}, {}, 0, ScoreVerdict::Ok}, Case{{1.1, 12}, {}, 0, ScoreVerdict::TooHigh},
+                        Case{{1, 26}, {}, 3'600'000, ScoreVerdict::Ok}, Case{{1.1, 26}, {}, 3'600'000, ScoreVerdict::TooHigh},
+                        Case{{1, 30}, {1, 29}, 5 * 3'600'000, ScoreVerdict::Ok},
+                        Case{{1.1, 30}, {1, 29}, 5 * 3'600'000, ScoreVerdict::TooHigh}})
+    EXPECT_EQ(big.Judge(c.next, c.best, 0, c.now_ms), c.want) << c.next.sm << "e" << c.next.se << " at " << c.now_ms;
+  big.growth.lines.clear();
+  // The account's standing lifts the whole bound, not only a first score's.
+  big.growth.from_progress = true;
+  EXPECT_EQ(big.Judge({1, 100}, {1, 95}, 0, 1000, {1, 90}), ScoreVerdict::Ok);
+  EXPECT_EQ(big.Judge({1, 103}, {1, 95}, 0, 1000, {1, 90}), ScoreVerdict::TooHigh);
+  big.growth.bound_first = false;
+  EXPECT_EQ(big.Judge({1, 900000}, {}, 0, 1000), ScoreVerdict::Ok);  // bounded by the form only
 }
 
 TEST(Identity, GuestNames) {
@@ -304,8 +332,16 @@ TEST(EventsConfig, TheShippedScheduleReadsAndBadMembersAreRefused) {
   EXPECT_EQ(RankBands::RewardsFor(c->Of(EventModeId::Tournament).league_rewards.at(1), 1).at(0).type, "Gem");
   EXPECT_EQ(c->Of(EventModeId::Asteroid).bands.size(), 7u);
   for (const char* bad : {R"({"tournament":{"bucketSize":0}})", R"({"asteroid":{"rankRewards":{"1":[]}}})",
-                          R"({"tournament":{"rankRewards":{"x":[]}}})", R"({"alwaysOn":"yes"})", "[]"})
+                          R"({"tournament":{"rankRewards":{"x":[]}}})", R"({"alwaysOn":"yes"})", "[]",
+                          R"({"dyson":{"growth":{"lines":{"start":1}}}})", R"({"dyson":{"growth":{"lines":[3]}}})",
+                          R"({"dyson":{"growth":{"lines":[{"start":-1,"perHour":1}]}}})",
+                          R"({"dyson":{"growth":{"lines":[{},{},{},{},{},{},{},{},{}]}}})"})
     EXPECT_FALSE(ParseEventsConfig(bad, &error)) << bad;
+  // The Dyson run's lines as shipped, and a list given replaces them.
+  EXPECT_EQ(c->Of(EventModeId::Dyson).growth.lines.size(), 4u);
+  const auto one = ParseEventsConfig(R"({"dyson":{"growth":{"lines":[{"start":4,"perHour":1}]}}})", &error);
+  ASSERT_TRUE(one) << error;
+  EXPECT_EQ(one->Of(EventModeId::Dyson).growth.lines, (std::vector<GrowthLine>{{4, 1}}));
 }
 
 }  // namespace

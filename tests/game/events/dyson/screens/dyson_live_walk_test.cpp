@@ -42,14 +42,15 @@ using server::testing::TestServer;
 constexpr std::int64_t kStart = 1800230400;  // 2027-01-18 00:00 UTC, the rolling anchor
 constexpr std::int64_t kEnd = kStart + 3 * 86400;
 
-// Rolling 3-day windows; a home of 6 columns four cells high, gaps of 2 columns beside it.
+// Rolling 3-day windows; a home of 6 columns four cells high, gaps of 2 columns beside it; the
+// growth bound starts high enough for the full seat the walk buys with points it is given.
 constexpr const char* kSchedule = R"({
   "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 10,
     "graceSeconds": 20, "submitSpacingSeconds": 0, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
-    "planets": {"firstEnergy": 1e12, "energyExponent": 2, "heights": [4]}}
+    "planets": {"firstEnergy": 1e12, "energyExponent": 2, "heights": [4]}, "growth": {"firstSlack": 6}}
 })";
 
 class DysonLiveWalk : public test::DriverTest {
