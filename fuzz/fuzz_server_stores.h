@@ -12,6 +12,7 @@
 #include "server/auth/account_store.h"
 #include "server/cloudsave/cloud_save_store.h"
 #include "server/mail/mail_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/sqlite_database.h"
 
@@ -22,7 +23,7 @@ struct FuzzStores {
     const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string tmpl = (base / "orv-fuzz-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-    db = SqliteDatabase::Open(dir + "/store.db", 1);
+    db = SqliteDatabase::Open(dir + "/store.db", ServerSchema(), 1);
     std::shared_ptr<SqlDb> handle = db->OpenSqlDb(1);
     accounts = std::make_unique<AccountStore>(std::make_unique<SharedSqlDb>(handle), db->OpenAnalyticsDbs(1));
     outbox = std::make_unique<MailStore>(std::make_unique<SharedSqlDb>(handle));

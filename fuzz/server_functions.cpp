@@ -21,6 +21,7 @@
 #include "server/profile/profile_store.h"
 #include "server/purchases/purchase_functions.h"
 #include "server/purchases/purchase_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 #include "services/store/product_catalogue.h"
@@ -235,7 +236,7 @@ void ServerFunctions(const std::uint8_t* data, std::size_t size) {
 
   ScratchDb scratch;
   ORV_FUZZ_CHECK(!scratch.dir.empty());
-  auto db = OpenDatabase("sqlite:" + scratch.dir + "/server.db");
+  auto db = OpenDatabase("sqlite:" + scratch.dir + "/server.db", ServerSchema());
   AccountStore accounts(db->OpenSqlDb(1));
   ProfileStore profiles(db->OpenSqlDb(1));
   const UserRecord me{"pilot-uid", 1'700'000'000'000, false, "", ""};

@@ -8,6 +8,7 @@
 #include "server/analytics/analytics_api.h"
 #include "server/auth/auth_api.h"
 #include "server/core/address_group.h"
+#include "server/server_schema.h"
 
 namespace orv::server {
 namespace {
@@ -73,7 +74,7 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Datab
                        std::unique_ptr<SqlDb> events_db)
     : settings_(std::move(settings)),
       now_(std::move(now)),
-      database_(database ? std::move(database) : OpenDatabase(settings_.database)),
+      database_(database ? std::move(database) : OpenDatabase(settings_.database, ServerSchema())),
       config_(settings_.config_file),
       http_(std::make_unique<http::Front>(FrontLimits(settings_))) {
   // The accounts', the outbox's, the saves' and the profiles' stores share one handle: their

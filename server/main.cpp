@@ -12,6 +12,7 @@
 
 #include "engine/platform/log.h"
 #include "server/game_server.h"
+#include "server/server_schema.h"
 #include "server/settings/settings.h"
 #include "server/auth/account_store.h"
 #include "server/mail/mail_store.h"
@@ -51,7 +52,7 @@ int Admin(const std::string& command, const std::vector<std::string>& rest) {
     return 2;
   }
   try {
-    auto database = orv::server::OpenDatabase(loaded.settings.database);
+    auto database = orv::server::OpenDatabase(loaded.settings.database, orv::server::ServerSchema());
     if (command == "outbox") {
       orv::server::MailStore outbox(database->OpenSqlDb(1));
       for (const auto& m : outbox.RecentMail(100)) {

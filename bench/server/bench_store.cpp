@@ -12,6 +12,7 @@
 #include "server/auth/account_store.h"
 #include "server/cloudsave/cloud_save_store.h"
 #include "server/events/event_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/sqlite_database.h"
 
@@ -25,7 +26,7 @@ class SavedStore {
   SavedStore() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "orv-bench-store-XXXXXX").string();
     dir_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-    store_ = SqliteDatabase::Open(dir_ + "/store.db", 1);
+    store_ = SqliteDatabase::Open(dir_ + "/store.db", ServerSchema(), 1);
     std::shared_ptr<SqlDb> handle = store_->OpenSqlDb(1);
     accounts_ = std::make_unique<AccountStore>(std::make_unique<SharedSqlDb>(handle));
     saves_ = std::make_unique<CloudSaveStore>(std::make_unique<SharedSqlDb>(handle), store_->SaveWriter());

@@ -24,6 +24,7 @@ struct ColorBlock {
   Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1.0f;
   float fadeDuration = 0.1f;
+  bool operator==(const ColorBlock&) const = default;
 };
 
 class Selectable : public Component,

@@ -59,6 +59,7 @@ float ScaleFactor(const ScalerSettings& s, Vec2 screen_size);
 // Linear layout groups.
 struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const Padding&) const = default;
 };
 
 // Nine placements inside a rectangle.

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -45,6 +46,9 @@ struct StoredAnalytics {
 
 class AnalyticsStore {
  public:
+  // Its table in the database, and an analytics file's tables (schema.h).
+  static StoreSchema Schema();
+  static StoreSchema FileSchema();
   // Text: the list in `events` (the main file's table, PostgreSQL). Deflated: the analytics
   // file's table with `events_z`, which new rows fill.
   enum class Stored { Text, Deflated };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -28,6 +29,9 @@ struct RefreshTokenRecord {
 
 class AccountStore {
  public:
+  // Its tables (schema.h); the deleted accounts' tombstones apart, made after the cloud saves'.
+  static StoreSchema Schema();
+  static StoreSchema TombstoneSchema();
   // `analytics`: the analytics batches' databases apart from `db` (Database::OpenAnalyticsDbs),
   // which a deletion clears too.
   explicit AccountStore(std::unique_ptr<SqlDb> db, std::vector<std::unique_ptr<SqlDb>> analytics = {});

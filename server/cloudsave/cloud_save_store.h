@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 
@@ -17,6 +18,7 @@ namespace orv::server {
 
 class CloudSaveStore {
  public:
+  static StoreSchema Schema();  // its table (schema.h)
   CloudSaveStore(std::unique_ptr<SqlDb> db, SaveBatcher& writer);
 
   std::optional<CloudSaveRecord> GetCloudSave(const std::string& uid);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/events/event_store.h"
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -37,6 +38,7 @@ struct EventRing {
 
 class EventSeatStore {
  public:
+  static StoreSchema Schema();  // its tables (schema.h)
   explicit EventSeatStore(SqlDb& db) : db_(db) {}
 
   // The member's seat, given when it has none (of `seats` seats; -1 when every one is taken). A new

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/events/shared/event_score.h"
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -69,6 +70,7 @@ struct ClaimOutcome {
 
 class EventStore {
  public:
+  static StoreSchema Schema();  // its tables (schema.h)
   explicit EventStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
   // The database, for the modes' own rows beside these (EventSeatStore).
   SqlDb& db() { return *db_; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -24,6 +25,7 @@ struct MailRecord {
 
 class MailStore {
  public:
+  static StoreSchema Schema();  // its table (schema.h)
   // Sent mail stays readable in the outbox this long.
   static constexpr std::int64_t kSentMailKeepMs = 30LL * 24 * 3600 * 1000;
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 
@@ -11,6 +12,7 @@ namespace orv::server {
 
 class ProfileStore final : public ProfileReader {
  public:
+  static StoreSchema Schema();  // its table (schema.h)
   explicit ProfileStore(std::unique_ptr<SqlDb> db);
 
   std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) override;

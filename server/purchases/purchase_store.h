@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
 
 namespace orv::server {
@@ -21,6 +22,7 @@ struct PurchaseRecord {
 
 class PurchaseStore {
  public:
+  static StoreSchema Schema();  // its table (schema.h)
   explicit PurchaseStore(std::unique_ptr<SqlDb> db) : db_(std::move(db)) {}
 
   // Records the transaction unless it is there; answers the stored row and whether this call

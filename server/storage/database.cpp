@@ -10,16 +10,16 @@ namespace orv::server {
 
 std::vector<std::unique_ptr<SqlDb>> Database::OpenAnalyticsDbs(int) { return {}; }
 
-std::unique_ptr<Database> OpenDatabase(const std::string& address) {
+std::unique_ptr<Database> OpenDatabase(const std::string& address, const DatabaseSchema& schema) {
   constexpr std::string_view kSqlite = "sqlite:";
   if (address.rfind(kSqlite, 0) == 0) {
     const std::string path = address.substr(kSqlite.size());
     if (path.empty()) throw StorageError("the database address \"sqlite:\" names no file");
-    return SqliteDatabase::Open(path);
+    return SqliteDatabase::Open(path, schema);
   }
   if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
 #ifdef ORV_HAVE_POSTGRES
-    return PostgresDatabase::Open(address);
+    return PostgresDatabase::Open(address, schema);
 #else
     throw StorageError("this server was built without libpqxx: no PostgreSQL store; use sqlite:PATH");
 #endif

@@ -18,139 +18,6 @@
 namespace orv::server {
 namespace {
 
-const char* const kMigrations[] = {
-    // 1: accounts, tokens, mail, cloud saves, tombstones.
-    R"sql(
-CREATE TABLE users (
-  uid TEXT PRIMARY KEY,
-  created_ms BIGINT NOT NULL,
-  disabled BOOLEAN NOT NULL DEFAULT FALSE,
-  last_sign_in_ms BIGINT
-);
-CREATE TABLE credentials (
-  uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
-  provider TEXT NOT NULL,
-  email TEXT NOT NULL UNIQUE,
-  secret_hash TEXT NOT NULL,
-  created_ms BIGINT NOT NULL,
-  PRIMARY KEY (uid, provider)
-);
-CREATE TABLE refresh_tokens (
-  token_hash TEXT PRIMARY KEY,
-  uid TEXT NOT NULL,
-  family TEXT NOT NULL,
-  created_ms BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL,
-  used_ms BIGINT,
-  revoked BOOLEAN NOT NULL DEFAULT FALSE
-);
-CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
-CREATE INDEX refresh_tokens_family ON refresh_tokens(family);
-CREATE TABLE reset_tokens (
-  token_hash TEXT PRIMARY KEY,
-  uid TEXT NOT NULL,
-  created_ms BIGINT NOT NULL,
-  expires_ms BIGINT NOT NULL,
-  used_ms BIGINT
-);
-CREATE INDEX reset_tokens_uid ON reset_tokens(uid);
-CREATE TABLE mail_outbox (
-  id BIGSERIAL PRIMARY KEY,
-  uid TEXT NOT NULL,
-  recipient TEXT NOT NULL,
-  subject TEXT NOT NULL,
-  body TEXT NOT NULL,
-  created_ms BIGINT NOT NULL,
-  sent_ms BIGINT,
-  attempts INTEGER NOT NULL DEFAULT 0,
-  last_error TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX mail_outbox_pending ON mail_outbox(sent_ms, id);
-CREATE INDEX mail_outbox_uid ON mail_outbox(uid);
-CREATE TABLE cloud_saves (
-  uid TEXT PRIMARY KEY,
-  save_version INTEGER NOT NULL,
-  schema_version INTEGER NOT NULL,
-  payload TEXT NOT NULL,
-  summary TEXT NOT NULL,
-  device_id TEXT NOT NULL,
-  updated_ms BIGINT NOT NULL
-);
-CREATE TABLE tombstones (
-  uid TEXT PRIMARY KEY,
-  deleted_ms BIGINT NOT NULL
-);
-)sql",
-    // 2: the one honoured replay of a rotated refresh token.
-    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms BIGINT;",
-    // 3: leaderboard profiles.
-    "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
-    "country_code TEXT NOT NULL, updated_ms BIGINT NOT NULL);",
-    // 4: the event modes' and the tournament's members, buckets, results and claims (the
-    // throttle is the member's last accepted submit).
-    R"sql(
-CREATE TABLE event_buckets (id BIGSERIAL PRIMARY KEY, mode TEXT NOT NULL, window_key TEXT NOT NULL, league INTEGER NOT NULL,
-  members INTEGER NOT NULL, ends_at BIGINT NOT NULL, settled_ms BIGINT);
-CREATE INDEX event_buckets_open ON event_buckets(mode, window_key, league, members);
-CREATE INDEX event_buckets_unsettled ON event_buckets(settled_ms, ends_at);
-CREATE TABLE event_members (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id BIGINT NOT NULL,
-  league INTEGER NOT NULL, best_sm DOUBLE PRECISION NOT NULL, best_se BIGINT NOT NULL, stage INTEGER NOT NULL, best_ms BIGINT NOT NULL,
-  joined_ms BIGINT NOT NULL, last_submit_ms BIGINT NOT NULL, variant TEXT NOT NULL, ends_at BIGINT NOT NULL,
-  PRIMARY KEY (mode, window_key, uid));
-CREATE INDEX event_members_board ON event_members(bucket_id, best_se, best_sm);
-CREATE INDEX event_members_uid ON event_members(mode, uid, joined_ms);
-CREATE TABLE event_players (mode TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL, PRIMARY KEY (mode, uid));
-CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL,
-  new_league INTEGER NOT NULL, final_rank INTEGER NOT NULL, member_count INTEGER NOT NULL, best_sm DOUBLE PRECISION NOT NULL,
-  best_se BIGINT NOT NULL, stage INTEGER NOT NULL, rewards TEXT NOT NULL, created_ms BIGINT NOT NULL, expires_ms BIGINT NOT NULL,
-  claimed_ms BIGINT NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms BIGINT NOT NULL, PRIMARY KEY (mode, window_key, uid));
-CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
-)sql",
-    // 5: verified store transactions, each recorded once; analytics batches as received.
-    R"sql(
-CREATE TABLE purchase_transactions (transaction_id TEXT PRIMARY KEY, uid TEXT NOT NULL, product_id TEXT NOT NULL,
-  consumable INTEGER NOT NULL, price_micros BIGINT NOT NULL, currency TEXT NOT NULL, purchased_ms BIGINT NOT NULL,
-  verified_ms BIGINT NOT NULL, finished_ms BIGINT NOT NULL);
-CREATE INDEX purchase_transactions_uid ON purchase_transactions(uid, product_id);
-CREATE TABLE analytics_batches (id BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
-  events TEXT NOT NULL, received_ms BIGINT NOT NULL);
-CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
-)sql",
-    // 6: the seats of the modes played on a shared ring or galaxy (a member's seat, drain anchor,
-    // column claims and orbits) and each such bucket's current star.
-    R"sql(
-CREATE TABLE event_seats (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id BIGINT NOT NULL,
-  seat INTEGER NOT NULL, drained DOUBLE PRECISION NOT NULL, rate DOUBLE PRECISION NOT NULL, drained_at BIGINT NOT NULL, claim_l BIGINT NOT NULL,
-  claim_r BIGINT NOT NULL, orbits INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid), UNIQUE (bucket_id, seat));
-CREATE INDEX event_seats_uid ON event_seats(uid);
-CREATE TABLE event_rings (bucket_id BIGINT PRIMARY KEY, planet INTEGER NOT NULL, ends_at BIGINT NOT NULL,
-  advanced_ms BIGINT NOT NULL);
-)sql",
-    // 7: what a mode keeps with a result (its own members, JSON): the seat rows they were read from
-    // are pruned 30 days after settlement, results may live longer. '' for results from before.
-    "ALTER TABLE event_results ADD COLUMN extras TEXT NOT NULL DEFAULT '';",
-    // 8: a member's new best changes no indexed column, so its update stays on the row's page
-    // (HOT: no new entry in any of the table's indexes, old versions pruned in place). With the
-    // best in an index every report left a dead entry in all three, which each rank count then
-    // walked through until the next vacuum. A rank counts its bucket's rows instead (at most the
-    // bucket's size); the pages keep room for the next versions.
-    R"sql(
-DROP INDEX event_members_board;
-CREATE INDEX event_members_bucket ON event_members(bucket_id);
-ALTER TABLE event_members SET (fillfactor = 50);
-)sql",
-    // 9: a save replaces its payload out of line, leaving the old one's chunks dead until a vacuum
-    // (the store's own, PgTableVacuum, or autovacuum). Autovacuum runs unthrottled on this table
-    // so that it is short and never holds off the store's vacuum, and no vacuum truncates it: the
-    // truncation holds a lock that stops every save while it looks for empty pages at the end,
-    // which the next saves would only fill again.
-    R"sql(
-ALTER TABLE cloud_saves SET (vacuum_truncate = false, autovacuum_vacuum_cost_delay = 0,
-  toast.vacuum_truncate = false, toast.autovacuum_vacuum_cost_delay = 0);
-)sql",
-};
-
-constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
 // Any number, the same in every process: the key of the migration lock.
 constexpr std::int64_t kMigrationLockKey = 0x4f56435353525652LL;
 
@@ -161,8 +28,10 @@ constexpr int kSaveWriters = 4;
 
 }  // namespace
 
-std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& address, int connections,
-                                                       const PgVacuumPolicy& vacuum) {
+std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& address, const DatabaseSchema& schema,
+                                                       int connections, const PgVacuumPolicy& vacuum) {
+  const std::vector<std::string> migrations = Migrations(schema.stores, SqlDialect::Postgres);
+  const int latest = static_cast<int>(migrations.size());
   // The pool serves the migrations, the health check and the schema's version: the features'
   // stores have their SQL handles' pools (OpenSqlDb), `connections` each.
   (void)connections;
@@ -171,25 +40,27 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& addr
   // and the reads each save makes first (its caller) must not queue behind them.
   auto writers = std::make_unique<PgPool>(address, kSaveWriters);
   pool->ConnectFirst();
-  pool->With([](pqxx::connection& c) {
+  pool->With([&](pqxx::connection& c) {
     pqxx::work w(c);
     w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
     w.exec0("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms BIGINT NOT NULL)");
     const int current = w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0].as<int>();
-    if (current > kMigrationCount)
+    if (current > latest)
       throw StorageError("the database has schema version " + std::to_string(current) + ", newer than this server (" +
-                         std::to_string(kMigrationCount) + ")");
-    for (int v = current + 1; v <= kMigrationCount; ++v) {
-      w.exec(kMigrations[v - 1]);
+                         std::to_string(latest) + ")");
+    for (int v = current + 1; v <= latest; ++v) {
+      w.exec(migrations[v - 1]);
       w.exec_params0(
           "INSERT INTO schema_migrations(version, applied_ms) VALUES ($1, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)", v);
     }
     w.commit();
   });
   auto vacuum_connection = std::make_unique<PgPool>(address, 1);
-  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(
+  auto database = std::unique_ptr<PostgresDatabase>(new PostgresDatabase(
       std::move(pool), std::move(writers),
       std::make_unique<PgTableVacuum>(std::move(vacuum_connection), "cloud_saves", vacuum)));
+  database->latest_version_ = latest;
+  return database;
 }
 
 namespace {
@@ -216,8 +87,6 @@ PostgresDatabase::PostgresDatabase(std::unique_ptr<PgPool> pool, std::unique_ptr
       std::function<void()>(), kSaveWriters);
 }
 PostgresDatabase::~PostgresDatabase() = default;
-
-int PostgresDatabase::LatestSchemaVersion() { return kMigrationCount; }
 
 int PostgresDatabase::SchemaVersion() {
   return pool_->With([](pqxx::connection& c) {

@@ -7,6 +7,7 @@
 
 #include "server/storage/postgres_vacuum.h"
 #include "server/storage/save_batcher.h"
+#include "server/storage/schema.h"
 #include "server/storage/storage.h"
 
 namespace orv::server {
@@ -19,11 +20,13 @@ class PostgresDatabase : public Database {
   // address: "postgresql://user:password@host:port/database" (any libpq connection string).
   // Throws StorageError; the message never repeats the address (it may hold a password).
   // `vacuum`: when the store vacuums the cloud saves' table itself (PgTableVacuum).
-  static std::unique_ptr<PostgresDatabase> Open(const std::string& address, int connections = 8,
-                                               const PgVacuumPolicy& vacuum = {});
+  // `schema`: the stores' tables, brought up to date on open (its analytics files' are SQLite's).
+  static std::unique_ptr<PostgresDatabase> Open(const std::string& address, const DatabaseSchema& schema,
+                                               int connections = 8, const PgVacuumPolicy& vacuum = {});
   ~PostgresDatabase() override;
 
-  static int LatestSchemaVersion();
+  // The newest migration of the schema it was opened with.
+  int LatestSchemaVersion() const { return latest_version_; }
   int SchemaVersion();
 
   bool Ping() override;
@@ -37,6 +40,7 @@ class PostgresDatabase : public Database {
  private:
   PostgresDatabase(std::unique_ptr<PgPool> pool, std::unique_ptr<PgPool> writers, std::unique_ptr<PgTableVacuum> vacuum);
   std::unique_ptr<PgPool> pool_;
+  int latest_version_ = 0;
   std::unique_ptr<PgPool> writers_;     // the save writers' own connections
   std::unique_ptr<PgTableVacuum> vacuum_;  // told by the save writers
   std::unique_ptr<SaveBatcher> saves_;  // after the pools: stopped before them

@@ -80,7 +80,7 @@ class SharedSqlDb final : public SqlDb {
   std::shared_ptr<SqlDb> db_;
 };
 
-// The database of a PostgreSQL address, opened beside the store that owns its schema (the store's
+// The database of a PostgreSQL address, opened beside the database that owns its schema (its
 // migrations create the tables). A SQLite file's is opened through its store
 // (`Database::OpenSqlDb`), whose writer it shares. Throws StorageError.
 std::unique_ptr<SqlDb> OpenSqlDb(const std::string& address, int connections);

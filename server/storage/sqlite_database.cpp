@@ -26,137 +26,6 @@
 namespace orv::server {
 namespace {
 
-// Schema changes are appended, never edited: a file records the last one it received.
-const char* const kMigrations[] = {
-    // 1: accounts, tokens, mail, cloud saves, tombstones.
-    R"sql(
-CREATE TABLE users (
-  uid TEXT PRIMARY KEY,
-  created_ms INTEGER NOT NULL,
-  disabled INTEGER NOT NULL DEFAULT 0,
-  last_sign_in_ms INTEGER
-);
-CREATE TABLE credentials (
-  uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
-  provider TEXT NOT NULL,
-  email TEXT NOT NULL UNIQUE,
-  secret_hash TEXT NOT NULL,
-  created_ms INTEGER NOT NULL,
-  PRIMARY KEY (uid, provider)
-);
-CREATE TABLE refresh_tokens (
-  token_hash TEXT PRIMARY KEY,
-  uid TEXT NOT NULL,
-  family TEXT NOT NULL,
-  created_ms INTEGER NOT NULL,
-  expires_ms INTEGER NOT NULL,
-  used_ms INTEGER,
-  revoked INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX refresh_tokens_uid ON refresh_tokens(uid);
-CREATE INDEX refresh_tokens_family ON refresh_tokens(family);
-CREATE TABLE reset_tokens (
-  token_hash TEXT PRIMARY KEY,
-  uid TEXT NOT NULL,
-  created_ms INTEGER NOT NULL,
-  expires_ms INTEGER NOT NULL,
-  used_ms INTEGER
-);
-CREATE INDEX reset_tokens_uid ON reset_tokens(uid);
-CREATE TABLE mail_outbox (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  uid TEXT NOT NULL,
-  recipient TEXT NOT NULL,
-  subject TEXT NOT NULL,
-  body TEXT NOT NULL,
-  created_ms INTEGER NOT NULL,
-  sent_ms INTEGER,
-  attempts INTEGER NOT NULL DEFAULT 0,
-  last_error TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX mail_outbox_pending ON mail_outbox(sent_ms, id);
-CREATE INDEX mail_outbox_uid ON mail_outbox(uid);
-CREATE TABLE cloud_saves (
-  uid TEXT PRIMARY KEY,
-  save_version INTEGER NOT NULL,
-  schema_version INTEGER NOT NULL,
-  payload TEXT NOT NULL,
-  summary TEXT NOT NULL,
-  device_id TEXT NOT NULL,
-  updated_ms INTEGER NOT NULL
-);
-CREATE TABLE tombstones (
-  uid TEXT PRIMARY KEY,
-  deleted_ms INTEGER NOT NULL
-);
-)sql",
-    // 2: the one honoured replay of a rotated refresh token.
-    "ALTER TABLE refresh_tokens ADD COLUMN replayed_ms INTEGER;",
-    // 3: leaderboard profiles.
-    "CREATE TABLE player_profiles (uid TEXT PRIMARY KEY, player_name TEXT NOT NULL, "
-    "country_code TEXT NOT NULL, updated_ms INTEGER NOT NULL);",
-    // 4: the event modes' and the tournament's members, buckets, results and claims (the
-    // throttle is the member's last accepted submit).
-    R"sql(
-CREATE TABLE event_buckets (id INTEGER PRIMARY KEY AUTOINCREMENT, mode TEXT NOT NULL, window_key TEXT NOT NULL, league INTEGER NOT NULL,
-  members INTEGER NOT NULL, ends_at INTEGER NOT NULL, settled_ms INTEGER);
-CREATE INDEX event_buckets_open ON event_buckets(mode, window_key, league, members);
-CREATE INDEX event_buckets_unsettled ON event_buckets(settled_ms, ends_at);
-CREATE TABLE event_members (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id INTEGER NOT NULL,
-  league INTEGER NOT NULL, best_sm REAL NOT NULL, best_se INTEGER NOT NULL, stage INTEGER NOT NULL, best_ms INTEGER NOT NULL,
-  joined_ms INTEGER NOT NULL, last_submit_ms INTEGER NOT NULL, variant TEXT NOT NULL, ends_at INTEGER NOT NULL,
-  PRIMARY KEY (mode, window_key, uid));
-CREATE INDEX event_members_board ON event_members(bucket_id, best_se, best_sm);
-CREATE INDEX event_members_uid ON event_members(mode, uid, joined_ms);
-CREATE TABLE event_players (mode TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL, PRIMARY KEY (mode, uid));
-CREATE TABLE event_results (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, league INTEGER NOT NULL,
-  new_league INTEGER NOT NULL, final_rank INTEGER NOT NULL, member_count INTEGER NOT NULL, best_sm REAL NOT NULL,
-  best_se INTEGER NOT NULL, stage INTEGER NOT NULL, rewards TEXT NOT NULL, created_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL,
-  claimed_ms INTEGER NOT NULL, claimed_session TEXT NOT NULL, acknowledged_ms INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid));
-CREATE INDEX event_results_uid ON event_results(mode, uid, created_ms);
-)sql",
-    // 5: verified store transactions, each recorded once; analytics batches as received.
-    R"sql(
-CREATE TABLE purchase_transactions (transaction_id TEXT PRIMARY KEY, uid TEXT NOT NULL, product_id TEXT NOT NULL,
-  consumable INTEGER NOT NULL, price_micros INTEGER NOT NULL, currency TEXT NOT NULL, purchased_ms INTEGER NOT NULL,
-  verified_ms INTEGER NOT NULL, finished_ms INTEGER NOT NULL);
-CREATE INDEX purchase_transactions_uid ON purchase_transactions(uid, product_id);
-CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
-  events TEXT NOT NULL, received_ms INTEGER NOT NULL);
-CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
-)sql",
-    // 6: the seats of the modes played on a shared ring or galaxy (a member's seat, drain anchor,
-    // column claims and orbits) and each such bucket's current star.
-    R"sql(
-CREATE TABLE event_seats (mode TEXT NOT NULL, window_key TEXT NOT NULL, uid TEXT NOT NULL, bucket_id INTEGER NOT NULL,
-  seat INTEGER NOT NULL, drained REAL NOT NULL, rate REAL NOT NULL, drained_at INTEGER NOT NULL, claim_l INTEGER NOT NULL,
-  claim_r INTEGER NOT NULL, orbits INTEGER NOT NULL, PRIMARY KEY (mode, window_key, uid), UNIQUE (bucket_id, seat));
-CREATE INDEX event_seats_uid ON event_seats(uid);
-CREATE TABLE event_rings (bucket_id INTEGER PRIMARY KEY, planet INTEGER NOT NULL, ends_at INTEGER NOT NULL,
-  advanced_ms INTEGER NOT NULL);
-)sql",
-    // 7: what a mode keeps with a result (its own members, JSON): the seat rows they were read from
-    // are pruned 30 days after settlement, results may live longer. '' for results from before.
-    "ALTER TABLE event_results ADD COLUMN extras TEXT NOT NULL DEFAULT '';",
-};
-
-constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
-
-// The analytics file's own schema, numbered apart from the main file's. Its tombstones are the
-// deleted accounts whose batches it refuses (an append racing the deletion stores nothing).
-const char* const kAnalyticsMigrations[] = {
-    // 1: batches as received, and the accounts deleted.
-    R"sql(
-CREATE TABLE analytics_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, event_count INTEGER NOT NULL,
-  events TEXT NOT NULL, received_ms INTEGER NOT NULL);
-CREATE INDEX analytics_batches_uid ON analytics_batches(uid, id);
-CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
-)sql",
-    // 2: a batch's list deflated (RFC 1951; events '' then), a fraction of the text's bytes to log
-    // and copy back; rows from before keep their text and a null here.
-    "ALTER TABLE analytics_batches ADD COLUMN events_z BLOB;",
-};
-constexpr int kAnalyticsMigrationCount = static_cast<int>(sizeof(kAnalyticsMigrations) / sizeof(kAnalyticsMigrations[0]));
 constexpr int kBusyTimeoutMs = 10000;
 
 // A disk without space fails writes as the database not taking them now (503), not as a fault.
@@ -641,7 +510,8 @@ class SqliteDatabase::FileWriter {
 namespace {
 
 // Schema changes are applied in order, each in a transaction with its record in schema_migrations.
-void Migrate(Connection& c, const std::string& path, const char* const* migrations, int count) {
+void Migrate(Connection& c, const std::string& path, const std::vector<std::string>& migrations) {
+  const int count = static_cast<int>(migrations.size());
   c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL)");
   int current = 0;
   {
@@ -653,7 +523,7 @@ void Migrate(Connection& c, const std::string& path, const char* const* migratio
                        ", newer than this server (" + std::to_string(count) + ")");
   for (int v = current + 1; v <= count; ++v) {
     Transaction t(c);
-    c.Exec(migrations[v - 1]);
+    c.Exec(migrations[v - 1].c_str());
     Stmt ins(c, "INSERT INTO schema_migrations(version, applied_ms) VALUES (?1, CAST(strftime('%s','now') AS INTEGER) * 1000)");
     ins.Bind(1, static_cast<std::int64_t>(v));
     ins.Step();
@@ -670,8 +540,10 @@ int LimitFrames(Connection& c, std::int64_t wal_limit_bytes) {
 
 }  // namespace
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, int connections,
-                                                   std::int64_t wal_limit_bytes) {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, const DatabaseSchema& schema,
+                                                   int connections, std::int64_t wal_limit_bytes) {
+  const std::vector<std::string> migrations = Migrations(schema.stores, SqlDialect::Sqlite);
+  const std::vector<std::string> analytics_migrations = Migrations(schema.analytics_files, SqlDialect::Sqlite);
   // A private in-memory database exists once per connection, so it gets exactly one.
   // The pool serves the health check and the schema's version (and a private in-memory file's
   // writer): the features read through their SQL handles' connections.
@@ -681,7 +553,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, in
   MakeOwnerOnly(path);
   auto first = OpenConnection(path, &pool->wal, wal_limit_bytes);
   pool->wal.limit_frames = LimitFrames(*first, wal_limit_bytes);
-  Migrate(*first, path, kMigrations, kMigrationCount);
+  Migrate(*first, path, migrations);
   pool->idle.push_back(first.get());
   pool->all.push_back(std::move(first));
   for (int i = 1; i < connections; ++i) {
@@ -690,10 +562,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, in
     pool->all.push_back(std::move(c));
   }
   auto store = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(pool), path, wal_limit_bytes));
+  store->latest_version_ = static_cast<int>(migrations.size());
   if (path != ":memory:" && path.rfind("file:", 0) != 0)
     for (int i = 0; i < kAnalyticsFiles; ++i)
       store->analytics_.push_back(
-          std::make_unique<AnalyticsFile>(AnalyticsPathOf(path, i), std::min(wal_limit_bytes, kAnalyticsWalLimitBytes)));
+          std::make_unique<AnalyticsFile>(AnalyticsPathOf(path, i), analytics_migrations,
+                                          std::min(wal_limit_bytes, kAnalyticsWalLimitBytes)));
   return store;
 }
 
@@ -808,11 +682,12 @@ constexpr int kAnalyticsPageBytes = 1024;
 // no save or submit, nor the other analytics files' batches. Batches commit unflushed there too
 // (they survive a kill of the process).
 struct SqliteDatabase::AnalyticsFile {
-  AnalyticsFile(const std::string& file, std::int64_t wal_limit_bytes) : path(file) {
+  AnalyticsFile(const std::string& file, const std::vector<std::string>& migrations, std::int64_t wal_limit_bytes)
+      : path(file) {
     MakeOwnerOnly(path);  // account ids
     auto first = OpenConnection(path, &pool.wal, wal_limit_bytes, kAnalyticsPageBytes);
     pool.wal.limit_frames = LimitFrames(*first, wal_limit_bytes);
-    Migrate(*first, path, kAnalyticsMigrations, kAnalyticsMigrationCount);
+    Migrate(*first, path, migrations);
     pool.idle.push_back(first.get());
     pool.all.push_back(std::move(first));
     // Its batches come from the bulk lane, which answers them: a handler finding the writer idle
@@ -844,8 +719,6 @@ SqliteDatabase::~SqliteDatabase() {
   writer_.reset();
   checkpointer_.reset();
 }
-
-int SqliteDatabase::LatestSchemaVersion() { return kMigrationCount; }
 
 SaveBatcher& SqliteDatabase::SaveWriter() { return writer_->batcher(); }
 

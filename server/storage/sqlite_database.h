@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/storage/save_batcher.h"
+#include "server/storage/schema.h"
 #include "server/storage/storage.h"
 
 namespace orv::server {
@@ -36,15 +37,17 @@ class SqliteDatabase : public Database {
   // default asks statvfs. Replaceable in tests.
   static inline std::function<std::int64_t(const std::string& path)> FreeBytes;
 
-  // Opens or creates the file and brings its schema up to date; throws StorageError. The features
-  // read through their SQL handles' own connections (OpenSqlDb); `connections` is kept for callers
-  // from before, the file's pool holding one.
-  static std::unique_ptr<SqliteDatabase> Open(const std::string& path, int connections = 8,
+  // Opens or creates the file and brings its schema (`schema`'s stores; its analytics files'
+  // apart) up to date; throws StorageError. The features read through their SQL handles' own
+  // connections (OpenSqlDb); `connections` is kept for callers from before, the file's pool
+  // holding one.
+  static std::unique_ptr<SqliteDatabase> Open(const std::string& path, const DatabaseSchema& schema,
+                                             int connections = 8,
                                              std::int64_t wal_limit_bytes = kDefaultWalLimitBytes);
   ~SqliteDatabase() override;
 
-  // The newest migration this build knows; the file's version after Open.
-  static int LatestSchemaVersion();
+  // The newest migration of the schema it was opened with; the file's version after Open.
+  int LatestSchemaVersion() const { return latest_version_; }
   int SchemaVersion();
 
   bool Ping() override;
@@ -72,6 +75,7 @@ class SqliteDatabase : public Database {
   SqliteDatabase(std::unique_ptr<Pool> pool, const std::string& path, std::int64_t wal_limit_bytes);
   std::unique_ptr<Pool> pool_;
   std::string path_;
+  int latest_version_ = 0;
   std::unique_ptr<FileWriter> writer_;  // after the pool: stopped before it
   std::unique_ptr<Checkpointer> checkpointer_;
   std::vector<std::unique_ptr<AnalyticsFile>> analytics_;  // none for an in-memory store

@@ -89,7 +89,7 @@ class ProfileReader {
   virtual std::optional<PlayerProfileRecord> GetPlayerProfile(const std::string& uid) = 0;
 };
 
-// The database: its schema (numbered migrations, applied on open), its SQL handle for the
+// The database: its schema (the stores' numbered migrations, applied on open), its SQL handle for the
 // features' stores, and its writer of cloud saves. Safe to use from many threads at once.
 class Database {
  public:
@@ -110,8 +110,10 @@ class Database {
   virtual SaveBatcher& SaveWriter() = 0;
 };
 
-// "sqlite:PATH" or "postgresql://...". Throws StorageError with a readable message for an address
-// it cannot open or does not know.
-std::unique_ptr<Database> OpenDatabase(const std::string& address);
+struct DatabaseSchema;
+
+// "sqlite:PATH" or "postgresql://...", its schema (schema.h) brought up to date. Throws
+// StorageError with a readable message for an address it cannot open or does not know.
+std::unique_ptr<Database> OpenDatabase(const std::string& address, const DatabaseSchema& schema);
 
 }  // namespace orv::server

@@ -13,6 +13,7 @@
 
 #include "game/state/save_payload.h"
 #include "server/analytics/analytics_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
@@ -161,13 +162,13 @@ TEST(AnalyticsApiFile, AServerOnAFileFromBeforeStoresBatchesBesideIt) {
   TempDir dir;
   const std::string main = dir.File("old.db");
   {
-    auto store = SqliteDatabase::Open(main, 1);
+    auto store = SqliteDatabase::Open(main, ServerSchema(), 1);
   }
   for (int i = 0; i < SqliteDatabase::kAnalyticsFiles; ++i)
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqliteDatabase::AnalyticsPathOf(main, i) + suffix);
   ASSERT_FALSE(std::filesystem::exists(SqliteDatabase::AnalyticsPathOf(main)));
 
-  TestServer t({}, {}, SqliteDatabase::Open(main, 4));
+  TestServer t({}, {}, SqliteDatabase::Open(main, ServerSchema(), 4));
   const auto player = t.Anonymous();
   ASSERT_EQ(t.Post("/analytics", Batch(2), player.id_token).status, 200);
   EXPECT_EQ(t.server().analytics()->OfUser(player.uid, 10).size(), 2u);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/codec.h"
+#include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
@@ -89,7 +90,7 @@ CREATE TABLE tombstones (uid TEXT PRIMARY KEY, deleted_ms INTEGER NOT NULL);
 INSERT INTO analytics_batches(uid, event_count, events, received_ms)
   VALUES ('u', 2, '[{"name":"old_a","ts":1,"params":{"x":1}},{"name":"old_b","ts":2,"params":{}}]', 10);
 )sql");
-    store_ = SqliteDatabase::Open(dir_.File("store.db"), 2);
+    store_ = SqliteDatabase::Open(dir_.File("store.db"), ServerSchema(), 2);
     analytics_ = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   }
   void TearDown() override { sqlite3_close(raw_); }
@@ -163,7 +164,7 @@ TEST_F(AnalyticsFileFromBefore, AnUnreadableRowIsCountedAndTheOthersRead) {
 // are untouched, and batches past the retention window go, oldest first.
 class BoundedAnalytics : public ::testing::Test {
  protected:
-  void SetUp() override { store_ = SqliteDatabase::Open(dir_.File("store.db"), 2); }
+  void SetUp() override { store_ = SqliteDatabase::Open(dir_.File("store.db"), ServerSchema(), 2); }
   std::unique_ptr<AnalyticsStore> Make(const AnalyticsStore::Bounds& b) {
     auto a = std::make_unique<AnalyticsStore>(store_->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
     a->SetBounds(b);
@@ -241,7 +242,7 @@ TEST_F(BoundedAnalytics, BatchesPastTheRetentionWindowGoOldestFirst) {
 
 TEST(AnalyticsRevenue, EventsClaimingRevenueAreMarkedAsTheClientsFigure) {
   TempDir dir;
-  auto store = SqliteDatabase::Open(dir.File("store.db"), 2);
+  auto store = SqliteDatabase::Open(dir.File("store.db"), ServerSchema(), 2);
   AnalyticsStore a(store->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
   a.Append("u", R"([{"name":"ad_impression","ts":1,"params":{"value":0.02,"currency":"USD"}},)"
                R"({"name":"ad_closed","ts":2,"params":{"revenue":0.01}},)"

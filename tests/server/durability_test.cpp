@@ -21,6 +21,7 @@
 
 #include "game/state/save_payload.h"
 #include "server/analytics/analytics_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
@@ -136,7 +137,7 @@ TEST(Durability, EveryAcknowledgedSaveSurvivesAKillDuringConcurrentWrites) {
     return std::optional<bool>(r->status == 200 && Json::parse(r->body).value("success", false));
   });
 
-  auto store = WithStores(SqliteDatabase::Open(run.db, 1));
+  auto store = WithStores(SqliteDatabase::Open(run.db, ServerSchema(), 1));
   int total = 0;
   for (int i = 0; i < KilledWhileWriting::kWriters; ++i) {
     total += run.acked[i];
@@ -162,7 +163,7 @@ TEST(Durability, EveryAcknowledgedAnalyticsBatchSurvivesAKill) {
   });
 
   EXPECT_TRUE(std::filesystem::exists(SqliteDatabase::AnalyticsPathOf(run.db)));
-  auto store = WithStores(SqliteDatabase::Open(run.db, 1));
+  auto store = WithStores(SqliteDatabase::Open(run.db, ServerSchema(), 1));
   AnalyticsStore analytics(store->db->OpenAnalyticsDbs(1), AnalyticsStore::Stored::Deflated);
   int total = 0;
   for (int i = 0; i < KilledWhileWriting::kWriters; ++i) {

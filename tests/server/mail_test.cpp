@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "server/mail/mailer.h"
+#include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
@@ -100,7 +101,7 @@ class FakeSmtp {
 class Mail : public ::testing::Test {
  protected:
   TempDir dir;
-  std::unique_ptr<Stores<SqliteDatabase>> store = WithStores(SqliteDatabase::Open(dir.File("m.db"), 2));
+  std::unique_ptr<Stores<SqliteDatabase>> store = WithStores(SqliteDatabase::Open(dir.File("m.db"), ServerSchema(), 2));
   void SetUp() override {
     UserRecord u;
     u.uid = "u1";

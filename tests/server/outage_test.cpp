@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include "game/state/save_payload.h"
+#include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
 
@@ -245,7 +246,7 @@ TEST(StoreOutage, ARestartedThenStalledPostgresGivesPromptAnswersAndRecoversByIt
   ASSERT_TRUE(std::regex_search(address, m, std::regex(R"(@([0-9.]+):(\d+)/)"))) << "expected ...@IP:PORT/...";
   Relay relay(m[1], std::stoi(m[2]));
   testing::PostgresSchema schema;
-  TestServer t({}, {}, PostgresDatabase::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), 8));
+  TestServer t({}, {}, PostgresDatabase::Open(schema.Address("host=127.0.0.1&port=" + std::to_string(relay.port())), ServerSchema(), 8));
   const auto guest = t.Anonymous();
   ASSERT_FALSE(guest.id_token.empty());
   Load load(t, guest.id_token);
@@ -417,7 +418,7 @@ class FillingDisk {
 TEST(FullDisk, WritesAnswer503HealthzSaysTheStoreCannotWriteAndItRecovers) {
   FillingDisk disk;
   testing::TempDir dir;
-  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), 4));
+  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), ServerSchema(), 4));
   const auto user = t.EmailUser("full@example.com");
   const auto save = [&](int version) {
     LocalSaveSnapshot snapshot;
@@ -479,7 +480,7 @@ TEST(FullDisk, AWriteThatFitsDoesNotClearTheStateWhileTheDiskHasNoRoom) {
     }
   } restore;
   testing::TempDir dir;
-  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), 4));
+  TestServer t({}, {}, SqliteDatabase::Open(dir.File("server.db"), ServerSchema(), 4));
   const auto user = t.EmailUser("room@example.com");
   const auto save = [&](int version) {
     LocalSaveSnapshot snapshot;
@@ -552,7 +553,7 @@ TEST(StartUp, AFeatureStoreThatCannotOpenStopsTheStartAndA503AlwaysHasItsBody) {
     s.listen_host = "127.0.0.1";
     s.token_key = codec::RandomBytes(32);
     try {
-      GameServer server(s, SystemNowMs(), std::make_unique<SecondHandleFails>(SqliteDatabase::Open(dir.File("s.db"))));
+      GameServer server(s, SystemNowMs(), std::make_unique<SecondHandleFails>(SqliteDatabase::Open(dir.File("s.db"), ServerSchema())));
       ADD_FAILURE() << "the server was made without its events store";
     } catch (const StorageError& e) {
       EXPECT_NE(std::string(e.what()).find("events"), std::string::npos) << e.what();

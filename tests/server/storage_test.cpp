@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "server/analytics/analytics_store.h"
+#include "server/auth/account_store.h"
+#include "server/server_schema.h"
 #include "server/storage/save_batcher.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/sqlite_database.h"
@@ -61,7 +63,7 @@ class Backend {
 class SqliteBackend : public Backend {
  public:
   std::unique_ptr<Stores<Database>> Open() override {
-    return WithStores<Database>(SqliteDatabase::Open(dir_.File("store.db"), 4));
+    return WithStores<Database>(SqliteDatabase::Open(dir_.File("store.db"), ServerSchema(), 4));
   }
 
  private:
@@ -89,7 +91,7 @@ class PostgresBackend : public Backend {
   }
   std::unique_ptr<Stores<Database>> Open() override { return WithStores<Database>(OpenPostgres()); }
   std::unique_ptr<PostgresDatabase> OpenPostgres(const PgVacuumPolicy& vacuum = {}) {
-    return PostgresDatabase::Open(Url(), 4, vacuum);
+    return PostgresDatabase::Open(Url(), ServerSchema(), 4, vacuum);
   }
   // The server's address, its schema first on the search path.
   std::string Url() const {
@@ -162,11 +164,11 @@ TEST_P(Store, ReopeningAppliesNoMigrationTwiceAndKeepsTheData) {
 TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   TempDir dir;
   const std::string path = dir.File("store.db");
-  auto store = WithStores(SqliteDatabase::Open(path, 4));
-  EXPECT_EQ(store->db->SchemaVersion(), SqliteDatabase::LatestSchemaVersion());
+  auto store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 4));
+  EXPECT_EQ(store->db->SchemaVersion(), store->db->LatestSchemaVersion());
   store.reset();
-  store = WithStores(SqliteDatabase::Open(path, 2));
-  EXPECT_EQ(store->db->SchemaVersion(), SqliteDatabase::LatestSchemaVersion());
+  store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 2));
+  EXPECT_EQ(store->db->SchemaVersion(), store->db->LatestSchemaVersion());
   store.reset();
 
   sqlite3* db = nullptr;
@@ -174,11 +176,109 @@ TEST(SqliteStoreFile, SchemaIsMigratedOnceAndANewerFileIsRefused) {
   ASSERT_EQ(sqlite3_exec(db, "INSERT INTO schema_migrations(version, applied_ms) VALUES (999, 0)", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  EXPECT_THROW(SqliteDatabase::Open(path), StorageError);
+  EXPECT_THROW(SqliteDatabase::Open(path, ServerSchema()), StorageError);
 
-  EXPECT_THROW(OpenDatabase("mysql://x"), StorageError);
-  EXPECT_THROW(OpenDatabase("sqlite:"), StorageError);
-  EXPECT_THROW(OpenDatabase("sqlite:" + dir.File("missing-dir/x.db")), StorageError);
+  EXPECT_THROW(OpenDatabase("mysql://x", ServerSchema()), StorageError);
+  EXPECT_THROW(OpenDatabase("sqlite:", ServerSchema()), StorageError);
+  EXPECT_THROW(OpenDatabase("sqlite:" + dir.File("missing-dir/x.db"), ServerSchema()), StorageError);
+}
+
+// The steps of `schema` numbered at most `last`: the schema an earlier build opened with.
+struct SchemaUpTo {
+  SchemaUpTo(const DatabaseSchema& schema, int last) {
+    auto keep = [&](const std::vector<StoreSchema>& stores, std::vector<StoreSchema>& out) {
+      for (const StoreSchema& store : stores) {
+        auto& steps = kept.emplace_back();
+        for (const SchemaStep& step : store.steps)
+          if (step.number <= last) steps.push_back(step);
+        out.push_back({store.store, steps});
+      }
+    };
+    kept.reserve(schema.stores.size() + schema.analytics_files.size());
+    keep(schema.stores, this->schema.stores);
+    keep(schema.analytics_files, this->schema.analytics_files);
+  }
+  std::vector<std::vector<SchemaStep>> kept;
+  DatabaseSchema schema;
+};
+
+int LastStepNumber(const DatabaseSchema& schema) {
+  int last = 0;
+  for (const StoreSchema& store : schema.stores)
+    for (const SchemaStep& step : store.steps) last = std::max(last, step.number);
+  return last;
+}
+
+// Every table, index and column definition of a SQLite file, in the order they were made.
+std::vector<std::string> SqliteSchemaOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return {"cannot open " + path};
+  sqlite3_exec(
+      db, "SELECT type || ' ' || name || ': ' || COALESCE(sql, '') FROM sqlite_master ORDER BY rowid",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+        return 0;
+      },
+      &rows, nullptr);
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST(Schema, AStepsPiecesJoinInTheStoresOrderAndADialectCountsOnlyItsSteps) {
+  const SchemaStep a[] = {{1, "CREATE TABLE a (id {ID}, at {BIGINT} NOT NULL, on_ {BOOL} DEFAULT {FALSE});"},
+                          {3, "ALTER TABLE a SET (fillfactor = 50);", SchemaStep::On::PostgresOnly},
+                          {4, "ALTER TABLE a ADD COLUMN z {BLOB};"}};
+  const SchemaStep b[] = {{1, "CREATE TABLE b (x {DOUBLE});"}, {2, "CREATE INDEX b_x ON b(x);"}};
+  const StoreSchema stores[] = {{"a", a}, {"b", b}};
+  EXPECT_EQ(Migrations(stores, SqlDialect::Sqlite),
+            (std::vector<std::string>{"CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, on_ "
+                                      "INTEGER DEFAULT 0);CREATE TABLE b (x REAL);",
+                                      "CREATE INDEX b_x ON b(x);", "ALTER TABLE a ADD COLUMN z BLOB;"}));
+  EXPECT_EQ(Migrations(stores, SqlDialect::Postgres),
+            (std::vector<std::string>{
+                "CREATE TABLE a (id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL, on_ BOOLEAN DEFAULT FALSE);"
+                "CREATE TABLE b (x DOUBLE PRECISION);",
+                "CREATE INDEX b_x ON b(x);", "ALTER TABLE a SET (fillfactor = 50);", "ALTER TABLE a ADD COLUMN z BYTEA;"}));
+  // A brace that is no token is kept.
+  EXPECT_EQ(SpellSchema("'{x}' {BIGINT", SqlDialect::Postgres), "'{x}' {BIGINT");
+}
+
+TEST(Schema, AGapInTheNumbersOrAStepSplitAcrossDialectsIsRefused) {
+  const SchemaStep gap[] = {{1, "CREATE TABLE a (x INTEGER);"}, {3, "CREATE TABLE b (x INTEGER);"}};
+  const StoreSchema with_gap[] = {{"a", gap}};
+  EXPECT_THROW(Migrations(with_gap, SqlDialect::Sqlite), StorageError);
+  const SchemaStep a[] = {{1, "CREATE TABLE a (x INTEGER);"}};
+  const SchemaStep b[] = {{1, "ALTER TABLE a SET (fillfactor = 50);", SchemaStep::On::PostgresOnly}};
+  const StoreSchema split[] = {{"a", a}, {"b", b}};
+  EXPECT_THROW(Migrations(split, SqlDialect::Postgres), StorageError);
+}
+
+// A file made by an earlier build, at any version, takes the later steps on open and ends with the
+// tables, indexes and columns of a fresh file, in their order; the versions it had stay recorded.
+TEST(SqliteStoreFile, AFileOfAnyEarlierVersionMigratesToTheFreshSchema) {
+  TempDir dir;
+  const std::string fresh = dir.File("fresh.db");
+  const int latest = SqliteDatabase::Open(fresh, ServerSchema(), 1)->LatestSchemaVersion();
+  const auto want = SqliteSchemaOf(fresh), want_analytics = SqliteSchemaOf(SqliteDatabase::AnalyticsPathOf(fresh));
+  ASSERT_GT(want.size(), 20u);
+  for (int last = 1; last < LastStepNumber(ServerSchema()); ++last) {
+    SCOPED_TRACE("from step " + std::to_string(last));
+    const std::string path = dir.File("from-" + std::to_string(last) + ".db");
+    const SchemaUpTo earlier(ServerSchema(), last);
+    {
+      auto db = SqliteDatabase::Open(path, earlier.schema, 1);
+      if (db->SchemaVersion() == latest) continue;  // the steps after `last` are PostgreSQL's alone
+      AccountStore accounts(db->OpenSqlDb(1), db->OpenAnalyticsDbs(1));
+      ASSERT_TRUE(accounts.CreateUser(UserRecord{"u1", 1, false, "", ""}));
+    }
+    auto db = SqliteDatabase::Open(path, ServerSchema(), 1);
+    EXPECT_EQ(db->SchemaVersion(), latest);
+    EXPECT_EQ(SqliteSchemaOf(path), want);
+    EXPECT_EQ(SqliteSchemaOf(SqliteDatabase::AnalyticsPathOf(path)), want_analytics);
+    AccountStore accounts(db->OpenSqlDb(1), db->OpenAnalyticsDbs(1));
+    EXPECT_TRUE(accounts.GetUser("u1"));
+  }
 }
 
 TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
@@ -189,13 +289,13 @@ TEST(SqliteStoreFile, TheFileAndItsCompanionsAreOwnerOnly) {
     return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
   };
   {
-    auto store = WithStores(SqliteDatabase::Open(path, 2));
+    auto store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 2));
     ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u1", 1, false, "", ""}));
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(path + suffix), 0600) << suffix;
   }
   // A file an earlier build left readable to everyone is narrowed on the next start.
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-  auto store = WithStores(SqliteDatabase::Open(path, 2));
+  auto store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 2));
   EXPECT_EQ(mode(path), 0600);
   EXPECT_TRUE(store->accounts->GetUser("u1"));
 }
@@ -210,7 +310,7 @@ TEST(SqliteStoreFile, SustainedSavingKeepsTheLogNearItsLimit) {
   // stays a share of it, small beside the 50 MB the log grew to unbounded.
   constexpr std::int64_t kLimit = 4 << 20;
   constexpr int kWriters = 4, kSavesEach = 1500;
-  auto store = WithStores(SqliteDatabase::Open(path, 6, kLimit));
+  auto store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 6, kLimit));
   for (int w = 0; w < kWriters; ++w) ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u" + std::to_string(w), 1, false, "", ""}));
 
   std::atomic<int> writers_left{kWriters};
@@ -265,7 +365,7 @@ TEST(SqliteStoreFile, AReaderPinningTheLogHoldsNoSaveAndTheLogShrinksAfterIt) {
   TempDir dir;
   const std::string path = dir.File("store.db");
   constexpr std::int64_t kLimit = 256 * 1024;
-  auto store = WithStores(SqliteDatabase::Open(path, 3, kLimit));
+  auto store = WithStores(SqliteDatabase::Open(path, ServerSchema(), 3, kLimit));
   ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
   CloudSaveRecord s{"u", 1, 3, std::string(8000, 'p'), "{}", "d", 1};
   ASSERT_TRUE(store->saves->PutCloudSave(s, std::nullopt, Flush::Unflushed));
@@ -723,7 +823,7 @@ TEST(SaveBatcherLead, NoWriteIsLostOrReorderedWhenCallersLeadBesideTheWriter) {
 // same file at once, a failing one is refused alone, and a private in-memory store has none.
 TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
   TempDir dir;
-  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), ServerSchema(), 2));
   ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
   auto db = store->db->OpenSqlDb(2);
   ASSERT_TRUE(db);
@@ -742,7 +842,7 @@ TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
   db->Read([&](SqlTx& tx) { league = tx.Query("SELECT league FROM event_players WHERE uid = ?", {std::string("u")}).at(0).I(0); });
   EXPECT_EQ(league, 2) << "the refused write changed nothing";
 
-  EXPECT_THROW(SqliteDatabase::Open(":memory:")->OpenSqlDb(1), StorageError);
+  EXPECT_THROW(SqliteDatabase::Open(":memory:", ServerSchema())->OpenSqlDb(1), StorageError);
   EXPECT_THROW(OpenSqlDb("sqlite:" + dir.File("store.db"), 1), StorageError) << "no second writer on the file";
 }
 
@@ -750,7 +850,7 @@ TEST(SqliteStoreFile, TheSqlExecutorSharesTheStoresWriter) {
 // (the row is in the file by then) or with its own failure alone; nothing waits meanwhile.
 TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
   TempDir dir;
-  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), ServerSchema(), 2));
   ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
   auto db = store->db->OpenSqlDb(2);
   const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
@@ -797,7 +897,7 @@ TEST(SqliteStoreFile, ACalledBackSqlWriteIsAnsweredAfterItsCommit) {
 // so no later write of that batch commits on its own while it is told it failed.
 TEST(SqliteStoreFile, AWriteFailsAloneUnlessItLosesTheBatchsTransaction) {
   TempDir dir;
-  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), 2));
+  auto store = WithStores(SqliteDatabase::Open(dir.File("store.db"), ServerSchema(), 2));
   ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
   auto db = store->db->OpenSqlDb(2);
   const char* insert = "INSERT INTO event_players(mode, uid, league) VALUES (?, ?, ?)";
@@ -896,7 +996,7 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
   const std::string main = dir.File("store.db"), side = dir.File("store-analytics.db");
   ASSERT_EQ(AnalyticsStore::FileOf("u", SqliteDatabase::kAnalyticsFiles), 0u) << "the cases below read u's file as the first";
   {
-    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
     ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
     for (int i = 0; i < SqliteDatabase::kAnalyticsFiles; ++i) {
       struct stat st {};
@@ -913,7 +1013,7 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
     EXPECT_EQ(CountIn(side, "analytics_batches"), 1);
     EXPECT_EQ(CountIn(main, "analytics_batches"), 0);
   }
-  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
   AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   const auto events = analytics.OfUser("u", 10);
   ASSERT_EQ(events.size(), 2u);
@@ -921,7 +1021,7 @@ TEST(SqliteStoreFile, AnalyticsBatchesHaveAFileOfTheirOwn) {
   EXPECT_EQ(events[1].params_json, R"({"x":1})");
   EXPECT_EQ(CountIn(side, "schema_migrations"), 2) << "its migrations are its own, applied once";
 
-  EXPECT_EQ(SqliteDatabase::Open(":memory:")->OpenAnalyticsDbs(1).size(), 0u);
+  EXPECT_EQ(SqliteDatabase::Open(":memory:", ServerSchema())->OpenAnalyticsDbs(1).size(), 0u);
 }
 
 // Batches are spread over the analytics files by account, each file with its own writer; an
@@ -946,7 +1046,7 @@ TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
   const std::string late = *std::find_if(uids.begin(), uids.end(),
                                          [&](const std::string& u) { return AnalyticsStore::FileOf(u, files) != 0; });
   {
-    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
     for (const auto& uid : uids) ASSERT_TRUE(store->accounts->CreateUser(UserRecord{uid, 1, false, "", ""}));
   }
   {
@@ -958,7 +1058,7 @@ TEST(SqliteStoreFile, AnalyticsFilesShareTheAccountsAndAreEachReadAndCleared) {
     sqlite3_close(raw);
   }
 
-  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
   AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   std::int64_t t = 10;
   for (const auto& uid : uids)
@@ -998,7 +1098,7 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
   TempDir dir;
   const std::string main = dir.File("store.db");
   {
-    auto store = WithStores(SqliteDatabase::Open(main, 2));
+    auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
     ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"u", 1, false, "", ""}));
     ASSERT_TRUE(store->accounts->CreateUser(UserRecord{"v", 1, false, "", ""}));
   }
@@ -1012,7 +1112,7 @@ TEST(SqliteStoreFile, DeletingAUserRemovesItsBatchesFromBothFiles) {
             SQLITE_OK);
   sqlite3_close(raw);
 
-  auto store = WithStores(SqliteDatabase::Open(main, 2));
+  auto store = WithStores(SqliteDatabase::Open(main, ServerSchema(), 2));
   AnalyticsStore analytics(store->db->OpenAnalyticsDbs(2), AnalyticsStore::Stored::Deflated);
   for (const char* uid : {"u", "v"}) analytics.Append(uid, R"([{"name":"a","ts":1,"params":{}}])", 1, 60);
   ASSERT_TRUE(store->accounts->DeleteUser("u", 70));
@@ -1405,6 +1505,45 @@ TEST_P(Store, OutboxKeepsOrderAttemptsAndPrunesOldSentMail) {
 }
 
 #ifdef ORV_HAVE_POSTGRES
+// The columns, indexes and storage parameters (a table's and its out-of-line values') of the
+// search path's first schema.
+std::vector<std::string> PostgresSchemaOf(const std::string& url) {
+  pqxx::connection c(url);
+  pqxx::nontransaction w(c);
+  std::vector<std::string> rows;
+  for (const char* sql :
+       {"SELECT table_name || '.' || column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
+        "COALESCE(column_default, '') FROM information_schema.columns WHERE table_schema = current_schema() "
+        "ORDER BY table_name, ordinal_position",
+        "SELECT replace(indexdef, current_schema() || '.', '') FROM pg_indexes WHERE schemaname = current_schema() "
+        "ORDER BY indexname",
+        "SELECT c.relname || ' ' || COALESCE(array_to_string(c.reloptions, ','), '') || ' ' || "
+        "COALESCE((SELECT array_to_string(t.reloptions, ',') FROM pg_class t WHERE t.oid = c.reltoastrelid), '') "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+        "ORDER BY c.relname"})
+    for (const auto& r : w.exec(sql)) rows.push_back(r[0].c_str());
+  return rows;
+}
+
+// A database made by an earlier build, at any version, takes the later steps on open and ends with
+// the columns, indexes and storage parameters of a fresh one.
+TEST(PostgresStore, ADatabaseOfAnyEarlierVersionMigratesToTheFreshSchema) {
+  const char* url = std::getenv("ORVANTIS_TEST_POSTGRES");
+  if (!url || !*url) GTEST_SKIP() << "set ORVANTIS_TEST_POSTGRES to a PostgreSQL URL to run these";
+  PostgresBackend fresh(url);
+  const int latest = PostgresDatabase::Open(fresh.Url(), ServerSchema(), 1)->LatestSchemaVersion();
+  const auto want = PostgresSchemaOf(fresh.Url());
+  ASSERT_GT(want.size(), 100u);
+  for (int last = 1; last < latest; ++last) {
+    SCOPED_TRACE("from step " + std::to_string(last));
+    PostgresBackend backend(url);
+    EXPECT_EQ(PostgresDatabase::Open(backend.Url(), SchemaUpTo(ServerSchema(), last).schema, 1)->SchemaVersion(), last);
+    auto db = PostgresDatabase::Open(backend.Url(), ServerSchema(), 1);
+    EXPECT_EQ(db->SchemaVersion(), latest);
+    EXPECT_EQ(PostgresSchemaOf(backend.Url()), want);
+  }
+}
+
 // Saves replacing their payloads leave the old ones dead beside the table, which grows by each
 // save's payload until a vacuum (autovacuum visits about once a minute). The store vacuums after
 // a set volume of its own writes, so the next payloads reuse the pages freed and the table stays

@@ -25,6 +25,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "server/game_server.h"
+#include "server/server_schema.h"
 #ifdef ORV_HAVE_POSTGRES
 #include <pqxx/pqxx>
 
@@ -104,7 +105,7 @@ class PostgresSchema {
     const char* sep = url_.find('?') == std::string::npos ? "?" : "&";
     return url_ + sep + "options=-csearch_path%3D" + name_ + (extra.empty() ? "" : "&" + extra);
   }
-  std::unique_ptr<Database> Open() const { return PostgresDatabase::Open(Address(), 8); }
+  std::unique_ptr<Database> Open() const { return PostgresDatabase::Open(Address(), ServerSchema(), 8); }
   // The events store's database in the same schema.
   std::unique_ptr<SqlDb> OpenSqlDb() const { return server::OpenSqlDb(Address(), 4); }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/kit/clone.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,150 +28,172 @@ Registry& R() {
   return r;
 }
 
-void CopyGraphic(const Graphic& a, Graphic& b) {
-  b.setColor(a.color());
-  b.raycastTarget = a.raycastTarget;
-  b.setMaterial(a.material());
+template <class T>
+using Fields = std::vector<ClonedField<T>>;
+
+template <class T>
+Fields<T> operator+(Fields<T> a, const Fields<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
-void CopySelectable(const Selectable& a, Selectable& b, const CloneMap& m) {
-  b.SetInteractable(a.interactable(), true);
-  b.transition = a.transition;
-  b.colors = a.colors;
-  b.setTargetGraphic(m.Remap(a.targetGraphic()));
+template <class T>
+Fields<T> GraphicFields() {
+  return {Property<T>("color", &Graphic::color, &Graphic::setColor), Member<T>("raycastTarget", &Graphic::raycastTarget),
+          Property<T>("material", &Graphic::material, &Graphic::setMaterial)};
 }
 
-void CopyLayoutGroup(const LayoutGroup& a, LayoutGroup& b) {
-  b.padding = a.padding;
-  b.childAlignment = a.childAlignment;
+template <class T>
+Fields<T> SelectableFields() {
+  return {{"interactable", [](const T& a, T& b, const CloneMap&) { b.SetInteractable(a.interactable(), true); },
+           [](const T& a, const T& b) { return a.interactable() == b.interactable(); }},
+          Member<T>("transition", &Selectable::transition), Member<T>("colors", &Selectable::colors),
+          Reference<T>("targetGraphic", &Selectable::targetGraphic, &Selectable::setTargetGraphic)};
 }
 
-void CopyLinear(const LinearLayoutGroup& a, LinearLayoutGroup& b) {
-  CopyLayoutGroup(a, b);
-  b.spacing = a.spacing;
-  b.childControlWidth = a.childControlWidth;
-  b.childControlHeight = a.childControlHeight;
-  b.childForceExpandWidth = a.childForceExpandWidth;
-  b.childForceExpandHeight = a.childForceExpandHeight;
-  b.reverseArrangement = a.reverseArrangement;
-  b.SetDirty();
+template <class T>
+Fields<T> LayoutGroupFields() {
+  return {Member<T>("padding", &LayoutGroup::padding), Member<T>("childAlignment", &LayoutGroup::childAlignment)};
+}
+
+template <class T>
+Fields<T> LinearFields() {
+  return LayoutGroupFields<T>() + Fields<T>{Member<T>("spacing", &LinearLayoutGroup::spacing),
+                                            Member<T>("childControlWidth", &LinearLayoutGroup::childControlWidth),
+                                            Member<T>("childControlHeight", &LinearLayoutGroup::childControlHeight),
+                                            Member<T>("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth),
+                                            Member<T>("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight),
+                                            Member<T>("reverseArrangement", &LinearLayoutGroup::reverseArrangement)};
 }
 
 void RegisterBuiltins() {
   Registry& r = R();
   if (r.builtins) return;
   r.builtins = true;
-  RegisterCloner<RectTransform>([](const RectTransform& a, RectTransform& b, const CloneMap&) {
-    b.setAnchors(a.anchorMin(), a.anchorMax());
-    b.setPivot(a.pivot());
-    b.setSizeDelta(a.sizeDelta());
-    b.setAnchoredPosition(a.anchoredPosition());
-  });
-  RegisterCloner<ui::Image>([](const ui::Image& a, ui::Image& b, const CloneMap&) {
-    CopyGraphic(a, b);
-    b.setSprite(a.sprite());
-    b.setType(a.type());
-    b.setPreserveAspect(a.preserveAspect());
-    b.setFillCenter(a.fillCenter());
-    b.setFillMethod(a.fillMethod());
-    b.setFillOrigin(a.fillOrigin());
-    b.setFillAmount(a.fillAmount());
-    b.setFillClockwise(a.fillClockwise());
-    b.setPixelsPerUnitMultiplier(a.pixelsPerUnitMultiplier());
-  });
-  RegisterCloner<RawImage>([](const RawImage& a, RawImage& b, const CloneMap&) {
-    CopyGraphic(a, b);
-    b.setTexture(a.texture());
-    b.setUvRect(a.uvRect());
-  });
-  RegisterCloner<ui::Label>([](const ui::Label& a, ui::Label& b, const CloneMap&) {
-    CopyGraphic(a, b);
-    b.setFont(a.font());
-    b.setFontSize(a.fontSize());
-    b.setAutoSizeRange(a.fontSizeMin(), a.fontSizeMax());
-    b.setAutoSize(a.autoSize());
-    b.setAlignment(a.horizontalAlignment(), a.verticalAlignment());
-    b.setWordWrap(a.wordWrap());
-    b.setOverflow(a.overflow());
-    b.setLineSpacing(a.lineSpacing());
-    b.setCharacterSpacing(a.characterSpacing());
-    b.setFontStyle(a.fontStyle());
-    b.setRichText(a.richText());
-    b.setRightToLeft(a.isRightToLeft());
-    b.setSpriteSheet(a.spriteSheet());
-    // Text shown literally stays literal in the copy.
-    if (a.plainText()) {
-      b.SetPlainText(a.text());
-    } else {
-      b.setText(a.text());
-    }
-  });
-  RegisterCloner<CanvasGroup>([](const CanvasGroup& a, CanvasGroup& b, const CloneMap&) {
-    b.setAlpha(a.alpha());
-    b.interactable = a.interactable;
-    b.blocksRaycasts = a.blocksRaycasts;
-    b.ignoreParentGroups = a.ignoreParentGroups;
-  });
-  RegisterCloner<RectMask>([](const RectMask& a, RectMask& b, const CloneMap&) { b.padding = a.padding; });
-  RegisterCloner<LayoutElement>([](const LayoutElement& a, LayoutElement& b, const CloneMap&) {
-    b.ignoreLayout = a.ignoreLayout;
-    b.minWidth = a.minWidth;
-    b.minHeight = a.minHeight;
-    b.preferredWidth = a.preferredWidth;
-    b.preferredHeight = a.preferredHeight;
-    b.flexibleWidth = a.flexibleWidth;
-    b.flexibleHeight = a.flexibleHeight;
-    b.Changed();
-  });
-  RegisterCloner<HorizontalLayoutGroup>(
-      [](const HorizontalLayoutGroup& a, HorizontalLayoutGroup& b, const CloneMap&) { CopyLinear(a, b); });
-  RegisterCloner<VerticalLayoutGroup>(
-      [](const VerticalLayoutGroup& a, VerticalLayoutGroup& b, const CloneMap&) { CopyLinear(a, b); });
-  RegisterCloner<GridLayoutGroup>([](const GridLayoutGroup& a, GridLayoutGroup& b, const CloneMap&) {
-    CopyLayoutGroup(a, b);
-    b.cellSize = a.cellSize;
-    b.spacing = a.spacing;
-    b.startCorner = a.startCorner;
-    b.startAxis = a.startAxis;
-    b.constraint = a.constraint;
-    b.constraintCount = a.constraintCount;
-    b.SetDirty();
-  });
-  RegisterCloner<ContentSizeFitter>([](const ContentSizeFitter& a, ContentSizeFitter& b, const CloneMap&) {
-    b.horizontalFit = a.horizontalFit;
-    b.verticalFit = a.verticalFit;
-    b.SetDirty();
-  });
-  RegisterCloner<ui::Button>([](const ui::Button& a, ui::Button& b, const CloneMap& m) { CopySelectable(a, b, m); });
-  RegisterCloner<ui::Slider>([](const ui::Slider& a, ui::Slider& b, const CloneMap& m) {
-    CopySelectable(a, b, m);
-    b.setRange(a.minValue(), a.maxValue());
-    b.setWholeNumbers(a.wholeNumbers());
-    b.setDirection(a.direction());
-    b.setFillRect(m.Remap(a.fillRect()));
-    b.setHandleRect(m.Remap(a.handleRect()));
-    b.SetValueWithoutNotify(a.value());
-  });
-  RegisterCloner<ScrollView>([](const ScrollView& a, ScrollView& b, const CloneMap& m) {
-    b.setContent(m.Remap(a.content()));
-    b.setViewport(m.Remap(a.viewport()));
-    b.horizontal = a.horizontal;
-    b.vertical = a.vertical;
-    b.movementType = a.movementType;
-    b.elasticity = a.elasticity;
-    b.inertia = a.inertia;
-    b.decelerationRate = a.decelerationRate;
-    b.scrollSensitivity = a.scrollSensitivity;
-  });
-  RegisterCloner<ToggleSwitch>([](const ToggleSwitch& a, ToggleSwitch& b, const CloneMap& m) {
-    CopySelectable(a, b, m);
-    b.setParts(m.Remap(a.track()), m.Remap(a.knob()), a.onColor(), a.offColor());
-    b.SetIsOnWithoutNotify(a.isOn());
-  });
-  RegisterCloner<ThemedControl>([](const ThemedControl& a, ThemedControl& b, const CloneMap& m) {
-    for (const ThemedControl::Entry& e : a.entries()) b.Add(m.Remap(e.graphic.get()), e.color);
-    b.punch = a.punch;
-  });
+  using RT = RectTransform;
+  RegisterCloner<RT>({{"anchors",
+                       [](const RT& a, RT& b, const CloneMap&) { b.setAnchors(a.anchorMin(), a.anchorMax()); },
+                       [](const RT& a, const RT& b) { return a.anchorMin() == b.anchorMin() && a.anchorMax() == b.anchorMax(); }},
+                      Property<RT>("pivot", &RT::pivot, &RT::setPivot),
+                      Property<RT>("sizeDelta", &RT::sizeDelta, &RT::setSizeDelta),
+                      Property<RT>("anchoredPosition", &RT::anchoredPosition, &RT::setAnchoredPosition)});
+  using Image = ui::Image;
+  RegisterCloner<Image>(GraphicFields<Image>() +
+                        Fields<Image>{Property<Image>("sprite", &Image::sprite, &Image::setSprite),
+                                      Property<Image>("type", &Image::type, &Image::setType),
+                                      Property<Image>("preserveAspect", &Image::preserveAspect, &Image::setPreserveAspect),
+                                      Property<Image>("fillCenter", &Image::fillCenter, &Image::setFillCenter),
+                                      Property<Image>("fillMethod", &Image::fillMethod, &Image::setFillMethod),
+                                      Property<Image>("fillOrigin", &Image::fillOrigin, &Image::setFillOrigin),
+                                      Property<Image>("fillAmount", &Image::fillAmount, &Image::setFillAmount),
+                                      Property<Image>("fillClockwise", &Image::fillClockwise, &Image::setFillClockwise),
+                                      Property<Image>("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier,
+                                                      &Image::setPixelsPerUnitMultiplier)});
+  RegisterCloner<RawImage>(GraphicFields<RawImage>() +
+                           Fields<RawImage>{Property<RawImage>("texture", &RawImage::texture, &RawImage::setTexture),
+                                            Property<RawImage>("uvRect", &RawImage::uvRect, &RawImage::setUvRect)});
+  using Label = ui::Label;
+  RegisterCloner<Label>(
+      GraphicFields<Label>() +
+      Fields<Label>{
+          Property<Label>("font", &Label::font, &Label::setFont),
+          Property<Label>("fontSize", &Label::fontSize, &Label::setFontSize),
+          {"autoSizeRange", [](const Label& a, Label& b, const CloneMap&) { b.setAutoSizeRange(a.fontSizeMin(), a.fontSizeMax()); },
+           [](const Label& a, const Label& b) { return a.fontSizeMin() == b.fontSizeMin() && a.fontSizeMax() == b.fontSizeMax(); }},
+          Property<Label>("autoSize", &Label::autoSize, &Label::setAutoSize),
+          {"alignment",
+           [](const Label& a, Label& b, const CloneMap&) { b.setAlignment(a.horizontalAlignment(), a.verticalAlignment()); },
+           [](const Label& a, const Label& b) {
+             return a.horizontalAlignment() == b.horizontalAlignment() && a.verticalAlignment() == b.verticalAlignment();
+           }},
+          Property<Label>("wordWrap", &Label::wordWrap, &Label::setWordWrap),
+          Property<Label>("overflow", &Label::overflow, &Label::setOverflow),
+          Property<Label>("lineSpacing", &Label::lineSpacing, &Label::setLineSpacing),
+          Property<Label>("characterSpacing", &Label::characterSpacing, &Label::setCharacterSpacing),
+          Property<Label>("fontStyle", &Label::fontStyle, &Label::setFontStyle),
+          Property<Label>("richText", &Label::richText, &Label::setRichText),
+          Property<Label>("rightToLeft", &Label::isRightToLeft, &Label::setRightToLeft),
+          Property<Label>("spriteSheet", &Label::spriteSheet, &Label::setSpriteSheet),
+          // Text shown literally stays literal in the copy.
+          {"text",
+           [](const Label& a, Label& b, const CloneMap&) {
+             if (a.plainText()) {
+               b.SetPlainText(a.text());
+             } else {
+               b.setText(a.text());
+             }
+           },
+           [](const Label& a, const Label& b) { return a.text() == b.text() && a.plainText() == b.plainText(); }}});
+  RegisterCloner<CanvasGroup>({Property<CanvasGroup>("alpha", &CanvasGroup::alpha, &CanvasGroup::setAlpha),
+                               Member<CanvasGroup>("interactable", &CanvasGroup::interactable),
+                               Member<CanvasGroup>("blocksRaycasts", &CanvasGroup::blocksRaycasts),
+                               Member<CanvasGroup>("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)});
+  RegisterCloner<RectMask>({Member<RectMask>("padding", &RectMask::padding)});
+  using LE = LayoutElement;
+  RegisterCloner<LE>({Member<LE>("ignoreLayout", &LE::ignoreLayout), Member<LE>("minWidth", &LE::minWidth),
+                      Member<LE>("minHeight", &LE::minHeight), Member<LE>("preferredWidth", &LE::preferredWidth),
+                      Member<LE>("preferredHeight", &LE::preferredHeight), Member<LE>("flexibleWidth", &LE::flexibleWidth),
+                      Member<LE>("flexibleHeight", &LE::flexibleHeight)},
+                     [](LE& b) { b.Changed(); });
+  RegisterCloner<HorizontalLayoutGroup>(LinearFields<HorizontalLayoutGroup>(),
+                                        [](HorizontalLayoutGroup& b) { b.SetDirty(); });
+  RegisterCloner<VerticalLayoutGroup>(LinearFields<VerticalLayoutGroup>(), [](VerticalLayoutGroup& b) { b.SetDirty(); });
+  using Grid = GridLayoutGroup;
+  RegisterCloner<Grid>(LayoutGroupFields<Grid>() + Fields<Grid>{Member<Grid>("cellSize", &Grid::cellSize),
+                                                                 Member<Grid>("spacing", &Grid::spacing),
+                                                                 Member<Grid>("startCorner", &Grid::startCorner),
+                                                                 Member<Grid>("startAxis", &Grid::startAxis),
+                                                                 Member<Grid>("constraint", &Grid::constraint),
+                                                                 Member<Grid>("constraintCount", &Grid::constraintCount)},
+                       [](Grid& b) { b.SetDirty(); });
+  using Fitter = ContentSizeFitter;
+  RegisterCloner<Fitter>({Member<Fitter>("horizontalFit", &Fitter::horizontalFit),
+                          Member<Fitter>("verticalFit", &Fitter::verticalFit)},
+                         [](Fitter& b) { b.SetDirty(); });
+  RegisterCloner<ui::Button>(SelectableFields<ui::Button>());
+  using Slider = ui::Slider;
+  RegisterCloner<Slider>(
+      SelectableFields<Slider>() +
+      Fields<Slider>{{"range", [](const Slider& a, Slider& b, const CloneMap&) { b.setRange(a.minValue(), a.maxValue()); },
+                      [](const Slider& a, const Slider& b) { return a.minValue() == b.minValue() && a.maxValue() == b.maxValue(); }},
+                     Property<Slider>("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers),
+                     Property<Slider>("direction", &Slider::direction, &Slider::setDirection),
+                     Reference<Slider>("fillRect", &Slider::fillRect, &Slider::setFillRect),
+                     Reference<Slider>("handleRect", &Slider::handleRect, &Slider::setHandleRect),
+                     Property<Slider>("value", &Slider::value, &Slider::SetValueWithoutNotify)});
+  RegisterCloner<ScrollView>({Reference<ScrollView>("content", &ScrollView::content, &ScrollView::setContent),
+                              Reference<ScrollView>("viewport", &ScrollView::viewport, &ScrollView::setViewport),
+                              Member<ScrollView>("horizontal", &ScrollView::horizontal),
+                              Member<ScrollView>("vertical", &ScrollView::vertical),
+                              Member<ScrollView>("movementType", &ScrollView::movementType),
+                              Member<ScrollView>("elasticity", &ScrollView::elasticity),
+                              Member<ScrollView>("inertia", &ScrollView::inertia),
+                              Member<ScrollView>("decelerationRate", &ScrollView::decelerationRate),
+                              Member<ScrollView>("scrollSensitivity", &ScrollView::scrollSensitivity)});
+  RegisterCloner<ToggleSwitch>(
+      SelectableFields<ToggleSwitch>() +
+      Fields<ToggleSwitch>{
+          {"parts",
+           [](const ToggleSwitch& a, ToggleSwitch& b, const CloneMap& m) {
+             b.setParts(m.Remap(a.track()), m.Remap(a.knob()), a.onColor(), a.offColor());
+           },
+           [](const ToggleSwitch& a, const ToggleSwitch& b) {
+             return SameReference(a.track(), b.track()) && SameReference(a.knob(), b.knob()) &&
+                    a.onColor() == b.onColor() && a.offColor() == b.offColor();
+           }},
+          Property<ToggleSwitch>("isOn", &ToggleSwitch::isOn, &ToggleSwitch::SetIsOnWithoutNotify)});
+  RegisterCloner<ThemedControl>(
+      {{"entries",
+        [](const ThemedControl& a, ThemedControl& b, const CloneMap& m) {
+          for (const ThemedControl::Entry& e : a.entries()) b.Add(m.Remap(e.graphic.get()), e.color);
+        },
+        [](const ThemedControl& a, const ThemedControl& b) {
+          return std::equal(a.entries().begin(), a.entries().end(), b.entries().begin(), b.entries().end(),
+                            [](const ThemedControl::Entry& x, const ThemedControl::Entry& y) {
+                              return SameReference(x.graphic.get(), y.graphic.get()) && x.color == y.color;
+                            });
+        }},
+       Member<ThemedControl>("punch", &ThemedControl::punch)});
 }
 
 // First pass: objects and components, in the source's order.
@@ -242,6 +265,19 @@ GameObject* CloneTree(const GameObject* source, Transform* parent) {
         return root;
       },
       parent);
+}
+
+std::vector<std::string> ClonedFieldNames(std::type_index type) {
+  RegisterBuiltins();
+  const auto it = R().cloners.find(type);
+  return it == R().cloners.end() ? std::vector<std::string>() : it->second.fields;
+}
+
+std::vector<std::string> ClonedFieldsDiffering(const Component& a, const Component& b) {
+  RegisterBuiltins();
+  const auto it = R().cloners.find(std::type_index(typeid(a)));
+  if (it == R().cloners.end() || !it->second.differing || typeid(a) != typeid(b)) return {};
+  return it->second.differing(a, b);
 }
 
 Template CloneTemplate(const GameObject* prototype) {

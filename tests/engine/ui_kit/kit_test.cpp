@@ -2,7 +2,9 @@
 // (taps, the disabled look, punches), popup motion, templates by name and copies of built trees.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <typeindex>
 
 #include "engine/anim/pool.h"
 #include "engine/render/sprite_atlas.h"
@@ -419,6 +421,137 @@ TEST_F(KitTest, PoolBuildsFromACloneTemplateAndWarnsOnceForUnknownComponents) {
   // Once the prototype is gone the template builds nothing.
   DestroyImmediate(proto.object());
   EXPECT_EQ(CloneTemplate(nullptr)(), nullptr);
+}
+
+// A component of one type set with every setting its cloner declares away from the default, on
+// `on` inside the prototype; `a` and `b` are parts beside it that references point at.
+struct CloneCase {
+  const char* type;
+  std::function<Component*(GameObject& on, GameObject& a, GameObject& b)> set;
+  std::function<Component*(GameObject& on)> fresh;
+};
+
+template <class T>
+CloneCase CaseOf(const char* type, std::function<void(T&, GameObject& a, GameObject& b)> set) {
+  return {type,
+          [set](GameObject& on, GameObject& a, GameObject& b) -> Component* {
+            T* c = on.AddComponent<T>();
+            set(*c, a, b);
+            return c;
+          },
+          [](GameObject& on) -> Component* { return on.AddComponent<T>(); }};
+}
+
+// Every setting a cloner declares is carried by the copy; the case sets all of them (a setting
+// declared later fails here until its case sets it).
+TEST_F(KitTest, ACloneCarriesEverySettingItsComponentsDeclare) {
+  fonts::EnsureSystemFonts();
+  const Color c1{0.1f, 0.2f, 0.3f, 0.4f}, c2{0.5f, 0.6f, 0.7f, 0.8f};
+  const std::vector<CloneCase> cases = {
+      CaseOf<ui::Image>("Image",
+                        [&](ui::Image& i, GameObject&, GameObject&) {
+                          i.setColor(c1);
+                          i.raycastTarget = !i.raycastTarget;
+                          i.setMaterial(Material::Create());
+                          i.setSprite(Sprite::Create(nullptr));
+                          i.setType(ImageType::Filled);
+                          i.setPreserveAspect(!i.preserveAspect());
+                          i.setFillCenter(!i.fillCenter());
+                          i.setFillMethod(FillMethod::Vertical);
+                          i.setFillOrigin(1);
+                          i.setFillAmount(0.25f);
+                          i.setFillClockwise(!i.fillClockwise());
+                          i.setPixelsPerUnitMultiplier(2.5f);
+                        }),
+      CaseOf<ui::Label>("Label",
+                        [&](ui::Label& l, GameObject&, GameObject&) {
+                          l.setColor(c1);
+                          l.raycastTarget = !l.raycastTarget;
+                          l.setMaterial(Material::Create());
+                          l.setFont(fonts::Find(fonts::kArabic));
+                          l.setFontSize(37);
+                          l.setAutoSizeRange(11, 51);
+                          l.setAutoSize(!l.autoSize());
+                          l.setAlignment(HAlign::Right, VAlign::Bottom);
+                          l.setWordWrap(!l.wordWrap());
+                          l.setOverflow(TextOverflow::Ellipsis);
+                          l.setLineSpacing(130);
+                          l.setCharacterSpacing(7);
+                          l.setFontStyle(1);
+                          l.setRichText(!l.richText());
+                          l.setRightToLeft(!l.isRightToLeft());
+                          l.setSpriteSheet(std::make_shared<SpriteSheet>());
+                          l.SetPlainText("<b>Ann</b>");
+                        }),
+      CaseOf<ui::Slider>("Slider",
+                         [&](ui::Slider& s, GameObject& a, GameObject& b) {
+                           s.SetInteractable(false, true);
+                           s.transition = Transition::None;
+                           s.colors.normal = c2;
+                           s.setTargetGraphic(a.GetComponent<ui::Image>());
+                           s.setRange(2, 9);
+                           s.setWholeNumbers(true);
+                           s.setDirection(ui::Slider::Direction::TopToBottom);
+                           s.setFillRect(a.GetComponent<RectTransform>());
+                           s.setHandleRect(b.GetComponent<RectTransform>());
+                           s.SetValueWithoutNotify(7);
+                         }),
+      CaseOf<ScrollView>("ScrollView",
+                         [&](ScrollView& v, GameObject& a, GameObject& b) {
+                           v.setContent(a.GetComponent<RectTransform>());
+                           v.setViewport(b.GetComponent<RectTransform>());
+                           v.horizontal = !v.horizontal;
+                           v.vertical = !v.vertical;
+                           v.movementType = ScrollView::Movement::Clamped;
+                           v.elasticity = 0.37f;
+                           v.inertia = !v.inertia;
+                           v.decelerationRate = 0.03f;
+                           v.scrollSensitivity = 3.5f;
+                         }),
+      CaseOf<GridLayoutGroup>("GridLayoutGroup",
+                              [&](GridLayoutGroup& g, GameObject&, GameObject&) {
+                                g.padding = Padding{1, 2, 3, 4};
+                                g.childAlignment = Alignment::LowerRight;
+                                g.cellSize = {33, 44};
+                                g.spacing = {5, 6};
+                                g.startCorner = Corner::LowerRight;
+                                g.startAxis = Axis::Vertical;
+                                g.constraint = GridConstraint::FixedRowCount;
+                                g.constraintCount = 3;
+                              }),
+      CaseOf<ToggleSwitch>("ToggleSwitch",
+                           [&](ToggleSwitch& t, GameObject& a, GameObject& b) {
+                             t.SetInteractable(false, true);
+                             t.transition = Transition::None;
+                             t.colors.normal = c2;
+                             t.setTargetGraphic(a.GetComponent<ui::Image>());
+                             t.setParts(a.GetComponent<ui::Image>(), b.GetComponent<RectTransform>(), c1, c2);
+                             t.SetIsOnWithoutNotify(!t.isOn());
+                           }),
+  };
+  Canvas* hud = kit::MakeCanvas(CanvasPreset::Hud);
+  for (const CloneCase& c : cases) {
+    SCOPED_TRACE(c.type);
+    GameObject* proto = CreateUiObject("Proto", hud->transform());
+    GameObject* subject = CreateUiObject("Subject", proto->transform());
+    GameObject* a = CreateUiObject("Part A", proto->transform());
+    GameObject* b = CreateUiObject("Part B", proto->transform());
+    a->AddComponent<ui::Image>();
+    Component* source = c.set(*subject, *a, *b);
+    Component* fresh = c.fresh(*CreateUiObject("Fresh", hud->transform()));
+    const std::vector<std::string> declared = ClonedFieldNames(std::type_index(typeid(*source)));
+    ASSERT_FALSE(declared.empty());
+    EXPECT_EQ(ClonedFieldsDiffering(*source, *fresh), declared) << "the case leaves a setting at its default";
+
+    GameObject* copy = CloneTree(proto, hud->transform());
+    ASSERT_TRUE(copy);
+    const GameObject* copied_subject = copy->transform()->GetChild(0)->gameObject();
+    const Component* copied = nullptr;
+    for (int i = 0; i < copied_subject->componentCount(); ++i)
+      if (const Component* k = copied_subject->GetComponentAt(i); k && typeid(*k) == typeid(*source)) copied = k;
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(ClonedFieldsDiffering(*source, *copied), std::vector<std::string>());
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "server/cloudsave/cloud_save_store.h"
+#include "server/server_schema.h"
 #include "server/storage/sql_db.h"
 #include "server/storage/storage.h"
 #include "tests/support/server_process.h"
@@ -145,7 +146,7 @@ class World {
   };
   Stored StoredFor(const std::string& uid) {
     Stored s;
-    auto database = server::OpenDatabase("sqlite:" + root_ + "/server/db.sqlite");
+    auto database = server::OpenDatabase("sqlite:" + root_ + "/server/db.sqlite", server::ServerSchema());
     server::CloudSaveStore saves(database->OpenSqlDb(1), database->SaveWriter());
     if (auto save = saves.GetCloudSave(uid)) {
       s.exists = true;
