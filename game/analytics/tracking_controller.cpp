@@ -11,8 +11,16 @@ TrackingController::TrackingController(PreferenceStore& prefs) : prefs_(prefs) {
   advertising_id_ = prefs_.GetString(kAdvertisingIdKey);
   const std::string cached = prefs_.GetString(kRecordKey);
   if (!cached.empty()) {
-    if (auto r = FromJsonText<AcquisitionInfo>(cached)) acquisition_ = *r;
-    else log::Warn("Tracking", "Cached attribution unreadable: not a record");
+    if (auto r = FromJsonText<AcquisitionInfo>(cached)) {
+      // The stored record is outside input: its texts are cut as the service's reports are.
+      acquisition_ = *r;
+      for (std::string* s : {&acquisition_.Network, &acquisition_.Campaign, &acquisition_.Adgroup,
+                             &acquisition_.Creative, &acquisition_.TrackerToken, &acquisition_.CostType,
+                             &acquisition_.CostCurrency})
+        if (s->size() > kMaxTextBytes) s->resize(kMaxTextBytes);
+    } else {
+      log::Warn("Tracking", "Cached attribution unreadable: not a record");
+    }
   }
 }
 
@@ -55,7 +63,7 @@ void TrackingController::CacheDeviceId(const std::string& key, std::optional<std
 
 void TrackingController::ApplyAttribution(const AttributionRecord& r) {
   // Texts from the service are cut to what analytics keeps.
-  auto cut = [](const std::optional<std::string>& s) { return s ? s->substr(0, 256) : std::string(); };
+  auto cut = [](const std::optional<std::string>& s) { return s ? s->substr(0, kMaxTextBytes) : std::string(); };
   AcquisitionInfo info;
   info.Network = cut(r.network);
   info.Campaign = cut(r.campaign);
