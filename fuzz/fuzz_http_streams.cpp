@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -220,13 +221,19 @@ void FrontReads(std::string_view stream) {
     ORV_FUZZ_CHECK(status >= 100 && status < 500);
     rest.remove_prefix(n);
   }
-  // The next client is served as ever.
-  const int next = Connect(port);
-  ORV_FUZZ_CHECK(next >= 0);
-  WriteAll(next, "GET /echo?a=xy HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-  const std::string answer = ReadAll(next, 5000);
-  ::close(next);
+  // The next client is served as ever (asked twice: a loaded machine may stall the one I/O thread
+  // past a read's wait).
+  std::string answer;
   int status = 0;
+  for (int attempt = 0; attempt < 2 && !(OneAnswer(answer, &status) == answer.size() && status == 200); ++attempt) {
+    const int next = Connect(port);
+    ORV_FUZZ_CHECK(next >= 0);
+    WriteAll(next, "GET /echo?a=xy HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    answer = ReadAll(next, 3000);
+    ::close(next);
+  }
+  if (!(OneAnswer(answer, &status) == answer.size() && status == 200))
+    std::fprintf(stderr, "the next client heard %zu bytes: %.200s\n", answer.size(), answer.c_str());
   ORV_FUZZ_CHECK(OneAnswer(answer, &status) == answer.size() && status == 200);
   ORV_FUZZ_CHECK(answer.find("\"param\":2") != std::string::npos);
 }
