@@ -3,24 +3,21 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
 
 namespace orv {
 
 TrackingController::TrackingController(PreferenceStore& prefs) : prefs_(prefs) {
   adid_ = prefs_.GetString(kAdidKey);
   advertising_id_ = prefs_.GetString(kAdvertisingIdKey);
-  const std::string cached = prefs_.GetString(kRecordKey);
-  if (!cached.empty()) {
-    if (auto r = FromJsonText<AcquisitionInfo>(cached)) {
-      // The stored record is outside input: its texts are cut as the service's reports are.
-      acquisition_ = *r;
-      for (std::string* s : {&acquisition_.Network, &acquisition_.Campaign, &acquisition_.Adgroup,
-                             &acquisition_.Creative, &acquisition_.TrackerToken, &acquisition_.CostType,
-                             &acquisition_.CostCurrency})
-        if (s->size() > kMaxTextBytes) s->resize(kMaxTextBytes);
-    } else {
-      log::Warn("Tracking", "Cached attribution unreadable: not a record");
-    }
+  auto cached = LoadStored<AcquisitionInfo>(prefs_, "Tracking", kRecordKey,
+                                            [](std::string_view text) { return FromJsonText<AcquisitionInfo>(text); });
+  if (cached.value) {
+    acquisition_ = std::move(*cached.value);
+    // The stored record is outside input: its texts are cut as the service's reports are.
+    for (std::string* s : {&acquisition_.Network, &acquisition_.Campaign, &acquisition_.Adgroup, &acquisition_.Creative,
+                           &acquisition_.TrackerToken, &acquisition_.CostType, &acquisition_.CostCurrency})
+      if (s->size() > kMaxTextBytes) s->resize(kMaxTextBytes);
   }
 }
 

@@ -183,6 +183,12 @@ void EventRewardsPopup::Render() {
   // The panel fits the rows.
   const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
   SetPanelHeight(std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32));
+  // The timer's line, which the table has no use for, says when the bands are a preview.
+  if (ui::Label* l = TimerText.get()) {
+    const bool preview = !ranges.empty() && s && s->rewards_preview && s->rewards_preview();
+    l->gameObject()->SetActive(preview);
+    if (preview) Loc::Set(*l, "Events.Rewards.Preview");
+  }
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(ranges.empty());
     if (ranges.empty()) Loc::Set(*l, "Events.RewardsUnavailable");
