@@ -17,7 +17,10 @@ out of it, in PGPASSFILE or ~/.pgpass, which the server's libpq reads). --durabi
 server's save_durability (machine: each save's batch waits for the database's flush to disk).
 --rounds N runs /healthz and the routes in turn N times on the one server and ends with the
 medians: /healthz alone swings by half from run to run on a virtual machine, so one pair's
-share says more about the moment than about the route.
+share says more about the moment than about the route. Every round starts where the server
+stands: each account's saves one above its stored version, the scores above the last round's
+highest. A round of a route that was answered anything but 200 is reported with its refusals and
+left out of the medians; the script then exits 1.
 """
 import argparse
 import base64
@@ -102,7 +105,10 @@ function setup(thread)
   threads = threads + 1
   all[#all + 1] = thread
 end
-local mine, next_i, version, score = {}, 1, {}, 20
+local first_versions = {%(first_versions)s}
+local mine, next_i, version = {}, 1, {}
+-- A global, so done() reads each thread's last: the next round starts above it.
+score = %(first_score)d
 function init(args)
   local count = tonumber(%(threads)d)
   for i = 1, #tokens do
@@ -114,7 +120,7 @@ function request()
   next_i = next_i %% #mine + 1
   local headers = {["Content-Type"] = "application/json", ["Authorization"] = "Bearer " .. tokens[i]}
   if route == "save" then
-    version[i] = (version[i] or %(first_version)d) + 1
+    version[i] = (version[i] or first_versions[i]) + 1
     local body = '{"payload":"' .. payload .. '","saveVersion":' .. version[i] ..
       ',"schemaVersion":457,"deviceId":"wrk","summary":{"planetsCleared":5,"highestGalaxy":2}}'
     return wrk.format("POST", "/functions/saveCloudSave", headers, body)
@@ -140,8 +146,9 @@ function response(status, headers, body)
   end
 end
 function done(summary, latency, requests)
-  local total, shown = {}, {}
+  local total, shown, last_score = {}, {}, 0
   for _, t in ipairs(all) do
+    last_score = math.max(last_score, t:get("score") or 0)
     for k, n in pairs(t:get("statuses") or {}) do total[k] = (total[k] or 0) + n end
     for _, line in ipairs(t:get("samples") or {}) do
       if #shown < 6 then shown[#shown + 1] = line end
@@ -149,6 +156,7 @@ function done(summary, latency, requests)
   end
   for k, n in pairs(total) do io.write("status ", k, ": ", n, "\n") end
   for _, line in ipairs(shown) do io.write("answer ", line, "\n") end
+  io.write("last score ", string.format("%%d", last_score), "\n")
 end
 """
 
@@ -162,9 +170,24 @@ def parse_wrk(out):
         return v / 1000 if m.group(2) == "us" else v * 1000 if m.group(2) == "s" else v
     rate = re.search(r"Requests/sec:\s+([\d.]+)", out)
     non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    last_score = re.search(r"^last score (\d+)$", out, re.M)
+    statuses = {int(k): int(n) for k, n in re.findall(r"^status (\d+): (\d+)$", out, re.M)}
     return {"rate": float(rate.group(1)) if rate else 0.0, "p50": ms("50%"), "p99": ms("99%"),
-            "non2xx": int(non2xx.group(1)) if non2xx else 0,
+            "non2xx": int(non2xx.group(1)) if non2xx else 0, "refused": sum(statuses.values()),
+            "last_score": int(last_score.group(1)) if last_score else None,
             "answers": re.findall(r"^(?:status|answer) .*$", out, re.M)}
+
+
+def stored_versions(base, tokens):
+    """Each account's stored save version (0 before its first save): the next round's saves go on
+    from there, as the server takes a step of at most a thousand."""
+    return [int(post(base, "/functions/loadCloudSave", {}, t).get("saveVersion") or 0) for t in tokens]
+
+
+def medians(rates):
+    """The median of the rounds without refusals, or None when every round had some."""
+    clean = [r for r in rates if r is not None]
+    return (statistics.median(clean), len(clean)) if clean else (None, 0)
 
 
 def thread_times(pid):
@@ -262,27 +285,41 @@ def main():
             return r
 
         routes = args.routes.split(",")
+        # A round's rate per route, None for a round with refusals.
         rates = {"/healthz": []}
+        refused_rounds = []
+        score = 20
         for n in range(args.rounds):
             if args.rounds > 1:
                 print(f"round {n + 1} of {args.rounds}")
             health = wrk("/healthz")
-            rates["/healthz"].append(health["rate"])
+            rates["/healthz"].append(health["rate"] if health["non2xx"] == 0 else None)
             print(f"/healthz: {health['rate']:.0f}/s, p50 {health['p50']:.2f} ms, p99 {health['p99']:.2f} ms")
+            if health["non2xx"]:
+                refused_rounds.append(f"round {n + 1} /healthz: {health['non2xx']} refused")
+                print(f"  refused {health['non2xx']}: this round is left out of the medians")
             if "cpu" in health:
                 print("  " + health["cpu"])
             for route in routes:
                 script = os.path.join(work, route + ".lua")
-                # Each wrk starts the script afresh: a round's saves start above the last round's.
+                # Each wrk starts the script afresh, from where the server stands.
+                versions = stored_versions(base, tokens) if route == "save" else [0] * len(tokens)
                 with open(script, "w") as f:
                     f.write(LUA % {"tokens": ",".join(lua_string(t) for t in tokens), "route": route,
                                    "payload": lua_string(save_payload()), "analytics": lua_string(analytics_body()),
-                                   "threads": args.threads, "first_version": 1 + n * 100_000_000})
+                                   "threads": args.threads, "first_versions": ",".join(map(str, versions)),
+                                   "first_score": score})
                 r = wrk("/", script)
-                rates.setdefault(route, []).append(r["rate"])
+                if route == "submit" and r["last_score"] is not None:
+                    score = max(score, r["last_score"])
+                refused = max(r["non2xx"], r["refused"])
+                rates.setdefault(route, []).append(r["rate"] if refused == 0 else None)
                 print(f"{route}: {r['rate']:.0f}/s, p50 {r['p50']:.2f} ms, p99 {r['p99']:.2f} ms, "
                       f"{r['rate'] / health['rate']:.3f} of /healthz, non-200 {r['non2xx']}"
                       f"; load average {os.getloadavg()[0]:.1f}")
+                if refused:
+                    refused_rounds.append(f"round {n + 1} {route}: {refused} refused")
+                    print(f"  refused {refused}: this round is left out of the medians")
                 if "cpu" in r:
                     print("  " + r["cpu"])
                 for line in r["answers"]:
@@ -291,12 +328,22 @@ def main():
                 if wal and os.path.exists(wal):
                     print(f"  log now {os.path.getsize(wal) / 2**20:.1f} MB")
         if args.rounds > 1:
-            health = statistics.median(rates["/healthz"])
-            parts = [f"/healthz {health:.0f}/s"]
+            health, health_rounds = medians(rates["/healthz"])
+            parts = [f"/healthz {health:.0f}/s" + (f" ({health_rounds} rounds)" if health_rounds != args.rounds else "")
+                     if health is not None else "/healthz refused in every round"]
             for route in routes:
-                rate = statistics.median(rates[route])
-                parts.append(f"{route} {rate:.0f}/s, {rate / health:.3f} of /healthz")
+                rate, clean = medians(rates[route])
+                if rate is None:
+                    parts.append(f"{route} refused in every round")
+                    continue
+                share = f", {rate / health:.3f} of /healthz" if health else ""
+                parts.append(f"{route} {rate:.0f}/s{share}" + (f" ({clean} rounds)" if clean != args.rounds else ""))
             print(f"medians of {args.rounds} rounds: " + "; ".join(parts))
+        if refused_rounds:
+            print("rounds with refusals, left out of the medians: " + "; ".join(refused_rounds))
+            return 1
+        print("no refusals")
+        return 0
     finally:
         server.terminate()
         server.wait(timeout=30)

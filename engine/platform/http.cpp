@@ -169,10 +169,14 @@ struct Transfer {
     if (code == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      out.answered = true;
-      out.status = status;
-      out.error.clear();
-      return out;
+      // libcurl takes some status lines that carry no three-digit code ("HTTP/2 1"): no answer.
+      if (status >= 100 && status <= 999) {
+        out.answered = true;
+        out.status = status;
+        out.error.clear();
+        return out;
+      }
+      code = CURLE_WEIRD_SERVER_REPLY;
     }
     out.answered = false;
     out.status = 0;

@@ -569,8 +569,14 @@ bool SqlitePreferenceStore::Impl::Connect() {
     sqlite3_busy_timeout(db, std::max(0, busy_timeout_ms));
     // WAL with synchronous=FULL: a commit is durable once it ends, and a crash at any point leaves
     // the last committed state.
+    // A key kept as bytes is a key of its own to SQLite beside the same key as text, which is how
+    // the store writes, deletes and replaces: it would bring a deleted or replaced value back.
+    // Such keys become text, the store's own row winning where both are there.
     ok = Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
-         Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+         Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)") &&
+         Exec("DELETE FROM prefs WHERE typeof(key) = 'blob' AND "
+              "CAST(key AS TEXT) IN (SELECT key FROM prefs WHERE typeof(key) = 'text')") &&
+         Exec("UPDATE prefs SET key = CAST(key AS TEXT) WHERE typeof(key) = 'blob'");
   }
   if (ok && !IntegrityOk()) {
     open_error = SQLITE_CORRUPT;

@@ -12,7 +12,13 @@ TrackingController::TrackingController(PreferenceStore& prefs) : prefs_(prefs) {
   advertising_id_ = prefs_.GetString(kAdvertisingIdKey);
   auto cached = LoadStored<AcquisitionInfo>(prefs_, "Tracking", kRecordKey,
                                             [](std::string_view text) { return FromJsonText<AcquisitionInfo>(text); });
-  if (cached.value) acquisition_ = std::move(*cached.value);
+  if (cached.value) {
+    acquisition_ = std::move(*cached.value);
+    // The stored record is outside input: its texts are cut as the service's reports are.
+    for (std::string* s : {&acquisition_.Network, &acquisition_.Campaign, &acquisition_.Adgroup, &acquisition_.Creative,
+                           &acquisition_.TrackerToken, &acquisition_.CostType, &acquisition_.CostCurrency})
+      if (s->size() > kMaxTextBytes) s->resize(kMaxTextBytes);
+  }
 }
 
 void TrackingController::ExecuteOnMainThread(std::function<void()> action) {
@@ -54,7 +60,7 @@ void TrackingController::CacheDeviceId(const std::string& key, std::optional<std
 
 void TrackingController::ApplyAttribution(const AttributionRecord& r) {
   // Texts from the service are cut to what analytics keeps.
-  auto cut = [](const std::optional<std::string>& s) { return s ? s->substr(0, 256) : std::string(); };
+  auto cut = [](const std::optional<std::string>& s) { return s ? s->substr(0, kMaxTextBytes) : std::string(); };
   AcquisitionInfo info;
   info.Network = cut(r.network);
   info.Campaign = cut(r.campaign);

@@ -4,6 +4,7 @@
 // purchase. The attribution service calls back on threads of its own: every callback is queued
 // under a lock and run on the main thread by Tick. Cached device and advertising ids are stored
 // for the attribution service only and never written to a log.
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,8 @@ class TrackingController {
   static constexpr const char* kRecordKey = "attribution_record";
   static constexpr const char* kAdidKey = "attribution_adid";
   static constexpr const char* kAdvertisingIdKey = "attribution_gps_adid";
+  // The longest text of a record kept, as analytics keeps it.
+  static constexpr std::size_t kMaxTextBytes = 256;
 
   // Raised after a new resolved record was stored.
   static inline Signal<> AttributionUpdated;

@@ -35,7 +35,7 @@ IdleModeRewards::IdleModeRewards(IdleRewardGrants grants, IdleRewardNames names)
     });
   for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
                              std::pair{"ChestTournament", ChestType::Tournament}})
-    registry_.Register(type, 2, [this, chest](std::int32_t n) {
+    registry_.Register(type, 2, [this, chest = chest](std::int32_t n) {
       if (grants_.chests) grants_.chests(chest, n, names_.source);
     });
 }

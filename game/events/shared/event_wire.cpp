@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
@@ -162,7 +163,14 @@ void PutScore(const ModeDescriptor& d, O& o, const EventScore& s, bool result) {
       if (!result) o.Key("points"), o.Value(s.Value());
       o.Key("score"), o.Value(s.Value());
       break;
-    case ScoreModel::Level: o.Key("level"), o.Value(static_cast<std::int64_t>(s.Value())); break;
+    case ScoreModel::Level: {
+      // A level read back from a damaged row may lie past any whole count: held within it.
+      const double v = s.Value();
+      const std::int64_t level = !(v > 0) ? 0 : v >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+                                                             : static_cast<std::int64_t>(v);
+      o.Key("level"), o.Value(level);
+      break;
+    }
   }
 }
 

@@ -37,7 +37,7 @@ SolarRewards::SolarRewards(SolarRewardGrants grants) : grants_(std::move(grants)
   });
   for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
                              std::pair{"ChestTournament", ChestType::Tournament}})
-    registry_.Register(type, 2, [this, chest](std::int32_t n) {
+    registry_.Register(type, 2, [this, chest = chest](std::int32_t n) {
       if (grants_.chests) grants_.chests(chest, n, kSource);
     });
   registry_.Register("SolarGem", 2, [this](std::int32_t n) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
@@ -15,9 +16,27 @@ RewardFlyFxConfig LoadRewardFlyConfig(const std::string& assets_dir) {
     log::Warn("RewardFly", "No reward fly configuration at " + path + "; using the defaults.");
     return {};
   }
-  if (auto cfg = FromJsonText<RewardFlyFxConfig>(*text)) return *cfg;
-  log::Warn("RewardFly", "The reward fly configuration at " + path + " cannot be read; using the defaults.");
-  return {};
+  auto cfg = FromJsonText<RewardFlyFxConfig>(*text);
+  if (!cfg) {
+    log::Warn("RewardFly", "The reward fly configuration at " + path + " cannot be read; using the defaults.");
+    return {};
+  }
+  // The file is outside input: a time or size the icons' timeline cannot run on (below 0, not a
+  // number, past any look) keeps its built-in value, as the animator steps through them in order.
+  const RewardFlyFxConfig defaults;
+  using C = RewardFlyFxConfig;
+  const auto keep = [&](std::initializer_list<float C::*> fields, float most) {
+    for (float C::*f : fields)
+      if (!((*cfg).*f >= 0 && (*cfg).*f <= most)) {
+        log::Warn("RewardFly", "A reward fly time or size out of range in " + path + "; its default applies.");
+        (*cfg).*f = defaults.*f;
+      }
+  };
+  keep({&C::SpawnStagger, &C::SpawnScaleDuration, &C::ChargeDuration, &C::DepartStagger, &C::FlightDurationMin,
+        &C::FlightDurationMax, &C::ReadoutPunchDuration},
+       kMaxFlySeconds);
+  keep({&C::IconSize, &C::ClusterRadius, &C::FloatDrift, &C::ChargeDistance}, kMaxFlyPixels);
+  return *cfg;
 }
 
 int FlyIconCount(std::int64_t amount, int max_icons, int cap) {

@@ -40,8 +40,12 @@ ORV_RECORD(RewardFlyFxConfig, IconSize, ClusterRadius, MaxIcons, SpawnStagger, S
            ChargeDistance, ChargeDuration, DepartStagger, FlightDurationMin, FlightDurationMax, ArcHeight, SinkFraction,
            DestinationScale, ReadoutPunchStrength, ReadoutPunchDuration, ReadoutPunchVibrato, ReadoutPunchElasticity)
 
+// The most a time (seconds) or a size (pixels) of the asset may be.
+inline constexpr float kMaxFlySeconds = 60;
+inline constexpr float kMaxFlyPixels = 10'000;
+
 // The shipped asset (assets/ui/reward_fly.json) over the built-in defaults; a missing or
-// unreadable file logs and keeps the defaults.
+// unreadable file logs and keeps the defaults, as does each time or size below 0 or past its most.
 RewardFlyFxConfig LoadRewardFlyConfig(const std::string& assets_dir);
 
 // How one fly of the animator looks; Default() is the animator's own look.

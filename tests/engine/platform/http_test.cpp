@@ -162,7 +162,8 @@ class StalledListener {
 // Accepts one connection and keeps the request head exactly as it arrived on the wire.
 class RawOnceServer {
  public:
-  RawOnceServer() {
+  explicit RawOnceServer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
+      : reply_(std::move(reply)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -181,8 +182,7 @@ class RawOnceServer {
         if (n <= 0) break;
         head_.append(buf, static_cast<std::size_t>(n));
       }
-      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      send(c, reply.data(), reply.size(), 0);
+      send(c, reply_.data(), reply_.size(), 0);
       close(c);
     });
   }
@@ -196,6 +196,7 @@ class RawOnceServer {
   const std::string& head() const { return head_; }
 
  private:
+  std::string reply_;
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
@@ -366,6 +367,20 @@ TEST_F(HttpClientTest, NoAnswerOutcomes) {
     EXPECT_EQ(r->body, "") << c.what;
     EXPECT_FALSE(r->error.empty()) << c.what;
     EXPECT_LT(SecondsSince(start), c.max_seconds) << c.what;
+  }
+}
+
+// A status line without a three-digit code is no HTTP answer, though libcurl reads one from it.
+TEST_F(HttpClientTest, AStatusLineWithoutAThreeDigitCodeIsNoAnswer) {
+  for (const char* reply : {"HTTP/21 20.0OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok",
+                            "HTTP/1.1 42 Odd\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"}) {
+    RawOnceServer raw(reply);
+    const auto r = Await(client_, Request("GET", raw.Url()));
+    ASSERT_TRUE(r.has_value()) << reply;
+    EXPECT_FALSE(r->answered) << reply << " read as status " << r->status;
+    EXPECT_EQ(r->status, 0) << reply;
+    EXPECT_EQ(r->body, "") << reply;
+    EXPECT_FALSE(r->error.empty()) << reply;
   }
 }
 

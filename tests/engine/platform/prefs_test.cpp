@@ -659,6 +659,41 @@ TEST(SqlitePreferenceStore, RowsOfUnknownTypeAreSkipped) {
   EXPECT_EQ(store->Keys(), std::vector<std::string>{"good"});
 }
 
+// A key kept as bytes (not as the store writes keys) is the same key to the store: replaced and
+// deleted for good, and where the file also holds it as text the store's own row wins.
+TEST(SqlitePreferenceStore, KeysKeptAsBytesAreReplacedAndDeletedForGood) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    auto store = SqlitePreferenceStore::Open(path);
+    store->SetInt("twin", 1);
+    ASSERT_TRUE(store->Save());
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs(key, type, value) VALUES(CAST('deleted' AS BLOB), 1, 4), "
+                         "(CAST('replaced' AS BLOB), 1, 5), (CAST('twin' AS BLOB), 1, 6)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"deleted", "replaced", "twin"}));
+    EXPECT_EQ(store->GetInt("deleted"), 4);
+    EXPECT_EQ(store->GetInt("twin"), 1);
+    store->DeleteKey("deleted");
+    store->SetString("replaced", "new");
+    ASSERT_TRUE(store->Save());
+  }
+  auto store = SqlitePreferenceStore::Open(path);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"replaced", "twin"}));
+  EXPECT_EQ(store->GetString("replaced"), "new");
+  EXPECT_EQ(store->GetInt("twin"), 1);
+}
+
 // ---- a process killed in the middle of a flush ----------------------------------------------
 
 constexpr int kCrashKeys = 3000;

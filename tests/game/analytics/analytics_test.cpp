@@ -213,6 +213,18 @@ TEST_F(AnalyticsTest, AnAttributionIsReportedOncePerDistinctRecord) {
   EXPECT_EQ(updates, 1);
 }
 
+// The cached record is outside input: its texts are held to what a service report keeps.
+TEST_F(AnalyticsTest, ACachedAttributionIsCutAsTheServicesReportsAre) {
+  const std::string long_text(600, 'n');
+  Prefs().SetString(TrackingController::kRecordKey,
+                    R"({"Network":")" + long_text + R"(","Campaign":"spring_adroas","CostCurrency":")" + long_text + R"("})");
+  const TrackingController t(Prefs());
+  EXPECT_EQ(t.Acquisition().Network, long_text.substr(0, TrackingController::kMaxTextBytes));
+  EXPECT_EQ(t.Acquisition().CostCurrency.size(), TrackingController::kMaxTextBytes);
+  EXPECT_EQ(t.Acquisition().Campaign, "spring_adroas");
+  EXPECT_EQ(t.Acquisition().Segment(), "adroas");
+}
+
 TEST_F(AnalyticsTest, DebugLinesNeverCarryIdValues) {
   c->Init(true);
   c->EnableDebugLogs = true;

@@ -324,6 +324,28 @@ TEST(Wire, AnAnswersTextIsItsValuesDump) {
           << d.name;
 }
 
+// A level read back from a damaged row (past any whole count, below zero) is written as a count
+// within the 64-bit range, in both forms of the answer.
+TEST(Wire, ALevelPastAnyCountIsWrittenWithinIt) {
+  const ModeDescriptor& d = ModeDescriptors::Of(EventModeId::Gates);
+  ASSERT_EQ(d.score_model, ScoreModel::Level);
+  struct Case {
+    EventScore best;
+    std::int64_t level;
+  };
+  const Case cases[] = {{{9.7, 189}, std::numeric_limits<std::int64_t>::max()},
+                        {{5.0, 2}, 500},
+                        {{-3.0, 4}, 0}};
+  for (const Case& c : cases) {
+    BoardAnswer a;
+    a.success = true;
+    a.player = PlayerRecord{"u1", "Pilot", true, 1, true, c.best, 0, 1, ""};
+    const Json j = Json::parse(EventWire::WriteBoardText(d, a));
+    EXPECT_EQ(j.at("player").at("level").get<std::int64_t>(), c.level) << c.best.sm << "e" << c.best.se;
+    EXPECT_EQ(EventWire::WriteBoard(d, a).at("player").at("level").get<std::int64_t>(), c.level);
+  }
+}
+
 TEST(EventsConfig, TheShippedScheduleReadsAndBadMembersAreRefused) {
   std::string error;
   const auto c = LoadEventsConfig(std::string(ORV_SOURCE_DIR) + "/assets/server/events.json", &error);

@@ -2,6 +2,8 @@
 // and the flies on the interface against a stand-in HUD (holds, releases, the pickup sound).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <vector>
 
@@ -91,6 +93,35 @@ TEST(RewardFlyGeometry, OptionsComeFromTheConfigWithAForwardFlightRange) {
   const IconTimeline tl = TimelineOf(FlyOptions::Default(), 3, 0.6f);
   EXPECT_NEAR(tl.land - tl.sink_start, 0.6f * 0.22f, 1e-5f);
   EXPECT_NEAR(tl.land, 0.04f * 3 + 0.26f + 0.055f * 3 + 0.2f + 0.6f, 1e-5f);
+}
+
+// The asset is outside input: times and sizes the timeline cannot run on keep their defaults, the
+// rest of the file is kept, and every icon's timeline runs forward.
+TEST(RewardFlyConfigFile, TimesAndSizesOutOfRangeKeepTheirDefaults) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv-reward-fly-test";
+  std::filesystem::create_directories(dir / "ui");
+  std::ofstream(dir / "ui" / "reward_fly.json")
+      << R"({"ChargeDuration":-1,"SpawnStagger":-0.5,"FlightDurationMin":1e30,"IconSize":-3,)"
+         R"("ClusterRadius":20000,"DepartStagger":0.1,"FloatDrift":7,"MaxIcons":5})";
+  const RewardFlyFxConfig c = LoadRewardFlyConfig(dir.string());
+  std::filesystem::remove_all(dir);
+  const RewardFlyFxConfig defaults;
+  EXPECT_FLOAT_EQ(c.ChargeDuration, defaults.ChargeDuration);
+  EXPECT_FLOAT_EQ(c.SpawnStagger, defaults.SpawnStagger);
+  EXPECT_FLOAT_EQ(c.FlightDurationMin, defaults.FlightDurationMin);
+  EXPECT_FLOAT_EQ(c.IconSize, defaults.IconSize);
+  EXPECT_FLOAT_EQ(c.ClusterRadius, defaults.ClusterRadius);
+  EXPECT_FLOAT_EQ(c.DepartStagger, 0.1f);
+  EXPECT_FLOAT_EQ(c.FloatDrift, 7);
+  EXPECT_EQ(c.MaxIcons, 5);
+  const FlyOptions o = OptionsFromConfig(c, 5);
+  for (int i = 0; i < 5; ++i) {
+    const IconTimeline tl = TimelineOf(o, i, o.FlightDurationMin);
+    EXPECT_GE(tl.appear, 0);
+    EXPECT_LE(tl.appear, tl.depart);
+    EXPECT_LE(tl.depart, tl.launch);
+    EXPECT_LE(tl.launch, tl.land);
+  }
 }
 
 TEST(RewardFlyLedger, ArrivalsReleaseTheirPartsAndTheEndOnlyWhatIsLeft) {
