@@ -357,6 +357,10 @@ GameplayUI* BuildHud(HudViewOptions options) {
                       .Wrap(false)  // one line in every language; a long word shrinks
                       .AutoSize();
       Loc::Set(*soon.label(), "UI.Tabs.ComingSoon");
+      // The pill grows with a longer word ("Em breve") up to nearly the cell, so the word keeps
+      // its size instead of shrinking inside a pill it overflows.
+      if (ui::Label* l = soon.label())
+        tag.rect()->setSizeDelta({std::clamp(l->preferredWidth() + 16, 72.0f, 108.0f), 26});
     }
     // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);

@@ -201,6 +201,22 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   // Korean breaks at the spaces between words, not inside one (its syllables are CJK too).
   l = LayoutText("\ud329 \uc801\uc6a9\ub3fc\uc694", Size10(), TextRect{0, 0, 22, 100}, glyphs, nullptr);
   EXPECT_EQ(LineTexts(l), (std::vector<std::string>{"? ", "????"}));
+  // Japanese breaks between words, not inside one: a run of one script is a word and the kana
+  // after it belong to it; Chinese (no kana) still breaks between any two characters.
+  struct Words {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } words[] = {
+      {"期間ランキング", 28, {"??", "?????"}},  // not "期間ランキ" / "ング"
+      {"報酬の期間", 22, {"???", "??"}},        // not "報酬の期" / "間"
+      {"期間中に", 16, {"???", "?"}},           // one word wider than the line: cut as before
+      {"排行榜期間", 16, {"???", "??"}},
+  };
+  for (const Words& w : words) {
+    const auto laid = LayoutText(w.text, Size10(), TextRect{0, 0, w.width, 100}, glyphs, nullptr);
+    EXPECT_EQ(LineTexts(laid), w.lines) << w.text;
+  }
   // A number stays with the unit after it; before an opening bracket the line may still break.
   // (The lines read '?' for each character beyond ASCII.)
   struct Keep {
