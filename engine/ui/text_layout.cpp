@@ -534,6 +534,11 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
   if (settings.valign == VAlign::Middle) top = rect.y + 0.5f * (rect.height + block_h);
   if (settings.valign == VAlign::Bottom) top = rect.y + block_h;
 
+  // A wrapped right-to-left paragraph ends its lines on the right: each line is flush with the
+  // right edge of the widest one (a single line keeps its place in the box).
+  float block_width = 0;
+  for (std::size_t l = 0; l < keep; ++l) block_width = std::max(block_width, widths[l]);
+  const bool rtl_paragraph = settings.right_to_left && settings.halign == HAlign::Left && keep > 1;
   float baseline = top;
   for (std::size_t l = 0; l < keep; ++l) {
     if (l == 0) {
@@ -548,7 +553,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
     line.baseline = baseline;
     line.ascent = kept.ascent[l];
     line.descent = kept.descent[l];
-    line.x = rect.x;
+    line.x = rtl_paragraph ? rect.x + block_width - line.width : rect.x;
     if (settings.halign == HAlign::Center) line.x = rect.x + 0.5f * (rect.width - line.width);
     if (settings.halign == HAlign::Right) line.x = rect.x + rect.width - line.width;
     out.width = std::max(out.width, line.width);

@@ -460,7 +460,8 @@ TEST(TextLayout, RightToLeftMirrorsEachLine) {
   FixedGlyphs glyphs;
   TextSettings s = Size10();
   s.right_to_left = true;
-  // The first character stands at the right end of its line; the lines keep their order.
+  // The first character stands at the right end of its line; the lines keep their order, and a
+  // wrapped paragraph's lines all end on the right (the second line is not flush left).
   auto l = LayoutText("abc de", s, TextRect{0, 0, 20, 100}, glyphs, nullptr);
   ASSERT_EQ(l.lines.size(), 2u);
   ASSERT_EQ(l.quads.size(), 5u);
@@ -468,8 +469,15 @@ TEST(TextLayout, RightToLeftMirrorsEachLine) {
   EXPECT_FLOAT_EQ(l.quads[1].x0, 5.0f);   // b
   EXPECT_FLOAT_EQ(l.quads[2].x0, 0.0f);   // c
   EXPECT_EQ(l.quads[3].line, 1);
-  EXPECT_FLOAT_EQ(l.quads[3].x0, 5.0f);   // d
-  EXPECT_FLOAT_EQ(l.quads[4].x0, 0.0f);   // e
+  EXPECT_FLOAT_EQ(l.quads[3].x0, 10.0f);  // d
+  EXPECT_FLOAT_EQ(l.quads[4].x0, 5.0f);   // e
+  EXPECT_FLOAT_EQ(l.lines[0].x + l.lines[0].width, l.lines[1].x + l.lines[1].width) << "both lines end on the right";
+  // Left to right, the same paragraph's lines start on the left.
+  s.right_to_left = false;
+  l = LayoutText("abc de", s, TextRect{0, 0, 20, 100}, glyphs, nullptr);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(l.lines[1].x, 0.0f);
+  s.right_to_left = true;
   // With right alignment the mirrored line hugs the right edge.
   s.halign = HAlign::Right;
   l = LayoutText("ab", s, TextRect{0, 0, 100, 100}, glyphs, nullptr);
