@@ -108,6 +108,21 @@ bool IsHangul(char32_t c) { return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 
 
 bool IsDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 
+// The scripts Japanese writes its words in, without spaces between them.
+enum class JaScript { Other, Kanji, Hiragana, Katakana };
+JaScript JaScriptOf(char32_t c) {
+  if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c == 0x3005)
+    return JaScript::Kanji;
+  if (c >= 0x3041 && c <= 0x309F) return JaScript::Hiragana;
+  if ((c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F))
+    return JaScript::Katakana;
+  return JaScript::Other;
+}
+bool IsKana(char32_t c) {
+  const JaScript s = JaScriptOf(c);
+  return s == JaScript::Hiragana || s == JaScript::Katakana;
+}
+
 // Punctuation that must not start a line, and that must not end one.
 bool NoBreakBefore(char32_t c) {
   static constexpr std::u32string_view kSet =
@@ -149,6 +164,10 @@ class Layouter {
 
   void Measure(std::vector<RichItem>& items) {
     measured_.assign(items.size(), Measured{});
+    // A text with kana is Japanese: its words are runs of one script (Chinese, without kana,
+    // still breaks between any two characters).
+    japanese_ = std::any_of(items.begin(), items.end(),
+                            [](const RichItem& it) { return it.kind == RichItem::Kind::Char && IsKana(it.cp); });
     GlyphBox fallback;
     bool have_fallback = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -208,6 +227,12 @@ class Layouter {
     if (a_char && NoBreakAfter(ca)) return false;
     // A number keeps the CJK unit after it ("5分", "14時間"); an opening bracket may still start a line.
     if (a_char && b_char && IsDigit(ca) && IsCjk(cb) && !NoBreakAfter(cb)) return false;
+    // Japanese breaks between words, not inside one ("期間", "ランキング"): a run of one script is a
+    // word and the kana after a word belong to it ("期間中に", "受け").
+    if (japanese_ && a_char && b_char) {
+      const JaScript sa = JaScriptOf(ca), sb = JaScriptOf(cb);
+      if (sa != JaScript::Other && sb != JaScript::Other) return sa != sb && sb != JaScript::Hiragana;
+    }
     // Korean writes spaces between words and breaks there, not between the syllables of a word.
     if ((a_char && IsCjk(ca) && !IsHangul(ca)) || (b_char && IsCjk(cb) && !IsHangul(cb))) return true;
     if (a_char && (ca == '-' || ca == 0x2010 || ca == 0x2013 || ca == 0x2014 || ca == '/')) return true;
@@ -328,6 +353,7 @@ class Layouter {
   }
 
  private:
+  bool japanese_ = false;
   const TextSettings& s_;
   GlyphSource& glyphs_;
   const std::vector<SpriteGlyph>* sprites_;
@@ -508,6 +534,11 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
   if (settings.valign == VAlign::Middle) top = rect.y + 0.5f * (rect.height + block_h);
   if (settings.valign == VAlign::Bottom) top = rect.y + block_h;
 
+  // A wrapped right-to-left paragraph ends its lines on the right: each line is flush with the
+  // right edge of the widest one (a single line keeps its place in the box).
+  float block_width = 0;
+  for (std::size_t l = 0; l < keep; ++l) block_width = std::max(block_width, widths[l]);
+  const bool rtl_paragraph = settings.right_to_left && settings.halign == HAlign::Left && keep > 1;
   float baseline = top;
   for (std::size_t l = 0; l < keep; ++l) {
     if (l == 0) {
@@ -522,7 +553,7 @@ void LayoutText(std::string_view text, const TextSettings& settings, const TextR
     line.baseline = baseline;
     line.ascent = kept.ascent[l];
     line.descent = kept.descent[l];
-    line.x = rect.x;
+    line.x = rtl_paragraph ? rect.x + block_width - line.width : rect.x;
     if (settings.halign == HAlign::Center) line.x = rect.x + 0.5f * (rect.width - line.width);
     if (settings.halign == HAlign::Right) line.x = rect.x + rect.width - line.width;
     out.width = std::max(out.width, line.width);

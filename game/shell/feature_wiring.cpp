@@ -18,6 +18,7 @@
 #include "game/shell/shell_util.h"
 #include "game/shell/time_controller.h"
 #include "game/shell/vibration_controller.h"
+#include "game/state/player_data.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
 #include "game/weapons/ui/attack_select_popup.h"
@@ -76,6 +77,8 @@ HookHandles WireFeatureSeams(gameui::GameplayUI* hud) {
         return prestige_ad.TryStart(std::move(on_reward), std::move(on_give_up));
       });
   static ads::RewardedAdFlow reroll_ad(ads::RewardedType::WeaponReroll);
+  held += weapons::AttackSelectPopup::OwnsNoAds.Install([] { return PlayerData::HasNoAds(); });
+  held += weapons::AttackSelectPopup::RewardedAdReady.Install([] { return ads::RewardedAds::IsRewardedVideoLoaded(); });
   held += weapons::AttackSelectPopup::ShowRewardedAd.Install([](std::function<void(bool)> done) {
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
     return reroll_ad.TryStart([shared] { (*shared)(true); }, [shared] { (*shared)(false); });

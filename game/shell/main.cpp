@@ -30,6 +30,7 @@
 #include "game/shell/shell_util.h"
 #include "game/shell/client_loop.h"
 #include "game/shell/client_options.h"
+#include "game/shell/commerce_services.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/boot_save_hold.h"
 #include "game/shell/frame_stats.h"
@@ -189,6 +190,13 @@ int main(int argc, char** argv) {
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
 
   if (!args.language.empty()) orv::Loc::ForceLanguage(args.language);
+  // The store's key comes from ./run play; a client started by hand sells nothing (the Shop page
+  // says so too).
+  if (!scenario && !std::getenv(orv::CommerceServices::kReceiptKeyEnv)) {
+    std::fprintf(stderr,
+                 "orvantis: %s is not set, so the store sells nothing; ./run play sets it\n",
+                 orv::CommerceServices::kReceiptKeyEnv);
+  }
   orv::RegisterShellScenes();
   if (scenario) {
     orv::log::Info("Scenarios", "Opening scenario " + scenario->name);
@@ -243,6 +251,11 @@ int main(int argc, char** argv) {
   if (!saved) {
     std::fprintf(stderr, "orvantis: the last progress could not be saved\n");
     return 1;
+  }
+  if (!args.screenshot.empty()) {
+    std::error_code ec;
+    const std::filesystem::path written = std::filesystem::absolute(args.screenshot, ec);
+    std::printf("orvantis: screenshot written to %s\n", (ec ? args.screenshot : written.string()).c_str());
   }
   return 0;
 }

@@ -449,8 +449,9 @@ ButtonElement CornerCloseButton(Parent panel) {
 }
 
 void KeepClearOfCornerClose(LabelElement& title) {
-  // Both sides give way, so a centred title stays centred on the panel.
-  const float clear = kCloseInset + kCloseSize + T().spacing.xs;
+  // Both sides give way, so a centred title stays centred on the panel; a title that fills its
+  // band ends a clear gap before the close, not a few pixels from it.
+  const float clear = kCloseInset + kCloseSize + T().spacing.m;
   if (auto* r = title.rect()) {
     r->setOffsetMin({std::max(r->offsetMin().x, clear), r->offsetMin().y});
     r->setOffsetMax({std::min(r->offsetMax().x, -clear), r->offsetMax().y});

@@ -146,7 +146,8 @@ GameObject* InventoryPage::Build() {
       Loc::SetText(*c, Loc::ItemTypeName(static_cast<InventoryItemType>(t)));
       c->setFontSize(24);
     }
-    auto badge = kit::Image(b, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(4, 4);
+    // On its own tab's corner: the gap to the next tab is narrower than the dot.
+    auto badge = kit::Image(b, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-7, -7);
     badge.image()->raycastTarget = false;
     badge.Active(false);
     const auto type = static_cast<InventoryItemType>(t);

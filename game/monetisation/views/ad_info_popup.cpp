@@ -105,10 +105,7 @@ void AdInfoPopup::RefreshButton() {
 }
 
 void AdInfoPopup::Update() {
-  refresh_in_ -= Time::unscaledDeltaTime();
-  if (refresh_in_ > 0) return;
-  refresh_in_ = 0.25f;
-  RefreshButton();
+  if (ad_watch_.Changed(PlayerData::HasNoAds(), ads::RewardedAds::IsRewardedVideoLoaded())) RefreshButton();
 }
 
 void AdInfoPopup::OnMainButton() {

@@ -10,6 +10,7 @@
 #include "game/monetisation/boost_ads.h"
 #include "game/ui/popup.h"
 #include "services/ads/rewarded_ads.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::monetisation {
 
@@ -42,7 +43,7 @@ class AdInfoPopup final : public gameui::Popup {
 
   std::unique_ptr<ads::RewardedAdFlow> flow_;
   bool closing_ = false, locked_ = false;
-  float refresh_in_ = 0;
+  ads::RewardedAdWatch ad_watch_;
 };
 
 }  // namespace orv::monetisation

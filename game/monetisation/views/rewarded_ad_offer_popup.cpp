@@ -132,11 +132,8 @@ void RewardedAdOfferPopup::Update() {
     else if (AdButtonText) Loc::SetText(*AdButtonText, Loc::Duration(static_cast<double>(s), 2, false, false));
     return;
   }
-  // An ad that finishes loading frees the button.
-  refresh_in_ -= Time::unscaledDeltaTime();
-  if (refresh_in_ > 0) return;
-  refresh_in_ = 0.25f;
-  RefreshAdButton();
+  // An ad that finishes loading frees the button, one that goes holds it again.
+  if (ad_watch_.Changed(PlayerData::HasNoAds(), ads::RewardedAds::IsRewardedVideoLoaded())) RefreshAdButton();
 }
 
 void RewardedAdOfferPopup::OnAdButton() {

@@ -10,6 +10,7 @@
 #include "game/monetisation/rewarded_offer.h"
 #include "game/ui/popup.h"
 #include "services/ads/rewarded_ads.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::monetisation {
 
@@ -47,7 +48,7 @@ class RewardedAdOfferPopup final : public gameui::Popup {
   std::unique_ptr<ads::RewardedAdFlow> flow_;
   bool granted_ = false, closing_ = false, limit_reached_ = false, locked_ = false;
   std::int64_t last_reset_shown_ = -1;
-  float refresh_in_ = 0;
+  ads::RewardedAdWatch ad_watch_;
 };
 
 }  // namespace orv::monetisation

@@ -95,6 +95,12 @@ GameObject* StoreTabPage::Build() {
   p->ContentRect = content.rect();
   p->List = list.scroll();
 
+  // Told above everything while the store sells nothing (no store service, or one that did not open).
+  kit::LabelElement closed = kit::Label(content, "", kit::TextStyle::Body).Name("StoreClosed");
+  closed.Preferred(-1, 96).Align(ui::HAlign::Center).Wrap().Color(pal.warning);
+  if (ui::Label* l = closed.label()) Loc::Set(*l, "UI.Store.Closed");
+  p->ClosedNotice = closed.object();
+
   // Paid offers, in a grid of one column on a tall page and two on a wide one (Relayout).
   Ribbon(p, content, "UI.Store.OffersRibbon");
   GameObject* row = nullptr;
@@ -373,11 +379,14 @@ void StoreTabPage::Refresh() {
   RefreshTournamentRows();
   // The no-ads product follows the player's price band.
   if (NoAdsOffer && NoAdsOffer->ProductId() != NoAdsPricing::ProductId()) NoAdsOffer->BindProduct(NoAdsPricing::ProductId());
+  bool any_priced = false;
   for (auto& o : Offers) {
     if (!o) continue;
     const bool priced = o->RefreshPrice();
+    any_priced = any_priced || priced;
     if (o == NoAdsOffer) StoreShop::NoAdsPriceWritten(shown_, priced);
   }
+  if (ClosedNotice && ClosedNotice->activeSelf() == any_priced) ClosedNotice->SetActive(!any_priced);
   const StoreShop::Rows rows = StoreShop::VisibleRows();
   if (LifetimeRow) LifetimeRow->SetActive(rows.lifetime);
   if (NoAdsRow) NoAdsRow->SetActive(rows.no_ads);

@@ -33,6 +33,7 @@ class StoreTabPage final : public gameui::TabPageBase {
     Ref<ui::Label> CostText, DurationText;
   };
   Ref<GameObject> LifetimeRow, NoAdsRow, StarterRow, EpicRow, MultiplicativeHint;
+  Ref<GameObject> ClosedNotice;  // shown while no product has a price
   std::vector<Ref<OfferElementUI>> Offers;  // every paid element on the page
   Ref<OfferElementUI> NoAdsOffer;
   Ref<DarkMatterPackCardUI> PackCard;

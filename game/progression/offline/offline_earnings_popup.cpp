@@ -106,9 +106,6 @@ void OfflineEarningsPopup::Init(Action on_complete) {
   if (CollectButton) kit::Rebind(CollectButton->onClick, this, [this] { OnCollectClicked(); });
   if (CloseButton) kit::Rebind(CloseButton->onClick, this, [this] { OnCloseClicked(); });
   ad_flow_ = std::make_unique<ads::RewardedAdFlow>(ads::RewardedType::OfflineEarning);
-  ad_loaded_ = ads::RewardedAds::OnRewardedAdLoaded.Connect(this, [self] {
-    if (self) self->RefreshCollectButton();
-  });
   Refresh();
 }
 
@@ -122,6 +119,10 @@ void OfflineEarningsPopup::Refresh() {
     Loc::SetText(*RateText, Loc::Get("Common.Time.PerHour", Methods::NotateInt(Grant.PerHour(), 2)));
   }
   RefreshCollectButton();
+}
+
+void OfflineEarningsPopup::Update() {
+  if (ad_watch_.Changed(OwnsNoAds && OwnsNoAds(), ads::RewardedAds::IsRewardedVideoLoaded())) RefreshCollectButton();
 }
 
 bool OfflineEarningsPopup::Ready() const {
@@ -193,7 +194,6 @@ void OfflineEarningsPopup::Close() {
 
 void OfflineEarningsPopup::DropAdFlow() {
   if (ad_flow_) ad_flow_->Dispose();
-  ad_loaded_.Disconnect();
 }
 
 void OfflineEarningsPopup::OnHide() {

@@ -15,6 +15,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
 #include "services/ads/rewarded_ads.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::progression {
 
@@ -45,6 +46,7 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   void Awake() override;
   void SetInput(const OfflineGrant& grant) override { Grant = grant; }
   void Init(Action on_complete) override;
+  void Update() override;
   bool OnDarkImageClicked() override { return false; }
   void OnHide() override;
   void OnDestroy() override;
@@ -67,7 +69,7 @@ class OfflineEarningsPopup final : public gameui::Popup, public gameui::PopupInp
   void DropAdFlow();
 
   std::unique_ptr<ads::RewardedAdFlow> ad_flow_;
-  Connection ad_loaded_;
+  ads::RewardedAdWatch ad_watch_;
   bool closing_ = false;
   bool has_factory_ = false;
 };

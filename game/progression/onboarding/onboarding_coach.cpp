@@ -251,7 +251,9 @@ void OnboardingCoachUI::Update() {
   gameui::TabBarUI* bar = hud->TabBar.get();
   gameui::TabPageBase* page = bar ? bar->GetActivePage() : nullptr;
   widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get());
-  const bool covered = popup || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||
+  // The line speaks of the run's screen: over an open page it would lie on that page's controls
+  // (its sub-tab row, the very page a line sends the player to), whose own pointers lead there.
+  const bool covered = popup || page || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||
                        hud->IsMainPageHidden() || gameui::GameplayUI::ActiveMode.has_value();
   const bool show = step != CoachStep::None && !covered;
   if (show && step == CoachStep::PlanetClear) clear_seconds_ += Time::unscaledDeltaTime();

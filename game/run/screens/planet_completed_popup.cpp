@@ -21,6 +21,10 @@ namespace orv::run {
 namespace {
 namespace kit = ui::kit;
 
+// The panel's column: the chest's card, then the gems and the line under it.
+constexpr float kPanelHeight = 760, kGemsY = -430, kDescriptionY = -540;
+constexpr float kChestBand = 250;  // the card and its gap, closed up when there is no chest
+
 // A closed chest drawn from boxes: the stand-in until a chest definition brings its sprite.
 void DrawChest(kit::Parent parent) {
   const kit::Palette& p = kit::Theme::Current().palette;
@@ -47,7 +51,7 @@ Template PlanetCompletedPopup::MakeTemplate() {
     kit::Element(root).Fill(0);
     auto* popup = root->AddComponent<PlanetCompletedPopup>();
 
-    kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, 760);
+    kit::ImageElement panel = kit::Panel(root, "Panel").Size(620, kPanelHeight);
     kit::LabelElement title = kit::Label(panel, "", kit::TextStyle::Title).Name("Title");
     title.Dock(ui::RectTransform::Edge::Top, 72, sp.l).Color(th.palette.success).AutoSize();
     kit::KeepClearOfCornerClose(title);
@@ -60,14 +64,14 @@ Template PlanetCompletedPopup::MakeTemplate() {
     DrawChest(chest);
     popup->ChestImage = chest.image();
 
-    kit::Element gems = kit::Rect(panel, "Gems").Anchors({0.5f, 1}, {0.5f, 1}).Size(170, 64).Pos(0, -430);
+    kit::Element gems = kit::Rect(panel, "Gems").Anchors({0.5f, 1}, {0.5f, 1}).Size(170, 64).Pos(0, kGemsY);
     kit::Icon(gems, kIconGem, 52).Anchors({0, 0.5f}, {0, 0.5f}).Pos(26, 0);
     kit::LabelElement amount = kit::Label(gems, "", kit::TextStyle::Number).Name("GemAmount");
     amount.Fill(ui::Padding{64, 0, 0, 0}).Align(ui::HAlign::Left).Color(th.palette.gems).FontSize(40);
     popup->GemAmountText = amount.label();
 
     kit::LabelElement desc = kit::Label(panel, "", kit::TextStyle::Body).Name("Description");
-    desc.Anchors({0, 1}, {1, 1}).Pos(0, -540).Size(-2 * sp.l, 120).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
+    desc.Anchors({0, 1}, {1, 1}).Pos(0, kDescriptionY).Size(-2 * sp.l, 120).Wrap().Align(ui::HAlign::Center).Color(th.palette.text_muted);
     popup->DescriptionText = desc.label();
 
     kit::ButtonElement claim = kit::FooterButton(panel, kit::Accent::Success, "Claim");
@@ -112,6 +116,16 @@ void PlanetCompletedPopup::Init(Action on_complete) {
     const bool suppressed = PlanetCompletedServices::PlanetChestSuppressed && PlanetCompletedServices::PlanetChestSuppressed();
     chest->gameObject()->SetActive(!suppressed);
     if (Transform* card = chest->transform()->parent()) card->gameObject()->SetActive(!suppressed);
+    // Without the chest its band closes up: the gems and the line sit under the title, with no
+    // empty box above them.
+    const float lift = suppressed ? kChestBand : 0;
+    if (Transform* panel = transform()->Find("Panel"))
+      if (auto* r = panel->gameObject()->GetComponent<ui::RectTransform>()) r->setSizeDelta({r->sizeDelta().x, kPanelHeight - lift});
+    if (ui::Label* gems = GemAmountText.get())
+      if (Transform* row = gems->transform()->parent())
+        if (auto* r = row->gameObject()->GetComponent<ui::RectTransform>()) r->setAnchoredPosition({0, kGemsY + lift});
+    if (ui::Label* desc = DescriptionText.get())
+      if (auto* r = desc->rectTransform()) r->setAnchoredPosition({r->anchoredPosition().x, kDescriptionY + lift});
   }
 
   if (ClaimButton) {

@@ -167,8 +167,9 @@ GameObject* SkillsPage::Build(Transform* parent) {
   auto best = kit::Button(actions, "", kit::Accent::Action, kit::ButtonKind::Secondary).Name("EquipBest");
   if (ui::Label* l = best.caption()) Loc::Set(*l, "Common.EquipBest");
   p->EquipBestButton = best.button();
-  p->UpgradeBadge = kit::Image(upgrade, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-8, -8).Raycast(false).object();
-  p->EquipBestBadge = kit::Image(best, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-8, -8).Raycast(false).object();
+  // On the buttons' corners, clear of a caption that fills its button (a long or right-to-left one).
+  p->UpgradeBadge = kit::Image(upgrade, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(2, 2).Raycast(false).object();
+  p->EquipBestBadge = kit::Image(best, SpriteFactory::Circle(32), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(2, 2).Raycast(false).object();
   p->RollTutorial = MakeSkillPointer(roll.object()->transform(), {0.5f, 1}, {0, 52}, -90);
   p->EquipBestTutorial = MakeSkillPointer(best.object()->transform(), {0.5f, 1}, {0, 52}, -90);
 

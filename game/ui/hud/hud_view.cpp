@@ -23,6 +23,9 @@ using E = ui::RectTransform::Edge;
 
 namespace {
 
+// Tall enough for its word at the theme's smallest readable size.
+constexpr float kSoonPillHeight = 30;
+
 class PageShell final : public TabPageBase {};
 
 
@@ -347,7 +350,7 @@ GameplayUI* BuildHud(HudViewOptions options) {
       name.Color(kit::Theme::Disabled(pal.text_muted));
       auto tag = kit::Image(cell, th.PillSprite(), pal.raised.WithAlpha(0.95f), "ComingSoon")
                      .Anchor({0.5f, 1})
-                     .Size(72, 26)
+                     .Size(72, kSoonPillHeight)
                      .Pos(0, -1)
                      .Raycast(false);
       auto soon = kit::Label(tag, "", kit::TextStyle::Small)
@@ -357,6 +360,10 @@ GameplayUI* BuildHud(HudViewOptions options) {
                       .Wrap(false)  // one line in every language; a long word shrinks
                       .AutoSize();
       Loc::Set(*soon.label(), "UI.Tabs.ComingSoon");
+      // The pill grows with a longer word ("Em breve") up to nearly the cell, so the word keeps
+      // its size instead of shrinking inside a pill it overflows.
+      if (ui::Label* l = soon.label())
+        tag.rect()->setSizeDelta({std::clamp(l->preferredWidth() + 16, 72.0f, 108.0f), kSoonPillHeight});
     }
     // The badge: a warm dot with a mark, at the icon's top-right, reads at a glance on every tab.
     auto badge = kit::Image(cell, th.KnobSprite(), pal.warning, "Badge").Anchor({0.5f, 1}).Size(34, 34).Pos(34, -6);

@@ -42,6 +42,17 @@ float RowLayout::ContentHeight(int count) const {
          TotalGapHeight();
 }
 
+float RowLayout::WholeTopRowScroll(float scroll_y, int count, float max_scroll) const {
+  float best = 0;  // the content's top
+  for (int i = 1; i < count; ++i) {
+    // Half the spacing above the row stays in view over it.
+    const float at = RowTopOffset(i) - Spacing / 2;
+    if (at > max_scroll + 0.5f) break;
+    if (std::abs(at - scroll_y) < std::abs(best - scroll_y)) best = at;
+  }
+  return best;
+}
+
 int RowLayout::Capacity(float viewport_height) const {
   const float h = viewport_height <= 1 ? 800.0f : viewport_height;
   const float pitch = Pitch();

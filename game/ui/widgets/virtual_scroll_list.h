@@ -49,6 +49,9 @@ class RowLayout {
   int Capacity(float viewport_height) const;
   // The data index of pool row 0 with the content scrolled to `scroll_y`.
   int FirstIndex(float scroll_y, int count, int pool_size) const;
+  // The scroll nearest `scroll_y` (at most `max_scroll`) whose top row shows whole: the viewport's
+  // top edge in the space above a row, never through one.
+  float WholeTopRowScroll(float scroll_y, int count, float max_scroll) const;
 
  private:
   std::vector<RowGap> gaps_;

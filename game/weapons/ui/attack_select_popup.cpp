@@ -72,6 +72,10 @@ void AttackSelectPopup::BindCards() {
   }
 }
 
+void AttackSelectPopup::Update() {
+  if (ad_watch_.Changed(OwnsNoAds && OwnsNoAds(), RewardedAdReady && RewardedAdReady())) RefreshRerollButton();
+}
+
 void AttackSelectPopup::RefreshRerollButton() {
   if (model_.AdPending()) return;
   const bool no_ads = OwnsNoAds && OwnsNoAds();

@@ -10,6 +10,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/popup.h"
 #include "game/weapons/ui/pick_hand_model.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::weapons {
 
@@ -19,7 +20,7 @@ class AttackSelectPopup final : public gameui::Popup {
   static Template MakeTemplate(int cards = 3);
 
   // The reroll's ad path; without one installed the button waits on "Common.Loading". The ad
-  // answers true when it rewarded.
+  // answers true when it rewarded. The button follows RewardedAdReady frame by frame.
   static inline Hook<bool()> OwnsNoAds{"AttackSelectPopup::OwnsNoAds"};
   static inline Hook<bool()> RewardedAdReady{"AttackSelectPopup::RewardedAdReady"};
   static inline Hook<bool(std::function<void(bool rewarded)>)> ShowRewardedAd{"AttackSelectPopup::ShowRewardedAd"};
@@ -35,6 +36,7 @@ class AttackSelectPopup final : public gameui::Popup {
   Ref<ui::Label> RerollButtonText;
 
   void Init(Action on_complete) override;
+  void Update() override;
   bool OnDarkImageClicked() override { return model_.CloseOnBackdrop() && closeOnClickDark; }
   void Close();
   void Reroll();
@@ -45,6 +47,7 @@ class AttackSelectPopup final : public gameui::Popup {
   void RefreshRerollButton();
   void OnRerollClicked();
   PickHandModel model_{3};
+  ads::RewardedAdWatch ad_watch_;
 };
 
 }  // namespace orv::weapons

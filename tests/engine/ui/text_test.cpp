@@ -201,6 +201,22 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   // Korean breaks at the spaces between words, not inside one (its syllables are CJK too).
   l = LayoutText("\ud329 \uc801\uc6a9\ub3fc\uc694", Size10(), TextRect{0, 0, 22, 100}, glyphs, nullptr);
   EXPECT_EQ(LineTexts(l), (std::vector<std::string>{"? ", "????"}));
+  // Japanese breaks between words, not inside one: a run of one script is a word and the kana
+  // after it belong to it; Chinese (no kana) still breaks between any two characters.
+  struct Words {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } words[] = {
+      {"期間ランキング", 28, {"??", "?????"}},  // not "期間ランキ" / "ング"
+      {"報酬の期間", 22, {"???", "??"}},        // not "報酬の期" / "間"
+      {"期間中に", 16, {"???", "?"}},           // one word wider than the line: cut as before
+      {"排行榜期間", 16, {"???", "??"}},
+  };
+  for (const Words& w : words) {
+    const auto laid = LayoutText(w.text, Size10(), TextRect{0, 0, w.width, 100}, glyphs, nullptr);
+    EXPECT_EQ(LineTexts(laid), w.lines) << w.text;
+  }
   // A number stays with the unit after it; before an opening bracket the line may still break.
   // (The lines read '?' for each character beyond ASCII.)
   struct Keep {
@@ -444,7 +460,8 @@ TEST(TextLayout, RightToLeftMirrorsEachLine) {
   FixedGlyphs glyphs;
   TextSettings s = Size10();
   s.right_to_left = true;
-  // The first character stands at the right end of its line; the lines keep their order.
+  // The first character stands at the right end of its line; the lines keep their order, and a
+  // wrapped paragraph's lines all end on the right (the second line is not flush left).
   auto l = LayoutText("abc de", s, TextRect{0, 0, 20, 100}, glyphs, nullptr);
   ASSERT_EQ(l.lines.size(), 2u);
   ASSERT_EQ(l.quads.size(), 5u);
@@ -452,8 +469,15 @@ TEST(TextLayout, RightToLeftMirrorsEachLine) {
   EXPECT_FLOAT_EQ(l.quads[1].x0, 5.0f);   // b
   EXPECT_FLOAT_EQ(l.quads[2].x0, 0.0f);   // c
   EXPECT_EQ(l.quads[3].line, 1);
-  EXPECT_FLOAT_EQ(l.quads[3].x0, 5.0f);   // d
-  EXPECT_FLOAT_EQ(l.quads[4].x0, 0.0f);   // e
+  EXPECT_FLOAT_EQ(l.quads[3].x0, 10.0f);  // d
+  EXPECT_FLOAT_EQ(l.quads[4].x0, 5.0f);   // e
+  EXPECT_FLOAT_EQ(l.lines[0].x + l.lines[0].width, l.lines[1].x + l.lines[1].width) << "both lines end on the right";
+  // Left to right, the same paragraph's lines start on the left.
+  s.right_to_left = false;
+  l = LayoutText("abc de", s, TextRect{0, 0, 20, 100}, glyphs, nullptr);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(l.lines[1].x, 0.0f);
+  s.right_to_left = true;
   // With right alignment the mirrored line hugs the right edge.
   s.halign = HAlign::Right;
   l = LayoutText("ab", s, TextRect{0, 0, 100, 100}, glyphs, nullptr);

@@ -110,7 +110,7 @@ TEST_F(KitTest, APopupTitleKeepsClearOfTheCornerCloseAndShrinksOnOneLine) {
     EXPECT_NEAR(t.xMin() - p.xMin(), p.xMax() - t.xMax(), 0.5f) << c.what << ": centred on the panel";
     if (c.corner_close) {
       const orv::Rect x = WorldRect(head.close.rect());
-      EXPECT_LT(t.xMax(), x.xMin()) << c.what << ": the title runs under the close";
+      EXPECT_LE(t.xMax(), x.xMin() - Theme::Current().spacing.m + 0.5f) << c.what << ": the title ends right at the close";
       const TextLayout& lay = l->CurrentLayout();
       EXPECT_EQ(lay.lines.size(), 1u) << c.what << ": a second line would fall out of the band";
       EXPECT_TRUE(lay.fits) << c.what;

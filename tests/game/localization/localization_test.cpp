@@ -345,6 +345,39 @@ TEST_F(LocLabelTest, RightToLeftOnlyForArabicText) {
   EXPECT_EQ(label->text(), "حسنا");
 }
 
+// A store description wrapped in a right-to-left label: every line ends on the right, the last
+// (shorter) one too; the same label in English starts each line on the left.
+TEST_F(LocLabelTest, ArabicWrappedLinesEndOnTheRight) {
+  if (!ui::fonts::EnsureSystemFonts()) GTEST_SKIP() << "Noto fonts are not installed";
+  struct Case {
+    const char* language;
+    bool ends_right;
+  };
+  for (const Case& c : {Case{"ar", true}, Case{"en", false}}) {
+    SCOPED_TRACE(c.language);
+    tables["en"] += "Store.Description\tNo ad breaks, ship speed {0} for good.\n";
+    tables["ar"] += "Store.Description\tبلا فواصل إعلانية، وسرعة السفينة {0} إلى الأبد.\n";
+    Use(c.language);
+    ui::Label* label = MakeLabel();
+    label->rectTransform()->setSizeDelta({260, 400});
+    label->setFontSize(24);
+    label->setAlignment(ui::HAlign::Left, ui::VAlign::Top);
+    label->setWordWrap(true);
+    Loc::Set(*label, "Store.Description", "x2.0");
+    const ui::TextLayout& t = label->CurrentLayout();
+    ASSERT_GE(t.lines.size(), 2u) << label->text();
+    float right = 0, left = 1e9f;
+    for (const ui::TextLine& line : t.lines) {
+      right = std::max(right, line.x + line.width);
+      left = std::min(left, line.x);
+    }
+    for (const ui::TextLine& line : t.lines) {
+      if (c.ends_right) EXPECT_NEAR(line.x + line.width, right, 0.5f);
+      else EXPECT_NEAR(line.x, left, 0.5f);
+    }
+  }
+}
+
 // What the UI kit builds with a text (a label, a button's caption, a popup's title) is shaped too.
 TEST_F(LocLabelTest, TextsHandedToTheKitAreShapedRightToLeft) {
   Use("ar");

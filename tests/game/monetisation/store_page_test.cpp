@@ -8,6 +8,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/layout.h"
 #include "game/monetisation/views/store_tab_page.h"
+#include "game/seams/store_hooks.h"
 #include "popup_fixture.h"
 
 namespace orv::test {
@@ -24,6 +25,8 @@ class StorePageTest : public PopupStateTest {};
 
 TEST_F(StorePageTest, OffersStandAsRowsWhenTallAndAsTilesThreeToALineWhenWide) {
   ui::fonts::EnsureSystemFonts();  // the shipped faces, for the descriptions' lines
+  // A store that sells (a closed one says so above the offers).
+  StoreFront::PriceOf = [](const std::string&) -> std::optional<StorePrice> { return StorePrice{"$0.99", "USD"}; };
   for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
     test_support::ResetHeadlessUiScene(shape.width, shape.height);
     ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
@@ -65,6 +68,32 @@ TEST_F(StorePageTest, OffersStandAsRowsWhenTallAndAsTilesThreeToALineWhenWide) {
     Destroy(canvas->gameObject());
     Frames(1);
   }
+  StoreFront::PriceOf = {};
+}
+
+// A store that sells nothing (no store service, as in a client started without the store's key)
+// says so above the offers; a store with prices does not.
+TEST_F(StorePageTest, AClosedStoreSaysSoAboveTheOffers) {
+  test_support::ResetHeadlessUiScene(720, 1280);
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "prices" : "no prices");
+    StoreFront::PriceOf = [open](const std::string&) -> std::optional<StorePrice> {
+      if (!open) return std::nullopt;
+      return StorePrice{"$0.99", "USD"};
+    };
+    GameObject* go = StoreTabPage::Build();
+    go->transform()->SetParent(canvas->transform(), false);
+    auto* page = go->GetComponent<StoreTabPage>();
+    page->Init(nullptr);
+    page->OnPageShown();
+    Frames(2);
+    ASSERT_TRUE(page->ClosedNotice);
+    EXPECT_EQ(page->ClosedNotice->activeSelf(), !open);
+    Destroy(go);
+    Frames(1);
+  }
+  StoreFront::PriceOf = {};
 }
 
 }  // namespace

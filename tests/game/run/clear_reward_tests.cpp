@@ -74,8 +74,13 @@ TEST_F(PlanetCompletedTest, ChestImageFollowsItsDefinitionAndTheOnboardingSuppre
     EXPECT_EQ(p->ChestImage->sprite(), sprite);
     EXPECT_EQ(p->ChestImage->color(), c.expected);
     EXPECT_EQ(p->ChestImage->gameObject()->activeInHierarchy(), !c.suppressed);
-    // The gems are paid either way.
+    // The gems are paid either way; without the chest they sit under the title, no empty band
+    // (the chest's card) above them.
     EXPECT_TRUE(Shown(p->GemAmountText));
+    const Rect title = test_support::WorldBox(p->TitleText.get());
+    const Rect gems = test_support::WorldBox(p->GemAmountText->transform()->parent()->gameObject());
+    if (c.suppressed) EXPECT_LT(title.yMin() - gems.yMax(), 120) << "an empty band above the gems";
+    else EXPECT_GT(title.yMin() - gems.yMax(), 240) << "the chest's card above the gems";
     p->OnClaimButtonClicked();
     Frames(2);
   }

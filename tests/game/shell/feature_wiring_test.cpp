@@ -17,6 +17,7 @@
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/weapons/ui/attack_select_popup.h"
 #include "services/ads/rewarded_ads.h"
 #include "tests/game/ui/hud/hud_fixture.h"
 
@@ -124,6 +125,21 @@ TEST_F(FeatureWiringTest, AnAdEarnedThroughAPopupCountsForTheQuestsAndAGivenUpOn
   EXPECT_EQ(rewarded, 1);
   EXPECT_EQ(gave_up, 1);
   EXPECT_EQ(Metrics::Get("lifetime_ads_watched") - before, 1.0);
+}
+
+// The weapon pick's reroll asks the live ad service and the player's no-ads product.
+TEST_F(FeatureWiringTest, TheWeaponPicksRerollAsksTheAdServiceAndTheNoAdsProduct) {
+  HookHandles seams = WireFeatureSeams(hud);
+  auto* ads_stand_in = ads::RewardedAds::StandIn();
+  ASSERT_NE(ads_stand_in, nullptr);
+  ASSERT_TRUE(weapons::AttackSelectPopup::RewardedAdReady);
+  ASSERT_TRUE(weapons::AttackSelectPopup::OwnsNoAds);
+  for (bool loaded : {false, true, false}) {
+    ads_stand_in->loaded = loaded;
+    EXPECT_EQ(weapons::AttackSelectPopup::RewardedAdReady(), loaded);
+  }
+  ads_stand_in->loaded = true;
+  EXPECT_FALSE(weapons::AttackSelectPopup::OwnsNoAds());
 }
 
 TEST_F(FeatureWiringTest, TheCreditReadoutHoldsAnOfflineClaimUntilTheWelcomeBackPopupCloses) {

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
+#include "engine/ui/kit/theme.h"
 #include "engine/ui/label.h"
 #include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
@@ -294,6 +295,149 @@ TEST_P(RunViewTable, TheWeaponRowsLeaveTheShipsPathInTheRunsView) {
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
   return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
 }
+
+// Every language on the narrowest portrait frame (and three of them in landscape), each page open:
+// no text of the HUD, the tab bar or the page's cards drawn below the theme's smallest readable
+// size, none cut, and no Japanese word broken over two lines (Chinese breaks between any two
+// characters).
+struct LanguageRow {
+  const char* language;
+  Shape shape;
+  TabIds page;
+  const char* name;
+};
+
+std::vector<LanguageRow> LanguageRows() {
+  constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "pt-BR", "ru", "uk", "tr", "ar", "ja", "ko", "zh-TW"};
+  struct Page {
+    TabIds id;
+    const char* name;
+  };
+  constexpr Page kPages[] = {{TabIds::Mine, "Mine"},  {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
+                             {TabIds::Shop, "Shop"},  {TabIds::Inventory, "Items"},  {TabIds::Drones, "Drones"}};
+  std::vector<LanguageRow> rows;
+  for (const char* l : kLanguages)
+    for (Page p : kPages) rows.push_back({l, {720, 1280}, p.id, p.name});
+  for (const char* l : {"de", "ar", "ja"})
+    for (Page p : kPages) rows.push_back({l, {1280, 720}, p.id, p.name});
+  return rows;
+}
+void PrintTo(const LanguageRow& r, std::ostream* os) { *os << r.name << " in " << r.language << " at " << ShapeName(r.shape); }
+
+// The scripts Japanese writes its words in: a word is a run of one of them, the hiragana after a
+// word belong to it.
+int JapaneseScript(char32_t c) {
+  if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == 0x3005) return 1;
+  if (c >= 0x3041 && c <= 0x309F) return 2;
+  if (c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) return 3;
+  return 0;
+}
+
+// How a label's lines break a word: Latin, Cyrillic, Arabic and Korean words end at a space or a
+// hyphen; Japanese ones at a change of script; Chinese characters are words of their own.
+std::string SplitWord(ui::Label* l, bool japanese) {
+  const ui::TextLayout& t = l->CurrentLayout();
+  for (std::size_t i = 1; i < t.lines.size(); ++i) {
+    const int at = t.lines[i].first_item;
+    if (at <= 0 || at >= static_cast<int>(t.items.size())) continue;
+    const ui::RichItem &before = t.items[at - 1], &after = t.items[at];
+    if (before.kind != ui::RichItem::Kind::Char || after.kind != ui::RichItem::Kind::Char) continue;
+    const char32_t a = before.cp, b = after.cp;
+    if (!Letter(a) || !Letter(b)) continue;
+    const int sa = JapaneseScript(a), sb = JapaneseScript(b);
+    if (japanese && sa && sb) {
+      if (sa == sb || sb == 2) return "breaks a Japanese word over two lines";
+      continue;
+    }
+    const bool hangul = (a >= 0xAC00 && a <= 0xD7AF) || (b >= 0xAC00 && b <= 0xD7AF);
+    const bool cjk = (a >= 0x2E80 && a <= 0x9FFF) || (b >= 0x2E80 && b <= 0x9FFF) || (a >= 0xFF00 && a <= 0xFFEF) ||
+                     (b >= 0xFF00 && b <= 0xFFEF);
+    if (cjk && !hangul) continue;
+    return "breaks a word over two lines";
+  }
+  return {};
+}
+
+class LanguageTextTable : public test::DriverTest, public ::testing::WithParamInterface<LanguageRow> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    const LanguageRow& row = GetParam();
+    Input::SetScreenSize(row.shape.w, row.shape.h);
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage(row.language);
+    ShowEverythingMode::Enabled = true;
+    run::SectorProgress::SetCurrent(12);
+    popups = gameui::GamePopupController::Create();
+    RegisterShellScenes();
+    SceneManager::LoadScene("GameplayScene");
+    for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
+    Frames(3);
+    hud = gameui::GameplayUI::Instance;
+  }
+  void TearDown() override {
+    if (popups) popups->CloseAllPopups({});
+    if (GameObject* f = GameObject::Find("GameplayFeatures")) Destroy(f);
+    Frames(1);
+    ShowEverythingMode::Enabled = false;
+    Loc::SetLanguage("en");
+    test::DriverTest::TearDown();
+  }
+
+  gameui::GamePopupController* popups = nullptr;
+  gameui::GameplayUI* hud = nullptr;
+};
+
+TEST_P(LanguageTextTable, EveryTextReadsWholeAtTheSmallestReadableSizeOrLarger) {
+  const LanguageRow& row = GetParam();
+  ASSERT_NE(hud, nullptr);
+  if (row.page != TabIds::Mine) {
+    hud->TabBar->OpenTabByTabId(row.page);
+    Frames(2);
+    ASSERT_NE(hud->TabBar->GetActivePage(), nullptr);
+    if (std::string(row.name) == "Skills") {
+      auto* inventory = dynamic_cast<items::InventoryPage*>(hud->TabBar->GetActivePage());
+      ASSERT_NE(inventory, nullptr);
+      inventory->OpenSkillsSubTab();
+      Frames(2);
+    }
+  }
+  popups->CloseAllPopups({});
+  Frames(30);
+
+  const float minimum = ui::kit::Theme::Current().type.minimum;
+  const bool japanese = std::string(row.language) == "ja";
+  const ui::Canvas* canvas = hud->gameObject()->GetComponentInParent<ui::Canvas>();
+  const float unit = canvas ? canvas->transform()->lossyScale().y : 1;
+  std::vector<ui::Label*> labels;
+  CollectLabels(hud->gameObject(), labels);
+  if (gameui::TabPageBase* page = hud->TabBar->GetActivePage(); page && !Under(page->gameObject(), hud->gameObject()))
+    CollectLabels(page->gameObject(), labels);
+  int seen = 0;
+  for (ui::Label* l : labels) {
+    GameObject* g = l->gameObject();
+    if (!g->activeInHierarchy()) continue;
+    const Rect shown = Shown(g);
+    if (shown.width <= 0 || shown.height <= 0) continue;  // scrolled out of its list
+    const float scale = l->transform()->lossyScale().y;
+    if (scale <= 0) continue;
+    ++seen;
+    const std::string where = PathOf(g) + " \"" + l->text() + "\"";
+    const float size = l->activeFontSize() * scale / unit;
+    EXPECT_GE(size, minimum - 0.01f) << where << " is drawn at " << size;
+    if (const std::string cut = CutText(l); !cut.empty() && cut != "breaks a word over two lines")
+      ADD_FAILURE() << where << " " << cut;
+    if (const std::string split = SplitWord(l, japanese); !split.empty()) ADD_FAILURE() << where << " " << split;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+std::string LanguageRowName(const ::testing::TestParamInfo<LanguageRow>& info) {
+  std::string language = info.param.language;
+  std::erase(language, '-');
+  return language + "_" + info.param.name + "_" + ShapeName(info.param.shape);
+}
+INSTANTIATE_TEST_SUITE_P(LanguagesAndPages, LanguageTextTable, ::testing::ValuesIn(LanguageRows()), LanguageRowName);
 INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Shapes, RunViewTable, ::testing::ValuesIn(MineRows()), RowName);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,7 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
   GameObject* root = hud->gameObject();
   int worst = 0;
   std::string worst_names;
+  std::set<std::pair<int, std::string>> covered_steps;
   std::vector<std::string> tapped;
   double next_act = 0;
   // One frame of play at four times the speed, with the frame's check; every 0.75 s of play the
@@ -324,6 +326,16 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
     Time::setTimeScale(1);
     played += 4.0 / 60;
     std::vector<widgets::TutorialUI*> shown = ShownPointers(root);
+    // The line never lies over the control its step names, nor over an open page.
+    if (LineShown()) {
+      const CoachStep st = coach->Step();
+      const Rect line = test_support::WorldBox(coach->Banner.get());
+      GameObject* named = coach->FocusFor(st);
+      const bool over_named = named && named->activeInHierarchy() && !test_support::Apart(line, test_support::WorldBox(named));
+      gameui::TabPageBase* page = hud->TabBar->GetActivePage();
+      const bool over_page = page && page->gameObject()->activeInHierarchy();
+      if (over_named || over_page) covered_steps.insert({static_cast<int>(st), over_named ? "its control" : "an open page"});
+    }
     if (static_cast<int>(shown.size()) > worst) {
       worst = static_cast<int>(shown.size());
       worst_names.clear();
@@ -427,6 +439,7 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
     EXPECT_NE(std::find(chain_steps.begin(), chain_steps.end(), st), chain_steps.end()) << "the coach said " << static_cast<int>(st);
 
   EXPECT_LE(worst, 1) << "at one frame these pointers showed together: " << worst_names;
+  for (const auto& [st, what] : covered_steps) ADD_FAILURE() << "the line of step " << st << " lay over " << what;
   std::string all;
   for (const std::string& t : tapped) all += t + " ";
   RecordProperty("pointed_and_tapped", all);

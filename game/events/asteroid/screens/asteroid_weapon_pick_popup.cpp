@@ -31,8 +31,6 @@ void AsteroidWeaponPickPopup::Init(Action on_complete) {
   close_on_dark_ = closeOnClickDark;
   if (ui::Button* b = RerollButton.get()) kit::Rebind(b->onClick, this, [this] { OnRerollClicked(); });
   ad_ = std::make_unique<ads::RewardedAdFlow>(ads::RewardedType::AttackReroll);
-  // "Loading..." turns into the reroll as soon as an ad is ready.
-  ad_loaded_ = ads::RewardedAds::OnRewardedAdLoaded.Connect(this, [this] { RefreshReroll(); });
   Bind();
   if (shown_.offer.empty()) Close();
 }
@@ -51,6 +49,11 @@ void AsteroidWeaponPickPopup::Bind() {
     if (ui::Button* b = Cards[i].Button.get()) kit::Rebind(b->onClick, this, [this, i] { OnCardClicked(i); });
   }
   RefreshReroll();
+}
+
+// "Loading..." turns into the reroll the frame an ad is ready, and back when it goes.
+void AsteroidWeaponPickPopup::Update() {
+  if (ad_watch_.Changed(PlayerData::HasNoAds(), ads::RewardedAds::IsRewardedVideoLoaded())) RefreshReroll();
 }
 
 void AsteroidWeaponPickPopup::RefreshReroll() {
@@ -120,7 +123,6 @@ void AsteroidWeaponPickPopup::Reroll(bool rewarded) {
 
 void AsteroidWeaponPickPopup::OnHide() {
   if (ad_) ad_->Dispose();
-  ad_loaded_.Disconnect();
 }
 
 void AsteroidWeaponPickPopup::OnDestroy() {

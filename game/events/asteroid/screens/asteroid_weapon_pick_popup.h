@@ -7,6 +7,7 @@
 
 #include "game/events/asteroid/screens/asteroid_popup.h"
 #include "services/ads/rewarded_ads.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::events {
 
@@ -21,6 +22,7 @@ class AsteroidWeaponPickPopup final : public AsteroidPopup, public gameui::Popup
   using EventPopup::SetInput;
   void SetInput(const std::int32_t& ship) override { Ship = ship; }
   void Init(Action on_complete) override;
+  void Update() override;
   void Render() override {}
   void Bind();
   void OnCardClicked(std::size_t card);
@@ -36,7 +38,7 @@ class AsteroidWeaponPickPopup final : public AsteroidPopup, public gameui::Popup
   void Reroll(bool rewarded);
   WeaponPickView shown_;
   std::unique_ptr<ads::RewardedAdFlow> ad_;
-  Connection ad_loaded_;
+  ads::RewardedAdWatch ad_watch_;
   bool ad_pending_ = false;
   bool close_on_dark_ = true;
 };

@@ -618,8 +618,11 @@ void EventBoardPopup::LateUpdate() {
     // The own row is centred as far as the list allows.
     scroll_to_own_ = false;
     scrolled_to_ = own_index_;
-    const float y = EventStickyRow::CentredScroll(list->RowTopOffset(own_index_), list->layout.RowHeight, view_height,
-                                                  list->layout.ContentHeight(list->count()));
+    const float content_height = list->layout.ContentHeight(list->count());
+    const float centred = EventStickyRow::CentredScroll(list->RowTopOffset(own_index_), list->layout.RowHeight,
+                                                        view_height, content_height);
+    // No row cut through its text under the header.
+    const float y = list->layout.WholeTopRowScroll(centred, list->count(), std::max(0.0f, content_height - view_height));
     const Vec2 at = content->anchoredPosition();
     content->setAnchoredPosition({at.x, y});
     list->SetCount(list->count());  // re-places the pooled rows at the new scroll

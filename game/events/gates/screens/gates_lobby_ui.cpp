@@ -255,9 +255,11 @@ void GatesLobbyUI::Update() {
     const bool wide = size.x > size.y;
     if (laid_ != (wide ? 1 : 0) || laid_width_ != size.x) Lay(wide, size.x);
   }
+  // The free token's ad button follows the ad the frame it loads or goes.
+  const bool ad_changed = ad_watch_.Changed(PlayerData::HasNoAds(), ads::RewardedAds::IsRewardedVideoLoaded());
   // The token timer counts down by the second.
   const double now = Time::unscaledTimeAsDouble();
-  if (now < next_refresh_) return;
+  if (now < next_refresh_ && !ad_changed) return;
   next_refresh_ = now + 1;
   Refresh();
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "game/events/gates/gates_event_system.h"
 #include "services/ads/rewarded_ads.h"
+#include "services/ads/rewarded_ad_watch.h"
 
 namespace orv::gates {
 
@@ -86,6 +87,7 @@ class GatesLobbyUI final : public Component {
   std::string refusal_;
   std::unique_ptr<ads::RewardedAdFlow> ad_;  // made on the first free token's ad
   double next_refresh_ = 0;
+  ads::RewardedAdWatch ad_watch_;
 };
 
 }  // namespace orv::gates

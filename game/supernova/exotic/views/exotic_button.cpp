@@ -59,7 +59,7 @@ void ExoticButtonUI::OnDisable() {
 
 void ExoticButtonUI::Refresh() {
   if (widgets::NotificationUI* n = Notification.get()) n->EnableNotification(ExoticSystem::HasNotification());
-  if (ui::Label* c = Caption.get()) Loc::SetText(*c, ExoticUi::TimeLeft(ExoticSystem::SecondsLeftInWeek()));
+  if (ui::Label* c = Caption.get()) Loc::SetText(*c, ExoticUi::ShortTimeLeft(ExoticSystem::SecondsLeftInWeek()));
 }
 
 void ExoticButtonUI::Update() {
@@ -71,7 +71,7 @@ void ExoticButtonUI::Update() {
   const float now = Time::realtimeSinceStartup();
   if (now >= next_caption_) {
     next_caption_ = now + 1;
-    if (ui::Label* c = Caption.get()) Loc::SetText(*c, ExoticUi::TimeLeft(ExoticSystem::SecondsLeftInWeek()));
+    if (ui::Label* c = Caption.get()) Loc::SetText(*c, ExoticUi::ShortTimeLeft(ExoticSystem::SecondsLeftInWeek()));
   }
   if (now < next_tick_) return;
   next_tick_ = now + TickInterval;

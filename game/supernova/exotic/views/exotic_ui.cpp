@@ -33,6 +33,10 @@ std::string ExoticUi::TimeLeft(std::int64_t seconds) {
   return Loc::Duration(static_cast<double>(std::max<std::int64_t>(0, seconds)), 2, false, true);
 }
 
+std::string ExoticUi::ShortTimeLeft(std::int64_t seconds) {
+  return Loc::Duration(static_cast<double>(std::max<std::int64_t>(0, seconds)), 1, false, false);
+}
+
 std::string ExoticUi::EvolutionKey(AttackKind kind, std::int32_t tier, std::int32_t option) {
   return "Content.Exotic." + std::string(AttackKindName(kind)) + ".Evo" + (tier == 0 ? "1" : "2") +
          (option == 2 ? "B" : "A");

@@ -19,6 +19,8 @@ struct ExoticUi {
   static SpritePtr StarSprite();
 
   static std::string TimeLeft(std::int64_t seconds);
+  // The largest unit alone ("12 h"), for the HUD button's small pill in every language.
+  static std::string ShortTimeLeft(std::int64_t seconds);
   // "Content.Exotic.<Kind>.Evo<1|2><A|B>": tier 0 or 1, option 2 is B, any other A.
   static std::string EvolutionKey(AttackKind kind, std::int32_t tier, std::int32_t option);
   static std::string EvolutionName(AttackKind kind, std::int32_t tier, std::int32_t option);

@@ -528,6 +528,7 @@ TEST_F(AsteroidScreensTest, WeaponPickRerollsOncePerOfferAfterAnAd) {
   EXPECT_FALSE(pick->RerollButton->interactable());
   EXPECT_EQ(pick->RerollText->text(), Loc::Get("Common.Loading"));
   stand_in->SetLoaded(true);
+  Frames();
   EXPECT_TRUE(pick->RerollButton->interactable()) << "the loaded ad refreshes the button";
 
   const std::vector<std::int32_t> first = pick->Shown().offer;

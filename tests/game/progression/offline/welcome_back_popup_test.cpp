@@ -124,17 +124,39 @@ TEST_F(WelcomeBackPopupTest, WhileTheAdPlaysBothButtonsWait) {
   EXPECT_DOUBLE_EQ(PlayerData::Credits().ToDouble(), g.Amount.ToDouble() * 2);
 }
 
-TEST_F(WelcomeBackPopupTest, WithoutALoadedAdTheCollectButtonWaits) {
+// The collect button over the ad's states, one frame each: an ad that loads or goes without the
+// service's notice (a network that reports a load before it can show it, an ad shown elsewhere)
+// changes the button the next frame.
+TEST_F(WelcomeBackPopupTest, TheCollectButtonFollowsTheAdsStateFrameByFrame) {
   PendingFor(3600);
+  bool no_ads = false;
+  OfflineEarningsPopup::OwnsNoAds = [&no_ads] { return no_ads; };
   Ads().loaded = false;
   OfflineEarningsPopup* p = OpenPopup();
   ASSERT_NE(p, nullptr);
-  EXPECT_FALSE(p->CollectButton->interactable());
-  EXPECT_EQ(p->CollectButtonText->text(), "Loading...");
-  EXPECT_FALSE(p->CollectAdMark->activeSelf());
-  Ads().SetLoaded(true);
-  EXPECT_TRUE(p->CollectButton->interactable());
-  EXPECT_EQ(p->CollectButtonText->text(), "Collect x2");
+  struct Step {
+    const char* what;
+    bool loaded, owns_no_ads;
+    const char* text;
+    bool interactable, ad_mark;
+  };
+  const Step steps[] = {
+      {"no ad yet", false, false, "Loading...", false, false},
+      {"loaded without a notice", true, false, "Collect x2", true, true},
+      {"the ad went", false, false, "Loading...", false, false},
+      {"loaded again", true, false, "Collect x2", true, true},
+      {"a no-ads owner needs none", false, true, "Collect x2", true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Ads().loaded = s.loaded;  // no notice raised
+    no_ads = s.owns_no_ads;
+    p->Update();
+    EXPECT_EQ(p->CollectButtonText->text(), s.text);
+    EXPECT_EQ(p->CollectButton->interactable(), s.interactable);
+    EXPECT_EQ(p->CollectAdMark->activeSelf(), s.ad_mark);
+  }
+  OfflineEarningsPopup::OwnsNoAds = [] { return false; };
 }
 
 TEST_F(WelcomeBackPopupTest, AGrantClaimedMeanwhileClosesThePopupWithoutPaying) {

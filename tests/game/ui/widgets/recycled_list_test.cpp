@@ -35,6 +35,29 @@ TEST(RowLayout, FirstIndexFollowsTheScrollAndStopsAtTheEnd) {
   for (const Case& c : cases) EXPECT_EQ(l.FirstIndex(c.y, c.count, c.pool), c.first) << c.y;
 }
 
+// A list opened at a scroll (the own row centred) starts with a whole row under its top edge: the
+// edge lands in the space above the nearest row, within the list's end.
+TEST(RowLayout, AWholeTopRowScrollNeverCutsTheTopRow) {
+  RowLayout l;  // rows at 8 + 162 i, 150 high, 12 apart: the edge goes 6 above a row
+  struct Case {
+    float y;
+    int count;
+    float max, whole;
+  };
+  const Case cases[] = {
+      {1000, 100, 1e5f, 2 + 162 * 6},  // 1000 cuts row 6 (980..1130): 6 units above its top
+      {1100, 100, 1e5f, 2 + 162 * 7},  // nearer the next row's top
+      {30, 100, 1e5f, 0},              // near the content's top
+      {1000, 100, 900, 2 + 162 * 5},   // the end of the list bounds it, still above a row's top
+      {500, 1, 1e5f, 0},                 // one row: only the top
+  };
+  for (const Case& c : cases) {
+    const float s = l.WholeTopRowScroll(c.y, c.count, c.max);
+    EXPECT_FLOAT_EQ(s, c.whole) << c.y;
+    EXPECT_LE(s, std::max(c.max, 0.0f)) << c.y;
+  }
+}
+
 TEST(RowLayout, GapsKeepOnlyRealOnesAndMoveTheRowsFromTheirIndex) {
   RowLayout l;
   const std::vector<RowGap> gaps{{5, 40}, {0, 30}, {3, -1}};
