@@ -124,7 +124,8 @@ struct TerraformEventConfigData {
   std::int32_t LoopPlanets = 12;
   std::int32_t RoutePlanets = 10;
   std::int32_t GridSize = 128;
-  std::string PlanetArt;
+  // Under the asset folder; the build paints it from tools/planet_art's recipes.
+  std::string PlanetArt = "events/terraform/planets.tfa";
   float ViewBottomScreenY = 0.39f;
   float ViewTopScreenY = 0.88f;
   float ViewMargin = 4;

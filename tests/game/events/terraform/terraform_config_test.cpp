@@ -35,6 +35,13 @@ TEST(TerraformConfig, TheRouteRepeatsItsLastPlanetsPastTheAuthoredOnes) {
   EXPECT_EQ(c.RouteCount(), 10);
 }
 
+// The shipped configuration names its planet art under the asset folder, where an installed game
+// carries it, not as a path of the machine that built it.
+TEST(TerraformConfig, TheShippedArtIsNamedUnderTheAssets) {
+  const TerraformEventConfig shipped = LoadTerraformConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  EXPECT_EQ(shipped->PlanetArt, "events/terraform/planets.tfa");
+}
+
 TEST(TerraformConfig, RomanLapsOnlyUpTo39) {
   const std::pair<std::int32_t, const char*> cases[] = {{1, "I"}, {4, "IV"}, {14, "XIV"}, {39, "XXXIX"}, {40, "40"}, {0, "0"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(TerraformEventConfig::ToRoman(n), text) << n;
