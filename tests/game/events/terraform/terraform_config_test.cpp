@@ -152,6 +152,37 @@ TEST(TerraformConfig, AMemberOfTheWrongTypeRefusesTheWholeText) {
   EXPECT_EQ(c->BoostX2Cost, 150) << "a refused text changes nothing";
 }
 
+// The three Terra Gem packs are named apart in every language; a pack an operator's file renamed
+// keeps its name.
+TEST(TerraformConfig, PackNamesTellTheSizesApartAndKeepAnOperatorsOwn) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  const TerraformEventConfig built_in;
+  auto own = ReadTerraformConfig(R"({"PackMedium": {"Name": "Fistful of Gems", "TerraGems": 900}})");
+  ASSERT_TRUE(own);
+  struct Case {
+    const char* language;
+    const TerraformEventConfig* config;
+    std::int32_t size;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"en", &built_in, 0, "Small Terra Gems"}, {"en", &built_in, 2, "Large Terra Gems"},
+      {"de", &built_in, 1, "Mittlere Terra-Edelsteine"}, {"ja", &built_in, 2, "テラジェム（大）"},
+      {"de", &*own, 1, "Fistful of Gems"}, {"de", &*own, 0, "Kleine Terra-Edelsteine"},
+      {"en", &built_in, 3, ""}, {"en", &built_in, -1, ""},
+  };
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->PackName(c.size), c.name) << c.language << " size " << c.size;
+  }
+  for (const char* language : {"en", "fr", "ar", "zh-TW"}) {
+    Loc::SetLanguage(language);
+    EXPECT_NE(built_in.PackName(0), built_in.PackName(1)) << language;
+    EXPECT_NE(built_in.PackName(1), built_in.PackName(2)) << language;
+  }
+  Loc::SetLanguage("en");
+}
+
 // A station's name comes from the current language's table, by its planet's art and its kind; a
 // station an operator's file renamed, moved to another kind or added past the built-in planets
 // keeps its configured name in every language.
