@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/icon_sheet.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/prefs.h"
@@ -309,6 +310,7 @@ TEST_F(TerraformSceneTest, PayoutsFloatOverLivingCellsAndTheScreenToastsTheGoal)
 
 TEST_F(TerraformSceneTest, TheEntryPopupShowsTheRouteAndThePlayersPlanet) {
   const EventScreens s = TerraformEntryScreens::Of(event());
+  EXPECT_EQ(s.glyph, kIconSprout) << "the mode's own glyph on its button, apart from the solar sun";
   ASSERT_TRUE(s.route);
   EXPECT_EQ(static_cast<std::int32_t>(s.route().size()), event().config().RouteCount());
   EXPECT_EQ(s.route_reached(), 1);
