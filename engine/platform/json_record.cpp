@@ -124,6 +124,26 @@ class Builder {
 
 }  // namespace
 
+void detail::MemberwiseState::Note(std::string why) {
+  ++count;
+  if (faults.size() >= kMaxKept) return;
+  std::string member;
+  for (const Step& step : path) {
+    if (step.is_index) {
+      member += "[" + std::to_string(step.index) + "]";
+    } else {
+      if (!member.empty()) member += '.';
+      member += step.name;
+    }
+  }
+  faults.push_back({std::move(member), std::move(why)});
+}
+
+std::string detail::WrongType(std::string_view type_name) {
+  const bool vowel = !type_name.empty() && std::string_view("aeiou").find(type_name.front()) != std::string_view::npos;
+  return std::string(vowel ? "holds an " : "holds a ") + std::string(type_name);
+}
+
 bool HasRepeatedKey(std::span<std::string_view> keys) {
   if (keys.size() <= kPairwiseKeys) {
     for (std::size_t i = 1; i < keys.size(); ++i)

@@ -3,17 +3,16 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
 
 namespace orv {
 
 TrackingController::TrackingController(PreferenceStore& prefs) : prefs_(prefs) {
   adid_ = prefs_.GetString(kAdidKey);
   advertising_id_ = prefs_.GetString(kAdvertisingIdKey);
-  const std::string cached = prefs_.GetString(kRecordKey);
-  if (!cached.empty()) {
-    if (auto r = FromJsonText<AcquisitionInfo>(cached)) acquisition_ = *r;
-    else log::Warn("Tracking", "Cached attribution unreadable: not a record");
-  }
+  auto cached = LoadStored<AcquisitionInfo>(prefs_, "Tracking", kRecordKey,
+                                            [](std::string_view text) { return FromJsonText<AcquisitionInfo>(text); });
+  if (cached.value) acquisition_ = std::move(*cached.value);
 }
 
 void TrackingController::ExecuteOnMainThread(std::function<void()> action) {

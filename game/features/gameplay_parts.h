@@ -44,6 +44,8 @@ struct GameplayParts {
     std::function<bool()> clock_trusted;    // the server's time was fetched
     // Fetches the server's time and answers through `done`; false when nothing can fetch it.
     std::function<bool(std::function<void(bool)>)> refresh_time;
+    // The clock time away is measured on (TimeController::ConfirmedNow).
+    std::function<std::int64_t()> offline_now;
   } shell;
   // The remote configuration's values, absent before they arrived or without a service root.
   const Json* remote_values = nullptr;

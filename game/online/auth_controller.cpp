@@ -68,6 +68,11 @@ void AuthController::Init() {
 }
 
 void AuthController::AfterNoSession() {
+  if (!CanKeepAccount()) {
+    log::Warn(kLog, "Nothing can be stored on this device; playing signed out instead of starting a guest.");
+    settled_ = true;
+    return;
+  }
   if (cloud_.was_linked_install && cloud_.was_linked_install()) {
     log::Warn(kLog, "A formerly linked install waits for sign-in instead of starting a guest.");
     settled_ = true;
@@ -207,6 +212,7 @@ void AuthController::AttemptAnonSignIn(Simple done) {
     user_ = service_->CurrentUser();
     return done(true, std::nullopt);
   }
+  if (!CanKeepAccount()) return done(false, std::string("Nothing can be stored on this device"));
   if (anon_in_flight_) return done(false, std::string("Anonymous sign-in already in flight"));
   anon_in_flight_ = true;
   std::weak_ptr<bool> alive = alive_;
@@ -237,7 +243,7 @@ void AuthController::TryRefreshLinkedSession(std::function<void(bool)> done) {
 }
 
 void AuthController::StartReanonRetryLoop() {
-  if (retry_running_) return;
+  if (retry_running_ || !CanKeepAccount()) return;
   retry_running_ = true;
   retry_wait_ = ReanonRetryMinSeconds;
   retry_at_ = now_ + retry_wait_;

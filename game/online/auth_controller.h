@@ -31,6 +31,9 @@ class AuthController {
     std::function<bool()> was_linked_install;
     std::function<std::string()> last_linked_email;
     std::function<void()> forget_deleted_account;
+    // Whether the install can keep an account it makes (its store is on disk); none: it can. A
+    // guest made where nothing is kept would be a new account on the server at every launch.
+    std::function<bool()> can_keep_account;
   };
   // Device conditions for the guest retry loop.
   struct Conditions {
@@ -77,6 +80,7 @@ class AuthController {
   void OnAuthStateChanged();
   void AfterNoSession();
   void RetryStep();
+  bool CanKeepAccount() const { return !cloud_.can_keep_account || cloud_.can_keep_account(); }
 
   auth::AuthService* service_;
   CloudBinding cloud_;

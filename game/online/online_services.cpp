@@ -22,6 +22,7 @@ void OnlineServices::Build() {
   binding.forget_deleted_account = [this] {
     if (cloud_) cloud_->ForgetDeletedAccount();
   };
+  binding.can_keep_account = [this] { return !canKeepAccount || canKeepAccount(); };
   AuthController::Conditions conditions;
   auth_ = std::make_unique<AuthController>(service_.get(), binding, conditions);
 

@@ -24,6 +24,8 @@ class OnlineServices final : public Component {
   // "http://host:port" of the game server.
   std::string serverAddress = "http://127.0.0.1:8787";
   CloudSaveController::Shell cloudShell;
+  // Whether the install can keep an account it makes; none: it can (no guest is made otherwise).
+  std::function<bool()> canKeepAccount;
   AccountController::Ui accountUi;
 
   // What is built on these services (the event modes): made at the end of Build, told of pause and

@@ -153,10 +153,9 @@ void AddTimeAway(OfflineGrant& g, std::int64_t more, std::int64_t now_unix) {
 
 bool OfflineEarnings::TryResolve(std::int64_t now_unix, OfflineGrant& grant, std::int64_t extra_away_seconds) {
   LoadPending();
-  // `now_unix` is the verified server clock: stamps ahead of it came from a clock since refused
-  // and are brought back, as the satellites' anchor is.
-  if (PlayerData::RepairOfflineLastSeen(now_unix))
-    log::Warn("OfflineEarnings", "The last-seen stamp was ahead of the server clock; brought back to it");
+  // The stamp never moves back: a clock behind it (one that lies, or was set) pays nothing until it
+  // has caught up, and then only the time since. Bringing the stamp back to it would pay the
+  // difference at the next true start.
   if (g_pending && g_pending->ComputedAtUnix > now_unix) {
     g_pending->ComputedAtUnix = now_unix;
     Prefs().SetString(kPendingKey, ToJsonText(*g_pending));

@@ -107,6 +107,9 @@ class MiningGrid {
   const std::vector<std::uint8_t>& KindArray() const { return kind_; }
 
   int SolidCount() const { return solid_count_; }
+  // The solid cells the planet was made with. Saved damage laid over it (ApplyOverrides) leaves
+  // it: cells broken before a relaunch still count as broken.
+  int GeneratedSolidCount() const { return generated_solid_; }
   double TotalHp() const { return total_hp_; }
   double BreakShare() const { return break_share_; }
   bool RampRunning() const { return !ramp_taken_.empty(); }

@@ -21,6 +21,11 @@ struct SavedBounds {
   static constexpr std::int32_t kMaxGalaxy = 10000;
   static constexpr std::int32_t kMaxSector = 100000;
   static constexpr std::int32_t kMaxDailyCount = 10000;
+  // The player record's wallet: credits above 10^kMaxCreditExponent are not reached (income
+  // follows galaxy HP, which grows tenfold per galaxy up to the last galaxy a save can hold), and
+  // gems come in shop-sized amounts, far below kMaxGems.
+  static constexpr std::int64_t kMaxCreditExponent = 1000000;
+  static constexpr std::int64_t kMaxGems = 1'000'000'000'000;
 };
 
 // A plain integer under its own key, read and written through one typed accessor; a stored value

@@ -162,6 +162,7 @@ ControllerManager* ControllerManager::Create() {
   online::WireAccountScreens(*root->online_);
   root->online_->accountUi.server_now = [time]() -> std::int64_t { return time ? time->GetCurrentTime() : 0; };
   root->online_->serverAddress = server;
+  root->online_->canKeepAccount = [] { return !SaveHealthController::StartNotKept; };
   root->online_->makeEvents = [](online::OnlineServices& o) -> std::unique_ptr<online::OnlineServices::Extension> {
     return std::make_unique<EventServices>(o);
   };

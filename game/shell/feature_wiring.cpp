@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/progression/offline/offline_earnings_popup.h"
@@ -114,6 +115,7 @@ progression::OnboardingShellServices OnboardingServices() {
   services.show_everything = [] { return ShowEverythingMode::Enabled; };
   Ref<TimeController> clock(ControllerManager::Time());
   services.clock_trusted = [clock] { return clock && clock->IsTimeFetched(); };
+  services.offline_now = [clock] { return clock ? clock->ConfirmedNow() : ServerClock::UnixSeconds(); };
   services.refresh_time = [clock](std::function<void(bool)> done) {
     if (!clock) return false;
     clock->RefreshTime(std::move(done));

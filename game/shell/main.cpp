@@ -81,7 +81,8 @@ bool OpenPrefs(const std::string& dir, bool fresh, bool boot) {
     orv::SetPrefs(std::move(store));
     return true;
   }
-  // Keep playing on the in-memory store rather than refusing to start, and say so.
+  // Keep playing on the in-memory store rather than refusing to start, and say so (on screen, and
+  // at the end by the exit status); no guest is made on the server that no launch could keep.
   orv::log::Warn("Prefs", "the preference store could not be opened; progress will not be kept");
   orv::SaveHealthController::StartNotKept = true;
   return false;
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
   orv::detail::StartWorkerPool();
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
-  OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);
+  const bool store_opened = OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);
   // Silent (but still bookkeeping) when no audio device exists.
   orv::AudioSystem::Init();
   orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
@@ -232,6 +233,11 @@ int main(int argc, char** argv) {
   SDL_Quit();
   if (!shot_ok) {
     std::fprintf(stderr, "orvantis: the screenshot could not be written to %s\n", args.screenshot.c_str());
+    return 1;
+  }
+  if (!store_opened) {
+    std::fprintf(stderr, "orvantis: the store in %s could not be opened; nothing of this run was kept\n",
+                 data_dir.c_str());
     return 1;
   }
   if (!saved) {

@@ -4,7 +4,6 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
-#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -74,9 +73,50 @@ GameObject* SaveHealthController::MakeBanner() {
   return root;
 }
 
+SaveNoticeCard SaveNoticeCard::Make() {
+  namespace kit = ui::kit;
+  const kit::Theme& theme = kit::Theme::Current();
+  ui::Canvas* canvas = kit::MakeCanvas(kit::CanvasPreset::Popup, "SaveNotice");
+  // Above the popups: a popup opened after the notice must not hide it.
+  canvas->setSortingOrder(kit::kPopupSortingOrder + 50);
+  SaveNoticeCard card;
+  card.root_ = Ref<GameObject>(canvas->gameObject());
+  DontDestroyOnLoad(canvas->gameObject());
+  // Just under the strip (which ends 294 below the top), clear of the HUD's wallet bar.
+  auto panel = kit::Panel(canvas, "Card").Anchors({0.5f, 1}, {0.5f, 1}).Pivot({0.5f, 1}).Size(640, 300).Pos(0, -306);
+  const float button_room = theme.spacing.button_height + 2 * theme.spacing.l;
+  card.text_ = Ref<ui::Label>(kit::Label(panel, "", kit::TextStyle::Body)
+                                  .Fill(ui::Padding{28, 28, 24, button_room})
+                                  .Align(ui::HAlign::Center)
+                                  .Wrap()
+                                  .AutoSize()
+                                  .Color(theme.palette.warning)
+                                  .label());
+  Ref<GameObject> root = card.root_;
+  kit::FooterButton(panel, kit::Accent::Action, "OK", 240).Text(Loc::Get("Common.OK")).OnClick([root] {
+    if (root) root->SetActive(false);
+  });
+  canvas->gameObject()->SetActive(false);
+  return card;
+}
+
+void SaveNoticeCard::Show(const std::string& text) {
+  if (!root_) *this = Make();
+  if (text_) Loc::SetText(*text_, text);
+  root_->SetActive(true);
+}
+
+bool SaveNoticeCard::Shown() const { return root_ && root_->activeSelf(); }
+
+void SaveNoticeCard::Dismiss() {
+  if (root_) root_->SetActive(false);
+}
+
 void SaveHealthController::OnDestroy() {
   if (banner_) Destroy(banner_);
   banner_ = nullptr;
+  if (notice_.root()) Destroy(notice_.root());
+  notice_ = {};
 }
 
 void SaveHealthController::Update() {
@@ -87,13 +127,7 @@ void SaveHealthController::Update() {
 
   SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
   if (n == SaveHealth::Notice::None) n = health_.StepRemade(Prefs().TimesRemade());
-  // A later notice replaces one still waiting for the popup layer: only the current state matters.
-  if (n != SaveHealth::Notice::None) waiting_ = n;
-  if (waiting_ == SaveHealth::Notice::None) return;
-  auto* popups = gameui::GamePopupController::Instance();
-  if (!popups) return;
-  popups->ShowWarning(SaveHealth::Text(waiting_, Prefs().LastWriteFault()));
-  waiting_ = SaveHealth::Notice::None;
+  if (n != SaveHealth::Notice::None) notice_.Show(SaveHealth::Text(n, Prefs().LastWriteFault()));
 }
 
 }  // namespace orv

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/ui/label.h"
 #include "engine/platform/prefs.h"
 
 namespace orv {
@@ -38,8 +40,26 @@ class SaveHealth {
   std::int64_t remade_ = 0;
 };
 
-// On the service root: reads the process store each frame and shows the notices as warning toasts
-// once the popup layer is there to show them, and a strip at the top for as long as saves fail.
+// The card a save notice is told on: under the strip, above every popup, on a canvas of its own
+// (so it shows during the boot and over an empty scene alike), until the player taps OK. A
+// notice about their progress must not pass unseen, as a toast of a second or two can; a later
+// notice replaces the text.
+class SaveNoticeCard {
+ public:
+  // A new card, hidden; it lives across scenes.
+  static SaveNoticeCard Make();
+  void Show(const std::string& text);
+  bool Shown() const;
+  void Dismiss();
+  GameObject* root() const { return root_.get(); }
+
+ private:
+  Ref<GameObject> root_;
+  Ref<ui::Label> text_;
+};
+
+// On the service root: reads the process store each frame and tells the notices on the notice
+// card, and shows a strip at the top for as long as saves fail.
 class SaveHealthController final : public Component {
  public:
   // Set by the client before the root exists.
@@ -59,7 +79,7 @@ class SaveHealthController final : public Component {
  private:
   SaveHealth health_;
   GameObject* banner_ = nullptr;
-  SaveHealth::Notice waiting_ = SaveHealth::Notice::None;
+  SaveNoticeCard notice_;
 };
 
 }  // namespace orv

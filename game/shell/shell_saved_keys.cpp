@@ -9,6 +9,7 @@ const SavedKeyRegistration kShellKeys{{
     SavedKey{.key = ShellSavedKeys::kSettings},
     SavedKey{.key = ShellSavedKeys::kStandInStoreLedger},
     SavedKey{.key = ShellSavedKeys::kAnalyticsQueue},
+    SavedKey{.key = ShellSavedKeys::kConfirmedClock},
 }};
 
 }  // namespace

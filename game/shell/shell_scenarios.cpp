@@ -8,7 +8,6 @@
 #include "game/shell/loading_ui.h"
 #include "game/shell/save_health.h"
 #include "game/shell/time_controller.h"
-#include "game/ui/game_popup_controller.h"
 
 namespace orv {
 
@@ -51,7 +50,7 @@ void ShowSaveNotice(const char* scene, SaveHealth::Notice notice,
                     PreferenceStore::WriteFault fault = PreferenceStore::WriteFault::NoSpace) {
   SceneManager::Register(scene, [](Scene&) { ui::kit::MakeMainCamera(); });
   SceneManager::LoadScene(scene);
-  gameui::GamePopupController::Create()->ShowWarning(SaveHealth::Text(notice, fault));
+  SaveNoticeCard::Make().Show(SaveHealth::Text(notice, fault));
 }
 }  // namespace
 

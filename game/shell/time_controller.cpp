@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
@@ -11,12 +12,38 @@
 #include "game/seams/online_hooks.h"
 #include "game/seams/popup_hooks.h"
 #include "game/shell/no_connection_popup.h"
+#include "game/shell/shell_saved_keys.h"
 #include "game/shell/shell_util.h"
+#include "game/state/stored_record.h"
 
 namespace orv {
 
+// The confirmed clock's point kept across launches: its time and the device clock's then.
+struct ConfirmedClockRecord {
+  std::int64_t ServerUnix = 0;
+  std::int64_t DeviceUnix = 0;
+};
+ORV_RECORD(ConfirmedClockRecord, ServerUnix, DeviceUnix)
+
 namespace {
 const char* const kOwner = "TimeController";
+
+StoredRecord<ConfirmedClockRecord>& StoredPoint() {
+  static StoredRecord<ConfirmedClockRecord> record{ShellSavedKeys::kConfirmedClock, kOwner,
+                                                   {.normalise = [](ConfirmedClockRecord& r) {
+                                                     // Outside input: a point without both clocks
+                                                     // is none.
+                                                     if (r.ServerUnix <= 0 || r.DeviceUnix <= 0) r = {};
+                                                   }}};
+  return record;
+}
+
+// Whole seconds of real time, never negative.
+std::int64_t WholeSeconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  if (seconds >= 9.0e18) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(std::floor(seconds));
+}
 
 std::int32_t RoundHalfEven(double v) {
   const double r = std::nearbyint(v);  // the default rounding mode rounds half to even
@@ -30,10 +57,17 @@ std::int64_t TimeController::GetCurrentTime() const {
   return Util::GetUTCNow() + (is_time_fetched_ ? offset_seconds_ : 0);
 }
 
-void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
+std::int64_t TimeController::ConfirmedNow() const {
+  if (!has_confirmed_) return GetCurrentTime();
+  return SaturatingAdd(confirmed_server_, WholeSeconds(Time::realtimeSinceStartupAsDouble() - confirmed_realtime_));
+}
+
+void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) { FetchOnce(silent, std::move(on_done), false); }
+
+void TimeController::FetchOnce(bool silent, std::function<void(bool)> on_done, bool second) {
   Ref<TimeController> self(this);
   ++in_flight_;
-  HttpCallback done = [self, silent, on_done](HttpResponse r) {
+  HttpCallback done = [self, silent, on_done, second](HttpResponse r) {
     TimeController* t = self.get();
     if (!t) return;
     --t->in_flight_;
@@ -52,12 +86,23 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
       t->Complete(false, silent, on_done);
       return;
     }
-    if (!t->Apply(a.response)) {
-      t->last_refused_ = true;
-      t->Complete(false, silent, on_done);
-      return;
+    switch (t->Apply(a.response)) {
+      case Verdict::Taken:
+        t->Complete(true, silent, on_done);
+        return;
+      case Verdict::AskAgain:
+        // Asked again at once, so an honest answer after a change of the device clock costs the
+        // boot no more than one more request; a second disagreement is a refusal.
+        if (!second) {
+          t->FetchOnce(silent, on_done, true);
+          return;
+        }
+        [[fallthrough]];
+      case Verdict::Refused:
+        t->last_refused_ = true;
+        t->Complete(false, silent, on_done);
+        return;
     }
-    t->Complete(true, silent, on_done);
   };
   if (fetcher) {
     fetcher(endpoint, TIMEOUT_SECONDS, std::move(done));
@@ -70,15 +115,69 @@ void TimeController::Fetch(bool silent, std::function<void(bool)> on_done) {
   Http().Get(endpoint, {}, options, std::move(done));
 }
 
-bool TimeController::Apply(const ServerTimeResponse& r) {
+bool TimeController::ConfirmedBase(std::int64_t local, double realtime, std::int64_t& point,
+                                   std::int64_t& measured) const {
+  if (has_confirmed_) {
+    point = confirmed_server_;
+    // Real time stops while the device sleeps; its wall clock goes on (and may have been set).
+    measured = std::max(WholeSeconds(realtime - confirmed_realtime_),
+                        std::max<std::int64_t>(0, SaturatingSub(local, confirmed_device_)));
+    return true;
+  }
+  if (stored_server_ <= 0) return false;
+  // Across launches only the device's wall clock measured the time between.
+  point = stored_server_;
+  measured = std::max<std::int64_t>(0, SaturatingSub(local, stored_device_));
+  return true;
+}
+
+bool TimeController::AgreesWithConfirmed(std::int64_t server, std::int64_t local, double realtime) const {
+  std::int64_t point = 0, measured = 0;
+  if (!ConfirmedBase(local, realtime, point, measured)) return true;
+  const auto slack = static_cast<std::int64_t>(kDisagreementSeconds);
+  // Less time than the device measured is no lie that pays (its clock may have been set
+  // forward); more, or a clock running back past the point, is.
+  return server >= SaturatingSub(point, slack) && server <= SaturatingAdd(SaturatingAdd(point, measured), slack);
+}
+
+void TimeController::Confirm(std::int64_t server, std::int64_t local, double realtime) {
+  std::int64_t point = 0, measured = 0;
+  std::int64_t next = server;
+  if (ConfirmedBase(local, realtime, point, measured)) {
+    if (AgreesWithConfirmed(server, local, realtime)) {
+      next = std::min(server, SaturatingAdd(SaturatingAdd(point, measured), kConfirmSlackSeconds));
+    } else {
+      // Trusted only because a second answer agreed: the point goes where the device's own measure
+      // puts it (its real time within this run, its wall clock since an earlier launch's point).
+      next = has_confirmed_ ? ConfirmedNow() : SaturatingAdd(point, measured);
+      log::Warn(kOwner, "Time away is measured on this device's clock: the server's " + std::to_string(server) +
+                            " is " + std::to_string(SaturatingSub(server, next)) + " s from it");
+    }
+  }
+  has_confirmed_ = true;
+  confirmed_server_ = next;
+  confirmed_device_ = local;
+  confirmed_realtime_ = realtime;
+  StoredPoint().emplace(ConfirmedClockRecord{next, local});
+  StoredPoint().Save();
+}
+
+TimeController::Verdict TimeController::Apply(const ServerTimeResponse& r) {
   const std::int64_t local = Util::GetUTCNow();
   const std::int64_t offset = SaturatingSub(r.unixtime, local);
   if (!ServerClock::IsPlausibleOffsetSeconds(offset)) {
     log::Error(kOwner, "Server time refused: " + std::to_string(r.unixtime) + " is more than 50 years from the device's " +
                            std::to_string(local));
-    return false;
+    return Verdict::Refused;
   }
   const double realtime = Time::realtimeSinceStartupAsDouble();
+  if (!stored_loaded_) {
+    stored_loaded_ = true;
+    StoredPoint().Load();  // the store as it stands now (a restore or a test may have replaced it)
+    const ConfirmedClockRecord& kept = StoredPoint().Get();
+    stored_server_ = kept.ServerUnix;
+    stored_device_ = kept.DeviceUnix;
+  }
   if (is_time_fetched_) {
     // Real time since the last trusted answer is the least that passed (it stops while the device
     // sleeps); the device clock's own move may explain more. A server clock that runs back, or
@@ -90,9 +189,25 @@ bool TimeController::Apply(const ServerTimeResponse& r) {
       log::Error(kOwner, "Server time refused: " + std::to_string(r.unixtime) + " disagrees with the last trusted " +
                              std::to_string(trusted_server_) + " by more than the " + std::to_string(std::llround(real)) +
                              " s since explain");
-      return false;
+      return Verdict::Refused;
+    }
+  } else if (!AgreesWithConfirmed(r.unixtime, local, realtime)) {
+    // A run's first answer has no answer of this run to agree with, only the confirmed clock and
+    // what the device measured since: one that disagrees is taken once a second agrees with it.
+    const bool seconded =
+        has_candidate_ && std::abs(static_cast<double>(SaturatingSub(r.unixtime, candidate_server_)) -
+                                   (realtime - candidate_realtime_)) <= kDisagreementSeconds;
+    if (!seconded) {
+      has_candidate_ = true;
+      candidate_server_ = r.unixtime;
+      candidate_realtime_ = realtime;
+      log::Warn(kOwner, "Server time not trusted yet: " + std::to_string(r.unixtime) +
+                            " disagrees with the last trusted time by more than this device measured since; asking again");
+      return Verdict::AskAgain;
     }
   }
+  has_candidate_ = false;
+  Confirm(r.unixtime, local, realtime);
   trusted_server_ = r.unixtime;
   trusted_device_ = local;
   trusted_realtime_ = realtime;
@@ -106,7 +221,7 @@ bool TimeController::Apply(const ServerTimeResponse& r) {
   log::Info(kOwner, "Server time fetched successfully. Server: " + std::to_string(r.unixtime) +
                         ", Local: " + std::to_string(local) + ", Offset: " + std::to_string(offset_seconds_) +
                         ", Country: " + r.countryCode);
-  return true;
+  return Verdict::Taken;
 }
 
 void TimeController::Complete(bool ok, bool silent, const std::function<void(bool)>& on_done) {

@@ -3,7 +3,9 @@
 // the device clock as an offset and answers the current time as device time plus that offset
 // (ServerClock is the static front door). A failed non-silent fetch opens the no-connection
 // popup as soon as the popup stack is free; until a first success the fetch also retries on its
-// own on a back-off, so the boot never waits on a popup alone. It also counts active play time.
+// own on a back-off, so the boot never waits on a popup alone. Time away is measured on its
+// confirmed clock (ConfirmedNow), which no answer can run ahead of what the device measured. It
+// also counts active play time.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,9 +35,19 @@ class TimeController final : public Component {
 
   // How far a later answer may stray from what the session can explain since the last trusted one.
   static constexpr double kDisagreementSeconds = 600;
+  // How far an answer may carry the confirmed clock past what the device measured (the answer's
+  // own rounding and travel), so that clock keeps up with the server's without a liar gaining.
+  static constexpr std::int64_t kConfirmSlackSeconds = 10;
 
   // Device time plus the offset once a fetch succeeded; device time before.
   std::int64_t GetCurrentTime() const;
+  // The confirmed clock, which time away is measured on: the last confirmed point plus the real
+  // time since. A point moves with the server's answer only as far as the time this device
+  // measured since the point before (its clock across launches, its real time within one) bears
+  // out; an answer trusted against that measure (a second one agreed with it) leaves the point
+  // where the device's measure puts it. So no answer, however it lies, pays an absence the device
+  // did not live through. The last point is kept across launches. GetCurrentTime before a fetch.
+  std::int64_t ConfirmedNow() const;
   bool IsTimeFetched() const { return is_time_fetched_; }
   std::int64_t OffsetSeconds() const { return offset_seconds_; }
 
@@ -74,9 +86,18 @@ class TimeController final : public Component {
 
  private:
   void Complete(bool ok, bool silent, const std::function<void(bool)>& on_done);
-  // false when the answer is refused: a clock implausibly far from the device's, or one that
-  // disagrees with the last trusted answer by more than the time since explains.
-  bool Apply(const ServerTimeResponse& r);
+  enum class Verdict { Taken, Refused, AskAgain };
+  void FetchOnce(bool silent, std::function<void(bool)> on_done, bool second);
+  // Refused: a clock implausibly far from the device's, or one that disagrees with the last
+  // trusted answer of this run by more than the time since explains. AskAgain: a run's first
+  // answer that disagrees with the confirmed clock by more than the device measured since, until
+  // a second answer agrees with it.
+  Verdict Apply(const ServerTimeResponse& r);
+  // The confirmed clock's last point (this run's, else the one kept from an earlier launch) and
+  // the most the device measured since; false when there is none.
+  bool ConfirmedBase(std::int64_t local, double realtime, std::int64_t& point, std::int64_t& measured) const;
+  bool AgreesWithConfirmed(std::int64_t server, std::int64_t local, double realtime) const;
+  void Confirm(std::int64_t server, std::int64_t local, double realtime);
   void ScheduleRetry();
   void ShowOrQueuePopup();
 
@@ -87,6 +108,20 @@ class TimeController final : public Component {
   std::int64_t trusted_server_ = 0;
   std::int64_t trusted_device_ = 0;
   double trusted_realtime_ = 0;
+  // The confirmed clock's point in this run: its time, and the device's wall and real-time clocks
+  // then. Before it, the point an earlier launch kept (loaded at the first answer).
+  bool has_confirmed_ = false;
+  std::int64_t confirmed_server_ = 0;
+  std::int64_t confirmed_device_ = 0;
+  double confirmed_realtime_ = 0;
+  bool stored_loaded_ = false;
+  std::int64_t stored_server_ = 0;  // 0: none kept
+  std::int64_t stored_device_ = 0;
+  // A first answer that disagreed with the confirmed clock, and the real time it came, waiting
+  // for a second answer to agree with it.
+  bool has_candidate_ = false;
+  std::int64_t candidate_server_ = 0;
+  double candidate_realtime_ = 0;
   int in_flight_ = 0;
   bool popup_pending_ = false;
   RoutineHandle retry_;

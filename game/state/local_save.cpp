@@ -6,6 +6,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
 #include "engine/platform/task.h"
 #include "engine/platform/utf.h"
 #include "game/core/server_clock.h"
@@ -159,8 +160,10 @@ void LocalSave::HashAsync(Frozen frozen, std::function<void(std::string)> done) 
 
 void LocalSave::DeleteEntries(std::int32_t highest) {
   auto& prefs = Prefs();
-  for (const auto& key : KnownKeys()) prefs.DeleteKey(key);
-  for (const auto& key : GalaxyRecordKeys(highest)) prefs.DeleteKey(key);
+  // The copies kept aside go too: a later load would take an older copy back in place of the save
+  // that replaced them.
+  for (const auto& key : KnownKeys()) EraseStored(prefs, key);
+  for (const auto& key : GalaxyRecordKeys(highest)) EraseStored(prefs, key);
 }
 
 void LocalSave::SetNickname(const std::string& nickname) {

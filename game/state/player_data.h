@@ -39,7 +39,7 @@ class PlayerData {
   static inline std::int64_t MaxEnergy = 100;  // 0 or less: no cap
   // What a stored record may hold: far above what play reaches, far below the integer range, so
   // sums and displays of them stay in range (energy while it has a cap).
-  static constexpr std::int64_t kMaxGems = 1'000'000'000'000;
+  static constexpr std::int64_t kMaxGems = SavedBounds::kMaxGems;
   static constexpr std::int64_t kMaxStoredEnergy = 1'000'000'000;
   static inline float EnergyRegenPerSecond = 1.0f;
   static inline std::int32_t SkillBuyGemCost = 100;
@@ -132,9 +132,6 @@ class PlayerData {
   static std::int64_t OfflineLastSeenUnix();
   static void StampOfflineLastSeen(std::int64_t unix_seconds, bool immediate);
   static void DebugSetOfflineLastSeen(std::int64_t unix_seconds);
-  // Brings a stamp ahead of the trusted clock back to it (one far-future clock answer would
-  // otherwise hold time away at zero until the clock caught up); false when it was not ahead.
-  static bool RepairOfflineLastSeen(std::int64_t trusted_now_unix);
 
   // ---- Weapons (on the overlaid event arsenal while one is overlaid)
   static AttackState GetAttackState(AttackKind kind);

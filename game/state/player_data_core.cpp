@@ -24,9 +24,7 @@ using detail::PD;
 
 namespace detail {
 
-// Credits above 10^kMaxCreditExponent are not reached: income follows galaxy HP, which grows
-// tenfold per galaxy up to the last galaxy a save can hold.
-constexpr std::int64_t kMaxCreditExponent = 1000000;
+constexpr std::int64_t kMaxCreditExponent = SavedBounds::kMaxCreditExponent;
 
 BigDouble BoundedCredits(const BigDouble& v) {
   if (v.Sign() <= 0) return {};
@@ -38,32 +36,8 @@ std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::
 
 }  // namespace detail
 
-namespace {
-
-void DropNullEntries(Json& j, const char* member) {
-  auto it = j.find(member);
-  if (it == j.end() || !it->is_array()) return;
-  Json kept = Json::array();
-  for (auto& e : *it)
-    if (!e.is_null()) kept.push_back(std::move(e));
-  *it = std::move(kept);
-}
-
-}  // namespace
-
 std::optional<PlayerDataDto> detail::ReadPlayerDataText(std::string_view text) {
-  auto json = ParseJson(text);
-  if (!json || !json->is_object()) return std::nullopt;
-  DropNullEntries(*json, "ExoticWeapons");
-  DropNullEntries(*json, "OwnedInventoryItems");
-  DropNullEntries(*json, "OwnedBlueprints");
-  try {
-    PlayerDataDto out{};
-    from_json(*json, out);
-    return out;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return FromJsonTextMemberwise<PlayerDataDto>(text);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 
 namespace orv::detail {
 
-// The main record's reader: absent entries of the exotic list and of the legacy item lists are
-// dropped rather than failing the whole record (and with it every other field).
+// The main record's reader, member by member (as the stored-record loader reads every record): a
+// member that cannot be taken keeps its default, absent entries of the lists are dropped.
 std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
 
 struct PlayerDataState {

@@ -228,14 +228,6 @@ void PlayerData::StampOfflineLastSeen(std::int64_t unix_seconds, bool immediate)
     SaveDeferred();
 }
 
-bool PlayerData::RepairOfflineLastSeen(std::int64_t trusted_now_unix) {
-  auto& d = D();
-  if (d.OfflineLastSeenUnix <= trusted_now_unix || trusted_now_unix <= 0) return false;
-  d.OfflineLastSeenUnix = trusted_now_unix;
-  Save();
-  return true;
-}
-
 void PlayerData::DebugSetOfflineLastSeen(std::int64_t unix_seconds) {
   D().OfflineLastSeenUnix = std::max<std::int64_t>(0, unix_seconds);
   Save();

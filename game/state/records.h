@@ -213,6 +213,8 @@ void to_json(J& j, const PlayerDataDto& r) {
   if (r.ExoticUntimedShards != 0) j["ExoticUntimedShards"] = r.ExoticUntimedShards;
 }
 
+[[maybe_unused]] constexpr bool OrvIsRecord(const PlayerDataDto*) { return true; }
+
 template <typename J>
 void from_json(const J& j, PlayerDataDto& r) {
   if (!j.is_object()) return;

@@ -7,9 +7,11 @@
 //   record.Save();                             // written and flushed now
 //   record.MarkDirty();                        // or written by the save scheduler's next flush
 //
-// Loading starts from the record's defaults (absent members keep them). Text that cannot be read
-// (torn, random bytes, JSON of another shape, a row of another type) is kept under
-// "<key>.unreadable" and logged with the owner, and the record starts from its defaults; the
+// Loading starts from the record's defaults (absent members keep them) and reads member by member:
+// a member of the wrong type or out of its field's range keeps its default and is logged, the
+// rest is kept. Text that cannot be read at all (torn, random bytes, JSON of another shape, a row
+// of another type) is kept under "<key>.unreadable" (an earlier copy stays) and logged with the
+// owner, and the record starts from its defaults, or from a copy kept earlier that reads now; the
 // other records are untouched, so the player keeps what they hold. `normalise` bounds the values
 // after every load (stored values are outside input). Main thread only, like the store.
 //
@@ -137,9 +139,9 @@ class StoredRecord {
     Write();
     return true;
   }
-  // Deletes the key (no flush) and holds the defaults.
+  // Deletes the key and the copies kept aside of it (no flush) and holds the defaults.
   void Erase() {
-    Prefs().DeleteKey(key_);
+    EraseStored(Prefs(), key_);
     value_.emplace();
     if (hooks_.normalise) hooks_.normalise(*value_);
     pending_ = false;

@@ -225,7 +225,7 @@ std::optional<RefreshTokenRecord> AccountStore::ClaimRefreshReplay(const std::st
       std::string(
           "UPDATE refresh_tokens SET replayed_ms = ? "
           "WHERE token_hash = ? AND used_ms IS NOT NULL AND used_ms >= CAST(? AS BIGINT) - CAST(? AS BIGINT) "
-          "AND replayed_ms IS NULL AND revoked = {FALSE} AND expires_ms > ? "
+          "AND revoked = {FALSE} AND expires_ms > ? "
           "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
           "AND later.token_hash <> ? AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
           "RETURNING ") +

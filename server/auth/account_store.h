@@ -59,10 +59,10 @@ class AccountStore {
   // it was before when this call consumed it, nullopt otherwise.
   std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms);
   std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash);
-  // Records the one replay a rotated token is allowed: when it was used at most grace_ms ago,
-  // is unrevoked and unexpired, was not replayed before and is the last token of its family that
-  // was used (a token used after it means the reply to this one arrived), atomically; the record
-  // as it was before, nullopt otherwise.
+  // Records a replay of a rotated token, allowed as often as its answers are lost: when it was used
+  // at most grace_ms ago, is unrevoked and unexpired and is the last token of its family that was
+  // used (a token used after it means the reply to this one arrived), atomically; the record as it
+  // was before, nullopt otherwise.
   std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
                                                        std::int64_t grace_ms);
   void RevokeRefreshFamily(const std::string& family);

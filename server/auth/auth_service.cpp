@@ -316,8 +316,9 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     }
     if (seen->revoked || seen->expires_ms <= now)
       return Outcome<AuthSession>::Fail(AuthErrorKind::InvalidToken, "The refresh token is not valid");
-    // Within the grace window the reply to the first use may have been lost: one replay is
-    // honoured, and recorded so that it cannot mint a second session.
+    // Within the grace window the replies to the first use and to earlier replays may all have
+    // been lost: the replay is honoured, with the same successor, until that successor (or a later
+    // token) is used, which shows that an answer arrived.
     record = accounts_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
     if (!record) {
       // Any other reuse of a rotated token means someone besides its owner holds this family's
@@ -335,7 +336,7 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
   // stores it itself): both answers carry the same refresh token.
   auto session = IssueSession(*user, record->family, SuccessorRefreshToken(settings_.token_key, user->uid, refresh_token));
   if (replayed) {
-    // A further replay may have revoked the family before the new token was stored, which the
+    // A refused replay may have revoked the family before the new token was stored, which the
     // revocation then missed. Looking after the insert closes that gap: either the revocation
     // saw the new token, or this sees the revocation.
     const auto again = accounts_.GetRefreshToken(hash);

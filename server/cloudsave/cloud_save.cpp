@@ -92,11 +92,10 @@ bool ReadSummary(const Json& obj, CloudSaveSummary& s, std::string& err) {
       !ReadString(j, "nickname", s.nickname, CloudSaveFunctions::kMaxNicknameBytes, err))
     return false;
   // Shown to other players on leaderboards: no NUL or other control character is stored.
-  for (unsigned char c : s.nickname)
-    if (c < 0x20 || c == 0x7f) {
-      err = "nickname must not hold control characters";
-      return false;
-    }
+  if (HoldsControlCharacters(s.nickname)) {
+    err = "nickname must not hold control characters";
+    return false;
+  }
   if (auto h = j.find("hasPurchases"); h != j.end() && !h->is_null()) {
     if (!h->is_boolean()) {
       err = "hasPurchases must be true or false";
@@ -147,8 +146,7 @@ std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out) {
       !ReadSummary(body, out.summary, err))
     return err;
   if (out.saveVersion < 1) return "saveVersion must be 1 or more";
-  for (unsigned char c : out.deviceId)
-    if (c < 0x20 || c == 0x7f) return "deviceId must not hold control characters";
+  if (HoldsControlCharacters(out.deviceId)) return "deviceId must not hold control characters";
   if (out.schemaVersion < 0) return "schemaVersion must not be negative";
   return {};
 }

@@ -17,6 +17,7 @@
 #include "server/settings/settings.h"
 #include "server/auth/account_store.h"
 #include "server/cloudsave/cloud_save_store.h"
+#include "server/cloudsave/payload_check.h"
 
 namespace orv::server {
 
@@ -35,7 +36,7 @@ std::string ParseSaveRequest(Json& body, SaveCloudSaveRequest& out);
 class CloudSaveFunctions {
  public:
   static constexpr std::size_t kMaxDeviceIdBytes = 128;
-  static constexpr std::size_t kMaxNicknameBytes = 256;
+  static constexpr std::size_t kMaxNicknameBytes = ::orv::server::kMaxNicknameBytes;
   static constexpr std::size_t kMaxKnownKeys = 1000;
   static constexpr std::size_t kMaxKeyBytes = 256;
 

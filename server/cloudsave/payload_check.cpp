@@ -1,6 +1,8 @@
 #include "server/cloudsave/payload_check.h"
 
+#include "engine/platform/bignum.h"
 #include "engine/platform/codec.h"
+#include "engine/platform/json_record.h"
 #include "game/state/save_payload.h"
 
 namespace orv::server {
@@ -43,7 +45,41 @@ std::string CheckSnapshot(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+// The player record's wallet beyond what the client keeps when it loads the record (it bounds
+// credits and gems there): why, or empty. A record that does not read is the client's to keep
+// aside, not judged here.
+std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
+  for (const auto& e : snapshot.Entries) {
+    if (e.IsInt || e.Key != SavedKeys::kPlayerData) continue;
+    const auto j = ParseJson(e.StringValue);
+    if (!j || !j->is_object()) return {};
+    try {
+      for (const char* member : {"Credits", "CreditsThisPrestige"}) {
+        BigDouble credits;
+        ReadMember(*j, member, credits);
+        if (credits.Sign() < 0 || credits.exponent() > SavedBounds::kMaxCreditExponent)
+          return std::string("The player record's ") + member + " " + credits.ToString() + " is outside 0..1e" +
+                 std::to_string(SavedBounds::kMaxCreditExponent) + ".";
+      }
+      std::int64_t gems = 0;
+      ReadMember(*j, "Gems", gems);
+      if (gems < 0 || gems > SavedBounds::kMaxGems)
+        return "The player record's Gems " + std::to_string(gems) + " is outside 0.." +
+               std::to_string(SavedBounds::kMaxGems) + ".";
+    } catch (const nlohmann::json::exception&) {
+      return {};
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+bool HoldsControlCharacters(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
 
 std::string CheckSavePayload(std::string_view payload) {
   if (payload.size() > SavePayload::kMaxPayloadChars) return "Cloud save payload is too large.";
@@ -62,6 +98,10 @@ SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSav
     if (!e.IsInt && SaveKeyRegistry::IntKeyOf(e.Key))
       return {"NON_INTEGER_VALUE", e.Key + " holds a text where only an integer is valid."};
   if (auto why = SaveKeyRegistry::ImplausibleValue(snapshot); !why.empty()) return {kImplausible, std::move(why)};
+  if (auto why = ImplausibleWallet(snapshot); !why.empty()) return {kImplausible, std::move(why)};
+  // Shown to other players as the summary's is: no NUL or other control character, within its length.
+  if (snapshot.Nickname.size() > kMaxNicknameBytes || HoldsControlCharacters(snapshot.Nickname))
+    return {kImplausible, "The payload's nickname holds control characters or is too long."};
   const auto outside = [](std::int64_t v, std::int64_t max) { return v < 0 || v > max; };
   if (outside(summary.galaxy, SavedBounds::kMaxGalaxy) || outside(summary.highestGalaxy, SavedBounds::kMaxGalaxy) ||
       outside(summary.planet, SavedBounds::kMaxSector) || summary.planetsCleared < 0 || summary.lifetimePlanets < 0 ||

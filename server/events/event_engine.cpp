@@ -1,6 +1,7 @@
 #include "server/events/event_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "engine/platform/log.h"
@@ -61,6 +62,16 @@ BoardAnswer Refusal(const std::string& code, const std::string& message) {
   BoardAnswer a;
   a.error = code;
   a.message = message;
+  return a;
+}
+
+// The refusal of a stage outside the mode's range, named by its member ("INVALID_STOP", ...).
+BoardAnswer StageRefusal(const ModeDescriptor& d) {
+  std::string code = "INVALID_";
+  for (const char* c = d.stage_member; *c; ++c) code += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  BoardAnswer a =
+      Refusal(code, "The member " + std::string(d.stage_member) + " is outside 0 to " + std::to_string(d.max_stage) + ".");
+  a.rejected = true;
   return a;
 }
 
@@ -328,6 +339,10 @@ FunctionReply EventEngine::Open(const ModeDescriptor& d, const FunctionCall& c) 
   std::vector<std::optional<EventSeat>> seats;
   FillBoard(d, c, w, member, latest, req->include_board, req->content_version, a, true, std::nullopt,
             ExtrasOf(d) ? &seats : nullptr);
+  // A player who is not a member hears whether a join would be taken: not by a mode retired in
+  // this server's schedule, nor past the cut-off.
+  if (!member && w.IsActive)
+    a.join_closed = config_.Of(d.id).retired || (d.has_join_cutoff && !w.JoinOpen(now_s));
   return Reply(d, 200, a, c.uid, member, c.now_ms, Json::object(), nullptr, &seats);
 }
 
@@ -422,6 +437,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     a.rejected = true;
     return Reply(d, 400, a);
   }
+  if (d.stage_member[0] && (req->stage < 0 || req->stage > d.max_stage)) return Reply(d, 400, StageRefusal(d));
   const std::int64_t now_s = c.now_ms / 1000;
   const std::int64_t spacing_ms = static_cast<std::int64_t>(m.submit_spacing_seconds) * 1000;
   // What the report's one transaction decided: a refusal, or the row as stored with its rank
@@ -504,7 +520,9 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
             a.rejected = true;
             return refuse(409, std::move(a));
           }
-          const std::int32_t stage = std::max(0, req->stage);
+          // The stage reached only grows: a lower one (a run begun again on another device, a
+          // prestige that cleared the built planets) leaves the stored one.
+          const std::int32_t stage = std::max(row->stage, req->stage);
           if (unchanged && EventStore::TouchIn(tx, *row, stage, c.now_ms)) {
             row->stage = stage;
             row->last_submit_ms = c.now_ms;
@@ -536,7 +554,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
             row->profile_read = profile_read;
           }
         }
-        if (x) x->Apply(tx, *c.body, *row, std::max(0, req->stage), c.now_ms, seen, extra);
+        if (x) x->Apply(tx, *c.body, *row, req->stage, c.now_ms, seen, extra);
         // The rank in the same transaction: as read with the row, or counted now (with the
         // bucket's size when the row was read again without it).
         const bool counted = row->bucket_members > 0 || d.dialect == events::WireDialect::Tournament;
@@ -553,7 +571,24 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
     (w.IsActive ? a.not_joined : a.not_active) = true;
     return Reply(d, 200, a);
   }
-  if (refusal) return Reply(d, refusal->first, refusal->second);
+  if (refusal) {
+    // A level refused for its height is answered with the best the server holds, which may lie
+    // below the one the client last heard (a best not yet on disk at a power loss): the client
+    // climbs from it one level at a time.
+    if (refusal->second.error == "SCORE_TOO_HIGH" && row && d.score_model == events::ScoreModel::Level) {
+      events::PlayerRecord p;
+      p.user_id = c.uid;
+      p.has_chosen_name = row->profile_read && !row->player_name.empty();
+      p.player_name = p.has_chosen_name ? row->player_name : events::GuestName(c.uid);
+      p.league_index = row->league;
+      p.joined = row->key == w.Key;
+      p.best = row->best;
+      p.stage = row->stage;
+      p.variant = row->variant;
+      refusal->second.player = p;
+    }
+    return Reply(d, refusal->first, refusal->second);
+  }
   rows_.Touch(row->bucket_id);
   BoardAnswer a;
   a.success = true;

@@ -95,11 +95,14 @@ std::int32_t RankOfIn(SqlTx& tx, const EventMember& m, std::int32_t* member_coun
 }
 
 // A best stored only while the row holds the best and last submit it was judged on.
+// The stage only grows, whatever a writer passes.
 const char* const kSetBest =
-    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = ?, best_ms = ?, last_submit_ms = ? "
+    "UPDATE event_members SET best_sm = ?, best_se = ?, stage = CASE WHEN stage > ? THEN stage ELSE ? END, "
+    "best_ms = ?, last_submit_ms = ? "
     "WHERE mode = ? AND window_key = ? AND uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
 const char* const kTouch =
-    "UPDATE event_members SET stage = ?, last_submit_ms = ? WHERE mode = ? AND window_key = ? AND "
+    "UPDATE event_members SET stage = CASE WHEN stage > ? THEN stage ELSE ? END, last_submit_ms = ? "
+    "WHERE mode = ? AND window_key = ? AND "
     "uid = ? AND best_sm = ? AND best_se = ? AND last_submit_ms = ?";
 const char* const kLatestResult = "SELECT " ORV_RESULT_COLS " FROM event_results WHERE mode = ? AND uid = ? "
                                   "ORDER BY created_ms DESC, window_key DESC LIMIT 1";
@@ -250,12 +253,19 @@ std::int64_t WithParams(const std::vector<SqlValue>& v, const F& f) {
     case 3: return WithParams(v, f, std::make_index_sequence<3>{});
     case 8: return WithParams(v, f, std::make_index_sequence<8>{});
     case 4: return WithParams(v, f, std::make_index_sequence<4>{});
+    case 9: return WithParams(v, f, std::make_index_sequence<9>{});
     case 11: return WithParams(v, f, std::make_index_sequence<11>{});
+    case 12: return WithParams(v, f, std::make_index_sequence<12>{});
     default: throw StorageError("a kept write of an unexpected form");
   }
 }
 
-bool Replayable(const std::vector<SqlValue>& v) { return v.size() == 3 || v.size() == 4 || v.size() == 8 || v.size() == 11; }
+bool Replayable(const std::vector<SqlValue>& v) {
+  switch (v.size()) {
+    case 3: case 4: case 8: case 9: case 11: case 12: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -309,13 +319,13 @@ void EventStore::Report(const std::string& mode, const std::string& uid, const E
 
 bool EventStore::SetBestIn(SqlTx& tx, const EventMember& seen, const EventScore& score, std::int32_t stage,
                            std::int64_t now_ms) {
-  return tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
-                            seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
+  return tx.Exec(kSetBest, {score.sm, score.se, std::int64_t{stage}, std::int64_t{stage}, now_ms, now_ms, seen.mode,
+                            seen.key, seen.uid, seen.best.sm, seen.best.se, seen.last_submit_ms}) == 1;
 }
 
 bool EventStore::TouchIn(SqlTx& tx, const EventMember& seen, std::int32_t stage, std::int64_t now_ms) {
-  return tx.Exec(kTouch, {std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm, seen.best.se,
-                          seen.last_submit_ms}) == 1;
+  return tx.Exec(kTouch, {std::int64_t{stage}, std::int64_t{stage}, now_ms, seen.mode, seen.key, seen.uid, seen.best.sm,
+                          seen.best.se, seen.last_submit_ms}) == 1;
 }
 
 std::optional<EventMember> EventStore::MemberIn(SqlTx& tx, const std::string& mode, const std::string& key,
@@ -334,8 +344,8 @@ std::int32_t EventStore::RankIn(SqlTx& tx, const EventMember& m, std::int32_t* m
 
 bool EventStore::SetBest(const EventMember& seen, const EventScore& score, std::int32_t stage, std::int64_t now_ms) {
   return db_->WriteOne(kSetBest,
-                       {score.sm, score.se, std::int64_t{stage}, now_ms, now_ms, seen.mode, seen.key, seen.uid,
-                        seen.best.sm, seen.best.se, seen.last_submit_ms},
+                       {score.sm, score.se, std::int64_t{stage}, std::int64_t{stage}, now_ms, now_ms, seen.mode,
+                        seen.key, seen.uid, seen.best.sm, seen.best.se, seen.last_submit_ms},
                        Flush::Unflushed) == 1;
 }
 

@@ -1,5 +1,6 @@
 #include "server/events/exoplanet_extras.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/events/shared/exoplanet_wire.h"
@@ -20,15 +21,13 @@ void ExoplanetExtras::OnJoin(const EventMember& member) {
   seats_.EnsureSeat(member, config_.Of(events::EventModeId::Exoplanet).bucket_size);
 }
 
-std::optional<ExtrasRefusal> ExoplanetExtras::Check(SqlTx&, const Json& body, const EventMember&, std::int32_t stage,
+std::optional<ExtrasRefusal> ExoplanetExtras::Check(SqlTx&, const Json& body, const EventMember&, std::int32_t,
                                                     std::int64_t, ExtrasSeen&) {
   std::string bad;
   const auto orbits = events::ExoplanetWire::ReadSubmitOrbits(body, &bad);
   if (!orbits) return ExtrasRefusal{"INVALID_REQUEST", "The member " + bad + " has the wrong type."};
   if (*orbits < 0 || *orbits > kMaxOrbits)
     return ExtrasRefusal{"INVALID_ORBITS", "Open orbits are a count from 0 to " + std::to_string(kMaxOrbits) + "."};
-  if (stage < 0 || stage > kMaxOrbits)
-    return ExtrasRefusal{"INVALID_PLANETS", "Built planets are a count from 0 to " + std::to_string(kMaxOrbits) + "."};
   return std::nullopt;
 }
 
@@ -40,7 +39,8 @@ void ExoplanetExtras::Apply(SqlTx& tx, const Json& body, const EventMember& memb
   EventSeatStore::LockRingIn(tx, member, seats, now_ms, seen.ring, 0);
   seen.ring_read = true;
   seen.applied = EventSeatStore::ChangeRingIn(
-      tx, member, seats, seen.ring, [&](EventRing&, EventSeat& own) { own.orbits = static_cast<std::int32_t>(*orbits); },
+      tx, member, seats, seen.ring,
+      [&](EventRing&, EventSeat& own) { own.orbits = std::max(own.orbits, static_cast<std::int32_t>(*orbits)); },
       now_ms);
   if (seen.applied) seen.own = *seen.ring.Find(member.uid);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The exoplanet event's part of the engine's functions: each member shows a system of the
 // bucket's galaxy (its seat, given at the join) with its open orbits; a report carries the orbits
-// beside the points and the built planets, both bounded, and is taken when only they changed.
+// beside the points and the built planets, both bounded by the system's planets, and is taken when
+// only they changed. The open orbits stored only grow.
 #include "server/events/mode_extras.h"
 
 namespace orv::server {
 
 class ExoplanetExtras : public ModeExtras {
  public:
-  // Open orbits and built planets a report may name.
-  static constexpr std::int64_t kMaxOrbits = 1000;
+  // Open orbits a report may name (the built planets are the mode's stage, bounded alike).
+  static constexpr std::int64_t kMaxOrbits = events::kExoplanetMaxPlanets;
 
   ExoplanetExtras(EventSeatStore& seats, const events::EventsConfig& config);
 

@@ -69,9 +69,10 @@ struct ServerSettings {
   Bytes token_key;  // secret; at least 32 bytes
   std::int64_t id_token_ttl_seconds = 3600;
   std::int64_t refresh_token_ttl_seconds = 365LL * 24 * 3600;
-  // A rotated refresh token presented again within this window is honoured once more while no
-  // token rotated after it was used (its reply was lost: a bad connection, or a client killed
-  // before it stored the answer and started again days later); other reuse revokes the family.
+  // A rotated refresh token presented again within this window is honoured again, however often,
+  // while no token rotated after it was used (its replies were lost: a bad connection, or a client
+  // killed before it stored the answer and started again days later); other reuse revokes the
+  // family.
   std::int64_t refresh_reuse_grace_seconds = 7 * 24 * 3600;
   std::int64_t reset_token_ttl_seconds = 3600;
   std::string public_url = "http://127.0.0.1:8787";  // base of links in mails

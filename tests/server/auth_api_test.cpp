@@ -183,7 +183,6 @@ TEST_F(AuthApi, RefreshRotatesAndAReusedTokenEndsTheSessionAfterTheGraceWindow) 
                   "INVALID_TOKEN", 2, "the token handed out within the grace window");
 }
 
-// A lost reply is covered by one replay, not by as many as a thief cares to send.
 // A client that fires its refresh twice at once keeps its session: both uses get the same answer,
 // whichever reply it stores last, and the session goes on from it.
 TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenGetTheSameAnswer) {
@@ -210,21 +209,59 @@ TEST_F(AuthApi, TwoConcurrentFirstUsesOfARefreshTokenGetTheSameAnswer) {
   EXPECT_EQ(again.body.value("refreshToken", ""), first.body.value("refreshToken", ""));
 }
 
-TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
-  const auto s = t.EmailUser("replay@example.com");
-  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}).status, 200);
-  t.Advance(5'000);
-  const Answer replay = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
-  ASSERT_EQ(replay.status, 200) << replay.text;
-  t.Advance(1'000);
-  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
-                  "a second replay inside the window");
-  ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", replay.body.value("refreshToken", "")}}), 400,
-                  "INVALID_TOKEN", 2, "the session the second replay ended");
+// Every boot rotates the token, and every answer may be lost: the client presents the same token
+// again at each boot until an answer arrives, and must keep its account however often that
+// happens. Once the token the answers carry was used, the old one can only be in other hands.
+TEST_F(AuthApi, AReplayIsHonouredAsOftenAsItsAnswersAreLostUntilTheNewerTokenIsUsed) {
+  const std::int64_t grace_ms = t.server().settings().refresh_reuse_grace_seconds * 1000;
+  struct Case {
+    const char* what;
+    int replays;         // presentations after the first use, each answer lost but the last
+    std::int64_t gap_ms;  // between two presentations
+    bool honoured;
+  };
+  const Case cases[] = {
+      {"first use", 0, 0, true},
+      {"one replay", 1, 10'000, true},
+      {"two replays", 2, 30'000, true},
+      {"five replays", 5, 3600'000, true},
+      {"a replay after the grace", 1, grace_ms + 1'000, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const auto s = t.EmailUser("lost" + std::to_string(++n) + "@example.com");
+    const Answer first = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+    ASSERT_EQ(first.status, 200) << c.what << ": " << first.text;
+    const std::string next = first.body.value("refreshToken", "");
+    for (int i = 0; i < c.replays; ++i) {
+      t.Advance(c.gap_ms);
+      const Answer again = t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}});
+      if (!c.honoured) {
+        ExpectAuthError(again, 400, "INVALID_TOKEN", 2, c.what);
+        ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", next}}), 400, "INVALID_TOKEN", 2,
+                        std::string(c.what) + ": the family it revoked");
+        break;
+      }
+      ASSERT_EQ(again.status, 200) << c.what << ", replay " << i + 1 << ": " << again.text;
+      EXPECT_EQ(again.body["uid"], s.uid) << c.what;
+      EXPECT_EQ(again.body.value("refreshToken", ""), next) << c.what << ": the same rotated token";
+    }
+    if (!c.honoured) continue;
+    // The answer arrived at last and the client goes on with it.
+    const Answer on = t.Post("/auth/v1/token", Json{{"refreshToken", next}});
+    ASSERT_EQ(on.status, 200) << c.what << ": " << on.text;
+    EXPECT_EQ(on.body["uid"], s.uid) << c.what;
+    t.Advance(1'000);
+    ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", s.refresh_token}}), 400, "INVALID_TOKEN", 2,
+                    std::string(c.what) + ": a replay after the newer token was used");
+    ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", on.body.value("refreshToken", "")}}), 400,
+                    "INVALID_TOKEN", 2, std::string(c.what) + ": the family that replay revoked");
+  }
 
-  // Racing replays: at most one is honoured, and whatever it minted dies with the family.
+  // Racing replays all carry the one successor, and the session goes on from it.
   const auto r = t.EmailUser("race@example.com");
-  ASSERT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}).status, 200);
+  const Answer first = t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}});
+  ASSERT_EQ(first.status, 200);
   t.Advance(5'000);
   constexpr int kReplays = 16;
   std::vector<Answer> answers(kReplays);
@@ -232,17 +269,11 @@ TEST_F(AuthApi, AReplayInsideTheGraceWindowIsHonouredOnce) {
   for (int i = 0; i < kReplays; ++i)
     racers.emplace_back([&, i] { answers[i] = t.Post("/auth/v1/token", Json{{"refreshToken", r.refresh_token}}); });
   for (auto& th : racers) th.join();
-  int honoured = 0;
   for (const auto& a : answers) {
-    if (a.status == 200) {
-      ++honoured;
-      ExpectAuthError(t.Post("/auth/v1/token", Json{{"refreshToken", a.body.value("refreshToken", "")}}), 400,
-                      "INVALID_TOKEN", 2, "the token of a racing replay");
-    } else {
-      ExpectAuthError(a, 400, "INVALID_TOKEN", 2, "a racing replay");
-    }
+    ASSERT_EQ(a.status, 200) << a.text;
+    EXPECT_EQ(a.body.value("refreshToken", ""), first.body.value("refreshToken", ""));
   }
-  EXPECT_LE(honoured, 1);
+  EXPECT_EQ(t.Post("/auth/v1/token", Json{{"refreshToken", first.body.value("refreshToken", "")}}).status, 200);
 }
 
 // A lost reply is told from a leaked token by what came after it: a client killed before it stored

@@ -276,6 +276,19 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
     j[member] = value;
     return j;
   };
+  // The player record as the game stores it, and the snapshot's own nickname.
+  auto with_record = [](const std::string& record) {
+    LocalSaveSnapshot s;
+    s.Entries.push_back(LocalSaveEntry::String("orvantis.playerdata", record));
+    s.Nickname = "Nova";
+    return SavePayload::Encode(s);
+  };
+  auto with_nickname = [](const std::string& nickname) {
+    LocalSaveSnapshot s;
+    s.Entries.push_back(LocalSaveEntry::Int("orvantis.galaxy", 3));
+    s.Nickname = nickname;
+    return SavePayload::Encode(s);
+  };
   struct Case {
     std::string what, payload;
     Json summary;
@@ -289,6 +302,17 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
       {"negative offer count", with_int("rewardedoffer.dailycount", -1), RichSummary()},
       {"summary galaxy at INT_MAX", good, summary_with("highestGalaxy", 2147483647)},
       {"summary negative gems", good, summary_with("gems", -5)},
+      {"credits of 10^5,000,000,000", with_record(R"({"Credits":{"mantissa":1.0,"exponent":5000000000}})"),
+       RichSummary()},
+      {"credits of this prestige past the bound",
+       with_record(R"({"CreditsThisPrestige":{"mantissa":2.0,"exponent":1000001}})"), RichSummary()},
+      {"negative credits", with_record(R"({"Credits":{"mantissa":-1.0,"exponent":3}})"), RichSummary()},
+      {"gems of 9.2e18", with_record(R"({"Gems":9200000000000000000})"), RichSummary()},
+      {"gems past the bound", with_record(R"({"Gems":1000000000001})"), RichSummary()},
+      {"negative gems", with_record(R"({"Gems":-1})"), RichSummary()},
+      {"a NUL in the payload's nickname", with_nickname(std::string("No\0va", 5)), RichSummary()},
+      {"a line break in the payload's nickname", with_nickname("No\nva"), RichSummary()},
+      {"a payload nickname over 256 bytes", with_nickname(std::string(257, 'n')), RichSummary()},
   };
   std::int32_t version = 2;
   for (const auto& c : cases) {
@@ -317,6 +341,10 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
   // Texts where texts belong, and the bounds themselves, are reachable values.
   EXPECT_EQ(Save(Upload(version++, with_text("orvantis.quests", "{}"))).status, 200);
   EXPECT_EQ(Save(Upload(version++, with_int("orvantis.galaxy.highest", SavedBounds::kMaxGalaxy))).status, 200);
+  EXPECT_EQ(Save(Upload(version++, with_record(R"({"Credits":{"mantissa":9.9,"exponent":1000000},"Gems":1000000000000})")))
+                .status,
+            200);
+  EXPECT_EQ(Save(Upload(version++, with_nickname("Star Miner 42"))).status, 200);
 }
 
 TEST_F(CloudSaveApi, SizesAndTypesAreBounded) {

@@ -450,6 +450,24 @@ TEST_F(EventModesApi, ExoplanetSeatsOrbitsAndBounds) {
   EXPECT_EQ(r.body["result"]["score"], 12.0);
 }
 
+// A newcomer hears from the open answer whether a join would be taken: not in the last half hour
+// of the window (the join cut-off); a member is told nothing of it.
+TEST_F(EventModesApi, TheOpenAnswerSaysWhenTheJoinCutOffHasPassed) {
+  const auto member = server_.Anonymous();
+  const auto newcomer = server_.Anonymous();
+  ASSERT_TRUE(Call("joinexoplanetevent", "{}", member).body["success"].get<bool>());
+  Answer open = Call("openexoplanetevent", "{}", newcomer);
+  ASSERT_TRUE(open.body["success"].get<bool>()) << open.text;
+  EXPECT_FALSE(open.body["joinClosed"].get<bool>()) << open.text;
+
+  SetTime(kEnd - 600);
+  open = Call("openexoplanetevent", "{}", newcomer);
+  EXPECT_TRUE(open.body["joinClosed"].get<bool>()) << open.text;
+  const Answer join = Call("joinexoplanetevent", "{}", newcomer);
+  EXPECT_EQ(join.body.value("error", ""), "JOIN_CLOSED") << join.text;
+  EXPECT_FALSE(Call("openexoplanetevent", "{}", member).body["joinClosed"].get<bool>());
+}
+
 TEST_F(EventModesApi, ExoplanetASecondDeviceGetsNothing) {
   const auto a = server_.EmailUser("galaxy@example.com");
   ASSERT_TRUE(Call("joinexoplanetevent", "{}", a).body["success"].get<bool>());

@@ -1,7 +1,8 @@
 // The gates event's rules against the real server (in-process, loopback) on SQLite, and on
 // PostgreSQL with ORVANTIS_TEST_SERVER_ON_POSTGRES=1: the score is the highest level cleared and a
-// report rises at most one level above the stored best; a retired mode takes no new members while
-// those it holds play their window out and claim. The clock is the test's.
+// report rises at most one level above the stored best (a refusal for that says the best); a
+// retired mode takes no new members while those it holds play their window out and claim. The
+// clock is the test's.
 #include <fstream>
 #include <memory>
 
@@ -82,7 +83,13 @@ TEST_F(GatesRules, AReportRisesAtMostOneLevelAboveTheBest) {
     const Answer r = Level(a, k.level);
     EXPECT_EQ(r.status, k.status) << r.text;
     EXPECT_EQ(r.body.value("error", ""), k.error) << r.text;
-    if (k.status == 409 && std::string(k.error) == "SCORE_TOO_HIGH") EXPECT_TRUE(r.body["rejected"].get<bool>());
+    if (k.status == 409 && std::string(k.error) == "SCORE_TOO_HIGH") {
+      EXPECT_TRUE(r.body["rejected"].get<bool>());
+      // The best held, for a client that heard of a higher one the server has since lost.
+      ASSERT_TRUE(r.body.contains("player")) << r.text;
+      EXPECT_EQ(r.body["player"]["level"], k.best_after) << r.text;
+      EXPECT_TRUE(r.body["player"]["joined"].get<bool>()) << r.text;
+    }
     const Answer open = Call("opengatesevent", Json::object(), a);
     EXPECT_EQ(open.body["player"]["level"].get<std::int64_t>(), k.best_after) << open.text;
   }
@@ -93,7 +100,15 @@ TEST_F(GatesRules, ARetiredModeLetsOnlyItsMembersFinish) {
   Joined(held);
   ASSERT_EQ(Level(held, 1).status, 200);
   const auto other = server_->Anonymous();
+  // Before the retirement a newcomer may join: the open answer does not say otherwise.
+  EXPECT_FALSE(Call("opengatesevent", Json::object(), other).body.value("joinClosed", false));
   Start(kRetired);
+
+  // A newcomer hears it before trying: the open answer says joining is closed, the member's not.
+  const Answer told = Call("opengatesevent", Json::object(), other);
+  ASSERT_TRUE(told.body["success"].get<bool>()) << told.text;
+  EXPECT_TRUE(told.body.value("joinClosed", false)) << told.text;
+  EXPECT_FALSE(Call("opengatesevent", Json::object(), held).body.value("joinClosed", false));
 
   const Answer refused = Call("joingatesevent", Json::object(), other);
   EXPECT_FALSE(refused.body["success"].get<bool>()) << refused.text;

@@ -54,6 +54,8 @@ TEST_F(ProfileApi, TheServerAgreesWithTheClientsRulesOnEveryName) {
   const Case cases[] = {
       {"Nova", NicknameVerdict::Ok, ""},
       {"abc", NicknameVerdict::Ok, ""},
+      {"Phuc Nguyen", NicknameVerdict::Ok, ""},  // a name, not a phonetic spelling
+      {"Fuk Wing", NicknameVerdict::Ok, ""},
       {"Classic Miner", NicknameVerdict::Ok, ""},  // banned letters inside a longer word
       {"ab", NicknameVerdict::Length, "NAME_LENGTH"},
       {"   ab   ", NicknameVerdict::Length, "NAME_LENGTH"},  // counted after trimming
@@ -70,6 +72,10 @@ TEST_F(ProfileApi, TheServerAgreesWithTheClientsRulesOnEveryName) {
       {"b4st4rd", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},  // a as 4
       {"p0rn star", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},  // o as 0
       {"n4z1", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},
+      {"F u c k", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},  // spelled out
+      {"fuuuck", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},   // stretched
+      {"fvck", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},     // v for u
+      {"Phuck", NicknameVerdict::Profanity, "NAME_NOT_ALLOWED"},    // ph for f
   };
   for (const auto& c : cases) {
     ASSERT_EQ(NicknameRules::Check(c.name), c.verdict) << "client: " << c.name;

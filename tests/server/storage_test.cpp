@@ -1302,20 +1302,24 @@ TEST_P(Store, SingleUseTokensAreConsumedOnce) {
   EXPECT_FALSE(store->accounts->ConsumeResetToken("r3", 100)) << "expired";
 }
 
-// The one replay of a rotated token: inside the window, once, and only while no token rotated after
-// it was used.
-TEST_P(Store, ARotatedTokenIsReplayedOnceAndOnlyWhileNothingNewerWasUsed) {
+// The replays of a rotated token: inside the window, as many as come, and only while no token
+// rotated after it was used.
+TEST_P(Store, ARotatedTokenIsReplayedOnlyWhileNothingNewerWasUsed) {
   Guest("u");
   struct Case {
     const char* what;
+    int replays;                                // claimed before the last one, each 10 ms apart
     std::optional<std::int64_t> successor_used;  // when the token rotated from it was used
     std::int64_t claim_at;
     bool honoured;
   };
   const Case cases[] = {
-      {"the reply was lost", std::nullopt, 500, true},
-      {"the newer token was used", 300, 500, false},
-      {"after the window", std::nullopt, 100 + 1000 + 1, false},
+      {"the reply was lost", 0, std::nullopt, 500, true},
+      {"two replies were lost", 1, std::nullopt, 500, true},
+      {"five replies were lost", 4, std::nullopt, 900, true},
+      {"the newer token was used", 0, 300, 500, false},
+      {"the newer token was used after replays", 2, 450, 500, false},
+      {"after the window", 0, std::nullopt, 100 + 1000 + 1, false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -1323,11 +1327,18 @@ TEST_P(Store, ARotatedTokenIsReplayedOnceAndOnlyWhileNothingNewerWasUsed) {
     store->accounts->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
     ASSERT_TRUE(store->accounts->ConsumeRefreshToken(a, 100)) << c.what;
     store->accounts->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
+    for (int i = 0; i < c.replays; ++i)
+      ASSERT_TRUE(store->accounts->ClaimRefreshReplay(a, 200 + 10 * i, 1000)) << c.what << ": replay " << i + 1;
     if (c.successor_used) {
       ASSERT_TRUE(store->accounts->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
     }
-    EXPECT_EQ(store->accounts->ClaimRefreshReplay(a, c.claim_at, 1000).has_value(), c.honoured) << c.what;
-    EXPECT_FALSE(store->accounts->ClaimRefreshReplay(a, c.claim_at + 1, 1000)) << c.what << ": a second replay";
+    const auto claimed = store->accounts->ClaimRefreshReplay(a, c.claim_at, 1000);
+    EXPECT_EQ(claimed.has_value(), c.honoured) << c.what;
+    if (claimed) {
+      EXPECT_EQ(claimed->family, fam) << c.what;
+    }
+    EXPECT_EQ(store->accounts->ClaimRefreshReplay(a, c.claim_at + 1, 1000).has_value(), c.honoured)
+        << c.what << ": a further replay";
   }
 }
 

@@ -556,6 +556,37 @@ def step_read_only(srv):
             umount(m)
 
 
+def server_users():
+    """How many accounts the shared server holds."""
+    db = sqlite3.connect(f"file:{os.path.join(WORK, 'shared.db')}?mode=ro", uri=True)
+    try:
+        return db.execute("SELECT COUNT(*) FROM users").fetchone()[0]
+    finally:
+        db.close()
+
+
+def step_no_store(srv):
+    """An empty data folder on a full and on a read-only disk: no store opens. Said, non-zero, no account made."""
+    for how in ("full", "read-only"):
+        for i in range(ARGS.repeat):
+            m = mount_tmpfs("2M")
+            try:
+                d = os.path.join(m, "data")
+                os.makedirs(d)
+                if how == "full":
+                    fill(m)
+                else:
+                    remount(m, "ro")
+                before = server_users()
+                rc, log = run_client(d, srv.url(), frames=300, seed=i, screenshot=notice_shot(f"no-store-{how}-{i}"))
+                made = server_users() - before
+                said = "could not be opened; nothing of this run was kept" in log
+                record(f"no-store-{how}", i, rc != 0 and said and made == 0,
+                       f"exit {rc} (non-zero expected), said: {said}, accounts made on the server: {made}")
+            finally:
+                umount(m)
+
+
 def step_locked(srv):
     """The store locked by another process for the whole session, then free."""
     for i in range(ARGS.repeat):
@@ -631,9 +662,11 @@ def step_folder_deleted(srv):
 
 
 def step_boot_stuck(srv):
-    """Two kills during a boot whose network is stuck (accounts pass, the rest hangs), then a normal boot."""
+    """Two kills during a boot whose network is stuck (accounts pass, the rest hangs; or the accounts' answers are
+    lost), then a normal boot."""
     for variant, mode in (("stall", lambda p: "pass" if p.startswith("/auth/") else "stall"),
-                          ("cut-time", lambda p: "cut" if p.startswith("/time") else "pass")):
+                          ("cut-time", lambda p: "cut" if p.startswith("/time") else "pass"),
+                          ("lost-answers", lambda p: "cutanswer" if p.startswith("/auth/") else "pass")):
         for i in range(ARGS.repeat):
             seed_dir, seed_values = seeded_store(srv.url())
             relay = Relay(srv.port, mode)
@@ -671,21 +704,39 @@ def offline_paid(log, values):
     return [f"grant of {g['EffectiveSeconds']} s for {g['SecondsAway']} s away"]
 
 
+def lie_paid(values, real_away):
+    """A grant stored after a lying /time: more than the real time since the stamp (plus a minute) is paid by the lie."""
+    try:
+        g = json.loads((values or {})["orvantis.offline.pending"])
+    except (KeyError, ValueError):
+        return None
+    return g if g.get("EffectiveSeconds", 0) > real_away + 60 else None
+
+
 def step_server_time(srv):
-    """Server times far ahead and behind, each followed by the true time and an absence that pays."""
+    """Server times far ahead and behind (and none), each followed by the true time and an absence that pays."""
     now = int(time.time())
-    for label, t in (("+49y", now + 49 * 365 * 86400), ("2070", 3155760000), ("-49y", now - 49 * 365 * 86400), ("0", 0)):
+    garbage = lambda status, data: b"not a time"
+    for label, t in (("+49y", now + 49 * 365 * 86400), ("2070", 3155760000), ("-49y", now - 49 * 365 * 86400),
+                     ("-1h", None), ("0", 0), ("garbage", garbage)):
         for i in range(ARGS.repeat):
             seed_dir, _ = seeded_store(srv.url())
             path = os.path.join(seed_dir, "prefs.db")
             # Past the onboarding stage from which time away pays.
             set_player(path, OnboardingStage=6)
-            relay = Relay(srv.port, lambda p, t=t: time_answer(t) if p.startswith("/time") else "pass")
+            stamp_before = player(prefs(path)).get("OfflineLastSeenUnix", 0)
+            if t is None:  # an hour behind the true time, whenever asked
+                answer = lambda status, data: time_answer(int(time.time()) - 3600)(status, data)
+            else:
+                answer = t if callable(t) else time_answer(t)
+            relay = Relay(srv.port, lambda p, a=answer: a if p.startswith("/time") else "pass")
             try:
                 rc, log = run_client(seed_dir, relay.url(), frames=300, seed=i, screenshot=notice_shot(f"time-{label}-{i}"))
             finally:
                 relay.close()
-            refused = "Server time refused" in log or "Failed to parse server time" in log
+            refused = any(w in log for w in ("Server time refused", "Failed to parse server time", "Error parsing server time"))
+            asked = "Server time not trusted yet" in log
+            paid_by_lie = lie_paid(prefs(path), int(time.time()) - stamp_before)
             after_lie = player(prefs(path)).get("OfflineLastSeenUnix", 0)
             rc2, log2 = run_client(seed_dir, srv.url(), frames=200, seed=i)
             stamp = player(prefs(path)).get("OfflineLastSeenUnix", 0)
@@ -693,8 +744,11 @@ def step_server_time(srv):
             set_player(path, OfflineLastSeenUnix=int(time.time()) - 7200)
             rc3, log3 = run_client(seed_dir, srv.url(), frames=300, seed=i, screenshot=notice_shot(f"time-{label}-absence-{i}"))
             paid = offline_paid(log3, prefs(path))
-            ok = rc == rc2 == rc3 == 0 and stamp <= time.time() + 600 and bool(paid)
-            record(f"time-{label}", i, ok, f"refused: {refused}; stamp after the answer {after_lie - now:+d} s, after the true "
+            ok = (rc == rc2 == rc3 == 0 and after_lie >= stamp_before and after_lie <= time.time() + 600
+                  and stamp <= time.time() + 600 and not paid_by_lie and bool(paid))
+            record(f"time-{label}", i, ok, f"refused: {refused}, asked again: {asked}; "
+                                           f"paid by the lie: {paid_by_lie['EffectiveSeconds'] if paid_by_lie else 'nothing'}; "
+                                           f"stamp after the answer {after_lie - int(time.time()):+d} s, after the true "
                                            f"time {stamp - int(time.time()):+d} s; the absence: {paid[0][:90] if paid else 'not paid'}")
 
 ABSURD = {"Credits": {"mantissa": 5.0, "exponent": 5000000000}, "CreditsThisPrestige": {"mantissa": 5.0, "exponent": 5000000000},
@@ -1236,6 +1290,7 @@ def step_pg_pause(srv_unused):
 STEPS = {
     "kill-play": step_kill_play, "kill-moments": step_kill_moments,
     "disk-launch": step_disk_launch, "disk-play": step_disk_play, "read-only": step_read_only,
+    "no-store": step_no_store,
     "locked": step_locked, "zero-byte": step_zero_byte,
     "boot-stuck": step_boot_stuck, "server-time": step_server_time, "versions": step_versions,
     "folder-deleted": step_folder_deleted,
@@ -1243,7 +1298,7 @@ STEPS = {
     "pg-kill": step_pg_kill, "pg-overlap": step_pg_overlap, "pg-pause": step_pg_pause,
     "hostile": step_hostile, "absurd": step_absurd, "cloud-boot-fail": step_cloud_boot_fail,
 }
-NEEDS_ROOT = {"disk-launch", "disk-play", "read-only", "folder-deleted", "server-disk", "pg-kill", "pg-overlap", "pg-pause"}
+NEEDS_ROOT = {"disk-launch", "disk-play", "read-only", "no-store", "folder-deleted", "server-disk", "pg-kill", "pg-overlap", "pg-pause"}
 
 
 def main():

@@ -5,6 +5,7 @@
 
 #include "game/state/save_scheduler.h"
 #include "game/events/asteroid/asteroid_saved_keys.h"
+#include "game/events/shared/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -47,7 +48,7 @@ void NormaliseAsteroidRecord(AsteroidRecord& r) {
   run.Wallet = NonNegative(run.Wallet);
   run.Earned = NonNegative(run.Earned);
   run.FieldStartScore = NonNegative(run.FieldStartScore);
-  run.Field = std::clamp(run.Field, 1, 1'000'000);
+  run.Field = std::clamp(run.Field, 1, kMaxRunStage);  // the server takes no further field
   for (float* f : {&run.FieldSeconds, &run.BoostX2Seconds, &run.BoostX5Seconds, &run.AdBoostAcrMult})
     if (!std::isfinite(*f) || *f < 0) *f = 0;
   run.AsteroidGems = std::max<std::int64_t>(0, run.AsteroidGems);

@@ -135,7 +135,12 @@ std::string DysonEventConfig::StarName(std::int32_t number) const {
   const DysonStarDef* s = Star(number);
   if (!s) return "Star";
   const auto at = static_cast<std::int32_t>(s - data().Stars.data()) + 1;
-  return Loc::GetOr("Content.Dyson.Star." + std::to_string(at), s->Name);
+  std::string name = Loc::GetOr("Content.Dyson.Star." + std::to_string(at), s->Name);
+  // Past the last configured star the ring goes round the last one again, numbered: star 13 of
+  // twelve is the twelfth's name followed by " 2".
+  const auto count = static_cast<std::int32_t>(data().Stars.size());
+  if (number > count) name += " " + std::to_string(static_cast<std::int64_t>(number) - count + 1);
+  return name;
 }
 
 std::optional<DysonEventConfig> ReadDysonConfig(std::string_view json, std::string* why) {

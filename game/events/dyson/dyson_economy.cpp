@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/events/shared/mode_descriptor.h"
+
 namespace orv::events {
 namespace {
 
@@ -48,7 +50,7 @@ double DysonEconomy::CellPrice(std::int32_t cell) const {
 std::int32_t DysonEconomy::Cells() const {
   const std::int32_t start = config()->StartCells < 2 ? 1 : config()->StartCells;
   return static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::int64_t{start} + UpgradeLevel(DysonUpgradeKind::Expand), 1'000'000'000));
+      std::min<std::int64_t>(std::int64_t{start} + UpgradeLevel(DysonUpgradeKind::Expand), kDysonMaxCells));
 }
 
 BigDouble DysonEconomy::KindCost(std::int32_t kind) const {
@@ -101,7 +103,8 @@ void DysonEconomy::BeforeRateChange() {
 bool DysonEconomy::ReportDue() const {
   if (!DrainStarted()) return false;
   const double cells = Cells();
-  return std::abs(cells - Run().ReportedRate) > std::max(1.0, cells) * 1e-9 || Cells() != Run().ReportedCells;
+  // The server keeps the most cells reported: fewer than it holds are no news.
+  return std::abs(cells - Run().ReportedRate) > std::max(1.0, cells) * 1e-9 || Cells() > Run().ReportedCells;
 }
 
 }  // namespace orv::events

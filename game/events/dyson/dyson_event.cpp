@@ -8,6 +8,7 @@ namespace orv::events {
 DysonEvent::DysonEvent(const EventsConfig& events, DysonEventConfig config, Sources sources, DysonHost host)
     : IdleModeEvent(std::move(config), std::move(sources)) {
   StartSystem(events, std::move(host), Port());
+  ConfigChanged();
   // A new drain rate is news for the bucket's star: the report goes on its spacing rules.
   economy_->DrainRateChanged.Connect([this] { system().TrySubmitLive(false); });
   expander_ = std::make_unique<DysonExpander>(ExpandPorts());
@@ -54,7 +55,7 @@ DysonExpandPorts DysonEvent::ExpandPorts() {
 }
 
 DysonRingLayout DysonEvent::Layout() const {
-  return DysonRingLayout::At(system_->Ring(), std::max(1, system_->system().config().bucket_size), system_->Planet());
+  return DysonRingLayout::At(system_->Ring(), system_->BucketSize(), system_->Planet());
 }
 
 std::int32_t DysonEvent::RingHeight() const { return DysonRing::HeightOf(system_->Planets(), system_->Planet()); }

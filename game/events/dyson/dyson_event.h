@@ -47,6 +47,7 @@ class DysonEvent : public IdleModeEvent<DysonEventTraits> {
  protected:
   // The absence ends, the first generator is owned and the drain starts on the run's first entry.
   void EnterRun() override { economy_->Enter(); }
+  void ConfigChanged() override { system_->SetPreviewBands(config_.PreviewBands()); }
 
  private:
   DysonEconomyPort Port();

@@ -47,9 +47,10 @@ void DysonEventSystem::AddModeHooks(ClientMode& m) {
     const Json own = DysonClient::ReportMembers(economy_.drained ? economy_.drained() : 0, Rate(), "");
     for (auto it = own.begin(); it != own.end(); ++it) body[it.key()] = it.value();
   };
-  // The server's row says what it holds: a new rate or cell count is news for the ring.
+  // The server's row says what it holds: a rate it does not hold, or more cells than the most it
+  // keeps, is news for the ring.
   m.report_news = [this] {
-    return server_cells_ >= 0 && (Cells() != server_cells_ || std::abs(Rate() - seat_.rate) > 1e-9);
+    return server_cells_ >= 0 && (Cells() > server_cells_ || std::abs(Rate() - seat_.rate) > 1e-9);
   };
   m.read_answer = [this](const Json& answer) { ReadAnswer(answer); };
 }
@@ -68,6 +69,7 @@ void DysonEventSystem::ResetSession() {
   server_cells_ = -1;
   seats_.clear();
   server_planet_ = 1;
+  server_bucket_size_ = 0;
   planet_seen_ = 0;
   expand_in_flight_ = false;
   ring_ = events().dyson_ring;
@@ -87,6 +89,7 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
       result_planets_[key->get<std::string>()] = std::clamp(*star, 1, DysonRing::kMaxPlanet);
     }
   }
+  if (auto c = answer.find("config"); c != answer.end() && c->is_object()) ReadBucketSize(*c);
   std::string error;
   const auto x = DysonClient::Read(answer, &error);
   if (!x) {
@@ -115,6 +118,24 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
   if (x->rows) seats_ = x->seats;
 }
 
+std::vector<RankBand> DysonEventSystem::FallbackBands() const {
+  return preview_bands_.empty() ? IdleEventSystem::FallbackBands() : preview_bands_;
+}
+
+std::int32_t DysonEventSystem::BucketSize() const {
+  if (server_bucket_size_ > 1) return server_bucket_size_;
+  return std::max(2, Sys().config().bucket_size);
+}
+
+void DysonEventSystem::ReadBucketSize(const Json& config) {
+  // Outside input: a whole number of seats the ring can hold, else the bundled value stands.
+  const auto it = config.find("bucketSize");
+  if (it == config.end() || !it->is_number_integer()) return;
+  const std::int64_t n = it->get<std::int64_t>();
+  if (n > 1 && n <= DysonRing::kMaxBucketSize) server_bucket_size_ = static_cast<std::int32_t>(n);
+  else log::Warn(kOwner, "server bucket size out of range; the bundled one stands");
+}
+
 void DysonEventSystem::ReadCachedConfig() {
   const std::string& cached = Sys().state().ConfigJson();
   if (cached.empty()) return;
@@ -123,6 +144,7 @@ void DysonEventSystem::ReadCachedConfig() {
     log::Warn(kOwner, "cached server configuration unreadable; the bundled ring and stars stand");
     return;
   }
+  ReadBucketSize(*j);
   std::string error;
   if (auto r = j->find("ring"); r != j->end()) {
     if (auto ring = DysonWire::ReadRing(*r, &error)) ring_ = *ring;

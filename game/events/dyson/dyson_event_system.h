@@ -75,11 +75,16 @@ class DysonEventSystem : public IdleEventSystem {
   double BucketDrained() const;
   std::int32_t Planet() const;  // the bucket's star from the drained total
   const DysonRingParams& Ring() const { return ring_; }
+  // The seats on the ring: the server configuration's "bucketSize" when above 1 (the server seats
+  // by its own file), else the bundled schedule's, at least 2.
+  std::int32_t BucketSize() const;
   const DysonPlanetsParams& Planets() const { return planets_; }
   // The star a window's result reached: the server's figure when an answer carried it.
   std::int32_t ResultPlanet(const std::string& key) const;
   // The other members, by points, then join time, then id.
   std::vector<DysonMember> Others() const;
+  // The configuration's preview, the reward table before the server's bands are cached.
+  void SetPreviewBands(std::vector<RankBand> bands) { preview_bands_ = std::move(bands); }
 
   Signal<const DysonPlanetCompletion&> PlanetCompleted;
 
@@ -87,6 +92,7 @@ class DysonEventSystem : public IdleEventSystem {
   const IdleEconomyPort& Economy() const override { return economy_; }
   void AddModeHooks(ClientMode& m) override;
   void TickJoined() override;
+  std::vector<RankBand> FallbackBands() const override;
 
  private:
   void ReadAnswer(const Json& answer);
@@ -94,6 +100,8 @@ class DysonEventSystem : public IdleEventSystem {
   // (an answer carries it only when its version changed); unreadable members keep the bundled
   // schedule's values.
   void ReadCachedConfig();
+  // The bucket size of a server configuration record, when it holds a usable one.
+  void ReadBucketSize(const Json& config);
   // One of the mode's own analytics events under the run's key (nothing without analytics).
   void Track(const std::string& name, const std::vector<AnalyticsValue>& values);
   void CheckPlanet();
@@ -112,9 +120,11 @@ class DysonEventSystem : public IdleEventSystem {
   DysonRingParams ring_;
   DysonPlanetsParams planets_;
   std::int32_t server_planet_ = 1;
+  std::int32_t server_bucket_size_ = 0;  // 0: none heard
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
   std::map<std::string, std::int32_t> result_planets_;  // by result key, from owed results
   bool expand_in_flight_ = false;
+  std::vector<RankBand> preview_bands_;
 };
 
 }  // namespace orv::events

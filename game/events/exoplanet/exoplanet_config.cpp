@@ -5,9 +5,14 @@
 
 #include "game/events/framework/config_file.h"
 #include "game/events/framework/input_bounds.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
+
+// The server takes open orbits and built planets up to this many.
+static_assert(idle_config::kMaxGenerators <= static_cast<std::size_t>(kExoplanetMaxPlanets));
+
 namespace {
 
 constexpr const char* kOwner = "ExoplanetEvent";

@@ -57,9 +57,10 @@ void ExoplanetEventSystem::AddModeHooks(ClientMode& m) {
     return 0;
   };
   m.report_members = [this](Json& body) { ExoplanetWire::PutSubmitOrbits(body, Orbits()); };
-  // The report stays due until the server echoes the live orbits and planets.
+  // The report stays due until the server echoes the live orbits and planets. It keeps the most
+  // of each reported (a prestige clears the built planets): fewer are no news.
   m.report_news = [this] {
-    return server_orbits_ >= 0 && (server_orbits_ != Orbits() || server_planets_ != PlanetsBuilt());
+    return server_orbits_ >= 0 && (server_orbits_ < Orbits() || server_planets_ < PlanetsBuilt());
   };
   m.read_answer = [this](const Json& answer) { ReadAnswer(answer); };
 }

@@ -168,6 +168,13 @@ void EventSystem::StateChanged() {
 
 // --- join, enter, leave ---
 
+bool EventSystem::JoinOpen() const {
+  if (!Enabled()) return false;
+  const EventWindow w = Window();
+  if (!w.IsActive || (!join_closed_key_.empty() && join_closed_key_ == w.Key)) return false;
+  return !mode_.server->has_join_cutoff || w.JoinOpen(Now());
+}
+
 void EventSystem::Join(BoardDone done, std::string variant) {
   if (!client_.Ready()) {
     if (done) done(EventClient::NotReadyBoard());
@@ -182,6 +189,9 @@ void EventSystem::Join(BoardDone done, std::string variant) {
     if (a.success) {
       ApplyBoardReply(reply, false);
       EventLifecycle::Joined.Emit(*this, Window().Key, variant);
+    } else if (a.join_closed) {
+      join_closed_key_ = Window().Key;
+      StateChanged();
     } else if (a.pending_reward_blocked) {
       state_.SetRewardPending(true);
       if (a.pending_result) pending_result_ = a.pending_result;
@@ -325,6 +335,12 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
       throttled_until_ = clock_.realtime() + wait;
     } else if (a.not_active || a.disabled || a.not_joined || RefusedForGood(a)) {
       state_.ClearPendingSubmit();
+      // The best the server holds, when it says: the next report climbs from it.
+      if (a.error == "SCORE_TOO_HIGH" && a.player && a.player->joined && key == state_.JoinedKey()) {
+        state_.ApplyServerState(key, true, 0, a.player->best);
+        if (on_refused_too_high) on_refused_too_high(a.player->best);
+        StateChanged();
+      }
     } else {
       state_.StagePendingSubmit(key, score, stage);
       state_.MarkPendingSubmitFailed();
@@ -425,6 +441,11 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
       state_.ApplyServerState(key, p.joined && !ended, mode_.server->has_leagues ? p.league_index : 0,
                               ended ? EventScore::None() : p.best);
     if (on_player) on_player(p);
+    // To a player who is not a member the answer says whether this window still takes members.
+    if (!p.joined) {
+      if (a.join_closed) join_closed_key_ = key;
+      else if (join_closed_key_ == key) join_closed_key_.clear();
+    }
   }
   if (a.rows_included) {
     board_ = a.rows;
@@ -670,6 +691,7 @@ void EventSystem::ResetSession() {
   owed_checked_key_.clear();
   ended_keys_.clear();
   server_windows_.clear();
+  join_closed_key_.clear();
   state_.DropCache();
   DelayFirstCheck();
   StateChanged();

@@ -120,6 +120,9 @@ class EventSystem {
   bool IsInRunningEvent() const { return Enabled() && Window().IsActive && IsJoined(); }
   std::int32_t LeagueIndex() const { return state_.LeagueIndex(); }
 
+  // A join may be asked for: the window runs, its cut-off has not passed (for a mode with one) and
+  // the server has not said this window takes no new members (a mode retired in its schedule).
+  bool JoinOpen() const;
   void Join(BoardDone done, std::string variant = {});
   bool IsWriteInFlight() const { return submit_in_flight_ || join_in_flight_; }
   // Into the mode's scene: only a running window the player joined. False when refused.
@@ -199,6 +202,9 @@ class EventSystem {
   Signal<> Changed;
   std::function<void(const BoardAnswer&)> on_board;
   std::function<void(const PlayerRecord&)> on_player;
+  // A report of the joined window refused as too high, with the best the server holds (it may
+  // have lost a higher one it answered before): the state's best is already that one.
+  std::function<void(const EventScore& held)> on_refused_too_high;
 
  private:
   OpenRequest BaseRequest(bool include_board) const;
@@ -250,6 +256,8 @@ class EventSystem {
   // budget is spent once per window.
   std::vector<std::string> ended_keys_;
   std::vector<EventWindow> server_windows_;  // the newest last, at most kKnownWindows
+  // The window whose joining the server said is closed to this player (empty: none).
+  std::string join_closed_key_;
   bool window_probe_in_flight_ = false;
   double next_window_probe_ = 1e300;  // none without a realtime clock
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

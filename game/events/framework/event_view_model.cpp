@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/core/loc_duration.h"
+#include "game/events/framework/window_clock.h"
 
 namespace orv::events {
 
@@ -27,6 +28,7 @@ BoardView EventViewModel::Board(const EventSystem& system, std::size_t top_rows)
     r.name = row.player_name;
     r.country_code = row.country_code;
     r.score = row.best;
+    r.stage = row.stage;
     r.own = !uid.empty() && row.user_id == uid;
     // The own row shows the country stored on this device, which may be newer than the server's.
     if (r.own && !system.CountryCode().empty()) r.country_code = system.CountryCode();
@@ -82,6 +84,23 @@ ClaimView EventViewModel::Claim(const ResultRecord& result, const RewardRegistry
 std::string EventViewModel::Timer(std::int64_t seconds) {
   // The language's own unit words once the game has installed them.
   return LocDuration::Format(static_cast<double>(std::max<std::int64_t>(seconds, 0)), 2, true, true);
+}
+
+}  // namespace orv::events
+
+namespace orv::events {
+
+CountdownLine EventViewModel::Countdown(const EventWindow& w, std::int64_t now, bool board, const std::string& over_key) {
+  CountdownLine line;
+  if (!w.IsActive && board) {
+    line.key = over_key;
+    return line;
+  }
+  const double seconds = static_cast<double>(std::max<std::int64_t>(0, w.IsActive ? w.SecondsLeft(now) : w.SecondsToStart(now)));
+  line.key = w.IsActive ? "Common.EndsIn" : "Common.StartsIn";
+  line.value = EventWindowClock::FormatCountdown(seconds);
+  line.minutes = EventWindowClock::CountdownMinutes(seconds);
+  return line;
 }
 
 }  // namespace orv::events

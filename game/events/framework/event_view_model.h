@@ -16,6 +16,7 @@ struct BoardRowView {
   std::string name;  // plain text
   std::string country_code;
   EventScore score;
+  std::int32_t stage = 0;  // the mode's stage the member reached (0: none sent)
   bool own = false;
   bool promotes = false, demotes = false;  // inside the league's top or bottom lines
 };
@@ -46,12 +47,23 @@ struct ClaimView {
   std::vector<Reward> rewards;  // by display order; unknown types are not shown
 };
 
+// A popup's timer line: its key and the countdown it takes as {0} (empty for a key without one),
+// and the whole minutes it shows, so the line is rewritten only when they change.
+struct CountdownLine {
+  std::string key, value;
+  std::int64_t minutes = 0;
+};
+
 class EventViewModel {
  public:
   static BoardView Board(const EventSystem& system, std::size_t top_rows = 10);
   static ButtonView Button(const EventSystem& system);
   static ClaimView Claim(const ResultRecord& result, const RewardRegistry& rewards);
   static std::string Timer(std::int64_t seconds);
+  // The entry and board popups' timer, in the HUDs' units ("Ends in 2 d 18 h 40 min"): to the end
+  // while the window runs; else to the next start on the entry popup, and `over_key` on the board,
+  // whose window has ended.
+  static CountdownLine Countdown(const EventWindow& w, std::int64_t now, bool board, const std::string& over_key);
 };
 
 }  // namespace orv::events

@@ -104,7 +104,7 @@ bool IdleEventSystem::IsButtonVisible() const {
   return system_->Enabled() && (system_->Window().IsActive || InEvent());
 }
 
-bool IdleEventSystem::JoinOpen() const { return system_->Enabled() && system_->Window().JoinOpen(system_->Now()); }
+bool IdleEventSystem::JoinOpen() const { return system_->JoinOpen(); }
 
 // --- life cycle ---
 
@@ -212,14 +212,22 @@ void IdleEventSystem::ApplyRemoteOverrides(std::optional<std::int32_t> planets_t
   StateChanged.Emit();
 }
 
-std::vector<RankBand> IdleEventSystem::RankBands() const {
-  const std::string& cached = const_cast<EventSystem&>(*system_).state().ConfigJson();
+namespace {
+
+std::vector<RankBand> CachedServerBands(EventSystem& system) {
+  const std::string& cached = system.state().ConfigJson();
   if (!cached.empty())
-    if (auto j = ParseJson(cached); j && j->is_object()) {
-      auto bands = RankBandsOfConfig(*j);
-      if (!bands.empty()) return bands;
-    }
-  return FallbackBands();
+    if (auto j = ParseJson(cached); j && j->is_object()) return RankBandsOfConfig(*j);
+  return {};
 }
+
+}  // namespace
+
+std::vector<RankBand> IdleEventSystem::RankBands() const {
+  std::vector<RankBand> bands = CachedServerBands(const_cast<EventSystem&>(*system_));
+  return !bands.empty() ? bands : FallbackBands();
+}
+
+bool IdleEventSystem::RankBandsArePreview() const { return CachedServerBands(const_cast<EventSystem&>(*system_)).empty(); }
 
 }  // namespace orv::events

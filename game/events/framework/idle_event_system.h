@@ -118,6 +118,8 @@ class IdleEventSystem {
 
   // The reward bands: the server configuration's, else the mode's fallback.
   std::vector<RankBand> RankBands() const;
+  // No server configuration with bands is cached yet: RankBands is the mode's preview.
+  bool RankBandsArePreview() const;
 
   Signal<> StateChanged;
   Signal<const BoardAnswer*> BoardDataReceived;

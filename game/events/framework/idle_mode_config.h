@@ -81,14 +81,14 @@ ORV_RECORD(IdleRewardIcon, Type, Icon)
 // The preview bands every idle mode ships with.
 template <class Band>
 std::vector<Band> IdleDefaultRankBands() {
-  const auto band = [](const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest,
-                       std::int32_t chests, std::int32_t satellite) {
-    return Band{id, rank, to, {{"Gem", gems}, {chest, chests}, {"SatelliteCurrency", satellite}}};
+  // What the server's shipped schedule pays, so the preview is what a window pays.
+  const auto band = [](const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest) {
+    return Band{id, rank, to, {{"Gem", gems}, {chest, 1}}};
   };
-  return {band("first", 1, 0, 800, "ChestTournament", 4, 940),  band("second", 2, 0, 650, "ChestTournament", 3, 765),
-          band("third", 3, 0, 500, "ChestTournament", 3, 590),  band("top10", 0, 10, 350, "ChestTournament", 2, 410),
-          band("top20", 0, 20, 250, "ChestTournament", 1, 295), band("top50", 0, 50, 200, "ChestLarge", 1, 235),
-          band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
+  return {band("first", 1, 0, 800, "ChestTournament"),  band("second", 2, 0, 650, "ChestTournament"),
+          band("third", 3, 0, 500, "ChestTournament"),  band("top10", 0, 10, 350, "ChestTournament"),
+          band("top20", 0, 20, 250, "ChestTournament"), band("top50", 0, 50, 200, "ChestLarge"),
+          band("bottom50", 0, 100, 100, "ChestSmall")};
 }
 
 // Bounds a configuration's rank-band preview and reward icons: list lengths, ranks, percentages

@@ -54,10 +54,14 @@ events::RankBand GatesEventConfig::Band(std::string id, std::int32_t rank, float
 }
 
 std::vector<events::RankBand> GatesEventConfig::DefaultRankBands() {
-  return {Band("first", 1, 0, 800, 940, "ChestTournament", 4),   Band("second", 2, 0, 650, 765, "ChestTournament", 3),
-          Band("third", 3, 0, 500, 590, "ChestTournament", 3),   Band("top10", 0, 10, 350, 410, "ChestTournament", 2),
-          Band("top20", 0, 20, 250, 295, "ChestTournament", 1),  Band("top50", 0, 50, 200, 235, "ChestLarge", 1),
-          Band("bottom50", 0, 100, 150, 180, "ChestSmall", 1)};
+  // What the server's shipped schedule pays, so the preview is what a window pays.
+  const auto band = [](const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest) {
+    return events::RankBand{id, rank, to, {{"Gem", gems}, {chest, 1}}};
+  };
+  return {band("first", 1, 0, 800, "ChestTournament"),  band("second", 2, 0, 650, "ChestTournament"),
+          band("third", 3, 0, 500, "ChestTournament"),  band("top10", 0, 10, 350, "ChestTournament"),
+          band("top20", 0, 20, 250, "ChestTournament"), band("top50", 0, 50, 200, "ChestLarge"),
+          band("bottom50", 0, 100, 100, "ChestSmall")};
 }
 
 }  // namespace orv::gates

@@ -50,6 +50,12 @@ GatesEventSystem::GatesEventSystem(const EventsConfig& events, ::orv::gates::Gat
     const double level = p.best.Value();
     if (level >= 1) state_.MarkReported(static_cast<std::int32_t>(std::min<double>(level, GatesEventState::kMaxLevel)));
   };
+  // The next report is one above the server's best again, not above the one it lost.
+  system_->on_refused_too_high = [this](const EventScore& held) {
+    if (state_.RunKey().empty() || state_.RunKey() != state_.LastJoinedKey()) return;
+    const double level = held.HasScore() ? held.Value() : 0;
+    state_.TakeHeldLevel(level >= 1 ? static_cast<std::int32_t>(std::min<double>(level, GatesEventState::kMaxLevel)) : 0);
+  };
   instance_ = this;
 }
 
@@ -115,7 +121,7 @@ bool GatesEventSystem::IsButtonVisible() const {
   return Window().IsActive && (!IsRetired() || IsJoined());
 }
 
-bool GatesEventSystem::JoinOpen() const { return Enabled() && !IsRetired() && Window().JoinOpen(system_->Now()); }
+bool GatesEventSystem::JoinOpen() const { return Enabled() && !IsRetired() && system_->JoinOpen(); }
 
 bool GatesEventSystem::HasCurrentRun() const {
   const EventWindow w = Window();

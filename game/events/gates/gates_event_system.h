@@ -4,7 +4,8 @@
 // mode's own. Levels are played in order (the next is the cleared count plus 1); each run costs a
 // token and pays gate gems; a first clear pays the level's completion rewards and a loss the loss
 // share. The score is the highest level cleared, reported one level above the server's best at a
-// time (the server takes no more). A retired mode serves only the players it still holds. The
+// time (the server takes no more; a refusal for that names the best it holds, which the next
+// report climbs from). A retired mode serves only the players it still holds. The
 // arcade runner is a session the system drives through `GatesSessionPort`. Main thread only.
 #include <cstdint>
 #include <functional>

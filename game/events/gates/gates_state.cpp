@@ -63,6 +63,13 @@ void GatesEventState::MarkReported(std::int32_t level) {
   Save();
 }
 
+void GatesEventState::TakeHeldLevel(std::int32_t level) {
+  level = std::clamp(level, 0, kMaxLevel);
+  if (level == Run().Reported) return;
+  Run().Reported = level;
+  Save();
+}
+
 void GatesEventState::SetTokens(const TokenStore& tokens) {
   TokenStore& t = Run().Tokens;
   if (t.Tokens == tokens.Tokens && t.Anchor == tokens.Anchor && t.AdDay == tokens.AdDay && t.AdCount == tokens.AdCount)

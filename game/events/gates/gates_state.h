@@ -20,7 +20,9 @@ namespace orv::events {
 struct GatesRunRecord {
   std::string RunKey;
   std::int32_t Cleared = 0;  // highest level won in the window
-  std::int32_t Reported = 0;  // the highest level the server confirmed for the window
+  // The highest level the server confirmed for the window (lowered only to the best it holds,
+  // when it refuses a level as too high after losing one).
+  std::int32_t Reported = 0;
   TokenStore Tokens;
   std::int32_t Runs = 0, Losses = 0;
   std::int32_t RunInFlightLevel = 0;  // a run started and not ended; 0 when none
@@ -72,8 +74,11 @@ class GatesEventState : public StoredEventState<GatesRecord> {
   // A win raises the cleared level; a loss counts one more loss. The run is no longer in flight.
   void EndRun(std::int32_t level, bool won);
   // The server confirmed `level` for the run's window (kept past the window's end, when the
-  // framework's best is cleared); never lowered.
+  // framework's best is cleared); never lowered by it.
   void MarkReported(std::int32_t level);
+  // The server refused a report as too high and holds `level`: it lost a best it confirmed (a
+  // commit not yet on disk at a power loss), so the confirmed level goes back to its own.
+  void TakeHeldLevel(std::int32_t level);
   void SetTokens(const TokenStore& tokens);
   void SetGateGems(std::int64_t amount);
   void SetUpgradeLevel(::orv::gates::GatesUpgradeTrack track, std::int32_t level);

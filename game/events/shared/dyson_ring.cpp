@@ -20,7 +20,7 @@ std::int64_t PositiveMod(std::int64_t a, std::int64_t n) {
 
 DysonRingLayout DysonRingLayout::At(const DysonRingParams& r, std::int32_t bucket_size, std::int32_t planet) {
   DysonRingLayout l;
-  l.bucket_size = std::clamp(bucket_size, 2, 100'000);
+  l.bucket_size = std::clamp(bucket_size, 2, DysonRing::kMaxBucketSize);
   // A ring wider than can be drawn keeps its seats and loses columns: home first, then the gaps.
   const std::int32_t sector_max = DysonRing::kMaxColumns / l.bucket_size;
   l.home_columns = std::min(DysonRing::HomeColumnsAt(r, planet), sector_max);

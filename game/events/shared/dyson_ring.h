@@ -82,6 +82,7 @@ class DysonRing {
   // Home blocks larger than this have no fill order (and so no home cells).
   static constexpr std::int64_t kMaxHomeCells = 1 << 20;
   static constexpr std::int32_t kMaxPlanet = 100'000;
+  static constexpr std::int32_t kMaxBucketSize = 100'000;  // seats on one ring
 
   // Energy the bucket drains before star `planet` begins; star 1 begins at 0.
   static double EnergyBefore(const DysonPlanetsParams& p, std::int32_t planet);

@@ -382,7 +382,8 @@ void BoardTo(O& o, const ModeDescriptor& d, const BoardAnswer& a, const BoardMem
   o.Key("contentVersion"), o.Value(a.content_version);
   if (a.config) o.Key("config"), o.Value(*a.config);
   o.Key("joined"), o.Value(a.joined);
-  if (d.has_join_cutoff) o.Key("joinClosed"), o.Value(a.join_closed);
+  // A mode without a cut-off says it only when the server retired it.
+  if (d.has_join_cutoff || a.join_closed) o.Key("joinClosed"), o.Value(a.join_closed);
   o.Key("improved"), o.Value(a.improved);
   o.Key("notJoined"), o.Value(a.not_joined);
   o.Key("notActive"), o.Value(a.not_active);

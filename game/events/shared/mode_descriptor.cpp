@@ -11,28 +11,30 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   // run, every mode's event run) begins after it. The tournament's credits follow the main game's
   // progress, which a guest's server does not know: its first run may start at up to 1e30 a
   // newcomer, or that far above the account's last finished best.
+  // A stage is bounded by the mode's content: a run's stops, planets and fields, the exoplanet
+  // system's planets, the Dyson cells a client can buy (the seat's capacity bounds them further).
   static const std::array<ModeDescriptor, kEventModeCount> all = {{
       {M::Tournament, "tournament", "[Tournament]", EventId::None,
        {"opentournament", "jointournament", "submittournamentscore", "claimtournamentreward"}, S::BigNumber,
-       W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, true, true, 30}},
+       W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, true, true, 30}, 0},
       {M::Solar, "solar", "[SolarEvent]", EventId::Solar,
        {"opensolarevent", "joinsolarevent", "submitsolarscore", "claimsolarreward"}, S::BigNumber, W::LineupSlot,
-       D::Event, true, true, false, "stop", false, 72, {40, 10, true}},
+       D::Event, true, true, false, "stop", false, 72, {40, 10, true}, kMaxRunStage},
       {M::Gates, "gates", "[GatesEvent]", EventId::None,
        {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
-       false, true, false, "", false, 72, {120, 10, true}},
+       false, true, false, "", false, 72, {120, 10, true}, 0},
       {M::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
        {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
-       D::Event, true, true, false, "cells", false, 72, {10, 6, true}},
+       D::Event, true, true, false, "cells", false, 72, {10, 6, true}, kDysonMaxCells},
       {M::Exoplanet, "exoplanet", "[ExoplanetEvent]", EventId::Exoplanet,
        {"openexoplanetevent", "joinexoplanetevent", "submitexoplanetscore", "claimexoplanetreward"}, S::Points,
-       W::LineupSlot, D::Event, true, true, false, "planets", false, 72, {10, 6, true}},
+       W::LineupSlot, D::Event, true, true, false, "planets", false, 72, {10, 6, true}, kExoplanetMaxPlanets},
       {M::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
        {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
-       W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}},
+       W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}, kMaxRunStage},
       {M::Terraform, "terraform", "[TerraformEvent]", EventId::Terraform,
        {"openterraformevent", "jointerraformevent", "submitterraformscore", "claimterraformreward"}, S::BigNumber,
-       W::LineupSlot, D::Event, true, true, false, "planet", false, 72, {40, 10, true}},
+       W::LineupSlot, D::Event, true, true, false, "planet", false, 72, {40, 10, true}, kMaxRunStage},
   }};
   return all;
 }

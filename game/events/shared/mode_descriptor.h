@@ -14,6 +14,16 @@
 
 namespace orv::events {
 
+// The furthest stop, planet or field a run reaches: past the authored content the solar stops go
+// on as supernovas, the terraform planets as frontier laps and the asteroid fields as deep
+// fields, each with no end of its own; a run's record holds at most this many.
+inline constexpr std::int32_t kMaxRunStage = 1'000'000;
+// The exoplanet system's planets, each on its own orbit, as a configuration may list them: open
+// orbits and built planets are counts within it.
+inline constexpr std::int32_t kExoplanetMaxPlanets = 32;
+// The most cells a Dyson seat's economy buys.
+inline constexpr std::int32_t kDysonMaxCells = 1'000'000'000;
+
 // The tournament's records name things differently ("tournament", "leaderboard", leagues) from
 // the modes' ("window", "bucket").
 enum class WireDialect : std::int32_t { Tournament = 0, Event = 1 };
@@ -41,6 +51,7 @@ struct ModeDescriptor {
   bool has_variant;         // join carries "variant" ("solo" or "fleet")
   int default_duration_hours;
   GrowthCeiling default_growth;
+  std::int32_t max_stage;   // the highest stage a report may name (0 to this); 0 without one
 
   std::string_view Name() const { return name; }
 };

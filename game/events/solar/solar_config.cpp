@@ -89,9 +89,8 @@ SolarRegion R(const char* name, const char* body, const char* flash, float gold 
   return {name, body, flash, gold, explosive};
 }
 
-SolarRankBand Band(const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest,
-                   std::int32_t chests, std::int32_t satellite) {
-  return {id, rank, to, {{"Gem", gems}, {chest, chests}, {"SatelliteCurrency", satellite}}};
+SolarRankBand Band(const char* id, std::int32_t rank, float to, std::int32_t gems, const char* chest) {
+  return {id, rank, to, {{"Gem", gems}, {chest, 1}}};
 }
 
 }  // namespace
@@ -194,10 +193,11 @@ std::vector<SolarShipUpgradeDef> SolarEventConfigData::DefaultShipUpgrades() {
 }
 
 std::vector<SolarRankBand> SolarEventConfigData::DefaultRankBands() {
-  return {Band("first", 1, 0, 800, "ChestTournament", 4, 940),  Band("second", 2, 0, 650, "ChestTournament", 3, 765),
-          Band("third", 3, 0, 500, "ChestTournament", 3, 590),  Band("top10", 0, 10, 350, "ChestTournament", 2, 410),
-          Band("top20", 0, 20, 250, "ChestTournament", 1, 295), Band("top50", 0, 50, 200, "ChestLarge", 1, 235),
-          Band("bottom50", 0, 100, 100, "ChestSmall", 1, 120)};
+  // What the server's shipped schedule pays, so the preview is what a window pays.
+  return {Band("first", 1, 0, 800, "ChestTournament"),  Band("second", 2, 0, 650, "ChestTournament"),
+          Band("third", 3, 0, 500, "ChestTournament"),  Band("top10", 0, 10, 350, "ChestTournament"),
+          Band("top20", 0, 20, 250, "ChestTournament"), Band("top50", 0, 50, 200, "ChestLarge"),
+          Band("bottom50", 0, 100, 100, "ChestSmall")};
 }
 
 namespace {

@@ -94,7 +94,7 @@ bool SolarEventSystem::IsButtonVisible() const {
   return Enabled() && (system_->Window().IsActive || InEvent());
 }
 
-bool SolarEventSystem::JoinOpen() const { return Enabled() && system_->Window().JoinOpen(system_->Now()); }
+bool SolarEventSystem::JoinOpen() const { return Enabled() && system_->JoinOpen(); }
 
 std::vector<RankBand> SolarEventSystem::RankBands() const {
   if (!system_->config().bands.empty()) return system_->config().bands;

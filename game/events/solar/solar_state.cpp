@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/events/framework/input_bounds.h"
+#include "game/events/shared/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -17,7 +18,7 @@ using bounds::Positive;
 constexpr std::size_t kMaxList = 64;
 // A level no purchase reaches; a stored larger one is a damaged save.
 constexpr std::int32_t kMaxLevel = 1'000'000;
-constexpr std::int32_t kMaxStop = 1'000'000;
+constexpr std::int32_t kMaxStop = kMaxRunStage;  // the server takes no further stop
 
 float Finite(float f) { return std::isfinite(f) ? f : 0; }
 

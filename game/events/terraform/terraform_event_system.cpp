@@ -19,7 +19,8 @@ void TerraformEventSystem::AddModeHooks(ClientMode& m) {
   m.stage = [this] { return Planet(); };
   m.analytics_value = [this](const std::string& name) -> std::int64_t { return name == "planet" ? Planet() : 0; };
   // A planet completed is news for the bucket until the server echoes it.
-  m.report_news = [this] { return server_planet_ >= 0 && server_planet_ != Planet(); };
+  // The server keeps the furthest planet reported: only a further one is news.
+  m.report_news = [this] { return server_planet_ >= 0 && server_planet_ < Planet(); };
   m.read_answer = [this](const Json& answer) {
     auto p = answer.find("player");
     if (p == answer.end() || !p->is_object()) return;

@@ -17,6 +17,7 @@
 #include "game/events/framework/economy/idle_collector.h"
 #include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "game/events/terraform/terraform_config.h"
 #include "game/events/terraform/terraform_saved_keys.h"
 
@@ -72,7 +73,7 @@ ORV_RECORD(TerraformRecord, Event, ResultCheckedFor, Run, CarriedCounts)
 // Lists, levels and planets larger than any configuration reaches are damaged saves.
 inline constexpr std::size_t kTerraformMaxList = 64;
 inline constexpr std::int32_t kTerraformMaxLevel = 1'000'000;
-inline constexpr std::int32_t kTerraformMaxPlanet = 1'000'000;
+inline constexpr std::int32_t kTerraformMaxPlanet = kMaxRunStage;  // the server takes no further planet
 
 // Bounds of stored values: list lengths, negatives and non-finite numbers.
 void NormaliseTerraformRecord(TerraformRecord& r);

@@ -40,21 +40,77 @@ const std::vector<std::string>& ProfanityFilter::BannedWords() {
   return words;
 }
 
-std::string ProfanityFilter::BuildLeetPattern(std::string_view word) {
-  std::string out;
-  for (char c : word) {
-    switch (c) {
-      case 'a': out += "[a@4]"; break;
-      case 'e': out += "[e3]"; break;
-      case 'i': out += "[i1!|]"; break;
-      case 'l': out += "[l1|]"; break;
-      case 'o': out += "[o0]"; break;
-      case 's': out += "[s$5]"; break;
-      case 't': out += "[t7]"; break;
-      default:
-        if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
-        out += c;
+namespace {
+
+// One letter of a banned word as the characters that stand for it: look-alike digits and
+// symbols, and the phonetic spellings "ph" for f and "v" for u.
+std::string LetterClass(char c) {
+  switch (c) {
+    case 'a': return "[a@4]";
+    case 'e': return "[e3]";
+    case 'f': return "(?:f|ph)";
+    case 'i': return "[i1!|]";
+    case 'l': return "[l1|]";
+    case 'o': return "[o0]";
+    case 's': return "[s$5]";
+    case 't': return "[t7]";
+    case 'u': return "[uv]";
+    default: {
+      std::string out;
+      if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
+      return out + c;
     }
+  }
+}
+
+// Separators between the letters of a spelled-out word ("F u c k"); the look-alike symbols are
+// letters, not separators.
+bool IsSeparator(unsigned char c) { return IsSpace(c) || c == '.' || c == '_' || c == '-' || c == '*' || c == ','; }
+
+// Pieces of one or two characters between separators, joined as a word spelled out: every run
+// of two or more consecutive ones ("F u c k 42" gives "Fu", "Fuc", ..., "Fuck", "uck42", ...). A
+// piece of three or more characters is a word of its own, which the text is searched for already.
+std::vector<std::string> SpelledOut(std::string_view text) {
+  constexpr std::size_t kShortPiece = 2;
+  std::vector<std::string> out;
+  std::vector<std::string_view> run;
+  const auto end_run = [&] {
+    for (std::size_t first = 0; first + 1 < run.size(); ++first) {
+      std::string joined(run[first]);
+      for (std::size_t last = first + 1; last < run.size(); ++last) out.push_back(joined.append(run[last]));
+    }
+    run.clear();
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsSeparator(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && !IsSeparator(static_cast<unsigned char>(text[j]))) ++j;
+    if (j - i <= kShortPiece) run.push_back(text.substr(i, j - i));
+    else end_run();
+    i = j;
+  }
+  end_run();
+  return out;
+}
+
+}  // namespace
+
+std::string ProfanityFilter::BuildLeetPattern(std::string_view word) {
+  // Each run of one letter (the "ss" of "ass") matches as written or stretched to three or more
+  // ("fuuuck"); a doubled letter alone is no stretch, since names double letters of their own.
+  std::string out;
+  for (std::size_t i = 0; i < word.size();) {
+    std::size_t n = 1;
+    while (i + n < word.size() && word[i + n] == word[i]) ++n;
+    const std::string c = LetterClass(word[i]);
+    std::string exact;
+    for (std::size_t k = 0; k < n; ++k) exact += c;
+    out += "(?:" + exact + "|" + c + (n >= 3 ? "{" + std::to_string(n) + ",})" : "{3,})");
+    i += n;
   }
   return out;
 }
@@ -76,7 +132,11 @@ const std::regex& ProfanityFilter::GetRegex() {
 
 bool ProfanityFilter::ContainsProfanity(std::string_view text) {
   if (text.empty()) return false;
-  return std::regex_search(text.begin(), text.end(), GetRegex());
+  if (std::regex_search(text.begin(), text.end(), GetRegex())) return true;
+  // A word spelled out in short pieces counts as the word: some of the pieces joined are one.
+  for (const std::string& joined : SpelledOut(text))
+    if (std::regex_search(joined, GetRegex())) return true;
+  return false;
 }
 
 std::string NicknameRules::Normalize(std::string_view name) {

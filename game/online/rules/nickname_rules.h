@@ -1,7 +1,9 @@
 #pragma once
 // The leaderboard nickname rules, shared by the client's nickname popup and the server's profile
 // call so the two can never disagree on a name: trimmed length 3..15, ASCII letters, digits and
-// spaces only, and no banned word (also when spelled with look-alike digits and symbols).
+// spaces only, and no banned word (also when spelled with look-alike digits and symbols, with
+// "ph" for f or "v" for u, stretched to three or more of a letter, or spelled out in short pieces
+// such as "F u c k").
 #include <regex>
 #include <string>
 #include <string_view>
@@ -12,11 +14,13 @@ namespace orv::online {
 class ProfanityFilter {
  public:
   static const std::vector<std::string>& BannedWords();
-  // False for an empty text; otherwise whether any banned word stands alone anywhere in it.
+  // False for an empty text; otherwise whether any banned word stands alone anywhere in it, or
+  // a run of pieces of one or two characters between separators joins into one.
   static bool ContainsProfanity(std::string_view text);
   // The compiled expression, built on first use.
   static const std::regex& GetRegex();
-  // One word's pattern: look-alike classes for a e i l o s t, other characters as literals.
+  // One word's pattern: look-alike classes for a e i l o s t, "ph" for f, "v" for u, other
+  // characters as literals; each run of a letter as written or stretched to three or more.
   static std::string BuildLeetPattern(std::string_view word);
 };
 

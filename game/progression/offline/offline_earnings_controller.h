@@ -27,7 +27,9 @@ class OfflineEarningsController final : public Component {
     Hook<bool()> clock_trusted_at_boot;  // a server-time fetch has succeeded
     // Starts a silent server-time refresh; false when there is no time service.
     Hook<bool(std::function<void(bool ok)>)> refresh_time;
-    Hook<std::int64_t()> now_unix;        // the server-corrected clock
+    // The clock time away is measured on: one a lying server cannot run ahead of what the device
+    // measured (the shell's confirmed clock); the server-corrected clock without it.
+    Hook<std::int64_t()> now_unix;
     Hook<double()> realtime;              // real seconds since start-up
     Hook<bool()> away_from_own_planet;    // an event mode's layout is showing
     Hook<bool()> popup_open;              // the welcome-back popup is open

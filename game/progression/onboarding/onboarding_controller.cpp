@@ -192,7 +192,8 @@ void OnboardingController::OnPlanetBuilt(run::MiningGrid* grid, const Object* ow
   grid_ = grid;
   grid_owned_ = owner != nullptr;
   grid_owner_ = Ref<Object>(const_cast<Object*>(owner));
-  planet_total_solid_ = grid->SolidCount();
+  // The planet's cell count: what was mined before a relaunch counts.
+  planet_total_solid_ = std::max(grid->GeneratedSolidCount(), grid->SolidCount());
   // The grid tells of a break before it counts the cell off its solid total.
   cell_link_ = grid->CellDestroyed.Connect([](int, int, double, BlockKind) { EvaluateProgress(1); });
 }

@@ -106,6 +106,7 @@ HookHandles InstallOnboardingAndOffline(gameui::GameplayUI* hud, run::PlanetMini
 
   auto& controller = OfflineEarningsController::Installed;
   held += controller.clock_trusted_at_boot.Install(answer(shell.clock_trusted));
+  if (shell.offline_now) held += controller.now_unix.Install(std::move(shell.offline_now));
   held += controller.refresh_time.Install([refresh = std::move(shell.refresh_time)](std::function<void(bool)> done) {
     return refresh && refresh(std::move(done));
   });

@@ -29,7 +29,7 @@ std::string DayBefore(const std::string& today) {
 
 std::optional<QuestRecord> ParseRecord(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  return FromJsonText<QuestRecord>(text);
+  return FromJsonTextMemberwise<QuestRecord>(text);
 }
 
 }  // namespace

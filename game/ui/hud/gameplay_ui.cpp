@@ -148,7 +148,9 @@ void GameplayUI::OnPlanetBuilt(const run::MiningGrid* grid, const Object* owner,
     minimap.planet = run::SectorProgress::Current();
     Minimap->SetPlanet(const_cast<run::MiningGrid*>(grid), std::move(minimap));
   }
-  total_solid_ = grid ? grid->SolidCount() : 0;
+  // The planet's cell count, not what is left of it: a planet restored from its save keeps
+  // counting the cells broken before.
+  total_solid_ = grid ? std::max(grid->GeneratedSolidCount(), grid->SolidCount()) : 0;
   last_mined_shown_ = -1;
   ShowCellCount(grid != nullptr);
   UpdatePlanetText();
@@ -301,7 +303,7 @@ void GameplayUI::UpdateCellCountText() {
   if (InOverlayMode()) return;
   ui::Label* label = InMainRunMode() && EventCellCountText ? EventCellCountText.get() : CellCountText.get();
   if (!label || !grid_) return;
-  const int broken = total_solid_ - grid_->SolidCount();
+  const int broken = std::max(0, total_solid_ - grid_->SolidCount());
   if (broken == last_mined_shown_) return;
   last_mined_shown_ = broken;
   if (total_text_of_ != total_solid_) {

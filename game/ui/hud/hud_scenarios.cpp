@@ -1,4 +1,5 @@
 // The HUD's scenarios: the HUD mid-run over a seeded state, each tab page, and the fade.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,14 @@ run::MiningGrid* SeededGrid() {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
       if ((x - 13) * (x - 13) + (y - 13) * (y - 13) <= 110) hp[static_cast<std::size_t>(x + y * kSize)] = 10;
+  int solid = static_cast<int>(std::count_if(hp.begin(), hp.end(), [](double h) { return h > 0; }));
+  for (int i = kSize * kSize - 1; i >= 0 && solid > 340; --i)
+    if (hp[static_cast<std::size_t>(i)] > 0) {
+      hp[static_cast<std::size_t>(i)] = 0;
+      --solid;
+    }
   SubtractiveRandom rng(7);
   grid->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
-  for (int i = kSize * kSize - 1; i >= 0 && grid->SolidCount() > 340; --i) grid->ForceDestroy(i % kSize, i / kSize);
   return grid.get();
 }
 // Breaks since the planet was built: a crater eaten in from the upper right.

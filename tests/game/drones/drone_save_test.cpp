@@ -71,10 +71,11 @@ TEST_F(DroneSaveTest, DroppedCacheForgetsUnsavedChanges) {
 }
 
 TEST_F(DroneSaveTest, UnreadableTextIsKeptAsideAndOtherKeysStay) {
-  const std::vector<std::string> texts = {"{torn", "[]", R"({"OreCounts":"many"})", "\x01\x02garbage"};
+  const std::vector<std::string> texts = {"{torn", "[]", "\x01\x02garbage"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     DroneMiningSave::DropCache();
+    Prefs().DeleteKey(std::string(DroneSavedKeys::kMining) + ".unreadable");
     Prefs().SetString("orvantis.other", "keep");
     Prefs().SetString(DroneSavedKeys::kMining, text);
     EXPECT_EQ(DroneMiningSave::Get().ReworkVersion, 1);

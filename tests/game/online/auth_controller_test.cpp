@@ -105,6 +105,31 @@ TEST_F(AuthControllerTest, ReloadFailuresByKind) {
   }
 }
 
+// An install whose store could not open keeps nothing: a guest made there would be one more
+// account on the server at every launch, out of reach at the next. It plays signed out, and no
+// path (the first session, a sign-out's new guest, the retry loop) makes one.
+TEST_F(AuthControllerTest, AnInstallThatCannotKeepAnAccountMakesNoGuest) {
+  binding.can_keep_account = [] { return false; };
+  AuthController auth(&service, binding, conditions);
+  auth.Tick(0);
+  auth.Init();
+  EXPECT_TRUE(auth.IsAuthSettled());
+  EXPECT_FALSE(auth.IsSignedIn());
+  bool answered = false, ok = true;
+  auth.ReanonAsync([&](bool o, std::optional<std::string>) {
+    answered = true;
+    ok = o;
+  });
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(ok);
+  for (double t = 0; t <= 120; t += 0.5) auth.Tick(t);
+  EXPECT_FALSE(auth.IsReanonRetryRunning());
+  EXPECT_EQ(service.anon_calls, 0);
+  std::optional<std::string> token = "unset";
+  auth.GetIdTokenAsync(false, [&](std::optional<std::string> t) { token = t; });
+  EXPECT_FALSE(token) << "no session to hand out";
+}
+
 TEST_F(AuthControllerTest, GuestRetryWaitsGrowAndHoldWhileOffline) {
   service.anon_fails = true;
   AuthController auth(&service, binding, conditions);

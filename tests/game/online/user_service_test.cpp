@@ -76,7 +76,8 @@ TEST_F(UserServiceTest, TamperedOrUnhashedRecordsStartANewUser) {
   Prefs().DeleteKey(UserService::kHashKey);
   u = Boot();
   EXPECT_EQ(u->GetSessionCount(), 0);
-  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), "old encrypted text") << "kept, not lost";
+  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey()), text) << "the earlier copy stays";
+  EXPECT_EQ(Prefs().GetString(UserService::UnreadableKey() + ".2"), "old encrypted text") << "kept, not lost";
 }
 
 TEST_F(UserServiceTest, AHashedRecordWithValuesNoPlayReachesLoadsHeldInRange) {

@@ -110,11 +110,16 @@ TEST_F(RunStateTest, AReplacedSaveIsReadAfresh) {
 // The key travels in cloud saves. Text that is not a record is no state (and is replaced by the
 // next save); rows that do not fit are checked where they are used.
 TEST_F(RunStateTest, CorruptStoredText) {
-  for (const char* text : {"{not json", "[1,2]", R"({"HasState":"yes"})", R"({"HasState":true,"CellHp":[1,"x"]})"}) {
+  for (const char* text : {"{not json", "[1,2]", R"({"HasState":"yes"})"}) {
     RunState::DropCache();
     store_->SetString(RunState::kKey, text);
     EXPECT_FALSE(RunState::HasStateFor(1, 0)) << text;
   }
+  // A cell that cannot be read keeps its place with no HP: the rows stay aligned, the rest holds.
+  RunState::DropCache();
+  store_->SetString(RunState::kKey, R"({"HasState":true,"PlanetIndex":3,"GalaxyIndex":1,"CellIdx":[4,5],"CellHp":[1,"x"]})");
+  EXPECT_TRUE(RunState::HasStateFor(1, 3));
+  EXPECT_EQ(RunState::CellHp(), (std::vector<double>{1, 0}));
   RunState::Capture(1, 1, grid.get(), nullptr);
   EXPECT_TRUE(FromJsonText<run::RunStateDto>(store_->GetString(RunState::kKey)).has_value());
 

@@ -3,6 +3,7 @@
 // running, and coming back while the no-connection popup is up).
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -192,6 +193,51 @@ TEST_F(ClientRunTest, AScriptedTapOnRetryFetchesAgain) {
   EXPECT_EQ(failures(log), 2) << "the tap closed the popup and fetched again\n" << log;
 }
 
+// A notice about the player's progress stays on screen until it is answered: after 3 s of each
+// scenario and after 8 s of one the card is there (its text in the warning colour and its OK
+// button), and a tap on OK takes it away.
+TEST_F(ClientRunTest, TheSaveNoticesStayOnScreenUntilAnswered) {
+  auto warning_pixels = [](const Image& img) {
+    int n = 0;
+    for (const orv::Color32& c : img.pixels)
+      if (std::abs(c.r - 255) < 40 && std::abs(c.g - 115) < 40 && std::abs(c.b - 64) < 40) ++n;
+    return n;
+  };
+  struct Case {
+    const char* scenario;
+    const char* seconds;
+  } cases[] = {{"save-failing", "3"},  {"save-failing-read-only", "3"}, {"save-failing-locked", "3"},
+               {"save-remade", "3"},   {"save-restored", "3"},          {"save-nothing-kept", "3"},
+               {"save-failing", "8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scenario) + " after " + c.seconds + " s");
+    std::string log;
+    const std::string shot = std::string(c.scenario) + "-" + c.seconds + ".png";
+    ASSERT_EQ(RunClient(std::string("--headless --scenario ") + c.scenario + " --seconds " + c.seconds +
+                            " --screenshot " + shot,
+                        log),
+              0)
+        << log;
+    const auto img = orv::test_support::LoadPng(dir_ + "/" + shot);
+    ASSERT_TRUE(img);
+    const Probe probes[] = {At("the backdrop", *img, 8, 8, {5, 5, 15}, 4),
+                            At("the OK button", *img, 270, 530, {77, 217, 255}, 16)};
+    const auto probed = orv::test_support::CheckProbes(*img, probes, dir_ + "/" + shot + "_probes.png");
+    EXPECT_TRUE(probed) << probed.message;
+    EXPECT_GT(warning_pixels(*img), 400) << "the notice's text";
+  }
+  {
+    std::ofstream f(dir_ + "/taps.txt");
+    f << "# OK on the notice card\n1.0 tap 360 530\n";
+  }
+  std::string log;
+  ASSERT_EQ(RunClient("--headless --scenario save-remade --seconds 2 --input taps.txt --screenshot answered.png", log), 0)
+      << log;
+  const auto img = orv::test_support::LoadPng(dir_ + "/answered.png");
+  ASSERT_TRUE(img);
+  EXPECT_EQ(warning_pixels(*img), 0) << "OK takes the notice away";
+}
+
 TEST_F(ClientRunTest, WithoutADisplayTheClientSaysSoInsteadOfRunningInvisibly) {
   std::string log;
   EXPECT_EQ(RunClient("--seconds 1", log), 1);
@@ -298,6 +344,30 @@ TEST_F(ClientRunTest, AStoreWhoseRecordsWereAllCutInHalfStartsAndKeepsEveryCutTe
   ASSERT_TRUE(store);
   for (const auto& [key, text] : cut)
     EXPECT_EQ(store->GetString(key + ".unreadable", "<none>"), text) << key << " kept aside\n" << log;
+}
+
+// A store that cannot open (here: a plain file where the data folder would be made) keeps
+// nothing: the game plays in memory and says so, ends with a failing status, as a store whose
+// saves fail does, and makes no guest on the server that the next launch could never reach.
+TEST_F(ClientRunTest, AStoreThatCannotOpenSaysSoExitsNonZeroAndMakesNoAccount) {
+  StartServer();
+  std::ofstream(dir_ + "/data") << "not a folder";
+  std::string log;
+  EXPECT_EQ(RunClient("--headless --log --seconds 5 --screenshot not-kept.png", log), 1) << log;
+  EXPECT_NE(log.find("could not be opened; nothing of this run was kept"), std::string::npos) << log;
+  EXPECT_NE(log.find("State changed to: Playing"), std::string::npos) << "it plays on\n" << log;
+  EXPECT_NE(log.find("playing signed out instead of starting a guest"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Guest session started"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir_ + "/not-kept.png"));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir_ + "/server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM users", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "accounts made on the server";
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST_F(ClientRunTest, WithTheServerDownTheNoConnectionPopupShowsAndTheGameStartsOnceItIsBack) {

@@ -42,8 +42,9 @@ TEST_F(SettingsTest, LoadsTheStoredRecordClampedOrTheDefaults) {
       {"music above 1", R"({"MusicVolume":3})", {1, 1, true, false}, false},
       {"sound below 0", R"({"AudioVolume":-0.5})", {0, 1, true, false}, false},
       {"missing members keep defaults", R"({"IsVibrateEnabled":false})", {1, 1, false, false}, false},
+      {"a member of the wrong type keeps its default, the rest is read", R"({"MusicVolume":"loud","AudioVolume":0.25})",
+       {0.25f, 1, true, false}, false},
       {"not JSON", "{oops", {1, 1, true, false}, true},
-      {"a member of the wrong type", R"({"MusicVolume":"loud"})", {1, 1, true, false}, true},
       {"not an object", "[1,2]", {1, 1, true, false}, true},
   };
   for (const Case& c : cases) {

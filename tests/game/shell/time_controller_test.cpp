@@ -141,79 +141,186 @@ TEST_F(TimeControllerTest, AServerClockFarFromTheDevicesIsRefusedAndTheOffsetKep
     EXPECT_EQ(events.back(), false);
     EXPECT_TRUE(Logged("Server time refused: "));
   }
-  // Within the window, a start's first answer is taken (a later one must also agree with it).
+  // Within the window, a start's first answer far from the confirmed clock is asked again, and
+  // taken once a second agrees with it.
   TimeController* fresh = NewTime();
   fresh->FetchTime();
+  Answer(Body(Util::GetUTCNow() + 49 * year));
+  EXPECT_FALSE(fresh->IsTimeFetched());
   Answer(Body(Util::GetUTCNow() + 49 * year));
   EXPECT_EQ(events.back(), true);
   EXPECT_EQ(ServerClock::UtcDate().size(), 10u);
 }
 
-// One answer far from the last trusted one is refused and told as such, not as a lost connection;
-// taken at a start, it holds offline earnings back only until the true time is back.
-TEST_F(TimeControllerTest, APoisonedAnswerNeitherMovesTheClockNorStopsOfflineEarnings) {
-  const std::int64_t year = 365LL * 86400;
-  const std::int64_t base_ms = 1'767'225'600'000;
-  const std::int64_t now = base_ms / 1000;
-  struct Case {
-    const char* what;
-    std::int64_t unixtime;
-    bool taken_at_a_start;  // inside the window: a start has nothing to set it against
-  };
-  const Case cases[] = {{"49 years ahead", now + 49 * year, true},
-                        {"49 years back", now - 49 * year, true},
-                        {"zero", 0, false}};
+// One answer far from the last trusted one is refused and told as such, not as a lost connection.
+TEST_F(TimeControllerTest, ALaterAnswerFarFromTheLastTrustedOneIsRefusedAndSaidSo) {
+  const std::int64_t now = Util::GetUTCNow();
   Template shown_popup;
   PopupFactory::Installed.show_popup = [&](const std::string&, Template t, bool, PopupFactory::Callback) {
     shown_popup = std::move(t);
   };
-  OfflineEarnings::Installed.income_per_second = [] { return BigDouble(10.0); };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    prefs->DeleteAll();
-    PlayerData::DropCache();
-    OfflineEarnings::DropCache();
-    PlayerData::SetOnboardingStage(2);
-    clock::SetFakeUnixMillis(base_ms);
-
+  for (std::int64_t lie : {now + std::int64_t{49} * 365 * 86400, now - 3600, std::int64_t{0}}) {
+    SCOPED_TRACE(lie);
     TimeController* playing = NewTime();
     playing->FetchTime();
     Answer(Body(now));
-    PlayerData::StampOfflineLastSeen(ServerClock::UnixSeconds(), true);
     shown_popup = nullptr;
     playing->FetchTime();
-    Answer(Body(c.unixtime));
+    Answer(Body(lie));
+    EXPECT_TRUE(pending.empty()) << "not asked again: the run has its own trusted answer";
     EXPECT_FALSE(events.back());
     EXPECT_TRUE(playing->LastAnswerRefused());
     EXPECT_EQ(playing->OffsetSeconds(), 0);
     EXPECT_EQ(ServerClock::UnixSeconds(), now);
+    EXPECT_EQ(playing->ConfirmedNow(), now);
     ASSERT_TRUE(shown_popup);
     GameObject* popup = shown_popup();
     EXPECT_EQ(popup->GetComponent<NoConnectionPopup>()->descriptionText->text(),
               Loc::Get("Popups.NoConnection.TimeRefused"));
     NoConnectionPopup::Showing.reset();
-
-    // A start whose first answer is the poisoned one; play stamps the clock it has.
-    TimeController* poisoned = NewTime();
-    poisoned->FetchTime();
-    Answer(Body(c.unixtime));
-    EXPECT_EQ(poisoned->IsTimeFetched(), c.taken_at_a_start);
-    PlayerData::StampOfflineLastSeen(ServerClock::UnixSeconds(), true);
-
-    // The next start has the true time: its resolution mends the stamp, and an absence after pays.
-    clock::SetFakeUnixMillis(base_ms + 60'000);
-    TimeController* next = NewTime();
-    next->FetchTime();
-    Answer(Body(now + 60));
-    OfflineGrant grant;
-    OfflineEarnings::TryResolve(ServerClock::UnixSeconds(), grant);
-    EXPECT_LE(PlayerData::OfflineLastSeenUnix(), ServerClock::UnixSeconds());
-    clock::SetFakeUnixMillis(base_ms + 60'000 + 7'200'000);
-    EXPECT_TRUE(OfflineEarnings::TryResolve(ServerClock::UnixSeconds(), grant));
-    EXPECT_EQ(grant.SecondsAway, 7200);
   }
-  OfflineEarnings::Installed = {};
-  OfflineEarnings::DropCache();
+}
+
+// Launches a player may make: one with a true answer, two minutes later one whose answer lies (or
+// is none), then the true time again. Time away is measured on the confirmed clock, so the lie
+// pays nothing, moves no stamp back, and the true start pays the true absence, as a later absence
+// of two hours does.
+class OfflineClockTest : public TimeControllerTest {
+ protected:
+  static constexpr std::int64_t kBaseMs = 1'767'225'600'000;
+  static constexpr std::int64_t kNow = kBaseMs / 1000;
+
+  void SetUp() override {
+    TimeControllerTest::SetUp();
+    OfflineEarnings::Installed.income_per_second = [] { return BigDouble(10.0); };
+    PopupFactory::Installed.show_popup = [](const std::string&, Template, bool, PopupFactory::Callback) {};
+  }
+  void TearDown() override {
+    OfflineEarnings::Installed = {};
+    OfflineEarnings::DropCache();
+    TimeControllerTest::TearDown();
+  }
+  // A new launch `seconds` after the first, on the same store.
+  TimeController* Launch(std::int64_t seconds, std::int64_t device_shift = 0) {
+    PlayerData::DropCache();
+    OfflineEarnings::DropCache();
+    clock::SetFakeUnixMillis(kBaseMs + (seconds + device_shift) * 1000);
+    return NewTime();
+  }
+  // The launch's resolution: the grant's seconds away, 0 when none.
+  std::int64_t Away(TimeController* t) {
+    OfflineGrant grant;
+    return OfflineEarnings::TryResolve(t->ConfirmedNow(), grant) ? grant.SecondsAway : 0;
+  }
+  // Play moves the stamp on the clock the launch has.
+  void Play(TimeController* t) { PlayerData::StampOfflineLastSeen(t->ConfirmedNow(), true); }
+};
+
+TEST_F(OfflineClockTest, ALyingTimeAnswerPaysNoAbsenceAndTheTrueStartPaysTheTrueOne) {
+  const std::int64_t year = 365LL * 86400;
+  struct Case {
+    const char* what;
+    std::string body;
+    bool taken;                // a second answer agreeing with it makes it this launch's clock
+    std::int64_t true_away;  // what the true start two launches on pays
+  };
+  const Case cases[] = {
+      {"49 years ahead", Body(kNow + 120 + 49 * year), true, 480},
+      {"2070", Body(3155760000), true, 480},
+      {"zero", Body(0), false, 600},
+      {"an hour back", Body(kNow + 120 - 3600), true, 480},
+      {"garbage", "{\"unixtime\":\"soon\"", false, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->DeleteAll();
+    PlayerData::DropCache();
+    PlayerData::SetOnboardingStage(2);
+
+    TimeController* first = Launch(0);
+    first->FetchTime();
+    Answer(Body(kNow));
+    ASSERT_TRUE(first->IsTimeFetched());
+    EXPECT_EQ(Away(first), 0) << "a first launch pays nothing";
+    Play(first);
+
+    TimeController* lied = Launch(120);
+    lied->FetchTime();
+    Answer(c.body);
+    EXPECT_FALSE(lied->IsTimeFetched()) << "never taken on its own";
+    if (c.taken) {
+      ASSERT_EQ(pending.size(), 1u) << "asked again at once";
+      Answer(c.body);
+      ASSERT_TRUE(lied->IsTimeFetched()) << "a second agreeing answer is taken";
+      EXPECT_EQ(lied->ConfirmedNow(), kNow + 120) << "time away follows what the device measured";
+      EXPECT_EQ(Away(lied), 0) << "two minutes away pay nothing";
+      Play(lied);
+    }
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(PlayerData::OfflineLastSeenUnix(), c.taken ? kNow + 120 : kNow);
+
+    TimeController* honest = Launch(600);
+    honest->FetchTime();
+    Answer(Body(kNow + 600));
+    ASSERT_TRUE(honest->IsTimeFetched()) << "the true time agrees at once";
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(Away(honest), c.true_away);
+    OfflineEarnings::Claim(false, "test");
+
+    // An absence of two hours after it pays two hours.
+    TimeController* back = Launch(600 + 7200);
+    back->FetchTime();
+    Answer(Body(kNow + 600 + 7200));
+    ASSERT_TRUE(back->IsTimeFetched());
+    EXPECT_EQ(Away(back), 7200);
+  }
+}
+
+// The device clock is outside input too: the confirmed clock pays what both the server's answers
+// and the device's measure bear out. Asleep in the background, the wall clock measures the time
+// the real-time clock missed.
+TEST_F(OfflineClockTest, ADeviceClockSetBetweenLaunchesPaysNoMoreThanTheServerSays) {
+  struct Case {
+    const char* what;
+    std::int64_t device_shift;  // the device clock set by this much before the second launch
+    bool asked_again;
+    std::int64_t away;
+  };
+  const Case cases[] = {
+      {"kept", 0, false, 1800},
+      {"set a day forward", 86400, false, 1800},
+      {"set a day back", -86400, true, 0},  // the device measured none of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->DeleteAll();
+    PlayerData::DropCache();
+    PlayerData::SetOnboardingStage(2);
+    TimeController* first = Launch(0);
+    first->FetchTime();
+    Answer(Body(kNow));
+    Play(first);
+
+    TimeController* next = Launch(1800, c.device_shift);
+    next->FetchTime();
+    Answer(Body(kNow + 1800));
+    EXPECT_EQ(pending.size(), c.asked_again ? 1u : 0u);
+    if (c.asked_again) Answer(Body(kNow + 1800));
+    ASSERT_TRUE(next->IsTimeFetched());
+    EXPECT_EQ(Away(next), c.away);
+  }
+
+  // Two hours asleep in the background within one run.
+  prefs->DeleteAll();
+  PlayerData::DropCache();
+  TimeController* run = Launch(0);
+  run->FetchTime();
+  Answer(Body(kNow));
+  run->OnApplicationPause(true);
+  clock::SetFakeUnixMillis(kBaseMs + 7200 * 1000);
+  run->OnApplicationPause(false);
+  Answer(Body(kNow + 7200));
+  EXPECT_EQ(run->ConfirmedNow(), kNow + 7200);
 }
 
 TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {

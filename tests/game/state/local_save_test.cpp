@@ -286,6 +286,28 @@ TEST_F(LocalSaveTest, ApplyReplacesTheProgressKeysOnly) {
   EXPECT_EQ(PlayerData::Gems(), 77);  // the cache was dropped
 }
 
+// A record arriving in a cloud save reads as a local one: member by member, an unreadable text
+// set aside. The copies kept aside locally go with the save they belonged to: none of them may
+// come back over the cloud save.
+TEST_F(LocalSaveTest, ACloudRecordReadsMemberByMemberAndTheLocalCopiesAsideGo) {
+  auto& p = Prefs();
+  p.SetString("orvantis.playerdata", R"({"Gems":1})");
+  p.SetString("orvantis.playerdata.unreadable", R"({"Gems":5000})");
+  p.SetString("orvantis.inventory.unreadable.2", R"({"OwnedBlueprints":[]})");
+  LocalSaveSnapshot in;
+  in.Entries = {LocalSaveEntry::String("orvantis.playerdata", R"({"Gems":77,"Prestige":"lots","OnboardingStage":5})"),
+                LocalSaveEntry::String("orvantis.inventory", R"({"OwnedInventoryItems":[{"InstanceId":"a")")};
+  LocalSave::Apply(in);
+  EXPECT_FALSE(p.HasKey("orvantis.playerdata.unreadable"));
+  EXPECT_FALSE(p.HasKey("orvantis.inventory.unreadable.2"));
+  EXPECT_EQ(PlayerData::Gems(), 77);
+  EXPECT_EQ(PlayerData::Record().OnboardingStage, 5);
+  EXPECT_EQ(PlayerData::Record().Prestige, 0) << "the bad member alone takes its default";
+  EXPECT_TRUE(PlayerData::OwnedInventoryItems().empty());
+  EXPECT_EQ(p.GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":[{"InstanceId":"a")")
+      << "the cloud's unreadable text is kept aside";
+}
+
 TEST_F(LocalSaveTest, ApplyKeepsTodaysLocalDailyClaims) {
   struct Case {
     const char* name;

@@ -63,13 +63,78 @@ TEST_F(LoadTest, AbsentMembersKeepTheirDefaults) {
 
 TEST_F(LoadTest, UnreadableTextStartsFreshAndIsKeptAside) {
   Prefs().SetString(PlayerData::kKey, "{not json");
-  Prefs().SetString(PlayerData::kInventoryKey, R"({"OwnedInventoryItems":5})");
+  Prefs().SetString(PlayerData::kInventoryKey, R"([{"OwnedInventoryItems":5}])");
   EXPECT_EQ(PlayerData::Gems(), 0);
   EXPECT_EQ(PlayerData::Record().SaveVersion, 3);
   EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable"), "{not json");
-  EXPECT_EQ(store_->GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":5})");
+  EXPECT_EQ(store_->GetString("orvantis.inventory.unreadable"), R"([{"OwnedInventoryItems":5}])");
   PlayerData::AwardGems(1, "x");
   EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable"), "{not json");
+  // A second fault keeps the first copy and sets the new text aside beside it.
+  PlayerData::DropCache();
+  Prefs().SetString(PlayerData::kKey, R"({"Gems":3,"Cr)");
+  EXPECT_EQ(PlayerData::Gems(), 0);
+  EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable"), "{not json");
+  EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable.2"), R"({"Gems":3,"Cr)");
+}
+
+TEST_F(LoadTest, OneBadMemberKeepsTheRestOfThePlayersRecord) {
+  // Progress in every part of the record, then one member spoilt per case.
+  const Json good = Json::parse(R"({"Credits":{"mantissa":5.0,"exponent":12},"Gems":250,"Prestige":40,
+      "OnboardingStage":6,"SaveVersion":3,"PrestigeUpgradeLevels":[2,3,4],
+      "AttackStates":[{"Kind":0,"Owned":true,"UnlockStep":1,"Level":9}]})");
+  struct Case {
+    const char* name;
+    const char* member;
+    Json value;
+  } cases[] = {
+      {"gems as a text", "Gems", "lots"},
+      {"gems past 64 bits", "Gems", 1e30},
+      {"credits as a list", "Credits", Json::array({1, 2})},
+      {"prestige as a flag", "Prestige", true},
+      {"the onboarding stage as a text", "OnboardingStage", "six"},
+      {"the onboarding stage past 32 bits", "OnboardingStage", 1e12},
+      {"an upgrade level as a text", "PrestigeUpgradeLevels", Json::array({2, "x", 4})},
+      {"a weapon state that is no record", "AttackStates", Json::array({7, good["AttackStates"][0]})},
+      {"a weapon level as an object", "AttackStates", Json::parse(R"([{"Kind":0,"Owned":true,"UnlockStep":1,"Level":{}}])")},
+      {"the exotic list as a number", "ExoticWeapons", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerData::DropCache();
+    Json stored = good;
+    stored[c.member] = c.value;
+    Prefs().SetString(PlayerData::kKey, stored.dump());
+    const auto& d = PlayerData::Record();
+    const std::string m = c.member;
+    EXPECT_EQ(d.Gems, m == "Gems" ? 0 : 250);
+    EXPECT_EQ(d.Credits, m == "Credits" ? BigDouble() : BigDouble::FromParts(5.0, 12));
+    EXPECT_EQ(d.Prestige, m == "Prestige" ? 0 : 40);
+    EXPECT_EQ(d.OnboardingStage, m == "OnboardingStage" ? 0 : 6);
+    if (c.value.is_array() && m == "PrestigeUpgradeLevels")
+      EXPECT_EQ(d.PrestigeUpgradeLevels, (std::vector<std::int32_t>{2, 0, 4}));
+    else
+      EXPECT_EQ(d.PrestigeUpgradeLevels, (std::vector<std::int32_t>{2, 3, 4}));
+    // A level that cannot be read is the state's default level.
+    EXPECT_EQ(PlayerData::GetAttackState(AttackKind::Basic).Level, m == "AttackStates" && c.value.size() == 1 ? 0 : 9);
+    EXPECT_FALSE(store_->HasKey("orvantis.playerdata.unreadable")) << "a record that reads is not set aside";
+  }
+}
+
+TEST_F(LoadTest, OneBadMemberOfAnInventoryItemKeepsTheOtherItems) {
+  Prefs().SetString(PlayerData::kInventoryKey, R"({"OwnedInventoryItems":[
+      {"InstanceId":"a","ItemId":"gun","Level":4},
+      {"InstanceId":"b","ItemId":"hat","Level":"high"},
+      "junk",
+      {"InstanceId":"c","ItemId":"boot","Level":2}],
+    "OwnedBlueprints":{"x":1}})");
+  const auto& items = PlayerData::OwnedInventoryItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Level, 4);
+  EXPECT_EQ(items[1].InstanceId, "b");
+  EXPECT_EQ(items[1].Level, 1) << "the default level, raised to the lowest the gear has";
+  EXPECT_EQ(items[2].InstanceId, "c");
+  EXPECT_FALSE(store_->HasKey("orvantis.inventory.unreadable"));
 }
 
 TEST_F(LoadTest, MigrationVectors) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,26 @@ struct Tally {
   std::vector<std::int32_t> Items{1, 2};
 };
 ORV_RECORD(Tally, Count, Name, Items)
+
+// A record with the shapes stored records nest: records, lists of records, lists of values, maps.
+struct Part {
+  std::string Id;
+  std::int32_t Level = 1;
+  friend bool operator==(const Part&, const Part&) = default;
+};
+ORV_RECORD(Part, Id, Level)
+struct Crate {
+  std::int32_t Count = 3;
+  std::int64_t Gems = 0;
+  std::uint8_t Kind = 0;
+  bool Open = false;
+  std::string Name = "start";
+  std::vector<std::int32_t> Levels{1, 2};
+  Part Main{"main", 1};
+  std::vector<Part> Parts;
+  std::map<std::string, std::int32_t> Tags;
+};
+ORV_RECORD(Crate, Count, Gems, Kind, Open, Name, Levels, Main, Parts, Tags)
 
 class StoredRecordTest : public ::testing::Test {
  protected:
@@ -86,8 +107,6 @@ TEST_F(StoredRecordTest, TextThatCannotBeReadIsKeptAsideWithTheOwnersLogLine) {
       {"not JSON", [](PreferenceStore& p) { p.SetString("tally", "\x01\xfe garbage"); }, "\x01\xfe garbage"},
       {"an array", [](PreferenceStore& p) { p.SetString("tally", "[1,2]"); }, "[1,2]"},
       {"a bare number", [](PreferenceStore& p) { p.SetString("tally", "42"); }, "42"},
-      {"a member of the wrong type", [](PreferenceStore& p) { p.SetString("tally", R"({"Items":"x"})"); },
-       R"({"Items":"x"})"},
       {"an integer row", [](PreferenceStore& p) { p.SetInt("tally", 17); }, "17"},
       {"an integer row holding zero", [](PreferenceStore& p) { p.SetInt("tally", 0); }, "0"},
       {"a float row", [](PreferenceStore& p) { p.SetFloat("tally", 0.5f); }, "0.5"},
@@ -109,6 +128,147 @@ TEST_F(StoredRecordTest, TextThatCannotBeReadIsKeptAsideWithTheOwnersLogLine) {
     EXPECT_EQ(FromJsonText<Tally>(prefs->GetString("tally"))->Count, 9);
     EXPECT_EQ(prefs->GetString("tally.unreadable"), c.kept);
   }
+}
+
+TEST_F(StoredRecordTest, AMemberThatCannotBeReadKeepsItsDefaultAndTheRestIsKept) {
+  // Every case stores Count 7 and Name "kept" beside the bad member: those must survive it.
+  struct Case {
+    const char* name;
+    const char* member;  // the JSON member, after Count and Name
+    const char* logged;  // the member the log line names
+    void (*check)(const Crate&);
+  } cases[] = {
+      {"a text for a number", R"("Gems":"lots")", "Gems", [](const Crate& c) { EXPECT_EQ(c.Gems, 0); }},
+      {"an object for a number", R"("Gems":{"a":1})", "Gems", [](const Crate& c) { EXPECT_EQ(c.Gems, 0); }},
+      {"a number for a flag", R"("Open":1)", "Open", [](const Crate& c) { EXPECT_FALSE(c.Open); }},
+      {"a number above the field's range", R"("Kind":300)", "Kind", [](const Crate& c) { EXPECT_EQ(c.Kind, 0); }},
+      {"a negative number for an unsigned field", R"("Kind":-1)", "Kind", [](const Crate& c) { EXPECT_EQ(c.Kind, 0); }},
+      {"a number past 64 bits", R"("Gems":1e30)", "Gems", [](const Crate& c) { EXPECT_EQ(c.Gems, 0); }},
+      {"a number for a list", R"("Levels":5)", "Levels",
+       [](const Crate& c) { EXPECT_EQ(c.Levels, (std::vector<std::int32_t>{1, 2})); }},
+      {"a text for a nested record", R"("Main":"x")", "Main", [](const Crate& c) { EXPECT_EQ(c.Main, (Part{"main", 1})); }},
+      {"a bad member of a nested record", R"("Main":{"Id":"m","Level":"high"})", "Main.Level",
+       [](const Crate& c) { EXPECT_EQ(c.Main, (Part{"m", 1})); }},
+      {"a value element keeps its place with the default", R"("Levels":[4,"x",6])", "Levels[1]",
+       [](const Crate& c) { EXPECT_EQ(c.Levels, (std::vector<std::int32_t>{4, 0, 6})); }},
+      {"a record element that is no record is dropped", R"("Parts":[{"Id":"a"},7,{"Id":"b","Level":3}])", "Parts[1]",
+       [](const Crate& c) { EXPECT_EQ(c.Parts, (std::vector<Part>{{"a", 1}, {"b", 3}})); }},
+      {"a bad member of a record element", R"("Parts":[{"Id":"a","Level":[1]},{"Id":"b"}])", "Parts[0].Level",
+       [](const Crate& c) { EXPECT_EQ(c.Parts, (std::vector<Part>{{"a", 1}, {"b", 1}})); }},
+      {"a map entry that cannot be read is dropped", R"("Tags":{"a":1,"b":"two","c":3})", "Tags.b",
+       [](const Crate& c) { EXPECT_EQ(c.Tags, (std::map<std::string, std::int32_t>{{"a", 1}, {"c", 3}})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->DeleteAll();
+    lines.clear();
+    prefs->SetString("crate", std::string(R"({"Count":7,"Name":"kept",)") + c.member + "}");
+    StoredRecord<Crate> record{"crate", "Crate"};
+    EXPECT_EQ(record.Load(), StoredRead::Read);
+    EXPECT_EQ(record->Count, 7);
+    EXPECT_EQ(record->Name, "kept");
+    c.check(*record);
+    EXPECT_FALSE(prefs->HasKey("crate.unreadable")) << "a record that reads is not set aside";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(std::string("[Crate] The record under crate: member ") + c.logged + " ("))
+        << lines[0];
+  }
+}
+
+TEST_F(StoredRecordTest, NullsCountAsAbsentAndManyFaultsLogABoundedNumberOfLines) {
+  prefs->SetString("crate", R"({"Count":null,"Levels":[null,5],"Parts":[null,{"Id":"a"}],"Tags":{"x":null}})");
+  StoredRecord<Crate> record{"crate", "Crate"};
+  EXPECT_EQ(record.Load(), StoredRead::Read);
+  EXPECT_EQ(record->Count, 3);
+  EXPECT_EQ(record->Levels, (std::vector<std::int32_t>{0, 5}));
+  EXPECT_EQ(record->Parts, (std::vector<Part>{{"a", 1}}));
+  EXPECT_TRUE(record->Tags.empty());
+  EXPECT_TRUE(lines.empty());
+
+  std::string many = R"({"Levels":[)";
+  for (int i = 0; i < 1000; ++i) many += std::string(i ? "," : "") + "\"x\"";
+  prefs->SetString("crate", many + "]}");
+  EXPECT_EQ(record.Load(), StoredRead::Read);
+  EXPECT_EQ(record->Levels, std::vector<std::int32_t>(1000, 0));
+  EXPECT_LE(lines.size(), 20u);
+  EXPECT_NE(lines.back().find("984 more member(s)"), std::string::npos) << lines.back();
+}
+
+TEST_F(StoredRecordTest, ACopySetAsideSurvivesASecondFaultAndIsTakenBackWhenItReads) {
+  // First fault: the text is set aside and the record goes on from its defaults.
+  prefs->SetString("tally", R"({"Count":42,"Na)");
+  {
+    StoredRecord<Tally> record{"tally", "Tally", Bounded()};
+    EXPECT_EQ(record.Load(), StoredRead::Unreadable);
+    record->Count = 1;
+    record.Save();
+  }
+  // Second fault, of another text: the first copy stays where it is.
+  prefs->SetString("tally", "\x01 torn");
+  {
+    StoredRecord<Tally> record{"tally", "Tally", Bounded()};
+    EXPECT_EQ(record.Load(), StoredRead::Unreadable);
+  }
+  EXPECT_EQ(prefs->GetString("tally.unreadable"), R"({"Count":42,"Na)");
+  EXPECT_EQ(prefs->GetString("tally.unreadable.2"), "\x01 torn");
+  // The same text again takes no second place; a full set keeps the earliest.
+  for (const char* text : {"\x01 torn", "third", "fourth"}) {
+    prefs->SetString("tally", text);
+    StoredRecord<Tally> record{"tally", "Tally", Bounded()};
+    record.Load();
+  }
+  EXPECT_EQ(prefs->GetString("tally.unreadable"), R"({"Count":42,"Na)");
+  EXPECT_EQ(prefs->GetString("tally.unreadable.2"), "\x01 torn");
+  EXPECT_EQ(prefs->GetString("tally.unreadable.3"), "fourth");
+  EXPECT_FALSE(prefs->HasKey("tally.unreadable.4"));
+}
+
+TEST_F(StoredRecordTest, WithNoReadableRecordACopyKeptAsideThatReadsNowComesBack) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> current;
+  } cases[] = {{"no record", std::nullopt}, {"an unreadable record", "{torn"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->DeleteAll();
+    lines.clear();
+    // Kept aside by a build that read strictly (one member of the wrong type failed it whole).
+    prefs->SetString("tally.unreadable", "not a record");
+    prefs->SetString("tally.unreadable.2", R"({"Count":42,"Items":"x"})");
+    if (c.current) prefs->SetString("tally", *c.current);
+    StoredRecord<Tally> record{"tally", "Tally", Bounded()};
+    EXPECT_EQ(record.Load(), StoredRead::Read);
+    EXPECT_EQ(record->Count, 42);
+    EXPECT_EQ(record->Items, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(prefs->GetString("tally"), R"({"Count":42,"Items":"x"})") << "back under its key";
+    EXPECT_FALSE(prefs->HasKey("tally.unreadable.2"));
+    EXPECT_EQ(prefs->GetString("tally.unreadable"), "not a record");
+    if (c.current) EXPECT_EQ(prefs->GetString("tally.unreadable.3"), *c.current) << "the unreadable record is kept too";
+    EXPECT_EQ(prefs->save_count(), 0) << "the owner's next save carries it";
+  }
+  // A record erased on purpose takes its copies with it: nothing older comes back.
+  StoredRecord<Tally> record{"tally", "Tally", Bounded()};
+  prefs->SetString("tally.unreadable", R"({"Count":9})");
+  record.Erase();
+  EXPECT_EQ(record.Load(), StoredRead::Absent);
+  EXPECT_EQ(record->Count, 3);
+}
+
+TEST_F(StoredRecordTest, AReaderOfItsOwnReadsMemberByMemberAndItsFaultsAreLogged) {
+  const std::string text = R"({"Count":7,"Gems":"x","Parts":[{"Level":[]}]})";
+  prefs->SetString("crate", text);
+  StoredRecord<Crate> record{"crate", "Crate", {.read = [](std::string_view t) { return FromJsonTextMemberwise<Crate>(t); }}};
+  EXPECT_EQ(record.Load(), StoredRead::Read);
+  EXPECT_EQ(record->Count, 7);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("member Gems (holds a string)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("member Parts[0].Level (holds an array)"), std::string::npos) << lines[1];
+  // Outside the loader (a fuzz target, a cloud merge) the reader answers its faults itself.
+  std::vector<MemberFault> faults;
+  ASSERT_TRUE(FromJsonTextMemberwise<Crate>(text, &faults));
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[1].member, "Parts[0].Level");
+  EXPECT_FALSE(FromJsonText<Crate>(text)) << "outside a member-wise read, reading stays strict (server messages)";
 }
 
 TEST_F(StoredRecordTest, AReaderOfItsOwnRefusesTextTheDefaultReaderWouldTake) {

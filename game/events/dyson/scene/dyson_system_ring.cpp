@@ -43,9 +43,8 @@ DysonSceneLook DysonSceneLookOf(const DysonEventConfigData& c) {
   return l;
 }
 
-DysonSystemRing::DysonSystemRing(DysonEventSystem& system, Economy economy, std::int32_t bucket_size,
-                                 DysonSceneLook look)
-    : system_(system), economy_(std::move(economy)), bucket_size_(bucket_size), look_(std::move(look)) {
+DysonSystemRing::DysonSystemRing(DysonEventSystem& system, Economy economy, DysonSceneLook look)
+    : system_(system), economy_(std::move(economy)), look_(std::move(look)) {
   state_ = system_.StateChanged.Connect([this] { Changed(); });
   board_ = system_.BoardDataReceived.Connect([this](const BoardAnswer*) { Changed(); });
   planet_ = system_.PlanetCompleted.Connect([this](const DysonPlanetCompletion&) { Changed(); });
@@ -58,7 +57,7 @@ DysonSystemRing::~DysonSystemRing() {
 }
 
 DysonRingLayout DysonSystemRing::Layout() const {
-  return DysonRingLayout::At(system_.Ring(), bucket_size_, system_.Planet());
+  return DysonRingLayout::At(system_.Ring(), system_.BucketSize(), system_.Planet());
 }
 
 std::int32_t DysonSystemRing::Height() const { return DysonRing::HeightOf(system_.Planets(), system_.Planet()); }

@@ -24,8 +24,8 @@ class DysonSystemRing final : public DysonRingSource {
     std::function<std::int64_t()> cells;  // owned cells
     std::function<double()> rate;         // energy drained per second
   };
-  // The bucket size comes from the configuration (the server's "bucketSize" when above 1).
-  DysonSystemRing(DysonEventSystem& system, Economy economy, std::int32_t bucket_size, DysonSceneLook look = {});
+  // The ring's seats are the system's bucket size (the server's "bucketSize" when it sent one).
+  DysonSystemRing(DysonEventSystem& system, Economy economy, DysonSceneLook look = {});
   ~DysonSystemRing() override;
   DysonSystemRing(const DysonSystemRing&) = delete;
   DysonSystemRing& operator=(const DysonSystemRing&) = delete;
@@ -48,7 +48,6 @@ class DysonSystemRing final : public DysonRingSource {
 
   DysonEventSystem& system_;
   Economy economy_;
-  std::int32_t bucket_size_;
   DysonSceneLook look_;
   std::uint64_t revision_ = 1;
   mutable bool stale_ = true;

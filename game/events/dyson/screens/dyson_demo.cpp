@@ -73,6 +73,10 @@ DysonDemo::DysonDemo(Options options) : options_(std::move(options)), schedule_(
     if (auto p = answer.find("player"); p != answer.end() && p->is_object() && options_.own_rank > 0) {
       DysonWire::PutSeat(*p, {.seat = options_.own_rank - 1, .drained = 0, .rate = 24, .at = start, .claim_l = 0, .claim_r = 2});
       (*p)["cells"] = 24;
+    } else if (p != answer.end() && p->is_object() && p->value("joined", false)) {
+      // A player who joins here takes the seat after the bucket's members, as a server seats a
+      // newcomer.
+      DysonWire::PutSeat(*p, {.seat = options_.members, .drained = 0, .rate = 0, .at = start, .claim_l = 0, .claim_r = 0});
     }
   };
   server_.result = Result();

@@ -82,7 +82,7 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
       Ring() = std::make_unique<DysonSystemRing>(
           e.events(), DysonSystemRing::Economy{.cells = [eco] { return std::int64_t{eco->Cells()}; },
                                                .rate = [eco] { return eco->DrainRate(); }},
-          e.system().config().bucket_size, look);
+          look);
       auto* s = GameObject::Create("DysonEvent")->AddComponent<DysonSession>();
       s->Init(Ring().get(), look, cam);
       const int w = cam->PixelWidth(), h = cam->PixelHeight();
@@ -144,9 +144,17 @@ ORV_DYSON_SCENARIO(DysonButton, "dyson-button", "the Dyson event's HUD button: t
                    (DysonDemo::Options{.own_rank = 0}), false, {})
 ORV_DYSON_SCENARIO(DysonEntry, "dyson-entry", "the Dyson event's entry popup while a window runs, before joining: the route of its stars",
                    (DysonDemo::Options{.own_rank = 0}), false, EventPopups::Open(EventModeId::Dyson, EventPopupRole::Join, {}))
+ORV_DYSON_SCENARIO(DysonEntryClosed, "dyson-entry-closed",
+                   "the Dyson event's entry popup in the window's last 20 minutes, not joined: joining closed",
+                   (DysonDemo::Options{.own_rank = 0}), false, {
+                     Demo()->SetNow(Demo()->system().Window().EndsAt - 20 * 60);
+                     EventPopups::Open(EventModeId::Dyson, EventPopupRole::Join, {});
+                   })
 ORV_DYSON_SCENARIO(DysonHud, "dyson-hud", "the Dyson ring mid-run: the star's energy, rank, a running x2 booster, the minimap and the tab bar",
                    (DysonDemo::Options{}), true, {
                      Demo()->event().state().AddBoostSeconds(false, 1799.5f);
+                     // The rows' payouts take the boost as a bought one does.
+                     Demo()->event().economy().BoostsChanged.Emit();
                      Demo()->event().state().MarkPrestigeBadgeSeen();
                    })
 ORV_DYSON_SCENARIO(DysonBoard, "dyson-board", "the Dyson board of 40 scrolled to the leaders: the player 30th, its row pinned to the list's foot, the star's progress",

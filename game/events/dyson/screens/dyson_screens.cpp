@@ -94,6 +94,8 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
   s.mode = EventModeId::Dyson;
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Dyson.Title";
+  s.joining_closed_key = "Events.Dyson.Entry.JoiningClosed";
+  s.event_over_key = "Events.Dyson.EventOver";
   s.join_active_key = "Events.Dyson.Entry.Description";
   s.join_inactive_key = "Events.Dyson.Entry.InactiveDescription";
   s.counting_key = "Events.Dyson.Board.Counting";
@@ -111,7 +113,11 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
-  s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  // Before the board's member count is known, over the ring's seats (the server's bucket size).
+  s.rewards = [e](std::int32_t) {
+    return EventScreens::BandRewards(e->system(), e->events().RankBands(), e->events().BucketSize());
+  };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.enter = [e] { return EnterScene ? EnterScene() : e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
   s.join_refusal = [](const BoardReply& r) { return DysonJoinRefusal::ToastKey(r.answer); };
@@ -147,6 +153,11 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     // A plain write: losing it only lights the badge once more.
     if (storage_full()) Prefs().SetString(DysonStorageBadge::kSeenKey, fill_key());
   };
+  // The ring cells each member owns; the own row's as bought in this window's run.
+  s.row_stage = [](std::int32_t cells) {
+    return RowStage{cells < 1 ? std::string("-") : Loc::Get("Events.Dyson.Cells", cells), nullptr};
+  };
+  s.own_stage = [e] { return SameRun(*e) ? e->economy().Cells() : 0; };
   s.result_title_key = "Events.Dyson.Result.Title";
   s.no_reward_key = "Events.Dyson.Result.NoReward";
   s.results_failed_key = "Messages.Dyson.ResultsLoadFailed";

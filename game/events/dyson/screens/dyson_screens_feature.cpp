@@ -51,7 +51,7 @@ struct DysonSceneParts {
     ring = std::make_unique<DysonSystemRing>(
         sys, DysonSystemRing::Economy{.cells = [eco] { return std::int64_t{eco->Cells()}; },
                                       .rate = [eco] { return eco->DrainRate(); }},
-        e.system().config().bucket_size, look);
+        look);
     GameObject* root = GameObject::Create("DysonEvent");
     root->AddComponent<DysonPauseRelay>();
     root->AddComponent<EventWalletPlace>();

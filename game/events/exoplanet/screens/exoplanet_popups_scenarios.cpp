@@ -2,6 +2,8 @@
 // of the weapon page (three planets, the first one fast, and the row that offers the next or leads
 // to the upgrades), a planet's figures, the upgrades, the prestige, the storage greeting after a short
 // and a long absence, and the shop.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
@@ -73,18 +75,34 @@ ResultRecord ScenarioResult() {
   r.final_rank = 4;
   r.member_count = 40;
   r.best = EventScore::FromValue(6920);
+  r.stage = 6;  // the planets built
   r.rewards = {{"Gem", 300}, {"ExoplanetPoints", 50}, {"ChestLarge", 1}};
   return r;
 }
 
+// Not a member: the server's answers do not place the player in the bucket.
 ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetEntry, "exoplanet-entry",
                              "the exoplanet event's entry popup while a window runs, before joining",
-                             (ExoplanetPopupsDemo::Options{.join = false}), false,
+                             (ExoplanetPopupsDemo::Options{.own_rank = 0, .join = false}), false,
                              EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Join, {}))
 ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetBoard, "exoplanet-board",
                              "the exoplanet board of 40: the player 7th, its row in the list and pinned while scrolled away",
-                             (ExoplanetPopupsDemo::Options{}), false,
-                             EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Board, {}))
+                             (ExoplanetPopupsDemo::Options{}), false, {
+                               // The board places the own row by the live score: the bucket's
+                               // scores stand around it, so the player is 7th.
+                               ExoplanetPopupsDemo& d = *Demo();
+                               const double live = d.event().system().LiveScore().ToBigDouble().ToDouble();
+                               ScriptedEventServer::Bucket b;
+                               b.members = 40;
+                               b.own_rank = 7;
+                               b.score = [live](std::int32_t rank) {
+                                 return EventScore::FromValue(std::floor(std::max(1.0, live) * std::pow(1.1, 7 - rank)));
+                               };
+                               d.server().SetBucket(d.event().system().Window(), b);
+                               // Held before the popup opens, so it centres on the 7th row.
+                               d.event().system().ApplyBoardResponse(d.server().Board(), false);
+                               EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Board, {});
+                             })
 ORV_EXOPLANET_POPUP_SCENARIO(ExoplanetRewards, "exoplanet-rewards", "the exoplanet event's reward table by rank band",
                              (ExoplanetPopupsDemo::Options{}), false,
                              EventPopups::Open(EventModeId::Exoplanet, EventPopupRole::Rewards, {}))

@@ -1,5 +1,7 @@
 #include "game/events/exoplanet/screens/exoplanet_screens.h"
 
+#include <algorithm>
+
 #include "engine/render/icon_sheet.h"
 #include "game/events/exoplanet/exoplanet_rewards.h"
 #include "game/events/framework/views/event_board_popup.h"
@@ -7,6 +9,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
+#include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
@@ -54,11 +57,19 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
     return sys.IsJoined() ? sys.CurrentRank() : 0;
   };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.enter = [e] { return e->events().TryEnter(); };
   s.join = [e](EventSystem::BoardDone done) { e->events().Join(std::move(done)); };
+  // The planets each member has built; the own row's as built in this window's run.
+  auto same_run = [e] { return e->state().RunKey() == e->system().Window().Key; };
+  s.row_stage = [](std::int32_t planets) {
+    return RowStage{planets < 1 ? std::string("-") : Loc::Get("Events.Exoplanet.PlanetsCount", planets), nullptr};
+  };
+  s.own_stage = [e, same_run] { return same_run() ? e->events().PlanetsBuilt() : 0; };
   s.result_title_key = "Events.Exoplanet.Result.Title";
   s.no_reward_key = "Events.Exoplanet.Result.NoReward";
   s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";
+  s.stage_text = [](std::int32_t planets) { return Loc::Get("Events.Exoplanet.Result.Reached", std::max(1, planets)); };
   return s;
 }
 

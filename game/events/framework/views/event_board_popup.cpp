@@ -16,6 +16,8 @@ namespace orv::events {
 namespace {
 
 constexpr float kFlagWidth = 36;
+// A row's stage cell: an icon and a short text between the name and a narrower score.
+constexpr float kStageCellWidth = 140, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
 constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 // The header under the description: the own rank and score, then the stage panel of a mode with
 // stages.
@@ -29,7 +31,7 @@ float RowsBottom() { return 96 + 2 * ui::kit::Theme::Current().spacing.l; }
 
 }  // namespace
 
-void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score) {
+void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score, const RowStage* stage) {
   const kit::Palette& pal = kit::Theme::Current().palette;
   if (ui::Label* l = RankText.get()) l->setText(row.rank > 0 ? std::to_string(row.rank) : "-");
   if (ui::Label* l = NameText.get()) {
@@ -43,6 +45,18 @@ void EventBoardRowUI::Bind(const BoardRowView& row, const std::string& score) {
     if (sprite) f->setSprite(sprite);
   }
   if (ui::Image* b = Background.get()) b->setColor(row.own ? pal.action.WithAlpha(0.22f) : pal.raised.WithAlpha(0.8f));
+  const bool icon_shown = stage && stage->icon && StageIcon;
+  if (ui::Image* icon = StageIcon.get()) {
+    icon->gameObject()->SetActive(icon_shown);
+    if (icon_shown) icon->setSprite(stage->icon);
+  }
+  if (ui::Label* l = StageText.get()) {
+    const std::string text = stage ? stage->text : std::string();
+    if (l->text() != text) Loc::SetPlainText(*l, text);
+    // Without an icon the text takes the whole cell.
+    const float width = icon_shown ? kStageCellWidth - kStageIconSize - kit::Theme::Current().spacing.xs : kStageCellWidth;
+    if (ui::RectTransform* r = l->rectTransform(); r && r->sizeDelta().x != width) r->setSizeDelta({width, r->sizeDelta().y});
+  }
 }
 
 SpritePtr EventBoardRowUI::FlagFor(const std::string& country_code) {
@@ -56,7 +70,7 @@ SpritePtr EventBoardRowUI::FlagFor(const std::string& country_code) {
   return it == flags.end() ? nullptr : it->second;
 }
 
-EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& name, float height) {
+EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& name, float height, bool stage_cell) {
   const kit::Theme& th = kit::Theme::Current();
   const kit::Spacing& sp = th.spacing;
   kit::ImageElement bg = kit::Image(parent, th.ButtonSprite(), th.palette.raised, name);
@@ -64,17 +78,36 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   bg.Raycast(false);
   auto* row = bg.object()->AddComponent<EventBoardRowUI>();
   row->Background = bg.image();
+  // A row with a stage cell gives the name room from the rank's column too.
+  const float rank_width = stage_cell ? kStageRankWidth : 72;
   kit::LabelElement rank = kit::Label(bg, "", kit::TextStyle::Number).Name("Rank");
-  rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(72, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
+  rank.Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size(rank_width, 0).Pos(sp.s, 0).Align(ui::HAlign::Center).AutoSize();
   kit::LabelElement label = kit::Label(bg, "", kit::TextStyle::Body).Name("Name");
   kit::ImageElement flag = kit::Image(bg, nullptr, Color::white(), "Flag");
-  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + 72 + sp.s, 0).Raycast(false);
+  flag.Anchors({0, 0.5f}, {0, 0.5f}).Pivot({0, 0.5f}).Size(kFlagWidth, kFlagWidth * 2 / 3).Pos(sp.s + rank_width + sp.s, 0).Raycast(false);
   row->Flag = flag.image();
-  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + 72 + sp.s + kFlagWidth + sp.s, 220, 0, 0}).Align(ui::HAlign::Left).Wrap();
+  // With a stage cell the score's column is narrower, and the stage stands between it and the name.
+  const float score_width = stage_cell ? kStageScoreWidth : 200;
+  const float right = stage_cell ? sp.s + score_width + sp.xs + kStageCellWidth + sp.xs : 220.0f;
+  label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + rank_width + sp.s + kFlagWidth + sp.s, right, 0, 0}).Align(ui::HAlign::Left).Wrap();
   // A long name ends in an ellipsis before the score rather than running under it.
   if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
   kit::LabelElement score = kit::Label(bg, "", kit::TextStyle::Number).Name("Score");
-  score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(200, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
+  score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(score_width, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
+  if (stage_cell) {
+    // The stage's icon, then its text, which shrinks or ends in an ellipsis rather than growing.
+    const float cell_right = sp.s + score_width + sp.xs;
+    kit::ImageElement icon = kit::Image(bg, nullptr, Color::white(), "StageIcon");
+    icon.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({0, 0.5f}).Size(kStageIconSize, kStageIconSize)
+        .Pos(-(cell_right + kStageCellWidth), 0).Raycast(false);
+    icon.object()->SetActive(false);
+    row->StageIcon = icon.image();
+    kit::LabelElement stage = kit::Label(bg, "", kit::TextStyle::Small).Name("Stage");
+    stage.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(kStageCellWidth - kStageIconSize - sp.xs, 0).Pos(-cell_right, 0);
+    stage.Align(ui::HAlign::Left).AutoSize();
+    if (ui::Label* l = stage.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
+    row->StageText = stage.label();
+  }
   row->RankText = rank.label();
   row->NameText = label.label();
   row->ScoreText = score.label();
@@ -156,7 +189,10 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     list->layout.RowWidth = 0;
     list->layout.TopPadding = 0;
     list->layout.BottomPadding = 0;
-    list->rowTemplate = [] { return EventBoardRowUI::Build(kit::Parent(nullptr), "Row", kRowHeight)->gameObject(); };
+    const bool stage_cell = screens && screens->row_stage;
+    list->rowTemplate = [stage_cell] {
+      return EventBoardRowUI::Build(kit::Parent(nullptr), "Row", kRowHeight, stage_cell)->gameObject();
+    };
     popup->List = list;
     kit::Parent content(scroll.scroll()->content());
     auto line = [&](const char* name, Color color) {
@@ -171,7 +207,7 @@ Template EventBoardPopup::MakeTemplate(EventModeId mode) {
     popup->PromotionLine = line("PromotionLine", pal.success);
     popup->RelegationLine = line("RelegationLine", pal.warning);
     // Over the list, so it draws above the rows it covers; an opaque fill hides what scrolls under it.
-    EventBoardRowUI* sticky = EventBoardRowUI::Build(rows, "StickyRow", kRowHeight);
+    EventBoardRowUI* sticky = EventBoardRowUI::Build(rows, "StickyRow", kRowHeight, stage_cell);
     sticky->gameObject()->SetActive(false);
     popup->StickyRow = sticky;
 
@@ -225,7 +261,7 @@ void EventBoardPopup::Init(Action on_complete) {
   }
   if (widgets::VirtualScrollList* list = List.get())
     list->Init([this](ui::RectTransform* row, int index) { BindRow(row, index); });
-  ShowTimer();
+  ShowTimer(true);
   RefreshDescription();
   Render();
   Pull();
@@ -239,7 +275,7 @@ void EventBoardPopup::OnDestroy() {
 
 void EventBoardPopup::Update() {
   EventPopup::Update();
-  ShowTimer();
+  ShowTimer(true);
   RefreshStage();
   // The live score moves between board answers: the header follows it once a second.
   if (Time::unscaledTime() >= next_header_) {
@@ -284,6 +320,11 @@ void EventBoardPopup::RefreshHeader() {
 EventScore EventBoardPopup::OwnScore(EventSystem& sys) {
   const EventScore live = sys.IsJoined() ? sys.LiveScore() : EventScore{};
   return live.HasScore() ? live : sys.state().Best();
+}
+
+std::optional<RowStage> EventBoardPopup::StageOf(const EventScreens& s, const BoardRowView& row) {
+  if (!s.row_stage) return std::nullopt;
+  return s.row_stage(row.own && s.own_stage ? s.own_stage() : row.stage);
 }
 
 void EventBoardPopup::RefreshStage() {
@@ -389,7 +430,8 @@ void EventBoardPopup::BindRow(ui::RectTransform* rect, int index) {
   if (!row || !s || index < 0 || index >= static_cast<int>(shown_.rows.size())) return;
   const BoardRowView& r = shown_.rows[static_cast<std::size_t>(index)];
   const BoardRowView v = r.own ? OwnView(r) : r;
-  row->Bind(v, s->FormatScore(v.score));
+  const std::optional<RowStage> stage = StageOf(*s, v);
+  row->Bind(v, s->FormatScore(v.score), stage ? &*stage : nullptr);
   // A recycled row that showed the own row is shown again; the own row hides under its copy.
   ShowRealRow(row, !(index == own_index_ && sticky_.realRowHidden()));
 }
@@ -495,7 +537,8 @@ void EventBoardPopup::Render() {
     const BoardRowView v = OwnView(shown_.rows[static_cast<std::size_t>(own_index_)]);
     if (!sticky_.bound() || sticky_.rank() != own_index_ + 1) sticky_.Bind(own_index_ + 1);
     if (EventBoardRowUI* row = StickyRow.get()) {
-      row->Bind(v, s->FormatScore(v.score));
+      const std::optional<RowStage> stage = StageOf(*s, v);
+      row->Bind(v, s->FormatScore(v.score), stage ? &*stage : nullptr);
       // Rows scroll under the copy: the own row's tint, made opaque over the panel.
       if (ui::Image* b = row->Background.get()) {
         const kit::Palette& pal = kit::Theme::Current().palette;

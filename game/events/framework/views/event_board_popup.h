@@ -7,6 +7,7 @@
 // score (a copy pinned to the list's top or bottom edge while its place is scrolled out of view),
 // a progress button and the reward table. Only the rows in view exist and are re-bound as the list
 // scrolls; names are other players' text and are shown as plain text.
+#include <optional>
 #include <vector>
 
 #include "game/events/framework/event_view_model.h"
@@ -21,11 +22,16 @@ class EventBoardRowUI final : public Component {
   Ref<ui::Image> Background;
   Ref<ui::Label> RankText, NameText, ScoreText;
   Ref<ui::Image> Flag;
-  void Bind(const BoardRowView& row, const std::string& score);
+  // The stage cell between the name and the score (none on a row without one).
+  Ref<ui::Label> StageText;
+  Ref<ui::Image> StageIcon;
+  // `stage`: the row's stage cell (none: the cell, if built, stays empty).
+  void Bind(const BoardRowView& row, const std::string& score, const RowStage* stage = nullptr);
   // The flag of a country code; none for an empty or unknown code.
   static SpritePtr FlagFor(const std::string& country_code);
-  // A row of the board's look under `parent`, `height` tall (anchored to the parent's top).
-  static EventBoardRowUI* Build(kit::Parent parent, const std::string& name, float height);
+  // A row of the board's look under `parent`, `height` tall (anchored to the parent's top), with
+  // a stage cell when `stage_cell`.
+  static EventBoardRowUI* Build(kit::Parent parent, const std::string& name, float height, bool stage_cell = false);
 };
 
 class EventBoardPopup final : public EventPopup {
@@ -67,6 +73,8 @@ class EventBoardPopup final : public EventPopup {
   // What the board counts as the player's score: the live one while it counts, else the best the
   // server confirmed.
   static EventScore OwnScore(EventSystem& sys);
+  // The stage cell of a shown row by the mode's traits: the own row's stage as it stands now.
+  static std::optional<RowStage> StageOf(const EventScreens& s, const BoardRowView& row);
   const EventStickyRow& Sticky() const { return sticky_; }
   int OwnIndex() const { return own_index_; }
   // The row widget that shows row `index` of Shown() now, or none while it is out of view.

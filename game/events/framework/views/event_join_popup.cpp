@@ -65,6 +65,16 @@ Template EventJoinPopup::MakeTemplate(EventModeId mode) {
   };
 }
 
+EventJoinPopup::EntryButton EventJoinPopup::EntryButtonFor(const EventSystem& sys, const EventScreens& s) {
+  const EventWindow w = sys.Window();
+  const bool joined = sys.IsJoined(), open = sys.JoinOpen();
+  EntryButton b;
+  b.label_key = joined ? "Common.Enter" : w.IsActive && !open ? s.joining_closed_key : "Common.Join";
+  // A result still owed is presented by the button while the window runs.
+  b.enabled = w.IsActive && (joined || open || sys.PendingResult().has_value());
+  return b;
+}
+
 void EventJoinPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
   const EventScreens* s = Screens();
@@ -77,11 +87,15 @@ void EventJoinPopup::Init(Action on_complete) {
   }
   SetLoading(false);
   if (s) BuildRoute(*s);
+  // Every answer the system applies may change what the button offers (joining closed, a result).
+  if (EventSystem* changed = System()) Listen(changed->Changed, [this] { Refresh(); });
   Refresh();
   EventSystem* sys = System();
   if (!sys || HandingOff()) return;
   if (sys->PendingResult()) Present(*sys->PendingResult());
-  else if (sys->NeedsServerData()) Fetch();
+  // A player who may join hears first whether the server still takes members (a mode it retired
+  // in its own schedule says no before the tap).
+  else if (sys->NeedsServerData() || sys->JoinOpen()) Fetch();
 }
 
 void EventJoinPopup::BuildRoute(const EventScreens& s) {
@@ -136,9 +150,9 @@ void EventJoinPopup::Refresh() {
   for (std::size_t i = 0; i < route_.size(); ++i)
     if (ui::Image* icon = route_[i].get())
       icon->setColor(icon->color().WithAlpha(static_cast<std::int32_t>(i) < reached ? 1.0f : s->route_unreached_alpha));
-  const bool joined = sys->IsJoined();
-  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, joined ? "Common.Enter" : "Common.Join");
-  if (ui::Button* b = JoinButton.get()) b->setInteractable(w.IsActive && !Busy());
+  const EntryButton button = EntryButtonFor(*sys, *s);
+  if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, button.label_key);
+  if (ui::Button* b = JoinButton.get()) b->setInteractable(button.enabled && !Busy());
   if (ui::Button* b = RewardsButton.get()) b->gameObject()->SetActive(s->rewards != nullptr);
   ShowTimer();
 }
@@ -185,7 +199,10 @@ void EventJoinPopup::OnJoinClicked() {
   if (Busy()) return;
   const EventScreens* s = Screens();
   EventSystem* joined = System();
+  if (joined && joined->PendingResult()) return Present(*joined->PendingResult());
   if (s && s->enter && joined && joined->IsJoined()) return Enter(Mode);
+  // The window takes no new members: the button says so and does nothing.
+  if (joined && !joined->IsJoined() && !joined->JoinOpen()) return;
   if (s && s->has_chosen_name && !s->has_chosen_name() && s->ask_name) {
     Ref<EventJoinPopup> self(this);
     s->ask_name([self] {
@@ -224,6 +241,8 @@ void EventJoinPopup::SendJoin() {
     }
     if (a.pending_reward_blocked && a.pending_result) return self->Present(*a.pending_result);
     self->Refresh();
+    // Joining has closed: the redrawn button says it.
+    if (a.join_closed) return;
     if (const EventScreens* screens = self->Screens(); screens && screens->join_refusal) {
       if (const std::string key = screens->join_refusal(reply); !key.empty()) Warn(key);
       return;

@@ -28,6 +28,14 @@ class EventJoinPopup final : public EventPopup {
   // Closes every popup, then enters the mode's scene the frame after, once the mode's wait (a
   // planet the main run is finishing) is over; a refused entry warns.
   static void Enter(EventModeId mode);
+  // The join button's label and whether it can be pressed (a request in flight aside): Enter once
+  // joined; Join while joining is open; the mode's joining-closed text while the window runs but
+  // takes no new members, pressable only to present a result still owed.
+  struct EntryButton {
+    std::string label_key;
+    bool enabled = false;
+  };
+  static EntryButton EntryButtonFor(const EventSystem& sys, const EventScreens& s);
 
  private:
   void Fetch();

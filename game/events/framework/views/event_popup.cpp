@@ -66,21 +66,18 @@ void EventPopup::ShowLeague(std::int32_t league) {
   l->setColor(s->LeagueColor(league));
 }
 
-void EventPopup::ShowTimer() {
+void EventPopup::ShowTimer(bool board) {
   ui::Label* l = TimerText.get();
   const EventSystem* sys = System();
   if (!l || !sys) return;
-  const EventWindow w = sys->Window();
-  const std::int64_t now = sys->Now();
-  const std::int64_t seconds = std::max<std::int64_t>(0, w.IsActive ? w.EndsAt - now : w.StartsAt - now);
-  const std::int64_t minutes = (seconds + 59) / 60;
-  const int phase = w.IsActive ? 1 : 0;
-  // Under an hour the seconds show, so the text follows every second there.
-  const std::int64_t step = seconds < 3600 ? seconds : minutes;
-  if (step == shown_minutes_ && phase == shown_phase_) return;
-  shown_minutes_ = step;
-  shown_phase_ = phase;
-  Loc::Set(*l, w.IsActive ? "Common.EndsIn" : "Common.StartsIn", EventViewModel::Timer(seconds));
+  const EventScreens* s = Screens();
+  const CountdownLine line =
+      EventViewModel::Countdown(sys->Window(), sys->Now(), board, s ? s->event_over_key : std::string("Events.EventOver"));
+  if (line.minutes == shown_minutes_ && line.key == shown_key_) return;
+  shown_minutes_ = line.minutes;
+  shown_key_ = line.key;
+  if (line.value.empty()) Loc::Set(*l, line.key);
+  else Loc::Set(*l, line.key, line.value);
 }
 
 void EventPopup::LateUpdate() {

@@ -48,8 +48,9 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   void SetTitle(const std::string& key);
   // The league line in the league's colour; hidden for a mode without leagues.
   void ShowLeague(std::int32_t league);
-  // "Ends in 3h 12m" while the window runs, else "Starts in ..."; only when the minute changes.
-  void ShowTimer();
+  // "Ends in 2 d 18 h 40 min" while the window runs; else "Starts in ..." (`board`: the event is
+  // over); rewritten only when the minute changes.
+  void ShowTimer(bool board = false);
   static void Warn(const std::string& text);
   void HandTo(EventPopupRole role);
   // The reward table at the player's league.
@@ -62,7 +63,7 @@ class EventPopup : public gameui::Popup, public gameui::PopupInput<EventModeId> 
   int handoff_ = -1;
   bool handoff_ready_ = false;
   std::int64_t shown_minutes_ = -1;
-  int shown_phase_ = -1;
+  std::string shown_key_;
 };
 
 }  // namespace orv::events

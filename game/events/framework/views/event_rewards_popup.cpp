@@ -14,8 +14,10 @@ namespace {
 // The rank column ("31-60", "101-200" with its check); the rewards take the rest of the band.
 constexpr float kLabelWidth = 150, kIconSize = 44;
 constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
-// Without leagues there is no league line: the bands start under the title.
-constexpr float kBandsTopAlone = 72 + 32 + 8;
+// Without leagues there is no league line: the bands start under the title, or under the preview
+// line that takes the league line's place.
+constexpr float kBandsTopAlone = 72 + 32 + 8, kBandsTopPreview = 72 + 32 + 40 + 16;
+constexpr float kPreviewLineWithLeagues = 72 + 32 + 44, kPreviewLineAlone = 72 + 32;
 
 }  // namespace
 
@@ -133,7 +135,10 @@ void EventRewardsPopup::Render() {
   LeagueIndex = std::clamp<std::int32_t>(LeagueIndex, 1, LeagueCount());
   ShowLeague(LeagueIndex);
   const bool leagues = LeagueCount() > 1;
-  const float top = leagues ? kBandsTop : kBandsTopAlone;
+  const std::vector<RewardRange> shown_ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  const bool preview = !shown_ranges.empty() && s && s->rewards_preview && s->rewards_preview();
+  // The bands start under the league line and the preview line, where they show.
+  const float top = leagues ? kBandsTop : preview ? kBandsTopPreview : kBandsTopAlone;
   for (ui::RectTransform* r : {BandsRect.get(), EmptyText ? EmptyText->rectTransform() : nullptr})
     if (r) r->setOffsetMax({r->offsetMax().x, -top});
   if (ui::Button* b = PreviousLeagueButton.get()) {
@@ -144,7 +149,7 @@ void EventRewardsPopup::Render() {
     b->gameObject()->SetActive(leagues);
     b->setInteractable(LeagueIndex < LeagueCount());
   }
-  const std::vector<RewardRange> ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  const std::vector<RewardRange>& ranges = shown_ranges;
   const std::int32_t rank = s && s->current_rank ? s->current_rank() : 0;
   // The rows: the bands, then the mode's own section under its caption.
   std::vector<ExtraRewardRow> rows;
@@ -192,6 +197,16 @@ void EventRewardsPopup::Render() {
   // The panel fits the rows.
   const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
   SetPanelHeight(std::max(kMinPanel, top + bands * kBandHeight + 32));
+  // The timer's line, which the table has no use for, says when the bands are a preview: under
+  // the league line, or in its place for a mode without leagues.
+  if (ui::Label* l = TimerText.get()) {
+    l->gameObject()->SetActive(preview);
+    if (preview) {
+      Loc::Set(*l, "Events.Rewards.Preview");
+      const float y = leagues ? kPreviewLineWithLeagues : kPreviewLineAlone;
+      l->rectTransform()->setAnchoredPosition({l->rectTransform()->anchoredPosition().x, -y});
+    }
+  }
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(ranges.empty());
     if (ranges.empty()) Loc::Set(*l, "Events.RewardsUnavailable");

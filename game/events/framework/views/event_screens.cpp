@@ -59,9 +59,11 @@ const EventScreens* EventScreens::Of(EventModeId mode) {
 
 EventSystem* EventScreens::SystemOf(EventModeId mode) { return EventModeRegistry::Main().Find(mode); }
 
-std::vector<RewardRange> EventScreens::BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands) {
+std::vector<RewardRange> EventScreens::BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands,
+                                                   std::int32_t bucket_size) {
   std::vector<RewardRange> out;
-  const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, sys.config().bucket_size);
+  const std::int32_t bucket = bucket_size > 0 ? bucket_size : sys.config().bucket_size;
+  const std::int32_t members = sys.MemberCount() > 0 ? sys.MemberCount() : std::max(1, bucket);
   for (const RankRange& r : RankBands::Ranges(bands, members))
     if (r.band) out.push_back({r.min_rank, r.max_rank, r.band->rewards});
   return out;

@@ -39,6 +39,12 @@ struct BoardStage {
   float progress01 = 0;  // the share of the stage cleared
 };
 
+// A board row's stage cell: how far the member got (its text, final, and an icon or none).
+struct RowStage {
+  std::string text;
+  SpritePtr icon;
+};
+
 // The player's own row for a board whose rows lack it: the score to show and the 1-based place
 // among the rows (beyond them: last).
 struct BoardOwnRow {
@@ -91,6 +97,16 @@ struct EventScreens {
   std::function<std::optional<BoardOwnRow>()> own_row;
   // The board header's stage panel (absent: none).
   std::function<BoardStage()> board_stage;
+  // Each row's stage cell from the stage the server sent for the member (absent: the rows have no
+  // stage cell), and the player's own stage as it stands now for the own row (absent: the
+  // server's).
+  std::function<RowStage(std::int32_t stage)> row_stage;
+  std::function<std::int32_t()> own_stage;
+  // The board's timer line once the window is over.
+  std::string event_over_key = "Events.EventOver";
+  // The join button's label while the window runs but takes no new members (the last minutes
+  // before its end, or a mode the server retired).
+  std::string joining_closed_key = "Events.JoiningClosed";
   // A mode with a scene of its own: once joined, the join popup's button enters it (answers
   // false when the mode refused); absent: the join popup hands over to the board.
   std::function<bool()> enter;
@@ -118,6 +134,8 @@ struct EventScreens {
   // The reward table: the player's rank now (the band holding it is marked; absent or below 1:
   // none), and a section of the mode's own rows after the bands under `extra_title_key`.
   std::function<std::int32_t()> current_rank;
+  // The table is the mode's preview, not yet the server's (absent: never): it says so.
+  std::function<bool()> rewards_preview;
   std::string extra_title_key;
   std::function<std::vector<ExtraRewardRow>()> extra_rewards;
 
@@ -154,8 +172,9 @@ struct EventScreens {
   Color LeagueColor(std::int32_t league) const;
 
   // The reward table of rank bands over the mode's bucket as it stands (the board's member count,
-  // else the configured bucket size): the ranges a band hands out, in order.
-  static std::vector<RewardRange> BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands);
+  // else `bucket_size`, else the configured bucket size): the ranges a band hands out, in order.
+  static std::vector<RewardRange> BandRewards(const EventSystem& sys, const std::vector<RankBand>& bands,
+                                              std::int32_t bucket_size = 0);
 
   // Registered for the process; a second registration of a mode replaces the first.
   static void Register(EventScreens screens);

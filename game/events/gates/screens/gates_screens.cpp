@@ -40,6 +40,7 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   EventScreens s;
   s.mode = events::EventModeId::Gates;
   s.title_key = "Events.Gates.Title";
+  s.joining_closed_key = "Events.Gates.Entry.JoiningClosed";
   s.join_active_key = "Events.Gates.Entry.Description";
   s.join_inactive_key = "Events.Gates.Entry.InactiveDescription";
   s.counting_key = "Events.Gates.Board.Counting";

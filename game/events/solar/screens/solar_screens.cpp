@@ -130,6 +130,12 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
     // A plain write: losing it only lights the badge once more.
     if (collector_full()) Prefs().SetString(SolarCollectorBadge::kSeenKey, fill_key());
   };
+  // The stop each member has reached, named and pictured; the own row's as flown in this run.
+  s.row_stage = [e](std::int32_t stop) {
+    const std::int32_t at = std::max(1, stop);
+    return RowStage{e->StopName(at), SolarStopIcons::Get(e->config(), at)};
+  };
+  s.own_stage = [e] { return SameRun(*e) ? e->CurrentStop() : 1; };
   s.result_title_key = "Events.Solar.Result.Title";
   s.no_reward_key = "Events.Solar.Result.NoReward";
   s.results_failed_key = "Messages.Solar.ResultsLoadFailed";

@@ -66,9 +66,16 @@ EventScreens TerraformRankPopups::Screens(TerraformEvent& event, EventScreens s)
   };
   s.current_rank = [e] { return TerraformPopupModels::TableRank(*e); };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
+  s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };
   s.extra_title_key = "Events.Terraform.Rewards.PlanetTitle";
   s.extra_rewards = [e, icon] { return TerraformPopupModels::PlanetRows(*e, icon); };
   s.board_stage = [e, icon] { return TerraformPopupModels::Stage(*e, icon); };
+  // The planet each member terraforms, named and pictured; the own row's as in this run.
+  s.row_stage = [e, icon](std::int32_t planet) {
+    const std::int32_t at = std::max(1, planet);
+    return RowStage{e->config().PlanetName(at), icon(at)};
+  };
+  s.own_stage = [e] { return TerraformPopupModels::SameRun(*e) ? e->state().Planet() : 1; };
   s.result_title_key = "Events.Terraform.Result.Title";
   s.no_reward_key = "Events.Terraform.Result.NoReward";
   s.results_failed_key = "Messages.Terraform.ResultsLoadFailed";

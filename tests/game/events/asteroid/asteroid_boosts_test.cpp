@@ -252,10 +252,16 @@ TEST_F(State, NewRunKeepsTheFrameworkLayer) {
 }
 
 TEST_F(State, StoredValuesAreBounded) {
-  Prefs().SetString("orvantis.asteroidevent", "{\"Run\":{\"Field\":\"x\"}}");
+  Prefs().SetString("orvantis.asteroidevent", "{\"Run\":{\"Field\":3");
   AsteroidState torn;
   EXPECT_EQ(torn.Field(), 1);
   EXPECT_FALSE(Prefs().GetString("orvantis.asteroidevent.unreadable").empty());
+  Prefs().DeleteKey("orvantis.asteroidevent.unreadable");
+  Prefs().SetString("orvantis.asteroidevent", "{\"Run\":{\"Field\":\"x\",\"AsteroidGems\":12}}");
+  AsteroidState typed;
+  EXPECT_EQ(typed.Field(), 1) << "the member's default";
+  EXPECT_EQ(typed.AsteroidGems(), 12) << "the rest is read";
+  EXPECT_FALSE(Prefs().HasKey("orvantis.asteroidevent.unreadable"));
 
   Prefs().SetString("orvantis.asteroidevent",
                     R"({"Run":{"Field":-4,"AsteroidGems":-9,"AsteroidGemFraction":7,"WeaponLevels":[-1,3],
@@ -285,8 +291,10 @@ TEST_F(State, CarriedGrantsReadFromEitherForm) {
            Case{"old list", old_form, 70, 1, 71},
            Case{"counts", R"({"CarriedCounts":{"brasko.asteroidgems1":70,"brasko.asteroidgems2":1}})", 70, 1, 71},
            Case{"both", R"({"CarriedGrants":["brasko.asteroidgems1"],"CarriedCounts":{"brasko.asteroidgems1":69}})", 70, 0, 70},
-           Case{"out of bounds", R"({"CarriedCounts":{"brasko.asteroidgems1":-4,"brasko.asteroidgems2":1e30,"":5}})", 0,
+           Case{"out of bounds", R"({"CarriedCounts":{"brasko.asteroidgems1":-4,"brasko.asteroidgems2":99999999,"":5}})", 0,
                 CarriedGrants::kMaxCount, CarriedGrants::kMaxCount},
+           Case{"beyond the integer range: no count", R"({"CarriedCounts":{"brasko.asteroidgems1":3,"brasko.asteroidgems2":1e30}})",
+                3, 0, 3},
        }) {
     SCOPED_TRACE(c.name);
     Prefs().SetString("orvantis.asteroidevent", c.json);

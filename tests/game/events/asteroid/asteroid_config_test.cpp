@@ -1,4 +1,6 @@
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/events/framework/config_file.h"
+#include "tests/support/shipped_bands.h"
 
 #include "game/events/shared/events_config.h"
 
@@ -193,6 +195,13 @@ TEST(AsteroidConfig, ServerBandsPayThePreviewedRewards) {
       EXPECT_EQ(bands[i].rewards[k], (Reward{preview[i].Rewards[k].Type, preview[i].Rewards[k].Amount}))
           << preview[i].Id << " reward " << k;
   }
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(AsteroidConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(ToRankBands(LoadAsteroidConfig(dir)->RankRewardsPreview), testing::ShippedServerBands(EventModeId::Asteroid));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/events/dyson/dyson_config.h"
+#include "tests/support/shipped_bands.h"
 
 namespace orv::events {
 namespace {
@@ -28,12 +29,22 @@ TEST(DysonConfig, BuiltInTablesAndLookups) {
   ASSERT_EQ(bands.size(), 7u);
   EXPECT_EQ(bands[3].id, "top10");
   EXPECT_EQ(bands[6].rewards[1].type, "ChestSmall");
-  EXPECT_EQ(bands[0].rewards[2].amount, 940);
+  EXPECT_EQ(bands[0].rewards, (std::vector<Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
   EXPECT_DOUBLE_EQ(c.Ladder().CostAt(3, 0).ToDouble(), 8'640);
-  // Display names: a star number clamps like Star; no list gives the fallback.
+  // Display names: a star number below 1 reads as the first; past the twelfth the ring goes round
+  // the last star again, which carries its number; no list gives the fallback.
   EXPECT_EQ(c.StarName(0), c.StarName(1));
-  EXPECT_EQ(c.StarName(99), c.StarName(12));
   EXPECT_NE(c.StarName(1), c.StarName(12));
+  struct Case {
+    std::int32_t star;
+    std::string name;
+  };
+  const std::string last = c.StarName(12);
+  for (const Case& k : {Case{12, last}, Case{13, last + " 2"}, Case{14, last + " 3"}, Case{99, last + " 88"}}) {
+    SCOPED_TRACE(k.star);
+    EXPECT_EQ(c.StarName(k.star), k.name);
+  }
+  EXPECT_NE(c.StarName(13), c.StarName(14)) << "stars past the twelfth are told apart";
   EXPECT_FALSE(c.GeneratorName(9).empty());
   EXPECT_FALSE(c.UpgradeDescription(DysonUpgradeKind::Storage).empty());
   DysonEventConfig none;
@@ -120,6 +131,13 @@ TEST(DysonConfig, ValuesAreBounded) {
   EXPECT_EQ((*c)->MyCellColor, (DysonColor{1, 0, 0.5f, 1}));
   EXPECT_FLOAT_EQ((*c)->BoostX2Multiplier, 1);
   EXPECT_EQ((*c)->BucketSize, 1);
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(DysonConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadDysonConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Dyson));
 }
 
 }  // namespace

@@ -171,6 +171,9 @@ TEST_F(DysonEconomyTest, ExpandReanchorsTheDrainAtTheOldRate) {
   state->Run().ReportedRate = 4;
   state->Run().ReportedCells = 4;
   EXPECT_FALSE(economy->ReportDue());
+  state->Run().ReportedCells = 6;  // the server holds more, reported from another device
+  EXPECT_FALSE(economy->ReportDue());
+  state->Run().ReportedCells = 4;
   // A server amount below the local one changes nothing and raises nothing.
   int raised = 0;
   economy->DrainRateChanged.Connect([&] { ++raised; });

@@ -59,7 +59,7 @@ TEST_F(DysonState, PurchasesFlushAtOnceAndFrameChangesWait) {
 }
 
 TEST_F(DysonState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
-  for (const char* text : {"not json", R"({"Run":5})", R"({"Run":{"Seat":"x"}})"}) {
+  for (const char* text : {"not json", "[5]", R"({"Run":{"RunKey":"w1")"}) {
     prefs->SetString(DysonSavedKeys::kRecord, text);
     prefs->DeleteKey(UnreadableKey(DysonSavedKeys::kRecord));
     Rebuild();
@@ -67,6 +67,16 @@ TEST_F(DysonState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
     EXPECT_EQ(state->Stored().last_read(), StoredRead::Unreadable) << text;
     EXPECT_EQ(prefs->GetString(UnreadableKey(DysonSavedKeys::kRecord)), text);
   }
+  // A member of the wrong type is that member's default alone; the record is read, not set aside.
+  for (const char* text : {R"({"Run":5})", R"({"Run":{"RunKey":"w1","Seat":"x"}})"}) {
+    prefs->SetString(DysonSavedKeys::kRecord, text);
+    prefs->DeleteKey(UnreadableKey(DysonSavedKeys::kRecord));
+    Rebuild();
+    state->RunKey();  // loads the record
+    EXPECT_EQ(state->Stored().last_read(), StoredRead::Read) << text;
+    EXPECT_FALSE(prefs->HasKey(UnreadableKey(DysonSavedKeys::kRecord))) << text;
+  }
+  EXPECT_EQ(state->RunKey(), "w1");
 }
 
 TEST_F(DysonState, StoredValuesAreBounded) {

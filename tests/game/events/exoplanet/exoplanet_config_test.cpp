@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/events/exoplanet/exoplanet_config.h"
+#include "tests/support/shipped_bands.h"
 
 namespace orv::events {
 namespace {
@@ -112,6 +113,13 @@ TEST(ExoplanetConfig, ReadValuesAreBounded) {
   EXPECT_EQ(d.Upgrades[0].Kind, ExoplanetUpgradeKind::Speed);
   EXPECT_EQ(d.Upgrades[0].MaxLevel, 0);
   EXPECT_DOUBLE_EQ(d.BundleB.PrestigeMultiplier, 1);
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(ExoplanetConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadExoplanetConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Exoplanet));
 }
 
 }  // namespace

@@ -124,8 +124,11 @@ TEST_F(ExoplanetWhole, TheJoinStartsTheRunAndReportsCarryOrbitsUntilEchoed) {
   event->events().Tick(0.1f);
   ASSERT_EQ(Submits(), echoed + 1);
   EXPECT_EQ(LastSubmit()["orbits"], 2);
-  // That answer still held one orbit: the report stays due until the server echoes two.
+  // That answer still held one orbit: the report stays due until the server echoes two. The
+  // server keeps the most planets reported: holding more than are built now (a prestige cleared
+  // them) is no news.
   server_orbits = 2;
+  server_planets = 3;
   real += 61;
   event->events().Tick(0.1f);
   EXPECT_EQ(Submits(), echoed + 2);
@@ -260,11 +263,11 @@ TEST_F(ExoplanetWhole, RankBandsAreTheServersElseTheConfigurationsPreview) {
 }
 
 TEST_F(ExoplanetWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
-  prefs->SetString(ExoplanetSavedKeys::kRecord, R"({"Run": {"ReportedOrbits": "lots"}})");
+  prefs->SetString(ExoplanetSavedKeys::kRecord, R"({"Run": {"ReportedOrbits": 3)");
   Make();
   EXPECT_EQ(event->state().RunKey(), "");
   EXPECT_EQ(event->state().Stored().last_read(), StoredRead::Unreadable);
-  EXPECT_EQ(prefs->GetString(UnreadableKey(ExoplanetSavedKeys::kRecord)), R"({"Run": {"ReportedOrbits": "lots"}})");
+  EXPECT_EQ(prefs->GetString(UnreadableKey(ExoplanetSavedKeys::kRecord)), R"({"Run": {"ReportedOrbits": 3)");
   JoinAndEnter();
   EXPECT_EQ(economy().Level(0), 1);
   EXPECT_FALSE(event->state().RunKey().empty());

@@ -62,7 +62,7 @@ TEST_F(ExoplanetState, PurchasesFlushAtOnceAndFrameChangesWait) {
 }
 
 TEST_F(ExoplanetState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
-  for (const char* text : {"not json", R"({"Run":5})", R"({"Run":{"ReportedOrbits":"x"}})"}) {
+  for (const char* text : {"not json", "[5]", R"({"Run":{"RunKey":"w1")"}) {
     prefs->SetString(ExoplanetSavedKeys::kRecord, text);
     prefs->DeleteKey(UnreadableKey(ExoplanetSavedKeys::kRecord));
     Rebuild();
@@ -70,6 +70,16 @@ TEST_F(ExoplanetState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
     EXPECT_EQ(state->Stored().last_read(), StoredRead::Unreadable) << text;
     EXPECT_EQ(prefs->GetString(UnreadableKey(ExoplanetSavedKeys::kRecord)), text);
   }
+  // A member of the wrong type is that member's default alone; the record is read, not set aside.
+  for (const char* text : {R"({"Run":5})", R"({"Run":{"RunKey":"w1","ReportedOrbits":"x"}})"}) {
+    prefs->SetString(ExoplanetSavedKeys::kRecord, text);
+    prefs->DeleteKey(UnreadableKey(ExoplanetSavedKeys::kRecord));
+    Rebuild();
+    state->RunKey();  // loads the record
+    EXPECT_EQ(state->Stored().last_read(), StoredRead::Read) << text;
+    EXPECT_FALSE(prefs->HasKey(UnreadableKey(ExoplanetSavedKeys::kRecord))) << text;
+  }
+  EXPECT_EQ(state->RunKey(), "w1");
 }
 
 TEST_F(ExoplanetState, StoredValuesAreBounded) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/events/gates/gates_event_config.h"
+#include "game/events/gates/gates_config_io.h"
+#include "tests/support/shipped_bands.h"
 
 namespace orv::gates {
 namespace {
@@ -38,7 +40,7 @@ TEST(GatesEventConfig, TheBuiltInPreviewOverBucketsOfEverySize) {
   const GatesEventConfig c;
   ASSERT_EQ(c.RankRewardsPreview.size(), 7u);
   EXPECT_EQ(c.RankRewardsPreview[0].rewards,
-            (std::vector<events::Reward>{{"Gem", 800}, {"SatelliteCurrency", 940}, {"ChestTournament", 4}}));
+            (std::vector<events::Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
   EXPECT_EQ(c.RankRewardsPreview[6].rewards.back(), (events::Reward{"ChestSmall", 1}));
   const auto labels = [&](std::int32_t members) {
     std::vector<std::string> out;
@@ -65,6 +67,13 @@ TEST(GatesEventConfig, TheWindowsNumbersAreClamped) {
   EXPECT_TRUE(c.Retired) << "built in, the mode is retired";
   EXPECT_EQ(c.DeluxeBundle.Gems, 700);
   EXPECT_EQ(c.PackLarge.Tokens, 100);
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(GatesEventConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  events::testing::ExpectSameBands(LoadGatesEventConfig(dir).RankRewardsPreview, events::testing::ShippedServerBands(events::EventModeId::Gates));
 }
 
 }  // namespace

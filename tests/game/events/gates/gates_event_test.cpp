@@ -37,7 +37,8 @@ class GatesLifecycle : public ::testing::Test {
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
     config = ::orv::gates::DefaultGatesEventConfig();
-    // The server holds the reported level as the player's best, one above the last at most.
+    // The server holds the reported level as the player's best, one above the last at most; a
+    // refusal for that carries the best it holds.
     server.script = [this](const std::string& function) -> std::optional<HttpResponse> {
       if (function != "submitgateslevel") return std::nullopt;
       if (submit_fails) return HttpResponse{};
@@ -53,10 +54,14 @@ class GatesLifecycle : public ::testing::Test {
       submitted.push_back(static_cast<std::int32_t>(level));
       const double best = server.Board().player->best.Value();
       if (level > best + 1) {
+        BoardAnswer refusal;
+        refusal.error = "SCORE_TOO_HIGH";
+        refusal.rejected = true;
+        refusal.player = server.Board().player;
         HttpResponse r;
         r.answered = true;
         r.status = 409;
-        r.body = R"({"success": false, "error": "SCORE_TOO_HIGH", "rejected": true})";
+        r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Gates), refusal).dump();
         return r;
       }
       server.EditBoard().player->best = EventScore::FromValue(static_cast<double>(level));
@@ -474,6 +479,30 @@ TEST_F(GatesLifecycle, LevelsAreReportedOneAboveTheServersBestAtATime) {
   EXPECT_EQ(submitted, (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(state->BestLevel(), 3);
   EXPECT_FALSE(state->HasPendingSubmit());
+}
+
+TEST_F(GatesLifecycle, ABestTheServerLostIsClimbedAgainFromItsOwn) {
+  JoinAndEnter();
+  for (int i = 0; i < 3; ++i) {
+    Play(GatesOutcome::Won);
+    real += 200;
+    gates->Tick();
+  }
+  ASSERT_EQ(state->BestLevel(), 3);
+  ASSERT_EQ(state->Run().Reported, 3);
+  // A power loss took the last best before it reached the disk: the server holds 2.
+  server.EditBoard().player->best = EventScore::FromValue(2.0);
+  submitted.clear();
+  Play(GatesOutcome::Won);
+  for (int i = 0; i < 6; ++i) {
+    real += 200;
+    gates->Tick();
+  }
+  // 4 is refused (two above the 2 held), then 3 and 4 one at a time.
+  EXPECT_EQ(submitted, (std::vector<std::int32_t>{4, 3, 4}));
+  EXPECT_EQ(state->BestLevel(), 4);
+  EXPECT_EQ(state->Run().Reported, 4);
+  EXPECT_EQ(server.Board().player->best, EventScore::FromValue(4.0));
 }
 
 TEST_F(GatesLifecycle, ARetiredModeServesOnlyThePlayersItHolds) {

@@ -14,6 +14,7 @@
 #include "game/localization/localization.h"
 #include "game/state/save_scheduler.h"
 #include "tests/support/mode_run_fixture.h"
+#include "tests/support/shipped_bands.h"
 
 namespace orv::events {
 namespace {
@@ -569,6 +570,13 @@ TEST_F(SolarRun, ARecordWrittenBeforeReadsAndWritesBackByteForByte) {
   EXPECT_EQ(state->MemberCount(), 100);
   EXPECT_EQ(state->CarriedGrantCount(), 3);
   EXPECT_EQ(state->Stop(), 1);
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(SolarConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadSolarConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Solar));
 }
 
 }  // namespace

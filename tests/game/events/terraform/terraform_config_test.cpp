@@ -7,6 +7,7 @@
 
 #include "engine/platform/json_record.h"
 #include "game/events/terraform/terraform_config.h"
+#include "tests/support/shipped_bands.h"
 #include "game/events/terraform/terraform_window.h"
 #include "game/localization/localization.h"
 
@@ -102,13 +103,14 @@ TEST(TerraformConfig, LookupsPastTheListsHaveSafeValues) {
   EXPECT_EQ(empty->RouteCount(), 1);
 }
 
-TEST(TerraformConfig, DefaultBandsHoldThreeRewardsEach) {
+// As the server's shipped bands: gems and one chest a band.
+TEST(TerraformConfig, DefaultBandsHoldGemsAndOneChestEach) {
   const TerraformEventConfig c;
   ASSERT_EQ(c->RankRewardsPreview.size(), 7u);
   for (const auto& b : c->RankRewardsPreview) {
-    ASSERT_EQ(b.Rewards.size(), 3u) << b.Id;
+    ASSERT_EQ(b.Rewards.size(), 2u) << b.Id;
     EXPECT_EQ(b.Rewards[0].Type, "Gem");
-    EXPECT_EQ(b.Rewards[2].Type, "SatelliteCurrency");
+    EXPECT_EQ(b.Rewards[1].Amount, 1);
   }
   EXPECT_EQ(c->RankRewardsPreview[5].Rewards[1].Type, "ChestLarge");
 }
@@ -264,6 +266,13 @@ TEST(TerraformWindow, AKeysEndComesFromTheBoundedSchedule) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(TerraformWindow::Schedule(text(c.config)).EndsAtForKey(c.key), c.end) << c.what;
+}
+
+// The reward table shown before the server's bands are cached is what the server pays: the
+// shipped preview is the server's shipped bands.
+TEST(TerraformConfig, TheShippedPreviewIsWhatTheServerPays) {
+  const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
+  testing::ExpectSameBands(LoadTerraformConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Terraform));
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
   real += 61;
   event->events().Tick(0.1f);
   EXPECT_EQ(Submits(), before + 1) << "echoed: nothing new";
+  // The server keeps the furthest planet reported: holding a further one (reported from another
+  // device) is no news either.
+  echoed_planet = 5;
+  event->system().OpenBoard(nullptr, false);
+  real += 61;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), before + 1);
 }
 
 // The completion's record for its popup: the planet done and the next by name, the Terra Gems paid,
@@ -258,11 +265,11 @@ TEST_F(TerraformWhole, RankBandsAndTheNextBandAbove) {
 }
 
 TEST_F(TerraformWhole, AnUnreadableRecordIsKeptAsideAndANewRunStarts) {
-  prefs->SetString(TerraformSavedKeys::kRecord, R"({"Run": {"Planet": "far"}})");
+  prefs->SetString(TerraformSavedKeys::kRecord, R"({"Run": {"Planet": 2)");
   Make();
   EXPECT_EQ(event->state().RunKey(), "");
   EXPECT_EQ(event->state().Stored().last_read(), StoredRead::Unreadable);
-  EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), R"({"Run": {"Planet": "far"}})");
+  EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), R"({"Run": {"Planet": 2)");
   JoinAndEnter();
   EXPECT_EQ(economy().Wallet(), BigDouble(7));
 }

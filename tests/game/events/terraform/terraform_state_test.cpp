@@ -48,7 +48,7 @@ TEST_F(TerraformState, EarningsWaitForTheScheduledFlush) {
 }
 
 TEST_F(TerraformState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
-  for (const char* text : {"not json", R"({"Run":5})", R"({"Run":{"Levels":"x"}})"}) {
+  for (const char* text : {"not json", "[5]", R"({"Run":{"RunKey":"w1")"}) {
     prefs->SetString(TerraformSavedKeys::kRecord, text);
     prefs->DeleteKey(UnreadableKey(TerraformSavedKeys::kRecord));
     Rebuild();
@@ -56,6 +56,16 @@ TEST_F(TerraformState, UnreadableTextIsKeptAsideAndTheDefaultsHold) {
     EXPECT_EQ(state->Stored().last_read(), StoredRead::Unreadable) << text;
     EXPECT_EQ(prefs->GetString(UnreadableKey(TerraformSavedKeys::kRecord)), text);
   }
+  // A member of the wrong type is that member's default alone; the record is read, not set aside.
+  for (const char* text : {R"({"Run":5})", R"({"Run":{"RunKey":"w1","Levels":"x"}})"}) {
+    prefs->SetString(TerraformSavedKeys::kRecord, text);
+    prefs->DeleteKey(UnreadableKey(TerraformSavedKeys::kRecord));
+    Rebuild();
+    state->RunKey();  // loads the record
+    EXPECT_EQ(state->Stored().last_read(), StoredRead::Read) << text;
+    EXPECT_FALSE(prefs->HasKey(UnreadableKey(TerraformSavedKeys::kRecord))) << text;
+  }
+  EXPECT_EQ(state->RunKey(), "w1");
 }
 
 TEST_F(TerraformState, StoredValuesAreBounded) {

@@ -4,6 +4,7 @@
 // dismissed until it failed, the reward table's league steps, the entry button and the popup roles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -821,6 +822,184 @@ TEST_F(EventViewsTest, ButtonShowsTheTimerAndOpensJoinOrBoard) {
   button->Open();
   Frames();
   EXPECT_NE(Open<EventBoardPopup>(), nullptr);
+}
+
+// The entry and board popups count down as the HUDs do, in up to three units by whole minutes:
+// to the end while the window runs, to the next start on the entry popup, and the board says the
+// event is over once it has ended.
+TEST(EventCountdown, BeforeDuringAndAfterAWindow) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  EventWindow w;
+  w.StartsAt = 1000000;
+  w.EndsAt = w.StartsAt + 3 * 86400;
+  struct Case {
+    const char* what;
+    bool active, board;
+    std::int64_t now;
+    const char* text;
+  } cases[] = {
+      {"before, on the entry popup", false, false, w.StartsAt - (2 * 86400 + 18 * 3600 + 39 * 60 + 30), "Starts in 2 d 18 h 40 min"},
+      {"during, days left", true, false, w.EndsAt - (2 * 86400 + 18 * 3600 + 40 * 60), "Ends in 2 d 18 h 40 min"},
+      {"during, on the board", true, true, w.EndsAt - (5 * 3600 + 1), "Ends in 5 h 01 min"},
+      {"during, the last minutes", true, true, w.EndsAt - 125, "Ends in 3 min"},
+      {"after, on the board", false, true, w.EndsAt + 10, "The event is over."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.IsActive = c.active;
+    const CountdownLine line = EventViewModel::Countdown(w, c.now, c.board, "Events.EventOver");
+    EXPECT_EQ(line.value.empty() ? Loc::Get(line.key) : Loc::Get(line.key, line.value), c.text);
+  }
+  // The line is rewritten once a minute: two reads within one minute agree.
+  w.IsActive = true;
+  EXPECT_EQ(EventViewModel::Countdown(w, w.EndsAt - 3599, true, "x").minutes,
+            EventViewModel::Countdown(w, w.EndsAt - 3541, true, "x").minutes);
+  EXPECT_NE(EventViewModel::Countdown(w, w.EndsAt - 3541, true, "x").minutes,
+            EventViewModel::Countdown(w, w.EndsAt - 3539, true, "x").minutes);
+}
+
+TEST_F(EventViewsTest, TheBoardSaysTheEventIsOverOnceItsWindowEnded) {
+  Join();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  net.Answer(200, EventWire::WriteBoard(D(), Board(10, 5)).dump());
+  Frames();
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_NE(board->TimerText->text().find("Ends in"), std::string::npos) << board->TimerText->text();
+  now = sys().Window().EndsAt + 5;
+  Frames(2);
+  EXPECT_EQ(board->TimerText->text(), Loc::Get("Events.EventOver"));
+}
+
+// A mode's stage stands in every row: the member's as the server sent it, the player's own as it
+// stands now, "-" before any, with the stage's picture where the mode has one.
+TEST_F(EventViewsTest, BoardRowsShowEachMembersStage) {
+  Join();
+  const SpritePtr picture = EventBoardRowUI::FlagFor("DE");  // any picture
+  ASSERT_NE(picture, nullptr);
+  struct Case {
+    const char* what;
+    std::function<RowStage(std::int32_t)> row_stage;
+    std::int32_t own_live;
+    const char* other, *none, *own;
+    bool icon;
+  } cases[] = {
+      {"ring cells", [](std::int32_t n) { return RowStage{n < 1 ? "-" : std::to_string(n) + " cells", nullptr}; }, 24,
+       "12 cells", "-", "24 cells", false},
+      {"a named stop with its picture",
+       [picture](std::int32_t n) { return RowStage{"Stop " + std::to_string(std::max(1, n)), picture}; }, 3, "Stop 12",
+       "Stop 1", "Stop 3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.row_stage = c.row_stage;
+    screens.own_stage = [live = c.own_live] { return live; };
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+    BoardAnswer a = Board(10, 5);
+    for (RowRecord& r : a.rows) r.stage = r.rank == 3 ? 0 : 12;  // the own row's stage as the server last heard it
+    sys().ApplyBoardResponse(a, false);
+    Frames();
+    auto* board = Open<EventBoardPopup>();
+    ASSERT_NE(board, nullptr);
+    for (int i : {0, 2, 4}) {
+      EventBoardRowUI* row = board->RowAt(i);
+      ASSERT_NE(row, nullptr);
+      ASSERT_TRUE(row->StageText && row->StageIcon);
+      EXPECT_EQ(row->StageText->text(), i == 0 ? c.other : i == 2 ? c.none : c.own) << "row " << i;
+      EXPECT_TRUE(row->StageText->plainText());
+      EXPECT_EQ(row->StageIcon->gameObject()->activeSelf(), c.icon);
+    }
+    EXPECT_EQ(board->StickyRow->StageText->text(), c.own) << "the pinned copy shows the own stage too";
+  }
+  // A mode without stages builds rows without the cell.
+  EventScreens::Register(TournamentScreens::Of(services->tournament()));
+  popups->CloseAllPopups({});
+  Frames();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  sys().ApplyBoardResponse(Board(10, 5), false);
+  Frames();
+  ASSERT_NE(Open<EventBoardPopup>(), nullptr);
+  ASSERT_NE(Open<EventBoardPopup>()->RowAt(0), nullptr);
+  EXPECT_FALSE(Open<EventBoardPopup>()->RowAt(0)->StageText);
+}
+
+// A window that takes no new members (the server retired the mode, or the join cut-off passed)
+// says so on the entry popup's button, which a player who has not joined cannot press.
+TEST_F(EventViewsTest, TheEntryPopupSaysWhenJoiningHasClosed) {
+  state().Record().HasChosenName = true;
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  auto* join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  ASSERT_EQ(net.pending.size(), 1u);
+  BoardAnswer open = Board(30, 0, 10, false);
+  open.join_closed = true;  // the server's schedule retired the mode
+  net.Answer(200, EventWire::WriteBoard(D(), open).dump());
+  Frames();
+  EXPECT_FALSE(sys().JoinOpen());
+  EXPECT_EQ(join->JoinButtonText->text(), Loc::Get("Events.JoiningClosed"));
+  EXPECT_FALSE(join->JoinButton->interactable());
+  join->OnJoinClicked();
+  EXPECT_TRUE(net.pending.empty()) << "nothing is sent";
+
+  // The server opens it again: the next answer says so.
+  sys().OpenBoard(nullptr, false);
+  ASSERT_EQ(net.pending.size(), 1u);
+  net.Answer(200, EventWire::WriteBoard(D(), Board(30, 0, 10, false)).dump());
+  Frames();
+  EXPECT_TRUE(sys().JoinOpen());
+
+  // With the configuration cached, opening the popup again still asks whether a join is taken.
+  popups->CloseAllPopups({});
+  Frames();
+  sys().state().SetConfig("v1", R"({"bucketSize": 100})");
+  ASSERT_FALSE(sys().NeedsServerData());
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  Frames();
+  join = Open<EventJoinPopup>();
+  ASSERT_NE(join, nullptr);
+  ASSERT_EQ(net.pending.size(), 1u) << "the open that tells a retired mode";
+  net.Answer(200, EventWire::WriteBoard(D(), Board(30, 0, 10, false)).dump());
+  Frames();
+  EXPECT_TRUE(join->JoinButton->interactable());
+  EXPECT_EQ(join->JoinButtonText->text(), Loc::Get("Common.Join"));
+  EXPECT_TRUE(join->JoinButton->interactable());
+
+  // Refused as closed after all: the button says it, and no warning is needed.
+  join->OnJoinClicked();
+  ASSERT_EQ(net.pending.size(), 1u);
+  BoardAnswer refused;
+  refused.error = "RETIRED";
+  refused.join_closed = true;
+  net.Answer(200, EventWire::WriteBoard(D(), refused).dump());
+  Frames();
+  EXPECT_EQ(Open<EventJoinPopup>(), join);
+  EXPECT_EQ(join->JoinButtonText->text(), Loc::Get("Events.JoiningClosed"));
+  EXPECT_FALSE(join->JoinButton->interactable());
+}
+
+// A reward table of a mode's preview bands says so under its title; the server's bands do not.
+TEST_F(EventViewsTest, ARewardTableSaysWhenItIsAPreview) {
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview);
+    EventScreens screens = TournamentScreens::Of(services->tournament());
+    screens.rewards_preview = [preview] { return preview; };
+    EventScreens::Register(std::move(screens));
+    popups->CloseAllPopups({});
+    Frames();
+    ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Rewards, {}));
+    Frames();
+    auto* table = Open<EventRewardsPopup>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->TimerText);
+    EXPECT_EQ(table->TimerText->gameObject()->activeSelf(), preview);
+    if (preview) EXPECT_EQ(table->TimerText->text(), Loc::Get("Events.Rewards.Preview"));
+  }
 }
 
 // A row shows the flag of a known country and none for a missing or unknown one; the own row

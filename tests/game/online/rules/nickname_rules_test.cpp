@@ -25,6 +25,10 @@ TEST(NicknameRules, ChecksInOrder) {
       {"<b>x</b>", NicknameVerdict::InvalidCharacters},
       {"a\xC3\xA9", NicknameVerdict::Length},  // two characters, though three bytes
       {"FuCk", NicknameVerdict::Profanity},
+      {"F u c k", NicknameVerdict::Profanity},
+      {"Phuck", NicknameVerdict::Profanity},
+      {"Phuc Nguyen", NicknameVerdict::Ok},
+      {"\xD0\x9E\xD0\xBB\xD1\x8F", NicknameVerdict::InvalidCharacters},  // a Cyrillic name
       {"", NicknameVerdict::Length},
   };
   for (const Row& r : rows) EXPECT_EQ(NicknameRules::Check(r.name), r.verdict) << r.name;
@@ -48,7 +52,31 @@ TEST(ProfanityFilter, CatchesLookAlikeSpellingsAtWordBoundaries) {
   for (const Row& r : rows) EXPECT_EQ(ProfanityFilter::ContainsProfanity(r.text), r.banned) << r.text;
 }
 
-TEST(ProfanityFilter, WordListAndPatterns) {
+TEST(ProfanityFilter, CatchesSpacedStretchedAndPhoneticForms) {
+  for (const char* text : {"F u c k", "f u c k", "F U C K", "Fu ck", "Star F u c k", "f u c k 42", "5 h 1 t",
+                           "b i t c h", "c u n t", "a s s", "fuuuck", "FUUUUUCK", "shiiiit", "assss", "Niiigger",
+                           "fvck", "FVCK", "pvssy", "Phuck", "PHUCK", "ph4g", "Phuuuck", "Ph u ck", "motherphucker"})
+    EXPECT_TRUE(ProfanityFilter::ContainsProfanity(text)) << text;
+}
+
+// Ordinary names, some holding a banned word inside a longer word, some romanised from languages
+// whose names double letters, spell f as "ph" or are short syllables: none is refused. Names in
+// other scripts hold no banned word (the nickname rules refuse their characters).
+TEST(ProfanityFilter, OrdinaryNamesInManyLanguagesPass) {
+  for (const char* name :
+       {"Scunthorpe", "Cockburn", "Hancock", "Dickens", "Dickson", "Penistone", "Essex", "Sussex", "Arsenal",
+        "Assange", "Bassam", "Cassandra", "Glasscock", "Shitake", "Dikshit", "Clitheroe", "Titus", "Spicer",
+        "Cumming", "Fuchs", "Fukuda", "Fuk Wing", "Lee Fuk Wing", "Phuc Nguyen", "Nguyen Van Phuc", "Phuong",
+        "Bich Ngoc", "Pham Thi Bich", "Kum Jin", "Rappe", "Annus", "Anna", "Hannah", "Li Na", "Li Wu", "Jo Ann",
+        "De La Cruz", "Ho Van An", "Vu Duc Anh", "Tuan Anh", "Xu Mo", "Ng Ho", "Kuba", "Shiva", "Ashish", "Sasha",
+        "Phil", "Phoebe", "Ralph", "Vivek", "Yusuf", "Siobhan", "Xochitl", "Ngozi", "Chukwuemeka", "Kaur",
+        "Dhruv", "Oluwaseun", "Mohammed", "Aaliyah", "Star Miner", "Ace Pilot 7",
+        "Алексей", "Ольга Петрова", "王伟", "さくら", "김민준", "محمد", "Δημήτρης", "नेहा", "José", "Zoë", "Łukasz",
+        "Søren"})
+    EXPECT_FALSE(ProfanityFilter::ContainsProfanity(name)) << name;
+}
+
+TEST(ProfanityFilter, WordList) {
   const auto& words = ProfanityFilter::BannedWords();
   EXPECT_EQ(std::set<std::string>(words.begin(), words.end()).size(), words.size());
   for (const auto& w : words) {
@@ -56,9 +84,6 @@ TEST(ProfanityFilter, WordListAndPatterns) {
     EXPECT_LE(w.size(), 13u);
     for (char c : w) EXPECT_TRUE(c >= 'a' && c <= 'z') << w;
   }
-  EXPECT_EQ(ProfanityFilter::BuildLeetPattern("last"), "[l1|][a@4][s$5][t7]");
-  EXPECT_EQ(ProfanityFilter::BuildLeetPattern("io"), "[i1!|][o0]");
-  EXPECT_EQ(ProfanityFilter::BuildLeetPattern("x.y"), "x\\.y");
 }
 
 }  // namespace

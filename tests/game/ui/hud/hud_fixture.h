@@ -3,6 +3,7 @@
 // and tab pages that note what the bar does to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,10 +45,11 @@ inline std::unique_ptr<run::MiningGrid> MakeGrid(int solid) {
   int size = 2;
   while (size * size < solid * 2) ++size;
   auto g = std::make_unique<run::MiningGrid>(size);
-  std::vector<double> hp(static_cast<std::size_t>(size * size), 10.0);
+  // Generated with `solid` cells, as a planet is: its cell count is what it started with.
+  std::vector<double> hp(static_cast<std::size_t>(size * size), 0.0);
+  std::fill_n(hp.begin(), solid, 10.0);
   SubtractiveRandom rng(3);
   g->Generate(&hp, run::BlockKindRoller(0, 0, 0), rng);
-  for (int i = size * size - 1; i >= 0 && g->SolidCount() > solid; --i) g->ForceDestroy(i % size, i / size);
   return g;
 }
 

@@ -45,6 +45,32 @@ TEST_F(HudTest, ReadoutsShowTheSeededState) {
   EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(1200, 2) + "/" + Methods::NotateInt(3400, 2));
 }
 
+// A relaunch builds the planet again and lays its saved damage over it: the count goes on from
+// the cells broken before, out of the planet's whole cell count.
+TEST_F(HudTest, TheCellCountHoldsOverThreeRelaunchesOfOnePlanet) {
+  Build();
+  std::vector<std::int32_t> idx;
+  std::vector<double> hp;
+  std::vector<std::uint8_t> kind;
+  int broken = 0;
+  for (int launch = 0; launch < 4; ++launch) {
+    SCOPED_TRACE("launch " + std::to_string(launch + 1));
+    auto grid = MakeGrid(1313);
+    if (launch > 0) grid->ApplyOverrides(&idx, &hp, &kind);
+    hud->OnPlanetBuilt(grid.get());
+    Frame();
+    EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(broken, 2) + "/" + Methods::NotateInt(1313, 2));
+    const int more = launch < 3 ? 40 + 300 * launch : 1313 - broken;
+    Break(*grid, more);
+    broken += more;
+    Frame();
+    EXPECT_EQ(Text(hud->CellCountText), Methods::NotateInt(broken, 2) + "/" + Methods::NotateInt(1313, 2));
+    grid->CaptureDamage(idx, hp, kind);
+    hud->ForgetGrid(grid.get());
+  }
+  EXPECT_EQ(broken, 1313) << "the last launch clears the planet";
+}
+
 // The cells pill and the minimap tell the planet being mined: with no planet held (a page's
 // screen before any run, a planet dropped) they are hidden instead of showing an empty pill and a
 // blank map, and they come back with the next planet.

@@ -59,7 +59,7 @@ class DysonSystemRingTest : public ::testing::Test {
 };
 
 TEST_F(DysonSystemRingTest, MembersSeatsAndTheStarFromTheLiveEvent) {
-  DysonSystemRing ring(*dyson, {.cells = [this] { return cells; }, .rate = [] { return 7.0; }}, 100);
+  DysonSystemRing ring(*dyson, {.cells = [this] { return cells; }, .rate = [] { return 7.0; }});
   // Before any answer: no seat, no members, a fresh star.
   EXPECT_EQ(ring.Own().seat, -1);
   EXPECT_TRUE(ring.Others().empty());
@@ -104,6 +104,38 @@ TEST_F(DysonSystemRingTest, MembersSeatsAndTheStarFromTheLiveEvent) {
   EXPECT_EQ(ring.CurrentPlanet(), 2);
   EXPECT_EQ(ring.Layout().gap_columns, 3);
   EXPECT_NEAR(ring.EnergyLeft01(), 1.0f, 1e-4);
+}
+
+// The ring has as many seats as the server's bucket, told by its configuration, whatever the
+// bundled schedule says: an answer's, then the one cached from an earlier answer after a restart;
+// a size the ring cannot hold leaves the bundled one.
+TEST_F(DysonSystemRingTest, TheRingTakesTheServersBucketSize) {
+  {
+    DysonSystemRing ring(*dyson, {.cells = [this] { return cells; }, .rate = [] { return 7.0; }});
+    EXPECT_EQ(ring.Layout().bucket_size, 100) << "the bundled schedule's before any answer";
+    struct Case {
+      Json size;
+      std::int32_t seats;
+    };
+    for (const Case& c : {Case{8, 8}, Case{1, 8}, Case{"12", 8}, Case{2'000'000, 8}, Case{30, 30}}) {
+      SCOPED_TRACE(c.size.dump());
+      server.decorate = [size = c.size](const std::string&, Json& answer) {
+        answer["config"] = Json{{"bucketSize", size}};
+        answer["contentVersion"] = "v" + size.dump();
+      };
+      dyson->system().OpenBoard(nullptr, false);
+      EXPECT_EQ(ring.Layout().bucket_size, c.seats);
+      EXPECT_EQ(dyson->BucketSize(), c.seats);
+    }
+  }
+  // A restart reads the configuration the state cached.
+  DysonEventSystem::Sources s;
+  s.functions = &server.functions();
+  s.clock = {[this] { return now; }, [this] { return real; }};
+  s.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+  dyson.reset();
+  dyson = std::make_unique<DysonEventSystem>(config, state, s);
+  EXPECT_EQ(dyson->BucketSize(), 30);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // badge show, and when the bar opens nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/platform/prefs.h"
+#include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
+#include "game/localization/localization.h"
 
 namespace orv::events {
 namespace {
@@ -157,6 +161,34 @@ TEST(DysonMinimapPlace, TheMinimapKeepsClearOfTheStripsPanel) {
     EXPECT_FLOAT_EQ(DysonMinimapPlace::Side(c.width), c.side) << c.width;
     if (c.width >= fits + DysonMinimapPlace::kMinSide) EXPECT_LE(fits + DysonMinimapPlace::Side(c.width), c.width + 0.01f) << c.width;
   }
+}
+
+// The board's cells column: the ring cells each member owns, "-" before any, the own row's as
+// bought in this window's run; the board and entry popup's own texts for an ended window and a
+// closed join.
+TEST(DysonScreens, TheBoardRowsShowTheCellsOwned) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  {
+    DysonDemo demo(DysonDemo::Options{});
+    const EventScreens s = DysonScreens::Of(demo.event());
+    ASSERT_TRUE(s.row_stage && s.own_stage);
+    struct Case {
+      std::int32_t cells;
+      const char* text;
+    };
+    for (const Case& c : {Case{0, "-"}, Case{-1, "-"}, Case{1, "1 cells"}, Case{59, "59 cells"}}) {
+      SCOPED_TRACE(c.cells);
+      EXPECT_EQ(s.row_stage(c.cells).text, c.text);
+      EXPECT_EQ(s.row_stage(c.cells).icon, nullptr);
+    }
+    EXPECT_EQ(s.own_stage(), demo.event().economy().Cells());
+    EXPECT_GT(s.own_stage(), 0) << "the joined run's cells";
+    EXPECT_EQ(s.event_over_key, "Events.Dyson.EventOver");
+    EXPECT_EQ(s.joining_closed_key, "Events.Dyson.Entry.JoiningClosed");
+  }
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
 }
 
 }  // namespace

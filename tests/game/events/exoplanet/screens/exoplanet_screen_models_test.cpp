@@ -5,6 +5,7 @@
 
 #include "game/events/exoplanet/screens/exoplanet_screen_models.h"
 #include "game/events/exoplanet/screens/exoplanet_screens.h"
+#include "game/events/framework/views/event_join_popup.h"
 #include "tests/game/events/exoplanet/screens/exoplanet_test_scope.h"
 
 namespace orv::events {
@@ -192,6 +193,82 @@ TEST(ExoplanetScreens, RewardTextsShowTheModesPointsWithTheirGlyph) {
   EXPECT_EQ(s.reward_text({"ExoplanetPoints", 50}), ExoplanetEconomy::FormatPoints(BigDouble(50)));
   EXPECT_NE(s.reward_text({"Gem", 300}).find("300"), std::string::npos);
   EXPECT_EQ(s.format_score(EventScore::FromValue(6920)), ExoplanetEconomy::FormatPoints(BigDouble(6920)));
+}
+
+// The board's planets column and the result's line: the planets each member has built, the own
+// row's as built in this window's run.
+TEST(ExoplanetScreens, TheBoardRowsAndTheResultNameThePlanetsBuilt) {
+  ExoplanetTestScope scope;
+  ExoplanetPopupsDemo& demo = scope.Make();
+  const EventScreens s = ExoplanetScreens::Of(demo.event());
+  ASSERT_TRUE(s.row_stage && s.own_stage && s.stage_text);
+  struct Case {
+    std::int32_t planets;
+    const char* cell;
+  };
+  for (const Case& c : {Case{0, "-"}, Case{-3, "-"}, Case{1, "Planets: 1"}, Case{7, "Planets: 7"}}) {
+    SCOPED_TRACE(c.planets);
+    EXPECT_EQ(s.row_stage(c.planets).text, c.cell);
+    EXPECT_EQ(s.row_stage(c.planets).icon, nullptr);
+  }
+  EXPECT_EQ(s.own_stage(), demo.event().events().PlanetsBuilt());
+  EXPECT_GT(s.own_stage(), 0);
+  EXPECT_EQ(s.stage_text(3), "Planets built: 3");
+  EXPECT_EQ(s.stage_text(0), "Planets built: 1") << "a run has its first planet";
+}
+
+// Until the server's bands are cached the table is the preview, and says so; the preview pays what
+// the server's shipped bands pay.
+TEST(ExoplanetScreens, TheRewardTableIsAPreviewUntilTheServersBandsAreCached) {
+  ExoplanetTestScope scope;
+  ExoplanetPopupsDemo& demo = scope.Make({.own_rank = 0, .join = false});
+  const EventScreens s = ExoplanetScreens::Of(demo.event());
+  ASSERT_TRUE(s.rewards_preview);
+  EXPECT_TRUE(s.rewards_preview());
+  const std::vector<RankBand> preview = demo.event().events().RankBands();
+  ASSERT_FALSE(preview.empty());
+  EXPECT_EQ(preview.front().rewards, (std::vector<Reward>{{"Gem", 800}, {"ChestTournament", 1}}));
+  // An answer carries the server's configuration with its bands.
+  BoardAnswer& board = demo.server().EditBoard();
+  board.content_version = "v2";
+  board.config = Json{{"rankRewards", Json::array({Json{{"id", "first"}, {"rank", 1}, {"rewards", Json::array({Json{{"type", "Gem"}, {"amount", 70}}})}}})}};
+  demo.event().system().OpenBoard(nullptr, false);
+  EXPECT_FALSE(s.rewards_preview());
+  EXPECT_EQ(demo.event().events().RankBands().front().rewards, (std::vector<Reward>{{"Gem", 70}}));
+}
+
+// The entry popup's button by the window and the server: Join while joining is open, the closed
+// text (not pressable) in the last half hour or when the server says the window takes no one
+// new, Enter for a member, greyed out between windows.
+TEST(ExoplanetScreens, TheEntryButtonFollowsTheJoinCutOffAndTheServer) {
+  ExoplanetTestScope scope;
+  struct Case {
+    const char* what;
+    bool member;
+    std::int64_t before_end;  // seconds before the window's end (negative: after it)
+    bool server_closed;
+    const char* label;
+    bool enabled;
+  } cases[] = {
+      {"joining open", false, 3 * 3600, false, "Common.Join", true},
+      {"inside the cut-off", false, 25 * 60, false, "Events.JoiningClosed", false},
+      {"the server took the mode out of its schedule", false, 3 * 3600, true, "Events.JoiningClosed", false},
+      {"a member inside the cut-off", true, 25 * 60, false, "Common.Enter", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExoplanetPopupsDemo& demo = scope.Make({.own_rank = c.member ? 7 : 0, .join = c.member});
+    EventSystem& sys = demo.event().system();
+    const EventWindow w = sys.Window();
+    ASSERT_TRUE(w.IsActive);
+    demo.SetNow(w.EndsAt - c.before_end);
+    demo.server().EditBoard().join_closed = c.server_closed;
+    sys.OpenBoard(nullptr, false);
+    const EventJoinPopup::EntryButton b = EventJoinPopup::EntryButtonFor(sys, ExoplanetScreens::Of(demo.event()));
+    EXPECT_EQ(b.label_key, c.label);
+    EXPECT_EQ(b.enabled, c.enabled);
+    EXPECT_EQ(sys.JoinOpen(), !c.member && std::string(c.label) == "Common.Join");
+  }
 }
 
 }  // namespace

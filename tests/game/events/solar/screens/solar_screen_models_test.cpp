@@ -5,6 +5,8 @@
 // the reward table's marks, the tab bar's places and the collector badge.
 #include <gtest/gtest.h>
 
+#include "game/events/solar/screens/solar_stop_icons.h"
+
 #include <memory>
 
 #include "engine/platform/prefs.h"
@@ -284,6 +286,26 @@ TEST_F(SolarModels, TheEntrysRouteNoteAndTheRewardTablesMarks) {
 
   Start({.own_rank = 0});
   EXPECT_EQ(SolarScreens::TableRank(demo->solar()), 0) << "not joined: no band marked";
+}
+
+// The board's stop column: each member's stop by name with its picture (stops below 1 read as
+// the first), the own row's as flown in this window's run.
+TEST_F(SolarModels, TheBoardRowsShowEachMembersStop) {
+  Start({.inside = false, .stop = 4});
+  SolarEventSystem& s = demo->solar();
+  const EventScreens screens = SolarScreens::Of(s);
+  ASSERT_TRUE(screens.row_stage && screens.own_stage);
+  for (const std::int32_t stop : {0, 1, 4, 7}) {
+    SCOPED_TRACE(stop);
+    const RowStage cell = screens.row_stage(stop);
+    EXPECT_EQ(cell.text, s.StopName(std::max(1, stop)));
+    EXPECT_EQ(cell.icon, SolarStopIcons::Get(s.config(), std::max(1, stop)));
+  }
+  EXPECT_NE(screens.row_stage(1).text, screens.row_stage(4).text);
+  EXPECT_EQ(screens.own_stage(), 4);
+  demo->SetNow(demo->system().Window().EndsAt + 7 * 24 * 3600);
+  demo->system().RefreshLocalState();
+  EXPECT_EQ(screens.own_stage(), 1) << "another window's run: the route's start";
 }
 
 TEST_F(SolarModels, TheTabBarsPlacesAndGuards) {

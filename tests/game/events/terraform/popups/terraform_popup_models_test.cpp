@@ -76,6 +76,23 @@ TEST_F(TerraformPopupsTest, TheRewardTablesPlanetsAreTickedForThisWindowsRunOnly
   EXPECT_EQ(Models::TableRank(Event()), 5) << "the confirmed best's place";
 }
 
+// The board's planet column: each member's planet by name with its icon (below 1: the first), the
+// own row's as terraformed in this window's run.
+TEST_F(TerraformPopupsTest, TheBoardRowsShowEachMembersPlanet) {
+  Start({.planet = 4});
+  const EventScreens* s = EventScreens::Of(EventModeId::Terraform);
+  ASSERT_TRUE(s && s->row_stage && s->own_stage);
+  for (const std::int32_t planet : {0, 1, 4, 9}) {
+    SCOPED_TRACE(planet);
+    const RowStage cell = s->row_stage(planet);
+    EXPECT_EQ(cell.text, Event().config().PlanetName(std::max(1, planet)));
+  }
+  EXPECT_NE(s->row_stage(1).icon, nullptr) << "a planet's icon";
+  EXPECT_EQ(s->own_stage(), 4);
+  Event().state().Run().RunKey = "2026-12-01";
+  EXPECT_EQ(s->own_stage(), 1) << "outside the run: the route's start";
+}
+
 TEST_F(TerraformPopupsTest, NoTableRankBeforeJoining) {
   Start({.join = false});
   EXPECT_EQ(Models::TableRank(Event()), 0);
