@@ -194,7 +194,9 @@ TEST_F(TerraformPopupsTest, TheRewardTableListsTheBandsAndTheWholeRoute) {
   ASSERT_TRUE(table->BandsRect && table->TitleText);
   const Rect title = test_support::WorldBox(table->TitleText.get());
   const Rect list = test_support::WorldBox(table->BandsRect->gameObject());
-  EXPECT_LE(title.yMin() - list.yMax(), 16.0f) << "the gap under the title";
+  // Only the preview line may stand between them, in the league line's place.
+  const bool preview = table->TimerText && table->TimerText->gameObject()->activeInHierarchy();
+  EXPECT_LE(title.yMin() - list.yMax(), (preview ? 40.0f + 16 : 0.0f) + 16.0f) << "the gap under the title";
 }
 
 // A result owed at a start is queued once and shown after the wait; away from the player's own
