@@ -90,6 +90,7 @@ void ProjectilePool::Recycle(int i) {
   p.on_hit = {};
   free_.push_back(i);
   --live_;
+  if (live_ <= kMaxLive / 2) dropping_ = false;
 }
 
 Projectile* ProjectilePool::Launch(Vec2 pos, Vec2 vel, float damage, float impact, float hit_radius, float life,
@@ -104,6 +105,7 @@ void ProjectilePool::Clear() {
   slots_.clear();
   free_.clear();
   live_ = 0;
+  dropping_ = false;
 }
 
 void ProjectilePool::Multiply(int index, int count, float spread, std::uint32_t bit) {
@@ -120,7 +122,20 @@ void ProjectilePool::Multiply(int index, int count, float spread, std::uint32_t 
     const Projectile src = slots_[index];  // Take may grow the slots
     Projectile* copy = Launch(src.pos, Dir(angle) * speed, src.damage, src.impact_radius, src.hit_radius, src.life,
                               src.color, src.size, src.on_hit);
-    if (copy) copy->gates_used = src.gates_used;
+    if (copy) {
+      copy->gates_used = src.gates_used;
+      continue;
+    }
+    const int dropped = count - i;
+    dropped_copies_ += dropped;
+    refused_ += dropped - 1;  // the first was counted by Take
+    if (!dropping_) {
+      dropping_ = true;
+      log::Warn("Gate", "The cap of " + std::to_string(kMaxLive) + " live projectiles is reached: a gate dropped " +
+                            std::to_string(dropped) + " of its " + std::to_string(count - 1) +
+                            " copies, and copies are dropped until half the cap is free.");
+    }
+    return;
   }
 }
 

@@ -51,8 +51,9 @@ class ProjectilePool {
   void Clear();
   int Live() const { return live_; }
   std::span<const Projectile> Slots() const { return slots_; }
-  // Projectiles refused at the cap so far.
+  // Projectiles refused at the cap so far, and of them the gates' copies.
   std::int64_t Refused() const { return refused_; }
+  std::int64_t DroppedCopies() const { return dropped_copies_; }
 
  private:
   Projectile* Take();
@@ -61,7 +62,10 @@ class ProjectilePool {
   std::vector<Projectile> slots_;
   std::vector<int> free_;
   int live_ = 0;
-  std::int64_t refused_ = 0;
+  std::int64_t refused_ = 0, dropped_copies_ = 0;
+  // Copies are being dropped at the cap: told once in the log until the live count has fallen to
+  // half the cap, so a scene that keeps touching it does not fill the log.
+  bool dropping_ = false;
 };
 
 struct IdleMover {

@@ -56,6 +56,8 @@ struct WeaponCard {
 class WeaponPickPanel {
  public:
   static constexpr float kCardWidth = 300, kCardHeight = 420, kCardGap = 36;
+  // The weapon's name line on a card: its centre below the card's and its box's height.
+  static constexpr float kNameY = -80, kNameBoxHeight = 70;
 
   void Show(const std::vector<PickOption>& options);
   void Hide();
@@ -81,7 +83,11 @@ class WeaponPickPanel {
 
 class PickHintFinger {
  public:
-  Vec2 tip_offset{20, -40};
+  // Where on a card the finger taps: on the weapon's picture, clear of its name below it even at
+  // the hover's scale.
+  Vec2 tip_offset{50, 40};
+  // How far the drawn finger (its ring) reaches from its point at scale 1.
+  static constexpr float kReach = 65;
   float start_delay = 0.5f, move_time = 0.35f, hover_time = 0.35f, hover_scale = 1.15f;
 
   // Glides over the other cards, then the correct one, and calls tap there. No cards: taps at once.

@@ -57,7 +57,7 @@ class FieldScene {
     go->transform()->setPosition({0, 0, -10});
     camera_ = go->AddComponent<Camera>();
     camera_->SetAspect(720.0f / 1280);
-    const auto file = PlanetArtFiles::For(PlanetArtFiles::ShippedPath());
+    const auto file = PlanetArtFiles::For(PlanetArtFiles::BuildTreePath());
     const PlanetArtPlanet* largest = nullptr;
     for (const auto& p : file->art.Planets())
       if (!largest || p.Cells() > largest->Cells()) largest = &p;

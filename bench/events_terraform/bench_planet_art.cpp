@@ -21,7 +21,7 @@ const PlanetArtPlanet& Largest(const PlanetArt& art) {
 }
 
 void BM_ReadShippedPlanetArt(benchmark::State& state) {
-  const std::string path = PlanetArtFiles::ShippedPath();
+  const std::string path = PlanetArtFiles::BuildTreePath();
   for (auto _ : state) {
     PlanetArtFile file = PlanetArtFiles::Load(path);
     if (file.refused) state.SkipWithError("the shipped planet art did not read");
@@ -31,7 +31,7 @@ void BM_ReadShippedPlanetArt(benchmark::State& state) {
 BENCHMARK(BM_ReadShippedPlanetArt)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutLargestPlanet(benchmark::State& state) {
-  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::ShippedPath());
+  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::BuildTreePath());
   if (file.art.Count() == 0) return state.SkipWithError("no shipped planet art");
   const PlanetArtPlanet& p = Largest(file.art);
   for (auto _ : state) benchmark::DoNotOptimize(TerraformLayout::FromArt(p, 128, p.stations).PlanetCells());
@@ -42,7 +42,7 @@ BENCHMARK(BM_LayoutLargestPlanet)->Unit(benchmark::kMicrosecond);
 // wakes about one cell a station. The planet is rebuilt, off the clock, once it is full.
 void BM_FieldFrameLargestPlanet(benchmark::State& state) {
   log::SetEnabled(false);
-  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::ShippedPath());
+  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::BuildTreePath());
   if (file.art.Count() == 0) return state.SkipWithError("no shipped planet art");
   const PlanetArtPlanet& p = Largest(file.art);
   const std::vector<int> caps(static_cast<std::size_t>(p.stations), 1000);

@@ -141,7 +141,8 @@ void CreativeRunner::DestroyView() {
   bloom_.Remove();
   for (auto* r : {&field_, &fragments_, &fx_, &ui_})
     if (*r) DestroyImmediate(r->get());
-  field_ = fragments_ = fx_ = ui_ = overlay_ = finger_ = Ref<GameObject>();
+  field_ = fragments_ = fx_ = ui_ = overlay_ = finger_ = bar_ = Ref<GameObject>();
+  bar_fill_ = Ref<ui::Image>();
   fill_mesh_ = edge_mesh_ = fragment_mesh_ = fx_mesh_ = nullptr;
   chunks_.clear();
   cards_.clear();
@@ -192,6 +193,20 @@ void CreativeRunner::BuildView() {
   ui::EventSystem::Ensure();
   const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
 
+  GameObject* bar = ui::CreateUiObject("ChargeBar", ui->transform());
+  Rect(bar)->setAnchors({0, 0}, {0, 0});
+  auto* track = bar->AddComponent<ui::Image>();
+  track->setColor({0.25f, 0.25f, 0.35f, 1});
+  track->raycastTarget = false;
+  GameObject* fill = ui::CreateUiObject("Fill", bar->transform());
+  Rect(fill)->setAnchors({0, 0}, {0, 1});
+  Rect(fill)->setPivot({0, 0.5f});
+  auto* fill_image = fill->AddComponent<ui::Image>();
+  fill_image->raycastTarget = false;
+  bar->SetActive(false);
+  bar_ = bar;
+  bar_fill_ = fill_image;
+
   GameObject* overlay = ui::CreateUiObject("DarkOverlay", ui->transform());
   Rect(overlay)->setAnchors({0, 0}, {1, 1});
   Rect(overlay)->setSizeDelta({0, 0});
@@ -222,7 +237,7 @@ void CreativeRunner::BuildView() {
   tip->setColor({1, 1, 1, 0.92f});
   tip->raycastTarget = false;
   GameObject* ring = ui::CreateUiObject("Ring", finger->transform());
-  Rect(ring)->setSizeDelta({130, 130});
+  Rect(ring)->setSizeDelta({2 * PickHintFinger::kReach, 2 * PickHintFinger::kReach});
   auto* ring_image = ring->AddComponent<ui::Image>();
   ring_image->setSprite(SpriteFactory::Ring(128, 8));
   ring_image->setColor(pal.action);
@@ -529,13 +544,6 @@ void CreativeRunner::DrawEffects(float dt) {
       const MuzzlePoint m = sh->MuzzleWorld(i);
       Quad({m.position.x, m.position.y}, {0.14f * s, 0.14f * s}, 0, outside, true);
     }
-    if (ChargeBar* bar = director_->Bar()) {
-      const Vec2 at = sh->position + Vec2(0, -0.95f * s);
-      const float w = 1.6f * s, h = 0.14f * s;
-      Quad(at, {w / 2 + 0.04f, h / 2 + 0.04f}, 0, {0.25f, 0.25f, 0.35f, 1}, false);
-      const float fill = bar->Value() * w;
-      if (fill > 0) Quad(at + Vec2((fill - w) / 2, 0), {fill / 2, h / 2}, 0, DisplayColor(bar->FillColor()), false);
-    }
   }
 
   fx_mesh_->Clear();
@@ -577,7 +585,7 @@ CreativeRunner::Card& CreativeRunner::MakeCard(const WeaponConfig* w) {
   icon_image->raycastTarget = false;
   auto text = [&](const char* name, float y, float size, const std::string& value, Color col) {
     GameObject* t = ui::CreateUiObject(name, card->transform());
-    Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, 70});
+    Rect(t)->setSizeDelta({WeaponPickPanel::kCardWidth - 20, WeaponPickPanel::kNameBoxHeight});
     Rect(t)->setAnchoredPosition({0, y});
     auto* l = t->AddComponent<ui::Label>();
     l->setFontSize(size);
@@ -588,7 +596,7 @@ CreativeRunner::Card& CreativeRunner::MakeCard(const WeaponConfig* w) {
     // Laid out and its glyphs rasterised now, not in the frame the panel opens.
     l->ForceMeshUpdate();
   };
-  text("Name", -80, 46, w ? w->DisplayName : "", pal.text);
+  text("Name", WeaponPickPanel::kNameY, 46, w ? w->DisplayName : "", pal.text);
   text("Price", -150, 38, w ? "$ " + std::to_string(w->Price) : "", pal.credits);
   auto* button = card->AddComponent<ui::Button>();
   auto index = std::make_shared<int>(-1);
@@ -611,6 +619,30 @@ void CreativeRunner::SyncInterface() {
     if (!g.active || !cam) continue;
     const Vec3 sp = cam->WorldToScreenPoint({g.position.x, g.position.y + 0.55f * director_->GateScale(static_cast<int>(i)), 0});
     Rect(gate_labels_[i]->gameObject())->setAnchoredPosition({sp.x * to_ref, sp.y * to_ref});
+  }
+
+  // The charge bar under the ship, in world units turned to the canvas's.
+  ChargeBar* bar = director_->Bar();
+  Shooter* sh = director_->Player();
+  const bool bar_shown = bar && sh && cam;
+  bar_->SetActive(bar_shown);
+  if (bar_shown) {
+    const float s = director_->PlayerScale();
+    const Vec2 at = sh->position + Vec2(0, -0.95f * s);
+    const float w = 1.6f * s + 0.08f, h = 0.14f * s + 0.08f;
+    const Vec3 lo = cam->WorldToScreenPoint({at.x - w / 2, at.y - h / 2, 0});
+    const Vec3 hi = cam->WorldToScreenPoint({at.x + w / 2, at.y + h / 2, 0});
+    Rect(bar_.get())->setAnchoredPosition({(lo.x + hi.x) / 2 * to_ref, (lo.y + hi.y) / 2 * to_ref});
+    const Vec2 size{std::abs(hi.x - lo.x) * to_ref, std::abs(hi.y - lo.y) * to_ref};
+    Rect(bar_.get())->setSizeDelta(size);
+    const float inset = 0.04f / w * size.x;
+    if (ui::Image* f = bar_fill_.get()) {
+      f->setColor(DisplayColor(bar->FillColor()));
+      f->gameObject()->SetActive(bar->Value() > 0);
+      ui::RectTransform* r = Rect(f->gameObject());
+      r->setAnchoredPosition({inset, 0});
+      r->setSizeDelta({std::clamp(bar->Value(), 0.0f, 1.0f) * (size.x - 2 * inset), -2 * inset});
+    }
   }
 
   WeaponPickPanel* panel = director_->Panel();

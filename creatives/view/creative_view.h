@@ -92,6 +92,10 @@ class CreativeRunner : public Component {
   std::vector<Card> cards_;
   int cards_shown_ = -1;
   Ref<GameObject> overlay_, finger_;
+  // The charge bar on the interface canvas, which draws after the bloom: its fill keeps the
+  // configured colour instead of glowing white with the scene.
+  Ref<GameObject> bar_;
+  Ref<ui::Image> bar_fill_;
   std::vector<ui::Label*> gate_labels_;
   // The glow mesh's lists, reused frame to frame.
   std::vector<Vec3> v_;

@@ -184,6 +184,32 @@ Shape Icon(int index, Vec2 p) {
       if (std::min(t, quarter - t) * r < 0.09f) ring = kNone;
       return {std::min(std::fabs(star), ring), star};
     }
+    case kIconSun: {
+      // A disc and eight short rays, apart from it so the glyph reads at text size.
+      const float disc = Circle(p, {}, 0.3f);
+      float rays = kNone;
+      for (int k = 0; k < 8; ++k) {
+        const float a = 0.7853982f * static_cast<float>(k);
+        const Vec2 d{std::cos(a), std::sin(a)};
+        rays = std::min(rays, Segment(p, d * 0.5f, d * 0.74f));
+      }
+      return {std::min(std::fabs(disc), rays), disc};
+    }
+    case kIconSprout: {
+      // A stem from the ground line and two leaves opening from its top.
+      const float stem = Segment(p, {0.f, -0.62f}, {0.f, 0.12f});
+      const float ground = Segment(p, {-0.46f, -0.62f}, {0.46f, -0.62f});
+      auto leaf = [&](Vec2 base, Vec2 tip) {
+        // A lens: the meeting of two circles through base and tip.
+        const Vec2 mid = (base + tip) * 0.5f, along = tip - base;
+        const Vec2 n = Vec2(-along.y, along.x).normalized() * (0.35f * along.magnitude());
+        const float r = std::sqrt(Vec2::Dot(along * 0.5f, along * 0.5f) + Vec2::Dot(n, n));
+        return std::max(Circle(p, mid + n, r), Circle(p, mid - n, r));
+      };
+      const float left = leaf({0.f, 0.12f}, {-0.58f, 0.56f}), right = leaf({0.f, 0.12f}, {0.58f, 0.56f});
+      const float inside = std::min(left, right);
+      return {std::min({stem, ground, std::fabs(left), std::fabs(right)}), inside};
+    }
     default:
       return {kNone, kNone};
   }
@@ -196,7 +222,7 @@ const char* IconGlyphName(int index) {
                                            "check",   "clock",   "plus",     "close",    "upgrade",
                                            "settings", "info",   "warning",  "play",     "planet",
                                            "crystal", "dark_matter", "satellite_currency", "block",
-                                           "dyson"};
+                                           "dyson",   "sun",     "sprout"};
   return index >= 0 && index < kIconCount ? kNames[index] : "";
 }
 

@@ -30,7 +30,9 @@ enum IconGlyph : int {
   kIconSatelliteCurrency = 17,  // a satellite with two panels
   kIconBlock = 18,    // a cube: a planet's cells
   kIconDyson = 19,    // a star inside a broken ring: the Dyson event
-  kIconCount = 20,
+  kIconSun = 20,      // a disc with eight rays: the solar event
+  kIconSprout = 21,   // a stem with two leaves: the terraform event
+  kIconCount = 22,
 };
 
 // "credits", "gem", ... ("" out of range).

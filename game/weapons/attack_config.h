@@ -105,12 +105,13 @@ class AttackLoadoutConfig {
 };
 
 // A mode played on the main run with weapons of its own: asked first for each weapon the run
-// builds, its variant of the kind (nullptr: the main weapon), and the name it gives the kind (an
-// empty name keeps the weapon's own). Unset outside such a mode.
+// builds, its variant of the kind (nullptr: the main weapon), and the name and description it
+// gives the kind (empty keeps the weapon's own). Unset outside such a mode.
 struct EventWeaponHooks {
   static inline Hook<std::shared_ptr<Attack>(AttackKind, const AttackLoadoutConfig&)> BuildVariant{
       "EventWeaponHooks::BuildVariant"};
   static inline Hook<std::string(AttackKind)> WeaponName{"EventWeaponHooks::WeaponName"};
+  static inline Hook<std::string(AttackKind)> WeaponDescription{"EventWeaponHooks::WeaponDescription"};
 };
 
 // Builds an owned weapon for the ship: the mode's variant or its configuration's weapon at the

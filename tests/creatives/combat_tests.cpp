@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "creatives/combat.h"
+#include "engine/platform/log.h"
 
 namespace orv::creatives {
 namespace {
@@ -346,9 +348,16 @@ TEST(Gates, CopiesStopAtTheLiveCap) {
   for (int i = 0; i < 4; ++i) many.push_back(GateAt(1 + i, 32, 10));
   GateRig rig(std::move(many));
   for (int i = 0; i < 8; ++i) rig.fx.projectiles.Launch({0, 0}, {0, 6}, 1, 0, 0, 10, Color::white(), 0.2f, {});
+  std::vector<std::string> lines;
+  log::SetSink([&](log::Level, const std::string& line) { lines.push_back(line); });
   rig.Fly(120);
+  log::SetSink(nullptr);
   EXPECT_LE(rig.fx.projectiles.Live(), ProjectilePool::kMaxLive);
   EXPECT_GT(rig.fx.projectiles.Refused(), 0);
+  EXPECT_GT(rig.fx.projectiles.DroppedCopies(), 0);
+  // Said once while the scene stays at the cap, not once a frame.
+  const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("copies are dropped") != std::string::npos; });
+  EXPECT_EQ(told, 1) << (lines.empty() ? std::string() : lines.front());
 }
 
 // The shooter ------------------------------------------------------------------------------------

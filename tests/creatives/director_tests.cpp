@@ -80,6 +80,15 @@ TEST(DirectorCycle, TheHintFingerPicksTheCorrectCard) {
   // Start delay, two wrong cards (move and hover), then the move, hover and press on the right one.
   clip.Seconds(0.5f + 2 * (0.35f + 0.35f * 0.55f) + 0.35f + 0.35f * 0.6f + 0.18f - 0.1f);
   EXPECT_TRUE(clip.d.Panel()->IsOpen());
+  {
+    // Pressing, the finger (at its largest, the hover's scale) leaves the card's name to read.
+    const PickHintFinger& f = *clip.d.Finger();
+    const Vec2 card = clip.d.Panel()->CardPosition(clip.d.CorrectIndex());
+    const float reach = PickHintFinger::kReach * f.hover_scale;
+    const float name_top = card.y + WeaponPickPanel::kNameY + WeaponPickPanel::kNameBoxHeight / 2;
+    EXPECT_GE(f.Position().y - reach, name_top) << "the finger at " << f.Position().y << " covers the name";
+    EXPECT_LE(std::abs(f.Position().x - card.x) + reach, WeaponPickPanel::kCardWidth / 2 + 1) << "it taps on the card";
+  }
   clip.Seconds(0.2f);
   EXPECT_FALSE(clip.d.Panel()->IsOpen());
   EXPECT_FALSE(clip.d.Finger()->Visible());

@@ -13,7 +13,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -146,6 +148,38 @@ TEST_F(CreativeScene, ABlastThrowsItsFlashOnce) {
   driver.RunFrames(12);  // past the flash's 0.6 s
   EXPECT_EQ(flash->ParticleCount(), 0);
   EXPECT_EQ(shock->ParticleCount(), 0);
+}
+
+// Under bloom the charge bar keeps its configured colour: it is drawn on the interface canvas,
+// after the bloom pass, not in the additive glow mesh that the pass brightens; it sits under the
+// ship and fills as the charge rises.
+TEST_F(CreativeScene, TheChargeBarShowsItsConfiguredColourOnTheInterface) {
+  Input::Reset();
+  Input::SetScreenSize(720, 1280);
+  CreativeConfig clip = Clip();
+  clip.Theme.BarColor = {1, 0.85f, 0.3f, 1};
+  clip.Bloom.Override = true;
+  clip.Charge.SecondsToFull = 4;
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(std::move(clip));
+  driver.RunFrames(30);
+  GameObject* bar = GameObject::Find("ChargeBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->activeInHierarchy());
+  EXPECT_NE(bar->GetComponentInParent<ui::Canvas>(), nullptr) << "on the interface, unbloomed";
+  Transform* fill = bar->transform()->Find("Fill");
+  ASSERT_NE(fill, nullptr);
+  const auto* image = fill->gameObject()->GetComponent<ui::Image>();
+  ASSERT_NE(image, nullptr);
+  const Color c = image->color();
+  EXPECT_NEAR(c.r, 1, 1e-4);
+  EXPECT_NEAR(c.g, 0.85f, 1e-4);
+  EXPECT_NEAR(c.b, 0.3f, 1e-4);
+  const float early = ui::RectTransform::On(fill->gameObject())->rect().width;
+  driver.RunFrames(30);
+  EXPECT_GT(ui::RectTransform::On(fill->gameObject())->rect().width, early) << "the fill grows with the charge";
+  EXPECT_LE(ui::RectTransform::On(fill->gameObject())->rect().width, ui::RectTransform::On(bar)->rect().width);
 }
 
 // The frame the game freezes in makes nothing: the cards of every weapon a panel can show were made

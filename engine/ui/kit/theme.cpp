@@ -174,6 +174,7 @@ SpritePtr Theme::WhiteSprite() const { return SpriteAtlas::Shared().White(); }
 Color Theme::IconColor(int glyph) const {
   switch (glyph) {
     case kIconCredits:
+    case kIconSun:
     case kIconDyson: return palette.credits;
     case kIconGem:
     case kIconCrystal:
@@ -189,6 +190,7 @@ Color Theme::IconColor(int glyph) const {
     case kIconWarning:
     case kIconClose: return palette.warning;
     case kIconCheck:
+    case kIconSprout:
     case kIconUpgrade: return palette.success;
     default: return palette.text;
   }

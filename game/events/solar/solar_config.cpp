@@ -364,6 +364,20 @@ std::string SolarEventConfig::WeaponName(std::int32_t kind) const {
                                   : skin->Name;
 }
 
+std::string SolarEventConfig::WeaponDescription(std::int32_t kind) const {
+  const auto entry = std::find_if(data_.Weapons.begin(), data_.Weapons.end(), [kind](const SolarWeaponSkin& w) { return w.Kind == kind; });
+  if (entry == data_.Weapons.end()) return {};
+  // As with the names: the tables translate the built-in descriptions, an operator's own stays.
+  static const std::vector<SolarWeaponSkin> kBuiltIn = SolarEventConfigData::DefaultWeapons();
+  const bool built_in = std::any_of(kBuiltIn.begin(), kBuiltIn.end(), [&](const SolarWeaponSkin& b) {
+    return b.Kind == entry->Kind && b.Description == entry->Description;
+  });
+  const std::string_view key = AttackKindName(static_cast<AttackKind>(kind));
+  if (entry->Description.empty()) return {};
+  return built_in && !key.empty() ? Loc::GetOr("Content.Solar.Weapon." + std::string(key) + ".Desc", entry->Description)
+                                  : entry->Description;
+}
+
 std::string SolarEventConfig::PackName(std::int32_t size) const {
   // The tables name the built-in packs; a pack an operator's file renamed keeps its name.
   static constexpr std::pair<const char*, SolarGemPackDef SolarEventConfigData::*> kPacks[] = {

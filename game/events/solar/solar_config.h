@@ -202,6 +202,10 @@ class SolarEventConfig {
   // The skinned kind's name in the current language (its configured name where the tables have
   // none); "" for a kind without a skin.
   std::string WeaponName(std::int32_t kind) const;
+  // The kind's skin description in the current language (its configured one where the tables
+  // have none), from the kind's first entry whatever its name; "" for a kind without an entry or
+  // with an empty description.
+  std::string WeaponDescription(std::int32_t kind) const;
   // The gem pack's name by size (0 small, 1 medium, 2 large) in the current language, its
   // configured name where the tables have none; "" past the sizes.
   std::string PackName(std::int32_t size) const;

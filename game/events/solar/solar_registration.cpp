@@ -91,7 +91,8 @@ class MadeSolar final : public MadeEventMode {
     registry_.Register(system_.system());
     // The run builds the solar variants of the owned weapons while it plays the stops.
     weapons_ = SolarRunWeapons{[this] { return system_.InEvent(); }, [this] { return &config_->EventWeapons; },
-                               [this](AttackKind kind) { return config_.WeaponName(static_cast<std::int32_t>(kind)); }}
+                               [this](AttackKind kind) { return config_.WeaponName(static_cast<std::int32_t>(kind)); },
+                               [this](AttackKind kind) { return config_.WeaponDescription(static_cast<std::int32_t>(kind)); }}
                    .Install();
     for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
                            SolarShop::kPacks[2]})

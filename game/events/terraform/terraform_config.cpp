@@ -319,6 +319,18 @@ std::vector<std::int32_t> TerraformEventConfig::StationCaps(std::int32_t planet)
   return caps;
 }
 
+std::string TerraformEventConfig::PackName(std::int32_t size) const {
+  static constexpr std::pair<const char*, TerraformGemPackDef TerraformEventConfigData::*> kPacks[] = {
+      {"Content.Terraform.Pack.Small.Name", &TerraformEventConfigData::PackSmall},
+      {"Content.Terraform.Pack.Medium.Name", &TerraformEventConfigData::PackMedium},
+      {"Content.Terraform.Pack.Large.Name", &TerraformEventConfigData::PackLarge}};
+  if (size < 0 || size > 2) return {};
+  static const TerraformEventConfigData kBuiltIn;
+  const auto& [key, member] = kPacks[size];
+  const std::string& name = (data_.*member).Name;
+  return name == (kBuiltIn.*member).Name ? Loc::GetOr(key, name) : name;
+}
+
 std::string TerraformEventConfig::StationName(std::int32_t planet, std::int32_t station) const {
   const TerraformStationDef* s = Station(planet, station);
   if (!s || s->Name.empty()) return {};

@@ -124,7 +124,8 @@ struct TerraformEventConfigData {
   std::int32_t LoopPlanets = 12;
   std::int32_t RoutePlanets = 10;
   std::int32_t GridSize = 128;
-  std::string PlanetArt;
+  // Under the asset folder; the build paints it from tools/planet_art's recipes.
+  std::string PlanetArt = "events/terraform/planets.tfa";
   float ViewBottomScreenY = 0.39f;
   float ViewTopScreenY = 0.88f;
   float ViewMargin = 4;
@@ -212,6 +213,9 @@ class TerraformEventConfig {
   std::int32_t StationCap(std::int32_t planet, std::int32_t station) const;
   std::vector<std::int32_t> StationCaps(std::int32_t planet) const;
   std::string StationName(std::int32_t planet, std::int32_t station) const;
+  // The Terra Gem pack's name by size (0 small, 1 medium, 2 large) in the current language, its
+  // configured name where an operator's file renamed it; "" past the sizes.
+  std::string PackName(std::int32_t size) const;
   TerraformColor StationColor(std::int32_t planet, std::int32_t station) const;
   // Brightens until the strongest channel reaches 1 (or scales by `factor`, the smaller).
   static TerraformColor Shade(const TerraformColor& c, float factor);

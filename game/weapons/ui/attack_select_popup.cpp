@@ -7,6 +7,7 @@
 #include "game/seams/popup_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
+#include "game/weapons/ui/weapon_info_texts.h"
 
 namespace orv::weapons {
 
@@ -62,7 +63,7 @@ void AttackSelectPopup::BindCards() {
     c.Root->SetActive(on);
     if (!on) continue;
     const AttackKind kind = shown[i].kind;
-    if (c.NameText) Loc::SetText(*c.NameText, Loc::WeaponName(kind) + "\n<size=70%>" + GameUtilities::FormatCost(PlayerData::UnlockCost()) + "</size>");
+    if (c.NameText) Loc::SetText(*c.NameText, ShownWeaponName(kind) + "\n<size=70%>" + GameUtilities::FormatCost(PlayerData::UnlockCost()) + "</size>");
     if (c.Button) {
       kit::Rebind(c.Button->onClick, this, [this, kind] {
         if (model_.OnCardTapped(kind) == PickHandModel::Pick::Unlocked) Close();

@@ -9,6 +9,7 @@
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/weapons/attack.h"
+#include "game/weapons/attack_config.h"
 #include "game/weapons/weapon_damage_attribution.h"
 
 namespace orv::weapons {
@@ -36,13 +37,25 @@ std::string WeaponInfoTexts::FormatDpsShare(const Attack* attack, const run::Pla
   return fmt::Format(attack->EffectiveDps(ship) / sum * 100.0, "0.0") + "%";
 }
 
+std::string ShownWeaponName(AttackKind kind) {
+  if (EventWeaponHooks::WeaponName)
+    if (std::string name = EventWeaponHooks::WeaponName(kind); !name.empty()) return name;
+  return Loc::WeaponName(kind);
+}
+
+std::string ShownWeaponDescription(AttackKind kind) {
+  if (EventWeaponHooks::WeaponDescription)
+    if (std::string text = EventWeaponHooks::WeaponDescription(kind); !text.empty()) return text;
+  return Loc::WeaponDescription(kind);
+}
+
 WeaponInfoTexts WeaponInfoTexts::For(AttackKind kind, const run::PlayerShip* ship) {
   WeaponInfoTexts t;
   const Attack* attack = FindShipAttack(ship, kind);
   const std::int32_t level = PlayerData::GetAttackState(kind).Level;
   const std::int32_t stars = PlayerData::StarsFor(level);
-  t.Title = attack && !attack->Name.empty() ? attack->Name : Loc::WeaponName(kind);
-  t.Description = attack ? Loc::WeaponDescription(kind) : std::string();
+  t.Title = attack && !attack->Name.empty() ? attack->Name : ShownWeaponName(kind);
+  t.Description = attack ? ShownWeaponDescription(kind) : std::string();
   t.Level = fmt::Format(level, "0");
   t.Stars = fmt::Format(stars, "0");
   t.MilestoneMult = stars < 1 ? Loc::Get("Common.Disabled") : "x" + Methods::NotateInt(BigDouble(Balance::MilestoneMult(level)), 2);

@@ -16,6 +16,11 @@ class Attack;
 // The first weapon of the ship whose kind is `kind`, or none.
 Attack* FindShipAttack(const run::PlayerShip* ship, AttackKind kind);
 
+// A kind's name and description as the player sees them now: the running mode's own
+// (EventWeaponHooks) where it gives one, else the main game's.
+std::string ShownWeaponName(AttackKind kind);
+std::string ShownWeaponDescription(AttackKind kind);
+
 struct WeaponInfoTexts {
   std::string Title, Description;
   std::string Level, Stars, MilestoneMult, NextMilestone;

@@ -1,6 +1,8 @@
 // The gameplay scene laid out on every frame shape, each page open, every HUD element revealed:
 // each button that shows lies inside the frame and clear of the HUD's bars with its text whole,
-// and each tutorial pointer's control takes a tap at its centre.
+// and each tutorial pointer's control takes a tap at its centre. The modes' card lists (shops and
+// upgrades) on the same shapes: every card's text whole, a tall phone showing an upgrade list
+// unscrolled and a landscape one more than two and a half cards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,18 @@
 #include "game/ui/widgets/pointers.h"
 #include "game/weapons/ui/weapon_row_view.h"
 #include "engine/render/camera.h"
+#include "engine/platform/prefs.h"
+#include "game/events/exoplanet/screens/exoplanet_popup_views.h"
+#include "game/events/exoplanet/screens/exoplanet_popups.h"
+#include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
+#include "game/events/framework/views/event_panel_popup.h"
+#include "game/events/solar/screens/solar_demo.h"
+#include "game/events/solar/screens/solar_popups.h"
+#include "game/events/terraform/screens/terraform_popups.h"
+#include "game/events/terraform/screens/terraform_screens_demo.h"
+#include "game/seams/popup_hooks.h"
+#include "game/seams/store_hooks.h"
+#include "game/state/save_scheduler.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "tests/game/run/driver_fixture.h"
@@ -440,6 +454,138 @@ std::string LanguageRowName(const ::testing::TestParamInfo<LanguageRow>& info) {
 INSTANTIATE_TEST_SUITE_P(LanguagesAndPages, LanguageTextTable, ::testing::ValuesIn(LanguageRows()), LanguageRowName);
 INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Shapes, RunViewTable, ::testing::ValuesIn(MineRows()), RowName);
+
+// --- the modes' card lists ---
+
+enum class ModeList { TerraformShop, TerraformUpgrades, SolarShop, SolarUpgrades, ExoplanetShop, ExoplanetUpgrades };
+
+struct ListRow {
+  Shape shape;
+  ModeList list;
+  const char* name;
+  bool upgrades;  // every card fits a tall phone unscrolled
+};
+void PrintTo(const ListRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<ListRow> ListRows() {
+  constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2340}, {1536, 2048}, {1280, 720}};
+  struct List {
+    ModeList id;
+    const char* name;
+    bool upgrades;
+  };
+  constexpr List kLists[] = {{ModeList::TerraformShop, "TerraformShop", false},
+                             {ModeList::TerraformUpgrades, "TerraformUpgrades", true},
+                             {ModeList::SolarShop, "SolarShop", false},
+                             {ModeList::SolarUpgrades, "SolarUpgrades", false},
+                             {ModeList::ExoplanetShop, "ExoplanetShop", false},
+                             {ModeList::ExoplanetUpgrades, "ExoplanetUpgrades", true}};
+  std::vector<ListRow> rows;
+  for (Shape s : kShapes)
+    for (List l : kLists) rows.push_back({s, l.id, l.name, l.upgrades});
+  return rows;
+}
+
+class ModeListTable : public ::testing::TestWithParam<ListRow> {
+ protected:
+  void SetUp() override {
+    const ListRow& row = GetParam();
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+    SaveScheduler::EnsureRunner = [] {};
+    SaveScheduler::Attach([] { return 0.0; });
+    StoreFront::PriceOf = nullptr;
+    test_support::ResetHeadlessUiScene(row.shape.w, row.shape.h);
+    popups = gameui::GamePopupController::Create();
+  }
+  void TearDown() override {
+    if (popups) popups->CloseAllPopups({});
+    driver.RunFrames(1);
+    events::TerraformPopups::Uninstall();
+    events::SolarPopups::Uninstall();
+    events::ExoplanetPopups::Uninstall();
+    terraform.reset();
+    solar.reset();
+    exoplanet.reset();
+    Engine::Reset();
+    Input::Reset();
+    PopupFactory::Installed = {};
+    SaveScheduler::Discard();
+    SaveScheduler::Detach();
+    SaveScheduler::EnsureRunner = nullptr;
+    SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  }
+  // Opens the row's popup over its mode's demo; the popup, or null.
+  events::EventPanelPopup* Open(ModeList list) {
+    using namespace events;
+    switch (list) {
+      case ModeList::TerraformShop:
+      case ModeList::TerraformUpgrades:
+        terraform = std::make_unique<TerraformScreensDemo>(TerraformScreensDemo::Options{});
+        TerraformPopups::Install(terraform->event(), popups);
+        driver.RunFrames(3);
+        if (!(list == ModeList::TerraformShop ? TerraformPopups::OpenShop() : TerraformPopups::OpenUpgrades())) return nullptr;
+        break;
+      case ModeList::SolarShop:
+      case ModeList::SolarUpgrades:
+        solar = std::make_unique<SolarDemo>(SolarDemo::Options{});
+        SolarPopups::Install(solar->solar(), popups);
+        driver.RunFrames(3);
+        if (!SolarPopups::OpenIfFree(list == ModeList::SolarShop ? SolarPopups::Shop : SolarPopups::Upgrades)) return nullptr;
+        break;
+      case ModeList::ExoplanetShop:
+      case ModeList::ExoplanetUpgrades:
+        exoplanet = std::make_unique<ExoplanetPopupsDemo>(ExoplanetPopupsDemo::Options{});
+        ExoplanetPopups::Install(exoplanet->event(), popups);
+        driver.RunFrames(3);
+        if (list == ModeList::ExoplanetShop ? !popups->Open(ExoplanetPopups::Shop, {}, false) : !ExoplanetPopups::OpenUpgrades())
+          return nullptr;
+        break;
+    }
+    driver.RunFrames(30);  // opening motions settled
+    return dynamic_cast<events::EventPanelPopup*>(popups->ActivePopup());
+  }
+
+  FixedStepDriver driver{1.0 / 30.0};
+  gameui::GamePopupController* popups = nullptr;
+  std::unique_ptr<events::TerraformScreensDemo> terraform;
+  std::unique_ptr<events::SolarDemo> solar;
+  std::unique_ptr<events::ExoplanetPopupsDemo> exoplanet;
+};
+
+TEST_P(ModeListTable, CardsReadWholeAndAsManyShowAsTheShapeHasRoomFor) {
+  const ListRow& row = GetParam();
+  events::EventPanelPopup* popup = Open(row.list);
+  ASSERT_NE(popup, nullptr) << row.name << " opens";
+  const Rect frame = Rect::MinMaxRect(0, 0, static_cast<float>(row.shape.w), static_cast<float>(row.shape.h));
+  int cards = 0, whole = 0;
+  float worth = 0;  // cards' heights shown, in cards
+  for (const events::EventPanelPopup::Card& c : popup->Cards) {
+    GameObject* card = c.Root.get();
+    if (!card || !card->activeInHierarchy()) continue;
+    ++cards;
+    const Rect box = test_support::WorldBox(card), shown = Shown(card);
+    if (shown.width > 0 && shown.height > 0) {
+      worth += shown.height / box.height;
+      if (shown.height >= box.height - 1) ++whole;
+      EXPECT_TRUE(test_support::Inside(shown, frame)) << "a card at " << Describe(shown) << " leaves the frame";
+    }
+    std::vector<ui::Label*> texts;
+    CollectLabels(card, texts);
+    for (ui::Label* l : texts)
+      if (const std::string cut = CutText(l); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
+  }
+  ASSERT_GT(cards, 0);
+  if (row.shape.w > row.shape.h) EXPECT_GT(worth, 2.5f) << whole << " whole cards of " << cards;
+  // A tall phone (9:19.5) has the room for a whole list of upgrades.
+  if (row.upgrades && row.shape.h * 9 >= row.shape.w * 19) EXPECT_EQ(whole, cards) << "every upgrade unscrolled";
+}
+
+std::string ListRowName(const ::testing::TestParamInfo<ListRow>& info) {
+  return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
+}
+INSTANTIATE_TEST_SUITE_P(ShapesAndLists, ModeListTable, ::testing::ValuesIn(ListRows()), ListRowName);
 
 }  // namespace
 }  // namespace orv

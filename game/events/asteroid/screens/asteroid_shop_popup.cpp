@@ -16,9 +16,9 @@ Template AsteroidShopPopup::MakeTemplate() {
     popup->SetTitle("Events.Asteroid.Shop.Title");
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Asteroid.Shop.Description");
     popup->TimerText = Ref<ui::Label>();
-    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, 150, true, kit::Accent::Gems);
+    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, kListCardHeight, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * 150 + sp.s + sp.l;
+    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * kListCardHeight + sp.s + sp.l;
     popup->per_second_ = true;
     return root;
   };

@@ -14,9 +14,9 @@ Template AsteroidUpgradesPopup::MakeTemplate() {
     // The balance takes the timer's line under the title.
     popup->BalanceText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
-    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kMaxRows, 150, true, kit::Accent::Gems);
+    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kMaxRows, kListCardHeight, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * 150 + sp.s + sp.l;
+    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * kListCardHeight + sp.s + sp.l;
     return root;
   };
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/scene/dyson_minimap.h"
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/framework/views/event_hud_parts.h"
 
@@ -31,6 +32,27 @@ DysonScreenUI* DysonScreenUI::Build(Transform* parent, DysonEvent& event, DysonS
 }
 
 DysonEventHudUI* DysonScreenUI::Hud() const { return static_cast<DysonEventHudUI*>(Strip()); }
+
+GameObject* DysonScreenUI::AddMinimap(DysonSession* scene) {
+  constexpr float s = DysonMinimapPlace::kSide, m = DysonMinimapPlace::kMargin;
+  GameObject* map = kit::Rect(SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(s, s).Pos(-m, -m).object();
+  map->AddComponent<DysonMinimapUI>()->Bind(scene);
+  map->AddComponent<DysonMinimapPlace>();
+  return map;
+}
+
+float DysonMinimapPlace::Side(float width) {
+  const float room = width - EventHudStrip::PanelRight - 2 * kMargin;
+  return std::clamp(room, kMinSide, kSide);
+}
+
+void DysonMinimapPlace::LateUpdate() {
+  auto* r = GetComponent<ui::RectTransform>();
+  auto* parent = r && transform()->parent() ? transform()->parent()->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  if (!r || !parent || parent->rect().width <= 0) return;
+  const float side = Side(parent->rect().width);
+  if (std::abs(r->sizeDelta().x - side) > 0.5f) r->setSizeDelta({side, side});
+}
 
 static_assert(DysonScreenUI::kWeaponPageBottom == DysonEventTabBar::kHeight + 8, "the page stops above the tab bar");
 

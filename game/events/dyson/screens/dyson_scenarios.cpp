@@ -96,8 +96,7 @@ void OpenScene(const char* name, DysonDemo::Options options, bool ring, std::fun
           return strip ? strip->gameObject() : nullptr;
         });
       DysonScreenUI* screen = DysonScreenUI::Build(nullptr, e, s);
-      GameObject* map = kit::Rect(screen->SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(232, 232).Pos(-16, -16).object();
-      map->AddComponent<DysonMinimapUI>()->Bind(s);
+      screen->AddMinimap(s);
       ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud, "GameplayHud");
       GameObject* safe = kit::Rect(hud, "Safe").Fill().object();
       safe->AddComponent<ui::SafeAreaFitter>();

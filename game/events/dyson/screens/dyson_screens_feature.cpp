@@ -67,8 +67,7 @@ struct DysonSceneParts {
     if (const run::RunFxConfig* f = fx ? fx() : nullptr; f && f->AmbientDustPrefab && cam)
       root->AddComponent<run::AmbientDustFx>()->Init(cam->transform(), f->AmbientDustPrefab, f->AmbientDustRange);
     DysonScreenUI* sc = DysonScreenUI::Build(root->transform(), e, s);
-    GameObject* map = ui::kit::Rect(sc->SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(232, 232).Pos(-16, -16).object();
-    map->AddComponent<DysonMinimapUI>()->Bind(s);
+    sc->AddMinimap(s);
     screen = sc;
     planet = sys.PlanetCompleted.Connect([](const DysonPlanetCompletion& c) { DysonScreens::OpenPlanetCompleted(c); });
   }

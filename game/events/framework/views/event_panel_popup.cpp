@@ -1,5 +1,7 @@
 #include "game/events/framework/views/event_panel_popup.h"
 
+#include <algorithm>
+
 #include "game/localization/localization.h"
 #include "game/ui/scroll_cue.h"
 
@@ -82,7 +84,18 @@ void EventPanelPopup::BuildCards(kit::ImageElement& panel, float top, float bott
     list.Fill(ui::Padding{sp.l, sp.l, top, bottom});
     gameui::AddScrollCue(list.object());
     kit::GroupElement c = list.content();
-    c.Spacing(sp.s);
+    // A grid of one column, or of two on a wide screen (LayOutCardColumns).
+    GameObject* content = c.object();
+    if (auto* column = content->GetComponent<ui::VerticalLayoutGroup>()) DestroyImmediate(column);
+    auto* grid = content->AddComponent<ui::GridLayoutGroup>();
+    grid->constraint = ui::GridConstraint::FixedColumnCount;
+    grid->constraintCount = 1;
+    grid->spacing = {sp.s, sp.s};
+    grid->childAlignment = ui::Alignment::UpperCenter;
+    card_grid_ = grid;
+    card_height_ = height;
+    if (ui::RectTransform* p = panel.rect()) tall_width_ = p->sizeDelta().x;
+    LayOutCardColumns(false);
     return c;
   }();
   kit::Parent parent = column;
@@ -93,9 +106,10 @@ void EventPanelPopup::BuildCards(kit::ImageElement& panel, float top, float bott
     name.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 40).Pos(sp.m, -sp.s);
     name.Align(ui::HAlign::Left).AutoSize().Color(th.palette.credits);
     kit::LabelElement desc = kit::Label(card, "", kit::TextStyle::Small).Name("Description");
-    desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 66).Pos(sp.m, -(sp.s + 38));
-    desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().Color(th.palette.text_muted);
-    // Two lines at most; a longer text ends in an ellipsis inside the card.
+    desc.Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Size(-(sp.m + kButtonWidth + sp.m + sp.s), 66).Pos(sp.m, -kDescriptionTop);
+    desc.Align(ui::HAlign::Left, ui::VAlign::Top).Wrap().AutoSize(scroll).Color(th.palette.text_muted);
+    // Two lines at most: a longer text in a list first takes a smaller size, and only past the
+    // smallest ends in an ellipsis inside the card.
     if (ui::Label* l = desc.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
     // The contents line runs across the whole card under the button, which keeps to the top.
     kit::LabelElement detail = kit::Label(card, "", kit::TextStyle::Small).Name("Detail");
@@ -106,6 +120,26 @@ void EventPanelPopup::BuildCards(kit::ImageElement& panel, float top, float bott
     if (ui::Label* c = buy.caption()) kit::LabelElement(c->gameObject()).Wrap(false).AutoSize();
     Cards.push_back({card.object(), name.label(), desc.label(), detail.label(), buy.button(), buy.caption()});
   }
+}
+
+float EventPanelPopup::CardListPanelHeight(float top, int count) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return top + static_cast<float>(count) * kListCardHeight + static_cast<float>(std::max(0, count - 1)) * sp.s + sp.l;
+}
+
+void EventPanelPopup::LayOut(bool wide) { LayOutCardColumns(wide); }
+
+void EventPanelPopup::LayOutCardColumns(bool wide) {
+  ui::GridLayoutGroup* grid = card_grid_.get();
+  if (!grid || tall_width_ <= 0) return;
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const int columns = wide ? 2 : 1;
+  const float inner = tall_width_ - 2 * sp.l;
+  const float width = columns * inner + (columns - 1) * sp.s + 2 * sp.l;
+  if (ui::RectTransform* panel = PanelRect()) panel->setSizeDelta({width, panel->sizeDelta().y});
+  grid->constraintCount = columns;
+  grid->cellSize = {inner, card_height_};
+  grid->SetDirty();
 }
 
 void EventPanelPopup::ShowRows(const std::vector<InfoRow>& rows) {
@@ -122,6 +156,15 @@ void EventPanelPopup::ShowRows(const std::vector<InfoRow>& rows) {
   }
 }
 
+float EventPanelPopup::DescriptionHeight(const Card& c, bool detail_line) {
+  GameObject* root = c.Root.get();
+  const ui::RectTransform* rt = root ? root->GetComponent<ui::RectTransform>() : nullptr;
+  const float card = rt && rt->sizeDelta().y > 0 ? rt->sizeDelta().y : 150;
+  if (!detail_line) return 66;
+  // Under the name (kDescriptionTop) and above the detail line (its 32 and its 12 from the foot).
+  return std::max(34.0f, card - kDescriptionTop - 32 - 12 - 4);
+}
+
 void EventPanelPopup::ShowCard(std::size_t i, const std::string& name, const std::string& description,
                              const std::string& detail, const std::string& button, bool interactable) {
   if (i >= Cards.size()) return;
@@ -130,8 +173,8 @@ void EventPanelPopup::ShowCard(std::size_t i, const std::string& name, const std
   if (ui::Label* l = c.Name.get()) Loc::SetText(*l, name);
   if (ui::Label* l = c.Description.get()) {
     Loc::SetText(*l, description);
-    // With a detail line under it the description keeps one line.
-    if (ui::RectTransform* rt = l->rectTransform()) rt->setSizeDelta({rt->sizeDelta().x, detail.empty() ? 66.0f : 34.0f});
+    // The description takes the card's height between the name and the detail line under it.
+    if (ui::RectTransform* rt = l->rectTransform()) rt->setSizeDelta({rt->sizeDelta().x, DescriptionHeight(c, !detail.empty())});
   }
   if (ui::Label* l = c.Detail.get()) Loc::SetText(*l, detail);
   if (ui::Label* l = c.ButtonText.get()) Loc::SetText(*l, button);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "engine/ui/layout.h"
 #include "game/events/framework/views/event_popup.h"
 #include "game/events/framework/views/info_row.h"
 
@@ -27,6 +28,12 @@ class EventPanelPopup : public EventPopup {
   };
   std::vector<Row> Rows;
   std::vector<Card> Cards;
+  // Where a card's description starts under its name.
+  static constexpr float kDescriptionTop = 54;
+  // A shop's or an upgrade list's card: the name, two lines of description and the detail line.
+  static constexpr float kListCardHeight = 168;
+  // A panel holding `count` such cards from `top` down: the height a tall screen shows them all at.
+  static float CardListPanelHeight(float top, int count);
 
   void Init(Action on_complete) override;
   void Update() override;
@@ -49,7 +56,9 @@ class EventPanelPopup : public EventPopup {
 
   // Rows of header and value from `top` down the panel, `height` each.
   void BuildTable(kit::ImageElement& panel, float top, int count, float height = 52);
-  // Cards from `top` down the panel, or into a scrolling list when `scroll` is set.
+  // Cards from `top` down the panel, or into a scrolling list when `scroll` is set: one column on
+  // a tall screen, two on a wide one (the panel widens for them), so a landscape screen shows more
+  // than two cards at once.
   void BuildCards(kit::ImageElement& panel, float top, float bottom, int count, float height, bool scroll,
                   kit::Accent accent);
   void ShowRows(const std::vector<InfoRow>& rows);
@@ -64,17 +73,24 @@ class EventPanelPopup : public EventPopup {
   // Called at the first frame and whenever the room turns wide (landscape) or tall: a popup with a
   // wide arrangement of its own moves its parts here, so it fits a short screen without shrinking
   // its text.
-  virtual void LayOut(bool wide) { (void)wide; }
+  // The default arranges a scrolling list of cards in one or two columns.
+  virtual void LayOut(bool wide);
+  // The scrolling list's columns for the room's shape (nothing without one).
+  void LayOutCardColumns(bool wide);
   // Another subsystem's warning toast, with the key's text.
   static void Toast(const std::string& key) { Warn(key); }
   bool per_second_ = false;
 
  private:
   void Unsubscribe();
+  // Two lines without a detail line; with one, what the card's height leaves above it.
+  static float DescriptionHeight(const Card& c, bool detail_line);
   std::vector<Connection> changed_;
   bool dirty_ = false;
   std::int64_t shown_second_ = -1;
   int shape_ = -1;  // 1 wide, 0 tall, -1 not laid out yet
+  Ref<ui::GridLayoutGroup> card_grid_;
+  float card_height_ = 0, tall_width_ = 0;
 };
 
 }  // namespace orv::events

@@ -12,8 +12,14 @@ namespace orv::events {
 std::vector<BoardRowView> EventRankClimbUI::Layout(const EventSystem& system, std::int32_t to_rank) {
   std::vector<BoardRowView> rows;
   const std::string me = system.Uid();
+  // The own row carries the player's flag like every other: the stored country, else the one the
+  // server gave the player's row.
+  std::string own_country = system.CountryCode();
   for (const RowRecord& r : system.Board()) {
-    if (!me.empty() && r.user_id == me) continue;
+    if (!me.empty() && r.user_id == me) {
+      if (own_country.empty()) own_country = r.country_code;
+      continue;
+    }
     BoardRowView v;
     v.name = r.player_name;
     v.country_code = r.country_code;
@@ -23,6 +29,7 @@ std::vector<BoardRowView> EventRankClimbUI::Layout(const EventSystem& system, st
   BoardRowView own;
   own.own = true;
   own.name = system.DisplayName();
+  own.country_code = own_country;
   own.score = system.LiveScore();
   const auto at = static_cast<std::size_t>(std::clamp<std::int32_t>(to_rank - 1, 0, static_cast<std::int32_t>(rows.size())));
   rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(own));

@@ -14,6 +14,10 @@ namespace {
 // The rank column ("31-60", "101-200" with its check); the rewards take the rest of the band.
 constexpr float kLabelWidth = 150, kIconSize = 44;
 constexpr float kBandHeight = 64, kBandsTop = 72 + 32 + 16 + 44 + 24, kMinPanel = 520;
+// Without leagues there is no league line: the bands start under the title, or under the preview
+// line that takes the league line's place.
+constexpr float kBandsTopAlone = 72 + 32 + 8, kBandsTopPreview = 72 + 32 + 40 + 16;
+constexpr float kPreviewLineWithLeagues = 72 + 32 + 44, kPreviewLineAlone = 72 + 32;
 
 }  // namespace
 
@@ -47,6 +51,7 @@ Template EventRewardsPopup::MakeTemplate(EventModeId mode) {
     kit::ScrollListElement scroll = kit::ScrollList(panel).Name("Bands");
     gameui::AddScrollCue(scroll.object());
     scroll.Fill(ui::Padding{sp.l, sp.l, top, sp.l});
+    popup->BandsRect = scroll.rect();
     kit::GroupElement list = scroll.content();
     list.Spacing(6);
     for (int i = 0; i < kMaxBands; ++i) {
@@ -130,6 +135,12 @@ void EventRewardsPopup::Render() {
   LeagueIndex = std::clamp<std::int32_t>(LeagueIndex, 1, LeagueCount());
   ShowLeague(LeagueIndex);
   const bool leagues = LeagueCount() > 1;
+  const std::vector<RewardRange> shown_ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  const bool preview = !shown_ranges.empty() && s && s->rewards_preview && s->rewards_preview();
+  // The bands start under the league line and the preview line, where they show.
+  const float top = leagues ? kBandsTop : preview ? kBandsTopPreview : kBandsTopAlone;
+  for (ui::RectTransform* r : {BandsRect.get(), EmptyText ? EmptyText->rectTransform() : nullptr})
+    if (r) r->setOffsetMax({r->offsetMax().x, -top});
   if (ui::Button* b = PreviousLeagueButton.get()) {
     b->gameObject()->SetActive(leagues);
     b->setInteractable(LeagueIndex > 1);
@@ -138,7 +149,7 @@ void EventRewardsPopup::Render() {
     b->gameObject()->SetActive(leagues);
     b->setInteractable(LeagueIndex < LeagueCount());
   }
-  const std::vector<RewardRange> ranges = s && s->rewards ? s->rewards(LeagueIndex) : std::vector<RewardRange>{};
+  const std::vector<RewardRange>& ranges = shown_ranges;
   const std::int32_t rank = s && s->current_rank ? s->current_rank() : 0;
   // The rows: the bands, then the mode's own section under its caption.
   std::vector<ExtraRewardRow> rows;
@@ -166,6 +177,9 @@ void EventRewardsPopup::Render() {
       // A row with a picture has its label after it.
       const kit::Spacing& sp = kit::Theme::Current().spacing;
       ui::RectTransform* r = l->rectTransform();
+      // A section's caption reads across the band, on one line; a rank keeps its column.
+      r->setAnchors({0, 0}, {is_caption ? 1.0f : 0.0f, 1});
+      r->setSizeDelta({is_caption ? -2 * sp.s : kLabelWidth, 0});
       r->setAnchoredPosition({sp.s + (row.icon ? kIconSize + sp.s : 0.0f), r->anchoredPosition().y});
       Loc::SetText(*l, (row.marked ? kit::SpriteTag(kIconCheck) + " " : std::string()) + row.label);
       l->setColor(is_caption ? pal.credits : row.marked ? pal.success : pal.text);
@@ -182,12 +196,16 @@ void EventRewardsPopup::Render() {
   }
   // The panel fits the rows.
   const float bands = static_cast<float>(std::min<std::size_t>(rows.size(), Bands.size()));
-  SetPanelHeight(std::max(kMinPanel, kBandsTop + bands * kBandHeight + 32));
-  // The timer's line, which the table has no use for, says when the bands are a preview.
+  SetPanelHeight(std::max(kMinPanel, top + bands * kBandHeight + 32));
+  // The timer's line, which the table has no use for, says when the bands are a preview: under
+  // the league line, or in its place for a mode without leagues.
   if (ui::Label* l = TimerText.get()) {
-    const bool preview = !ranges.empty() && s && s->rewards_preview && s->rewards_preview();
     l->gameObject()->SetActive(preview);
-    if (preview) Loc::Set(*l, "Events.Rewards.Preview");
+    if (preview) {
+      Loc::Set(*l, "Events.Rewards.Preview");
+      const float y = leagues ? kPreviewLineWithLeagues : kPreviewLineAlone;
+      l->rectTransform()->setAnchoredPosition({l->rectTransform()->anchoredPosition().x, -y});
+    }
   }
   if (ui::Label* l = EmptyText.get()) {
     l->gameObject()->SetActive(ranges.empty());

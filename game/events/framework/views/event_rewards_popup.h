@@ -17,6 +17,8 @@ class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<Eve
   Ref<ui::Button> PreviousLeagueButton, NextLeagueButton;
   Ref<ui::Label> EmptyText;
   Ref<ui::RectTransform> Panel;
+  // The scrolling bands, which start under the league line only where the mode has leagues.
+  Ref<ui::RectTransform> BandsRect;
   struct Band {
     Ref<GameObject> Root;
     Ref<ui::Label> RankText, RewardsText;

@@ -33,7 +33,7 @@ void EventHudStrip::Build(const EventHudLook& look, EventHudCounters counters) {
   r->setSizeDelta({0, 0});
   // The panel at the top left: the title, the bar with its text, the rank.
   kit::ImageElement panel = kit::Panel(gameObject()).Name(look.panel);
-  panel.Anchor({0, 1}).Pivot({0, 1}).Pos(12, -12).Size(420, 150);
+  panel.Anchor({0, 1}).Pivot({0, 1}).Pos(kPanelInset, -kPanelInset).Size(kPanelWidth, 150);
   PlanetText = kit::Label(panel, "", kit::TextStyle::Title).Name("PlanetText").Anchors({0, 1}, {1, 1}).Pivot({0, 1})
                    .Pos(18, -10).Size(-36, 44).AutoSize().label();
   kit::ImageElement track = kit::Box(panel, th.palette.raised, look.track);

@@ -54,6 +54,9 @@ class EventHudStrip : public Component {
   static constexpr float kRefreshSeconds = 0.25f;
   // The boost timers' place under the panel: the first at kBoostX, each next kBoostPitch on.
   static constexpr float kBoostX = 24, kBoostPitch = 206, kBoostY = -170;
+  // The panel at the top left: its inset from the corner and its width (what stands at the top
+  // right keeps clear of PanelRight).
+  static constexpr float kPanelInset = 12, kPanelWidth = 420, PanelRight = kPanelInset + kPanelWidth;
   Ref<ui::Label> PlanetText, HomeText, EnergyText, RankText;
   // The first two boost timers (the x2 and x5 boosts of an idle mode); all of them in BoostTexts.
   Ref<ui::Label> BoostX2Text, BoostX5Text;

@@ -221,13 +221,14 @@ Template IdleShopPopup<M>::MakeTemplate() {
     const ui::kit::Spacing& sp = ui::kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject(std::string(M::kName) + "ShopPopup");
     auto* popup = root->AddComponent<IdleShopPopup<M>>();
-    ui::kit::ImageElement panel = popup->BuildFrame(root, {620, 1180}, false);
+    ui::kit::ImageElement panel =
+        popup->BuildFrame(root, {620, EventPanelPopup::CardListPanelHeight(72 + sp.l + 40 + sp.m, kCards)}, false);
     popup->SetTitle(IdleKey<M>("Shop.Title"));
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, IdleKey<M>("Shop.Description"));
     popup->TimerText = Ref<ui::Label>();
-    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, 150, true, ui::kit::Accent::Gems);
+    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, EventPanelPopup::kListCardHeight, true, ui::kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * 150 + sp.s + sp.l;
+    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * EventPanelPopup::kListCardHeight + sp.s + sp.l;
     popup->per_second_ = true;
     return root;
   };
@@ -446,7 +447,7 @@ Template IdleUpgradesPopup<M>::MakeTemplate() {
     const ui::kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject(std::string(M::kName) + "UpgradesPopup");
     auto* popup = root->AddComponent<IdleUpgradesPopup<M>>();
-    constexpr float kCard = 150, kBalance = 56;
+    constexpr float kCard = EventPanelPopup::kListCardHeight, kBalance = 56;
     const float top = 72 + sp.l + kBalance + sp.s;
     ui::kit::ImageElement panel = popup->BuildFrame(root, {620, top + kRows * kCard + (kRows - 1) * sp.s + sp.l}, false);
     if (ui::Label* l = popup->TimerText.get()) l->gameObject()->SetActive(false);

@@ -118,6 +118,11 @@ void GatesHudUI::Apply(const GatesHudModel& m, float time) {
   }
 }
 
+float GatesHudUI::TopReservePixels() const {
+  const ui::Canvas* c = canvas_.get();
+  return c ? TopBarReach * std::max(c->scaleFactor(), 0.001f) : 0.0f;
+}
+
 void GatesHudUI::PlaceIntroBelow(Vec2 screen) {
   if (!intro_root_ || !canvas_) return;
   const float sf = std::max(canvas_->scaleFactor(), 0.001f);

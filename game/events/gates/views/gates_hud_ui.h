@@ -15,6 +15,9 @@ class GatesHudUI final : public Component {
  public:
   // The hint never sinks onto the weapon panel (64 high, 10 above the bottom).
   static constexpr float IntroGap = 8, IntroMinY = 84;
+  // The top bar (104 high, 8 under the safe area's top) in canvas units, with the gap the field
+  // keeps from it.
+  static constexpr float TopBarReach = 8 + 104 + 8;
   Color TimerColor = Color::white();
   Color TimerLowColor{1, 0.25f, 0.2f, 1};
 
@@ -26,6 +29,8 @@ class GatesHudUI final : public Component {
   void PlaceIntroBelow(Vec2 screen);
   Transform* LobbyRoot() const { return lobby_ ? lobby_->transform() : nullptr; }
   ui::Canvas* GetCanvas() const { return canvas_.get(); }
+  // How far the top bar reaches into the safe area, in screen pixels (the canvas's scale applied).
+  float TopReservePixels() const;
 
  private:
   void Build();

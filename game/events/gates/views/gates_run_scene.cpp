@@ -142,17 +142,25 @@ void GatesRunScene::FitCamera() {
   if (!cam || !session_) return;
   const Vec2 screen{static_cast<float>(std::max(1, cam->PixelWidth())), static_cast<float>(std::max(1, cam->PixelHeight()))};
   Rect safe = Input::SafeArea();
+  const ui::Canvas* hud_canvas = hud_ ? hud_->GetCanvas() : nullptr;
+  const float hud_scale = hud_canvas ? hud_canvas->scaleFactor() : 0;
   if (screen.x == last_screen_.x && screen.y == last_screen_.y && safe.x == last_safe_.x && safe.y == last_safe_.y &&
-      safe.width == last_safe_.width && safe.height == last_safe_.height)
+      safe.width == last_safe_.width && safe.height == last_safe_.height && hud_scale == last_hud_scale_)
     return;
   last_screen_ = screen;
   last_safe_ = safe;
+  last_hud_scale_ = hud_scale;
   // A safe area of another screen (the window was resized) counts as the whole one.
   if (safe.width > screen.x || safe.height > screen.y) safe = Rect(0, 0, screen.x, screen.y);
   const GatesConfig& cfg = session_->Config();
   GatesCamera fit;
   fit.Position = cam->transform()->position();
-  session_->Field().FitCamera(fit, screen, safe, cfg.HudTopReserve, cfg.HudBottomReserve, cfg.FieldDrop);
+  // The top reserve is a share of the safe height, but never less than the top bar takes: on a
+  // short (landscape) screen the share left the bar over the field's first rows. (The field's
+  // foot is dropped under the weapon panel on purpose: the army stands above it.)
+  float top = cfg.HudTopReserve;
+  if (hud_ && safe.height > 0) top = std::max(top, hud_->TopReservePixels() / safe.height);
+  session_->Field().FitCamera(fit, screen, safe, top, cfg.HudBottomReserve, cfg.FieldDrop);
   cam->orthographicSize = fit.OrthographicHalfHeight;
   cam->transform()->setPosition(fit.Position);
 }

@@ -133,6 +133,7 @@ class GatesRunScene final : public Component {
   Ref<Camera> camera_;
   Vec2 last_screen_{-1, -1};
   Rect last_safe_;
+  float last_hud_scale_ = -1;
   GatesInput input_;
   GatesHudModel hud_model_;
   Ref<GatesHudUI> hud_;

@@ -110,6 +110,9 @@ HookHandles SolarRunWeapons::Install() const {
   h += weapons::EventWeaponHooks::WeaponName.Install([in_run = in_run, name = name](AttackKind kind) {
     return in_run && in_run() && name ? name(kind) : std::string();
   });
+  h += weapons::EventWeaponHooks::WeaponDescription.Install([in_run = in_run, description = description](AttackKind kind) {
+    return in_run && in_run() && description ? description(kind) : std::string();
+  });
   return h;
 }
 

@@ -121,13 +121,13 @@ Template SolarShopPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("SolarShopPopup");
     auto* popup = root->AddComponent<SolarShopPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {620, 1180}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {620, CardListPanelHeight(ContentTop(), kCards)}, false);
     popup->SetTitle("Events.Solar.Shop.Title");
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Solar.Shop.Description");
     popup->TimerText = Ref<ui::Label>();
-    popup->BuildCards(panel, ContentTop(), sp.l, kCards, 150, true, kit::Accent::Gems);
+    popup->BuildCards(panel, ContentTop(), sp.l, kCards, kListCardHeight, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = ContentTop() + 2 * 150 + sp.s + sp.l;
+    popup->shortest_panel = ContentTop() + 2 * kListCardHeight + sp.s + sp.l;
     popup->per_second_ = true;
     return root;
   };
@@ -182,14 +182,14 @@ Template SolarShipUpgradesPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("SolarShipUpgradesPopup");
     auto* popup = root->AddComponent<SolarShipUpgradesPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {680, 1180}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {680, CardListPanelHeight(ContentTop(), kMaxRows)}, false);
     popup->SetTitle("Events.Solar.Upgrades.Title");
     // The balance takes the timer's line under the title.
     popup->BalanceText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.gems);
-    popup->BuildCards(panel, ContentTop(), sp.l, kMaxRows, 150, true, kit::Accent::Gems);
-    popup->shortest_panel = ContentTop() + 2 * 150 + sp.s + sp.l;
+    popup->BuildCards(panel, ContentTop(), sp.l, kMaxRows, kListCardHeight, true, kit::Accent::Gems);
+    popup->shortest_panel = ContentTop() + 2 * kListCardHeight + sp.s + sp.l;
     return root;
   };
 }

@@ -198,6 +198,9 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
       [] { return Demo() ? &Demo()->solar().config()->EventWeapons : nullptr; },
       [](AttackKind kind) {
         return Demo() ? Demo()->solar().config().WeaponName(static_cast<std::int32_t>(kind)) : std::string();
+      },
+      [](AttackKind kind) {
+        return Demo() ? Demo()->solar().config().WeaponDescription(static_cast<std::int32_t>(kind)) : std::string();
       }};
   weapons::EventWeaponHooks::BuildVariant = [w = demo_weapons](AttackKind kind, const weapons::AttackLoadoutConfig& loadout) {
     const SolarWeaponSet* set = w.in_run() ? w.set() : nullptr;
@@ -205,6 +208,9 @@ ORV_SCENARIO(SolarLive, "solar-live", "the solar event entered from the live gam
   };
   weapons::EventWeaponHooks::WeaponName = [w = demo_weapons](AttackKind kind) {
     return w.in_run() ? w.name(kind) : std::string();
+  };
+  weapons::EventWeaponHooks::WeaponDescription = [w = demo_weapons](AttackKind kind) {
+    return w.in_run() ? w.description(kind) : std::string();
   };
   DemoCreditFactors();
   SceneManager::LoadScene("GameplayScene");

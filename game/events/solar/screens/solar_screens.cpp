@@ -81,7 +81,7 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.join_inactive_key = "Events.Solar.Entry.InactiveDescription";
   s.counting_key = "Events.Solar.Board.Counting";
   s.not_counting_key = "Events.Solar.Board.NotCounting";
-  s.glyph = kIconPlanet;
+  s.glyph = kIconSun;
   s.league_count = 1;
   s.format_score = [](const EventScore& score) { return Scr(score.ToBigDouble()); };
   s.reward_text = [](const Reward& r) {

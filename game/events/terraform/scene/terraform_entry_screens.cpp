@@ -39,7 +39,7 @@ EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
   s.join_inactive_key = "Events.Terraform.Entry.InactiveDescription";
   s.counting_key = "Events.Terraform.Board.Counting";
   s.not_counting_key = "Events.Terraform.Board.Counting";
-  s.glyph = kIconPlanet;
+  s.glyph = kIconSprout;
   s.league_count = 1;
   s.reward_text = [](const Reward& r) { return TournamentScreens::RewardText(r); };
   TerraformEvent* e = &event;

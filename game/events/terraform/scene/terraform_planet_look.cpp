@@ -13,9 +13,7 @@ Color ToColor(const TerraformColor& c) { return {c[0], c[1], c[2], c[3]}; }
 }  // namespace
 
 std::string TerraformPlanetLook::ArtPath(const TerraformEventConfig& config) {
-  const std::string& p = config->PlanetArt;
-  if (p.empty()) return terraform::PlanetArtFiles::ShippedPath();
-  return p.front() == '/' ? p : Loc::AssetDir() + "/" + p;
+  return terraform::PlanetArtFiles::Resolve(config->PlanetArt, Loc::AssetDir());
 }
 
 const terraform::PlanetArtPlanet* TerraformPlanetLook::Art(const TerraformEventConfig& config, std::int32_t planet) {

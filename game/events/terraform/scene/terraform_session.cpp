@@ -100,8 +100,20 @@ void TerraformSession::SetBandFloor(float share) {
   const float floor = std::clamp(std::isfinite(share) ? share : 0.0f, 0.0f, 0.9f);
   if (floor == band_floor_ || !event_) return;
   band_floor_ = floor;
+  RebuildBand();
+}
+
+void TerraformSession::SetBandCeiling(float share) {
+  const float ceiling = std::clamp(std::isfinite(share) ? share : 1.0f, 0.1f, 1.0f);
+  if (ceiling == band_ceiling_ || !event_) return;
+  band_ceiling_ = ceiling;
+  RebuildBand();
+}
+
+void TerraformSession::RebuildBand() {
   const TerraformEventConfig& config = event_->config();
-  band_ = TerraformScreenBand::From(std::max(config->ViewBottomScreenY, floor), config->ViewTopScreenY);
+  band_ = TerraformScreenBand::From(std::max(config->ViewBottomScreenY, band_floor_),
+                                    std::min(config->ViewTopScreenY, band_ceiling_));
 }
 
 TerraformView TerraformSession::Framing() const {

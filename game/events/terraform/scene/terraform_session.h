@@ -64,6 +64,9 @@ class TerraformSession final : public Component {
   // The band starts no lower than `share` of the screen's height (the station page's top): the
   // planet glides to stay clear of what the screens lay over its lower part.
   void SetBandFloor(float share);
+  // The band ends no higher than `share` (1: the configured top): the planet stays under the HUD
+  // strip's lowest line on a screen where the strip runs over it.
+  void SetBandCeiling(float share);
   TerraformView View() const { return view_; }
   // The view the current field is framed in.
   TerraformView Framing() const;
@@ -108,6 +111,8 @@ class TerraformSession final : public Component {
   EventSceneSky sky_;
   TerraformScreenBand band_;
   float band_floor_ = 0;
+  float band_ceiling_ = 1;
+  void RebuildBand();
   TerraformView view_;
   TerraformPayoutFloats payouts_;
   TerraformLandingBudget landings_;

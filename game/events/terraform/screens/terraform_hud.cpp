@@ -58,7 +58,31 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
 void TerraformScreenFrame::LateUpdate() {
   EventScreenFrame::LateUpdate();
   if (TerraformScreenUI* s = screen_.get())
-    if (TerraformSession* session = s->Session()) session->SetBandFloor(PageTopOnScreen());
+    if (TerraformSession* session = s->Session()) {
+      session->SetBandFloor(PageTopOnScreen());
+      session->SetBandCeiling(HudFootOnScreen());
+    }
+}
+
+float TerraformScreenFrame::HudFootOnScreen() const {
+  const TerraformEventHudUI* hud = Hud();
+  ui::Canvas* canvas = gameObject()->GetComponentInParent<ui::Canvas>();
+  auto* root = canvas ? ui::RectTransform::On(canvas->gameObject()) : nullptr;
+  if (!hud || !root) return 1;
+  Vec3 c[4];
+  root->GetWorldCorners(c);
+  const float width = c[2].x - c[0].x, height = c[1].y - c[0].y;
+  if (!(height > 0) || width >= height) return 1;
+  float foot = 1;
+  for (const Ref<ui::Label>& l : {hud->TimerText, hud->GemsText}) {
+    const ui::Label* label = l.get();
+    if (!label || !label->gameObject()->activeInHierarchy()) continue;
+    Vec3 w[4];
+    label->rectTransform()->GetWorldCorners(w);
+    foot = std::min(foot, (w[0].y - c[0].y) / height);
+  }
+  // A little air between the line and the planet's top.
+  return std::clamp(foot - 0.01f, 0.1f, 1.0f);
 }
 
 static_assert(TerraformScreenFrame::kWeaponPageBottom == TerraformEventTabBar::kHeight + 8, "the page stops above the tab bar");

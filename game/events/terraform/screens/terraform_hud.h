@@ -37,6 +37,10 @@ class TerraformScreenFrame final : public EventScreenFrame {
   // The frame and the tab bar on the scene's screen, the strip's Terra Gem readout lent to it.
   static Parts BuildOn(TerraformScreenUI& screen, TerraformEvent& event);
   void LateUpdate() override;
+  // The lowest line of the HUD strip over the scene (its timer), as a share of the screen's
+  // height from the bottom; 1 when nothing is laid out or the strip stands beside the planet
+  // (a wide screen).
+  float HudFootOnScreen() const;
 
  private:
   Ref<TerraformGeneratorStripUI> strip_;

@@ -88,13 +88,13 @@ Template TerraformShopPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("TerraformShopPopup");
     auto* popup = root->AddComponent<TerraformShopPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {620, 1180}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {620, CardListPanelHeight(72 + sp.l + 40 + sp.m, kCards)}, false);
     popup->SetTitle("Events.Terraform.Shop.Title");
     if (ui::Label* l = popup->TimerText.get()) Loc::Set(*l, "Events.Terraform.Shop.Description");
     popup->TimerText = Ref<ui::Label>();
-    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, 150, true, kit::Accent::Gems);
+    popup->BuildCards(panel, 72 + sp.l + 40 + sp.m, sp.l, kCards, kListCardHeight, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * 150 + sp.s + sp.l;
+    popup->shortest_panel = 72 + sp.l + 40 + sp.m + 2 * kListCardHeight + sp.s + sp.l;
     popup->per_second_ = true;
     return root;
   };
@@ -153,9 +153,10 @@ Template TerraformUpgradesPopup::MakeTemplate() {
     const kit::Spacing& sp = th.spacing;
     GameObject* root = ui::CreateUiObject("TerraformUpgradesPopup");
     auto* popup = root->AddComponent<TerraformUpgradesPopup>();
-    constexpr float kCard = 150, kBalance = 56;
+    constexpr float kCard = kListCardHeight, kBalance = 56;
     const float top = 72 + sp.l + kBalance + sp.s;
-    kit::ImageElement panel = Frame(popup, root, {620, top + 4 * kCard + 3 * sp.s + sp.l}, "Events.Terraform.Upgrades.Title");
+    // Tall enough for every upgrade: a screen that has the room shows them all unscrolled.
+    kit::ImageElement panel = Frame(popup, root, {620, top + kRows * kCard + (kRows - 1) * sp.s + sp.l}, "Events.Terraform.Upgrades.Title");
     kit::LabelElement balance = kit::Label(panel, "", kit::TextStyle::Number).Name("Balance");
     balance.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.l, kBalance).Pos(0, -(72 + sp.l));
     balance.Align(ui::HAlign::Center).Color(th.palette.gems).AutoSize();

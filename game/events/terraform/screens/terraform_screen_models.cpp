@@ -196,7 +196,9 @@ TerraformProductCard TerraformScreenModels::Pack(TerraformEvent& event, std::siz
   TerraformProductCard c;
   c.product = kPacks[std::min<std::size_t>(size, kPacks.size() - 1)];
   const TerraformGemPackDef* d = event.shop().Pack(c.product);
-  c.name = Loc::Get("Events.Terraform.Shop.PackName");
+  // Each size by its own name: three cards reading the same would not tell them apart.
+  c.name = event.config().PackName(static_cast<std::int32_t>(std::min<std::size_t>(size, kPacks.size() - 1)));
+  if (c.name.empty()) c.name = Loc::Get("Events.Terraform.Shop.PackName");
   c.details = d ? Gems(event.config(), d->TerraGems) : std::string();
   Price(c);
   const bool usable = event.economy().CanUseBoostNow();

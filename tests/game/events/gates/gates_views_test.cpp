@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -228,6 +229,39 @@ TEST_F(GatesRunSceneTest, DrawnArmyFollowsTheWorld) {
   }
   EXPECT_EQ(scene_->DronesDrawn(), s.Config().VisibleDroneCap);
   EXPECT_GT(scene_->QuadsDrawn(), scene_->DronesDrawn());
+}
+
+// On every shape the field's top lies under the top bar: the reserve is a share of the screen's
+// height but never less than the bar takes, which a landscape screen's share was.
+TEST(GatesRunSceneLayout, TheFieldStaysClearOfTheBarsOnEveryShape) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape sh : {Shape{720, 1280}, Shape{720, 1560}, Shape{1080, 2340}, Shape{1536, 2048}, Shape{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(sh.w) + "x" + std::to_string(sh.h));
+    Engine::Reset();
+    Input::Reset();
+    Input::SetScreenSize(sh.w, sh.h);
+    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+    Loc::SetLanguage("en");
+    auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    auto* scene = GameObject::Create("GatesEvent")->AddComponent<GatesRunScene>();
+    scene->Init(GatesConfig{}, camera);
+    scene->PopupShowing = [] { return false; };
+    scene->Session().Prepare(1);
+    scene->Session().Begin(nullptr);
+    FixedStepDriver driver{1.0 / 60.0};
+    driver.RunFrames(3);
+    for (int i = 0; i < 3; ++i) scene->Step({.dt = 1.0f / 60, .unscaled_dt = 1.0f / 60, .drag = 0.1f, .held = true});
+    const Rect field = scene->Session().Field().ScreenRect();
+    ASSERT_GT(field.height, 0);
+    GatesHudUI* hud = scene->Hud();
+    ASSERT_NE(hud, nullptr);
+    const float top_bar = static_cast<float>(sh.h) - hud->TopReservePixels();
+    EXPECT_LE(field.yMax(), top_bar + 0.5f) << "the field's top under the top bar";
+  }
+  Engine::Reset();
+  Input::Reset();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/events/solar/run/solar_weapons.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/localization/localization.h"
+#include "game/weapons/ui/weapon_info_texts.h"
+#include "game/localization/localization.h"
 #include "game/weapons/attack_config.h"
 
 namespace orv::events {
@@ -39,6 +41,7 @@ TEST(SolarMakerTest, TheMadeEventBuildsTheSolarVariantsOnlyInsideAndForAsLongAsI
     ASSERT_TRUE(W::BuildVariant);
     EXPECT_EQ(W::BuildVariant(AttackKind::RotatingStar, loadout), nullptr) << "the main weapon outside the stops";
     EXPECT_EQ(W::WeaponName(AttackKind::RotatingStar), "");
+    EXPECT_EQ(W::WeaponDescription(AttackKind::RotatingStar), "") << "the main description outside the stops";
 
     bool inside = true;
     SolarHost host;
@@ -49,11 +52,17 @@ TEST(SolarMakerTest, TheMadeEventBuildsTheSolarVariantsOnlyInsideAndForAsLongAsI
     EXPECT_EQ(typeid(*tendrils), typeid(SolarTendrilsAttack));
     EXPECT_EQ(static_cast<SolarTendrilsAttack&>(*tendrils).CoreColor, solar->config()->EventWeapons.TendrilCore);
     EXPECT_EQ(W::WeaponName(AttackKind::RotatingStar), solar->config().Weapon(1)->Name);
+    EXPECT_EQ(W::WeaponDescription(AttackKind::RotatingStar), solar->config().Weapon(1)->Description);
+    EXPECT_EQ(weapons::ShownWeaponDescription(AttackKind::RotatingStar), solar->config().Weapon(1)->Description)
+        << "the weapon info popup's text";
+    EXPECT_EQ(weapons::ShownWeaponName(AttackKind::RotatingStar), solar->config().Weapon(1)->Name) << "the weapon cards' name";
     EXPECT_EQ(W::BuildVariant(AttackKind::Basic, loadout), nullptr) << "a kind without a variant";
     solar->SetHost({});
   }
   EXPECT_FALSE(W::BuildVariant);
   EXPECT_FALSE(W::WeaponName);
+  EXPECT_FALSE(W::WeaponDescription);
+  EXPECT_EQ(weapons::ShownWeaponDescription(AttackKind::RotatingStar), Loc::WeaponDescription(AttackKind::RotatingStar));
 }
 
 }  // namespace

@@ -148,6 +148,43 @@ TEST(SolarConfig, WeaponAndPackNamesFollowTheLanguageAndKeepAnOperatorsOwn) {
   Loc::SetLanguage("en");
 }
 
+// Every skin carries its description in the current language; the first entry of a kind gives it
+// whatever its name, an operator's own text stays, and a kind without an entry or an emptied text
+// has none (the main weapon's description shows then).
+TEST(SolarConfig, WeaponDescriptionsFollowTheLanguageAndKeepAnOperatorsOwn) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  const SolarEventConfig built_in;
+  SolarEventConfig own;
+  ASSERT_TRUE(own.ApplyOverrides(R"({"Weapons": [{"Kind": 0, "Name": "", "Description": "A searing beam of sunlight."},
+      {"Kind": 0, "Name": "Sun Spear", "Description": "Not this one."}, {"Kind": 1, "Name": "Solar Tendrils",
+      "Description": "Roots of fire."}, {"Kind": 2, "Name": "Comet Drill", "Description": ""}]})"));
+  struct Case {
+    const char* language;
+    const SolarEventConfig* config;
+    std::int32_t kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"en", &built_in, 0, "A searing beam of sunlight."},
+      {"en", &built_in, 11, "Golden crescents that loop out and back."},
+      {"de", &built_in, 2, "Ein Komet, der jeden Block auf seinem Weg zerbricht."},
+      {"ja", &built_in, 10, "つながって星座になる星々。"},
+      {"de", &built_in, 9, ""},
+      {"de", &built_in, 42, ""},
+      {"de", &own, 0, "Ein sengender Strahl aus Sonnenlicht."},
+      {"de", &own, 1, "Roots of fire."},
+      {"de", &own, 2, ""},
+      {"de", &own, 3, ""},
+  };
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->WeaponDescription(c.kind), c.text) << c.language << " kind " << c.kind;
+  }
+  Loc::SetLanguage("en");
+  for (const SolarWeaponSkin& skin : SolarEventConfigData::DefaultWeapons())
+    EXPECT_FALSE(built_in.WeaponDescription(skin.Kind).empty()) << "kind " << skin.Kind;
+}
+
 TEST(SolarConfig, ShipUpgradeValuesAndPrices) {
   const SolarEventConfig c;
   struct Case { K kind; std::vector<double> values; std::vector<std::int64_t> costs; };

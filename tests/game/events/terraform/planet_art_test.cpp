@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -303,9 +304,54 @@ TEST_F(PlanetArtFilesTest, OversizedFileIsRefusedUnread) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST_F(PlanetArtFilesTest, AFolderIsRefusedAsAFolder) {
+  std::string problem;
+  const PlanetArtFile file = PlanetArtFiles::Load(dir.path(), &problem);
+  EXPECT_TRUE(file.refused);
+  EXPECT_FALSE(file.missing);
+  EXPECT_NE(problem.find("is a folder"), std::string::npos) << problem;
+}
+
+// The configuration names its art inside the asset folder; what it names is outside input, so
+// nothing leads out of that folder. The shipped art's place falls back to the build tree's file
+// only while the asset folder lacks it (a build run from its checkout).
+TEST_F(PlanetArtFilesTest, TheConfiguredArtResolvesUnderTheAssetFolder) {
+  const std::string installed = dir.File("installed"), checkout = dir.File("checkout");
+  std::filesystem::create_directories(installed + "/events/terraform");
+  std::filesystem::create_directories(checkout + "/events/terraform");
+  Put("installed/events/terraform/planets.tfa", Write({Numbered(1, 1)}));
+  const std::string shipped = std::string("/") + kShippedPlanetArt;
+  const std::string built = PlanetArtFiles::BuildTreePath();
+  ASSERT_FALSE(built.empty());
+  const struct {
+    const char* name;
+    std::string configured, assets, path;
+    bool warned;
+  } cases[] = {
+      {"none named, installed", "", installed, installed + shipped, false},
+      {"the shipped name, installed", kShippedPlanetArt, installed, installed + shipped, false},
+      {"none named, from the checkout", "", checkout, built, false},
+      {"an operator's own file", "events/terraform/own.tfa", installed, installed + "/events/terraform/own.tfa", false},
+      {"an absolute path", "/etc/passwd", installed, installed + shipped, true},
+      {"a step out", "events/../../secret.tfa", installed, installed + shipped, true},
+      {"a backslash", "events\\..\\x.tfa", installed, installed + shipped, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    EXPECT_EQ(PlanetArtFiles::ResolveNow(c.configured, c.assets), c.path);
+    EXPECT_EQ(lines.size(), c.warned ? 1u : 0u);
+  }
+  // Asked again with the same question, the kept answer and no second line.
+  lines.clear();
+  const std::string first = PlanetArtFiles::Resolve("/etc/passwd", installed);
+  EXPECT_EQ(PlanetArtFiles::Resolve("/etc/passwd", installed), first);
+  EXPECT_LE(lines.size(), 1u);
+}
+
 TEST(PlanetArtShipped, TheBuiltFileReads) {
   std::string problem;
-  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::ShippedPath(), &problem);
+  const PlanetArtFile file = PlanetArtFiles::Load(PlanetArtFiles::BuildTreePath(), &problem);
   ASSERT_FALSE(file.refused) << problem;
   ASSERT_GT(file.art.Count(), 0);
   for (const auto& p : file.art.Planets()) {

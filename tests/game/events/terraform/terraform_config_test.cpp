@@ -36,6 +36,13 @@ TEST(TerraformConfig, TheRouteRepeatsItsLastPlanetsPastTheAuthoredOnes) {
   EXPECT_EQ(c.RouteCount(), 10);
 }
 
+// The shipped configuration names its planet art under the asset folder, where an installed game
+// carries it, not as a path of the machine that built it.
+TEST(TerraformConfig, TheShippedArtIsNamedUnderTheAssets) {
+  const TerraformEventConfig shipped = LoadTerraformConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  EXPECT_EQ(shipped->PlanetArt, "events/terraform/planets.tfa");
+}
+
 TEST(TerraformConfig, RomanLapsOnlyUpTo39) {
   const std::pair<std::int32_t, const char*> cases[] = {{1, "I"}, {4, "IV"}, {14, "XIV"}, {39, "XXXIX"}, {40, "40"}, {0, "0"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(TerraformEventConfig::ToRoman(n), text) << n;
@@ -145,6 +152,37 @@ TEST(TerraformConfig, AMemberOfTheWrongTypeRefusesTheWholeText) {
   TerraformEventConfig c;
   EXPECT_FALSE(c.ApplyOverrides(R"({"BoostX2Cost":99,"Enabled":3})"));
   EXPECT_EQ(c->BoostX2Cost, 150) << "a refused text changes nothing";
+}
+
+// The three Terra Gem packs are named apart in every language; a pack an operator's file renamed
+// keeps its name.
+TEST(TerraformConfig, PackNamesTellTheSizesApartAndKeepAnOperatorsOwn) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  const TerraformEventConfig built_in;
+  auto own = ReadTerraformConfig(R"({"PackMedium": {"Name": "Fistful of Gems", "TerraGems": 900}})");
+  ASSERT_TRUE(own);
+  struct Case {
+    const char* language;
+    const TerraformEventConfig* config;
+    std::int32_t size;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"en", &built_in, 0, "Small Terra Gems"}, {"en", &built_in, 2, "Large Terra Gems"},
+      {"de", &built_in, 1, "Mittlere Terra-Edelsteine"}, {"ja", &built_in, 2, "テラジェム（大）"},
+      {"de", &*own, 1, "Fistful of Gems"}, {"de", &*own, 0, "Kleine Terra-Edelsteine"},
+      {"en", &built_in, 3, ""}, {"en", &built_in, -1, ""},
+  };
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.language);
+    EXPECT_EQ(c.config->PackName(c.size), c.name) << c.language << " size " << c.size;
+  }
+  for (const char* language : {"en", "fr", "ar", "zh-TW"}) {
+    Loc::SetLanguage(language);
+    EXPECT_NE(built_in.PackName(0), built_in.PackName(1)) << language;
+    EXPECT_NE(built_in.PackName(1), built_in.PackName(2)) << language;
+  }
+  Loc::SetLanguage("en");
 }
 
 // A station's name comes from the current language's table, by its planet's art and its kind; a

@@ -370,7 +370,7 @@ TEST_F(FieldTest, PlanetWithoutStations) {
 
 TEST_F(QuietLog, ShippedArtFitsItsRoute) {
   // Every planet of the shipped art is drawn from its art on the default grid.
-  const auto file = PlanetArtFiles::Load(PlanetArtFiles::ShippedPath());
+  const auto file = PlanetArtFiles::Load(PlanetArtFiles::BuildTreePath());
   ASSERT_FALSE(file.refused);
   for (int k = 1; k <= file.art.Count(); ++k) {
     SCOPED_TRACE(k);

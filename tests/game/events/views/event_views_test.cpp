@@ -18,6 +18,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_rank_climb_ui.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -1017,6 +1018,24 @@ TEST_F(EventViewsTest, BoardRowsShowKnownCountriesFlags) {
   v.country_code = "XX";
   row->Bind(v, "1");
   EXPECT_FALSE(row->Flag->gameObject()->activeSelf());
+}
+
+// The climb's own row carries the player's flag as the other rows carry theirs: the server's
+// country of the player's row when no country is stored.
+TEST_F(EventViewsTest, TheClimbsOwnRowCarriesThePlayersFlag) {
+  Join();
+  BoardAnswer a = Board(20, 5);
+  for (RowRecord& r : a.rows) r.country_code = r.user_id == "me" ? "FR" : "DE";
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  ASSERT_FALSE(net.pending.empty());
+  net.Answer(200, EventWire::WriteBoard(D(), a).dump());
+  Frames(4);
+  ASSERT_FALSE(sys().Board().empty());
+  const std::vector<BoardRowView> rows = EventRankClimbUI::Layout(sys(), 3);
+  ASSERT_EQ(rows.size(), 20u);
+  ASSERT_TRUE(rows[2].own);
+  EXPECT_EQ(rows[2].country_code, "FR");
+  EXPECT_EQ(rows[0].country_code, "DE");
 }
 
 }  // namespace

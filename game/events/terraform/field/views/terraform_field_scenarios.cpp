@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/scenario.h"
+#include "game/localization/localization.h"
 #include "game/events/terraform/art/planet_art_files.h"
 #include "game/events/terraform/field/planet_icon.h"
 #include "game/events/terraform/field/views/terraform_field_view.h"
@@ -27,7 +28,7 @@ class TerraformFieldStage final : public Component {
   int planet = 10;
 
   void Build(Camera* camera) {
-    const auto file = from_art ? PlanetArtFiles::For(PlanetArtFiles::ShippedPath()) : nullptr;
+    const auto file = from_art ? PlanetArtFiles::For(PlanetArtFiles::ShippedPath(Loc::AssetDir())) : nullptr;
     const PlanetArtPlanet* art = file ? file->art.Get(planet) : nullptr;
     PlanetLayoutRequest request;
     request.planet = planet;
@@ -69,7 +70,7 @@ class TerraformFieldStage final : public Component {
 // The icons of every planet of the shipped art, then two drawn without art (four and ten stations'
 // rings), five to a row.
 void BuildIcons(Camera* camera) {
-  const auto file = PlanetArtFiles::For(PlanetArtFiles::ShippedPath());
+  const auto file = PlanetArtFiles::For(PlanetArtFiles::ShippedPath(Loc::AssetDir()));
   const std::vector<Color> rings = {Color(0.30f, 0.85f, 1.0f, 1), Color(1.0f, 0.85f, 0.30f, 1), Color(0.70f, 0.45f, 1.0f, 1),
                                     Color(0.35f, 0.95f, 0.55f, 1), Color(1.0f, 0.45f, 0.25f, 1), Color(0.15f, 0.45f, 0.55f, 1),
                                     Color(0.55f, 0.45f, 0.15f, 1), Color(0.40f, 0.25f, 0.60f, 1), Color(0.20f, 0.50f, 0.30f, 1),

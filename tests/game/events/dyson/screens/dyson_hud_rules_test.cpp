@@ -149,6 +149,20 @@ TEST(DysonJoinRefusal, AClosedJoinOrADisabledEventOnlyRedrawsAndAnOutdatedAppIsT
   }
 }
 
+// The minimap keeps its full side where the safe area has the room, shrinks beside the strip's
+// panel on a narrower canvas (a tall phone's), and stops at its smallest.
+TEST(DysonMinimapPlace, TheMinimapKeepsClearOfTheStripsPanel) {
+  struct Case {
+    float width, side;
+  };
+  const float fits = EventHudStrip::PanelRight + 2 * DysonMinimapPlace::kMargin;
+  for (const Case& c : {Case{720, DysonMinimapPlace::kSide}, Case{fits + 232, 232}, Case{652, 652 - fits},
+                        Case{fits + 150, 150}, Case{400, DysonMinimapPlace::kMinSide}}) {
+    EXPECT_FLOAT_EQ(DysonMinimapPlace::Side(c.width), c.side) << c.width;
+    if (c.width >= fits + DysonMinimapPlace::kMinSide) EXPECT_LE(fits + DysonMinimapPlace::Side(c.width), c.width + 0.01f) << c.width;
+  }
+}
+
 // The board's cells column: the ring cells each member owns, "-" before any, the own row's as
 // bought in this window's run; the board and entry popup's own texts for an ended window and a
 // closed join.

@@ -85,6 +85,14 @@ class SolarViews : public ::testing::Test {
   std::unique_ptr<SolarDemo> demo;
 };
 
+// The mode's button draws its own glyph: the sun, not the planet the other modes on a planet show.
+TEST_F(SolarViews, TheButtonsGlyphIsTheModesOwn) {
+  Start();
+  const EventScreens* screens = EventScreens::Of(EventModeId::Solar);
+  ASSERT_NE(screens, nullptr);
+  EXPECT_EQ(screens->glyph, kIconSun);
+}
+
 TEST_F(SolarViews, ABoostBoughtThroughItsCardAndAnUpgradeThroughItsRow) {
   Start({.solar_gems = 400});
   ASSERT_TRUE(SolarPopups::OpenIfFree(SolarPopups::Shop));

@@ -17,6 +17,7 @@
 #include "game/events/terraform/popups/terraform_popup_models.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 #include "tests/game/events/terraform/popups/terraform_popups_fixture.h"
+#include "tests/support/ui_scene.h"
 
 namespace orv::events {
 namespace {
@@ -182,6 +183,20 @@ TEST_F(TerraformPopupsTest, TheRewardTableListsTheBandsAndTheWholeRoute) {
   EXPECT_NE(last.find(planets.back().label), std::string::npos) << last;
   EXPECT_NE(table->Bands[rows - 1].RewardsText->text().find(std::to_string(planets.back().rewards[0].amount)),
             std::string::npos);
+
+  // Finished: the planets' caption reads on one line across its band, and without leagues the
+  // bands start under the title (no empty band where the league line would be).
+  ui::Label* caption = table->Bands[bands.size()].RankText.get();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->text(), Loc::Get("Events.Terraform.Rewards.PlanetTitle"));
+  EXPECT_EQ(caption->CurrentLayout().lines.size(), 1u);
+  EXPECT_FALSE(caption->CurrentLayout().truncated);
+  ASSERT_TRUE(table->BandsRect && table->TitleText);
+  const Rect title = test_support::WorldBox(table->TitleText.get());
+  const Rect list = test_support::WorldBox(table->BandsRect->gameObject());
+  // Only the preview line may stand between them, in the league line's place.
+  const bool preview = table->TimerText && table->TimerText->gameObject()->activeInHierarchy();
+  EXPECT_LE(title.yMin() - list.yMax(), (preview ? 40.0f + 16 : 0.0f) + 16.0f) << "the gap under the title";
 }
 
 // A result owed at a start is queued once and shown after the wait; away from the player's own

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/icon_sheet.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/prefs.h"
@@ -150,6 +151,32 @@ TEST_F(TerraformSceneTest, APageOverTheBandsFootLiftsThePlanetAboveIt) {
   const Vec3 cam = camera->transform()->position();
   const Vec2 want = TerraformFraming::CameraAt(s->View(), s->Band());
   EXPECT_NEAR(cam.y, want.y, 0.01f) << "the camera follows the lifted band";
+}
+
+// The HUD strip's lowest line over the band's top lowers the top: the planet stays under the
+// timer; the floor and the ceiling together still leave a band.
+TEST_F(TerraformSceneTest, AHudLineUnderTheBandsTopLowersThePlanetUnderIt) {
+  TerraformSession* s = Make();
+  ASSERT_NE(s->Field(), nullptr);
+  const TerraformScreenBand configured = s->Band();
+  struct Case {
+    const char* name;
+    float floor, ceiling, bottom, top;
+  };
+  const Case cases[] = {
+      {"a line over the band changes nothing", 0, 1.0f, configured.bottom, configured.top},
+      {"a line under the band's top lowers it", 0, configured.top - 0.1f, configured.bottom, configured.top - 0.1f},
+      {"an unreadable height counts as no line", 0, std::nanf(""), configured.bottom, configured.top},
+      {"a floor and a ceiling that meet leave a band", configured.top, configured.top - 0.1f, configured.top,
+       configured.top + 0.05f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s->SetBandFloor(c.floor);
+    s->SetBandCeiling(c.ceiling);
+    EXPECT_NEAR(s->Band().bottom, c.bottom, 1e-5f);
+    EXPECT_NEAR(s->Band().top, c.top, 1e-5f);
+  }
 }
 
 TEST_F(TerraformSceneTest, ALevelJumpPlaysTheEffectsOfThreeLandingsOnly) {
@@ -309,6 +336,7 @@ TEST_F(TerraformSceneTest, PayoutsFloatOverLivingCellsAndTheScreenToastsTheGoal)
 
 TEST_F(TerraformSceneTest, TheEntryPopupShowsTheRouteAndThePlayersPlanet) {
   const EventScreens s = TerraformEntryScreens::Of(event());
+  EXPECT_EQ(s.glyph, kIconSprout) << "the mode's own glyph on its button, apart from the solar sun";
   ASSERT_TRUE(s.route);
   EXPECT_EQ(static_cast<std::int32_t>(s.route().size()), event().config().RouteCount());
   EXPECT_EQ(s.route_reached(), 1);

@@ -163,7 +163,10 @@ TEST_F(TerraformScreenModelsTest, AProductTheStoreDoesNotPriceIsNeverOffered) {
     EXPECT_FALSE(c->buyable);
     EXPECT_EQ(c->disabled_reason, Loc::Get("Common.NotAvailable"));
   }
-  // The packs carry their Terra Gems, the bundles their multipliers and contents.
+  // The packs carry their own names and Terra Gems, the bundles their multipliers and contents.
+  EXPECT_EQ(v.packs[0].name, Ev().config().PackName(0));
+  EXPECT_NE(v.packs[0].name, v.packs[1].name);
+  EXPECT_NE(v.packs[1].name, v.packs[2].name);
   EXPECT_EQ(v.packs[2].details, TerraformScreenModels::Gems(Ev().config(), Ev().config()->PackLarge.TerraGems));
   EXPECT_NE(v.bundles[1].details.find("x5"), std::string::npos) << v.bundles[1].details;
 
