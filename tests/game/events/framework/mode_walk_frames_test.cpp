@@ -75,7 +75,7 @@ TEST_P(ModeWalkFramesTest, NoFrameOfTheWalkOverTheBudget) {
   fs::remove_all(dir, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeWalkFramesTest, ::testing::Values("dyson-live"),
+INSTANTIATE_TEST_SUITE_P(Modes, ModeWalkFramesTest, ::testing::Values("dyson-live", "solar-live"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                            std::string n = i.param;
                            std::replace(n.begin(), n.end(), '-', '_');
