@@ -24,6 +24,36 @@ int WrapIndex(int i, int n, WrapMode mode) {
 
 GLint GlWrap(WrapMode m) { return m == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
+// Levels 1 on of a mip chain, each the 2 x 2 box average of the one above (an odd edge repeats
+// its last texel), uploaded one by one. Built here rather than by glGenerateMipmap: a software
+// driver compiles a blit program for that on its first use, tens of milliseconds inside one frame,
+// while the chains drawn here are small.
+void UploadMipChain(int width, int height, int bpp, const std::uint8_t* level0, GLenum internal, GLenum layout,
+                    std::uint64_t& uploaded) {
+  std::vector<std::uint8_t> above(level0, level0 + static_cast<std::size_t>(width) * height * bpp), below;
+  int w = width, h = height;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    below.assign(static_cast<std::size_t>(nw) * nh * bpp, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        for (int c = 0; c < bpp; ++c) {
+          const auto at = [&](int xx, int yy) { return unsigned{above[(static_cast<std::size_t>(yy) * w + xx) * bpp + c]}; };
+          below[(static_cast<std::size_t>(y) * nw + x) * bpp + c] =
+              static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, layout, GL_UNSIGNED_BYTE, below.data());
+    uploaded += below.size();
+    above.swap(below);
+    w = nw;
+    h = nh;
+  }
+}
+
 // Never destroyed: textures held by other statics (sprite caches, effect kits) are released
 // during exit after this function's own statics would be gone.
 std::vector<Texture*>& Live() {
@@ -395,7 +425,9 @@ void Texture2D::Upload() {
   }
   pending_region_ = {};
   // A fresh texture always gets its chain so that sampling with a mip filter is complete.
-  if (mip_chain_ && (pending_mips_ || fresh)) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mip_chain_ && (pending_mips_ || fresh))
+    UploadMipChain(width_, height_, bpp, static_cast<const std::uint8_t*>(data), alpha8 ? GL_R8 : GL_RGBA8, layout,
+                   uploaded_bytes_);
   ApplySampler();
   pending_upload_ = pending_mips_ = false;
   if (drop_after_upload_) {

@@ -560,30 +560,41 @@ TEST_F(FrameTest, FilterAndWrapModes) {
 }
 
 TEST_F(FrameTest, MipmapsAverageMinifiedTextures) {
-  // A 64x64 one-pixel checkerboard squeezed into 4x4 pixels: with mips it averages to grey,
-  // without them point sampling picks pure black or white.
+  // A one-pixel checkerboard squeezed into 4 pixels across: with mips it averages to grey,
+  // without them point sampling picks pure black or white. The chain is built level by level
+  // here, so odd and non-square sizes and the alpha-only format each get their case.
   struct Case {
     const char* name;
     bool mips;
     FilterMode filter;
     bool grey;
+    int width = 64, height = 64;
+    TextureFormat format = TextureFormat::RGBA32;
   };
   const Case cases[] = {{"trilinear with mips", true, FilterMode::Trilinear, true},
-                        {"point without mips", false, FilterMode::Point, false}};
+                        {"point without mips", false, FilterMode::Point, false},
+                        {"odd and wide with mips", true, FilterMode::Trilinear, true, 65, 33},
+                        {"alpha only with mips", true, FilterMode::Trilinear, true, 64, 32, TextureFormat::Alpha8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeCamera();
-    auto tex = Texture2D::Create(64, 64, c.mips);
-    std::vector<Color32> px(64 * 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) px[y * 64 + x] = ((x + y) & 1) ? kWhite : kBlack;
-    ASSERT_TRUE(tex->SetPixels32(px));
+    auto tex = Texture2D::Create(c.width, c.height, c.format, c.mips);
+    const bool alpha = c.format == TextureFormat::Alpha8;
+    std::vector<Color32> px(c.width * c.height);
+    std::vector<std::uint8_t> a(c.width * c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        px[y * c.width + x] = ((x + y) & 1) ? kWhite : kBlack;
+        a[y * c.width + x] = ((x + y) & 1) ? 255 : 0;
+      }
+    if (alpha) ASSERT_TRUE(tex->SetPixels8(0, 0, c.width, c.height, a));
+    else ASSERT_TRUE(tex->SetPixels32(px));
     tex->SetFilterMode(c.filter);
     tex->Apply(true, true);  // uploaded, then the CPU copy goes
     EXPECT_FALSE(tex->IsReadable());
     EXPECT_FALSE(tex->SetPixel32(0, 0, kRed));
     GameObject* go = GameObject::Create("Checker");
-    go->transform()->setLocalScale({4.0f / 64, 4.0f / 64, 1});
+    go->transform()->setLocalScale({4.0f / c.width, 4.0f / c.width, 1});
     go->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create(tex, 1.0f));
     Renderer::RenderFrame();
     int r = Pixel(32, 32).r;

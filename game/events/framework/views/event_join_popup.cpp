@@ -102,6 +102,7 @@ void EventJoinPopup::BuildRoute(const EventScreens& s) {
   for (Ref<ui::Image>& icon : route_)
     if (icon) Destroy(icon->gameObject());
   route_.clear();
+  pending_icons_.clear();
   ui::RectTransform* parent = RouteParent.get();
   if (!parent) return;
   parent->gameObject()->SetActive(static_cast<bool>(s.route));
@@ -118,6 +119,7 @@ void EventJoinPopup::BuildRoute(const EventScreens& s) {
       if (stop.icon) image->setSprite(stop.icon);
       image->setColor(stop.icon ? Color::white() : stop.color);
       route_.emplace_back(image);
+      if (!stop.icon && stop.make_icon) pending_icons_.emplace_back(Ref<ui::Image>(image), stop.make_icon);
     }
   }
 }
@@ -157,8 +159,22 @@ void EventJoinPopup::Refresh() {
   ShowTimer();
 }
 
+void EventJoinPopup::PutNextIcon() {
+  while (!pending_icons_.empty()) {
+    auto [image, make] = std::move(pending_icons_.front());
+    pending_icons_.erase(pending_icons_.begin());
+    ui::Image* icon = image.get();
+    SpritePtr picture = icon && make ? make() : nullptr;
+    if (!picture) continue;  // the glyph stays
+    icon->setSprite(picture);
+    icon->setColor(Color::white().WithAlpha(icon->color().a));
+    return;
+  }
+}
+
 void EventJoinPopup::Update() {
   EventPopup::Update();
+  PutNextIcon();
   EventSystem* sys = System();
   if (!sys) return;
   const int running = sys->Window().IsActive ? 1 : 0;

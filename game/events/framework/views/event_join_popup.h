@@ -43,8 +43,12 @@ class EventJoinPopup final : public EventPopup {
   void Present(const ResultRecord& result);
   void SetLoading(bool on);
   void BuildRoute(const EventScreens& s);
+  // One pending stop's picture made and shown (a stop whose maker gives none keeps its glyph).
+  void PutNextIcon();
 
   std::vector<Ref<ui::Image>> route_;
+  // The stops whose pictures are still to be made, in route order.
+  std::vector<std::pair<Ref<ui::Image>, std::function<SpritePtr()>>> pending_icons_;
   bool fetching_ = false, joining_ = false;
   int shown_running_ = -1;
 };

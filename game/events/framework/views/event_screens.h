@@ -30,6 +30,9 @@ struct RouteStop {
   int glyph = 14;  // kIconPlanet
   Color color = Color::white();
   SpritePtr icon;  // the stage's own picture, drawn untinted in place of the glyph; none: the glyph
+  // A picture that is costly to make (generated, not loaded): the popup shows the tinted glyph
+  // and puts the pictures in one stop a frame, so a route of them does not stall its first frame.
+  std::function<SpritePtr()> make_icon;
 };
 
 // The board header's panel of the stage the player is on (the asteroid's field).

@@ -115,7 +115,7 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   s.route = [e] {
     std::vector<RouteStop> stops;
     const auto count = static_cast<std::int32_t>(e->config()->Stops.size());
-    for (std::int32_t i = 1; i <= std::min(count, 12); ++i) stops.push_back({kIconPlanet, StopColor(e->config(), i), SolarStopIcons::Get(e->config(), i)});
+    for (std::int32_t i = 1; i <= std::min(count, 12); ++i) stops.push_back({kIconPlanet, StopColor(e->config(), i), nullptr, [e, i] { return SolarStopIcons::Get(e->config(), i); }});
     return stops;
   };
   s.route_reached = [e] { return RouteReached(*e); };

@@ -68,7 +68,7 @@ EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
     const TerraformEventConfig& c = e->config();
     for (std::int32_t p = 1; p <= c.RouteCount(); ++p) {
       const TerraformColor tint = c.StationColor(p, 0);
-      stops.push_back({kIconPlanet, Color{tint[0], tint[1], tint[2], 1}, TerraformPlanetLook::Icon(c, p)});
+      stops.push_back({kIconPlanet, Color{tint[0], tint[1], tint[2], 1}, nullptr, [e, p] { return TerraformPlanetLook::Icon(e->config(), p); }});
     }
     return stops;
   };

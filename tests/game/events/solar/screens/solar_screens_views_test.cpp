@@ -497,7 +497,10 @@ TEST_F(SolarViews, EachNamedStopHasItsOwnPlanetPicture) {
   ASSERT_TRUE(screens && screens->route);
   const std::vector<RouteStop> route = screens->route();
   ASSERT_FALSE(route.empty());
-  for (std::size_t i = 0; i < route.size(); ++i) EXPECT_EQ(route[i].icon.get(), seen[i]) << i;
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    ASSERT_TRUE(route[i].make_icon) << i;
+    EXPECT_EQ(route[i].make_icon().get(), seen[i]) << i;
+  }
 }
 
 }  // namespace
@@ -525,6 +528,38 @@ TEST_F(SolarViews, TheResultsWaitForThePlayersSettleSlot) {
   }
   demo->SetNow(end - 60);
   EXPECT_EQ(demo->system().SecondsUntilResults(), 0) << "the window still runs";
+}
+
+}  // namespace
+}  // namespace orv::events
+
+namespace orv::events {
+namespace {
+
+// The route's planet pictures are generated: the entry popup opens on the stops' tinted glyphs and
+// puts the pictures in one a frame, in route order, so its first frame does not make them all.
+TEST_F(SolarViews, TheEntryRoutePutsItsPicturesInOneAFrame) {
+  Start({.own_rank = 0, .inside = false});
+  const SolarEventConfig& config = demo->solar().config();
+  EventPopups::Open(EventModeId::Solar, EventPopupRole::Join, {});
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  const std::size_t stops = entry->Route().size();
+  ASSERT_GE(stops, 2u);
+  auto shown = [&] {
+    std::string row;
+    for (std::size_t i = 0; i < stops; ++i) {
+      const ui::Image* icon = entry->Route()[i].get();
+      const SpritePtr picture = SolarStopIcons::Get(config, static_cast<std::int32_t>(i) + 1);
+      row += icon && picture && icon->sprite() == picture ? '1' : '0';
+    }
+    return row;
+  };
+  EXPECT_EQ(shown(), std::string(stops, '0')) << "none made as the popup opens";
+  Frames(1);
+  EXPECT_EQ(shown(), "1" + std::string(stops - 1, '0'));
+  Frames(static_cast<int>(stops));
+  EXPECT_EQ(shown(), std::string(stops, '1'));
 }
 
 }  // namespace
