@@ -23,6 +23,7 @@ namespace {
 constexpr float kCenterCard = 300;
 constexpr float kGridCard = 150;
 constexpr float kGridGap = 18;
+constexpr float kNameWidth = 480, kNameHeight = 72;
 
 void SetActive(const Ref<GameObject>& go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
@@ -91,6 +92,7 @@ void ChestOpeningUI::StartChest() {
   }
   SetActive(CenterCard, false);
   SetActive(CenterBlueprintCard, false);
+  SetActive(RewardNameText, false);
   SetActive(RemainingCountRoot, true);
   if (auto* t = RemainingCountText.get()) Loc::SetText(*t, std::to_string(flow_.Remaining()));
   if (auto* t = TitleText.get()) Loc::SetText(*t, Loc::ChestName(flow_.Type()));
@@ -103,6 +105,7 @@ void ChestOpeningUI::StartChest() {
 void ChestOpeningUI::ShowCenter(const ChestRewardEntry& r) {
   SetActive(CenterCard, false);
   SetActive(CenterBlueprintCard, false);
+  SetActive(RewardNameText, false);
   const ItemCatalog* catalog = ItemCatalog::Active();
   GameObject* shown = nullptr;
   if (r.IsBlueprint && r.Blueprint && CenterBlueprintCard) {
@@ -119,6 +122,11 @@ void ChestOpeningUI::ShowCenter(const ChestRewardEntry& r) {
   }
   if (ItemsViewHooks::PlayItemReveal) ItemsViewHooks::PlayItemReveal();
   if (!shown) return;
+  if (auto* t = RewardNameText.get(); t && r.Data) {
+    const std::string hex = ItemArt::RarityHex(r.Data->Rarity);
+    Loc::SetText(*t, "<color=#" + hex + ">" + Loc::ItemName(r.Data->Id) + "\n[" + Loc::RarityName(r.Data->Rarity) + "]</color>");
+  }
+  SetActive(RewardNameText, r.Data != nullptr);
   shown->SetActive(true);
   shown->transform()->setLocalScale({0, 0, 1});
   tweens_.push_back(anim::Scale(shown->transform(), 1.0f, kCardPopDuration).SetEase(anim::Ease::OutBack).SetUpdate(true));
@@ -170,6 +178,7 @@ void ChestOpeningUI::HideRevealParts() {
   SetActive(RemainingCountRoot, false);
   SetActive(CenterCard, false);
   SetActive(CenterBlueprintCard, false);
+  SetActive(RewardNameText, false);
   SetActive(ChestRoot, false);
 }
 
@@ -262,12 +271,14 @@ void ChestOpeningUI::OnOpenAll() {
 }
 
 ChestOpeningPlacement PlaceChestOpening(Vec2 canvas) {
-  if (!(canvas.x > canvas.y)) return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 250}, {0, 205}, {0, 100}};
+  if (!(canvas.x > canvas.y))
+    return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 250}, {0, 205}, {0, 100}, {0, -240 + 150 + kNameHeight / 2 + 2}};
   // The two columns' centres, a quarter of the way in from each side (at most 300 from the middle).
   const float side = std::min(300.f, canvas.x / 4);
   // The tap hint's line is wider than the card: on a narrow landscape canvas it keeps inside.
   const float hint = std::min(side, canvas.x / 2 - 308);
-  return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {hint, 170}, {side, 128}, {side, 32}};
+  return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {hint, 170}, {side, 128}, {side, 32},
+          {side, 50 - 150 - kNameHeight / 2 - 2}};
 }
 
 void ChestOpeningUI::LateUpdate() {
@@ -289,6 +300,7 @@ void ChestOpeningUI::LateUpdate() {
   place_object(RemainingCountRoot.get(), at.count);
   place(CenterCard.get(), at.card);
   place(CenterBlueprintCard.get(), at.card);
+  place(RewardNameText.get(), at.name);
   place(TapHintText.get(), at.hint);
   place(OrText.get(), at.or_text);
   if (ui::Button* b = OpenAllButton.get()) place(b, at.open_all);
@@ -335,6 +347,12 @@ ChestOpeningUI* BuildChestOpeningUI() {
   ui::RectTransform::On(center_bp->gameObject())->setAnchoredPosition({0, -240});
   if (center_bp->Button) center_bp->Button->setInteractable(false);
   ui_->CenterBlueprintCard = center_bp;
+
+  auto name = kit::Label(root, "", kit::TextStyle::Body).Anchor({0.5f, 0.5f}).Size(kNameWidth, kNameHeight)
+                  .Pos(0, -240 + 150 + kNameHeight / 2 + 2).Align(ui::HAlign::Center).Wrap(false).AutoSize().Color(pal.text);
+  if (auto* l = name.label()) l->raycastTarget = false;
+  name.Active(false);
+  ui_->RewardNameText = name.label();
 
   auto rewards = kit::Rect(root, "Rewards").Anchor({0.5f, 0.5f}).Size(640, 500).Pos(0, 0);
   ui_->RewardsContainer = rewards.object();

@@ -35,9 +35,10 @@ class ScrollTapClose final : public Component, public ui::PointerDownHandler, pu
 // the title from the top centre, the chest, its counter and the large card from the centre, the
 // tap hint, "or" and the open-all button from the bottom centre. Portrait stacks them down the
 // middle; a landscape canvas is too short for that, so the chest goes left and the card with its
-// hint and button right, under the title.
+// hint and button right, under the title. The card's name and rarity sit from the centre too:
+// over the card in portrait (the button stands under it), under it in landscape.
 struct ChestOpeningPlacement {
-  Vec2 title, chest, count, card, hint, or_text, open_all;
+  Vec2 title, chest, count, card, hint, or_text, open_all, name;
 };
 ChestOpeningPlacement PlaceChestOpening(Vec2 canvas);
 
@@ -49,6 +50,8 @@ class ChestOpeningUI final : public Component {
   Signal<> Closed;
   Ref<ui::Button> BackgroundButton, OpenAllButton;
   Ref<ui::Label> TitleText, TapHintText, OrText, RemainingCountText;
+  // The large card's item: its name over its rarity, in the rarity's colour.
+  Ref<ui::Label> RewardNameText;
   Ref<GameObject> ChestClosed, ChestOpen, ChestRoot, RemainingCountRoot, RewardsContainer, SummaryRoot;
   Ref<ItemCardUI> CenterCard;
   Ref<BlueprintCardUI> CenterBlueprintCard;

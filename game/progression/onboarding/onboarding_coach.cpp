@@ -248,9 +248,11 @@ void OnboardingCoachUI::Update() {
     focus_ = Ref<GameObject>(FocusFor(step));
   }
   // On a page the player opened, that page's pointers come first: they are the next taps there.
+  // On the run's screen the line's control holds the turn alone: while its pointer cannot show
+  // (its button hidden a moment), no other control's pointer stands under the line.
   gameui::TabBarUI* bar = hud->TabBar.get();
   gameui::TabPageBase* page = bar ? bar->GetActivePage() : nullptr;
-  widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get());
+  widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get(), !page);
   // The line speaks of the run's screen: over an open page it would lie on that page's controls
   // (its sub-tab row, the very page a line sends the player to), whose own pointers lead there.
   const bool covered = popup || page || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||

@@ -142,6 +142,7 @@ TutorialUI* TutorialUI::PickTurn() {
     if (!focused && focus && Under(p->transform(), focus)) focused = p;
   }
   if (focused) return focused;
+  if (focus && focus_only_) return nullptr;
   // The holder keeps its turn while it can show: a pointer does not jump between controls.
   if (TutorialUI* held = turn_.get(); held && held->wants_ && held->TakesTurns() && held->CouldShow()) return held;
   return first;
@@ -237,9 +238,11 @@ void TutorialUI::TakeTurnsUnder(GameObject* root) {
   ReapplyAll();
 }
 
-void TutorialUI::SetTurnFocus(GameObject* focus) {
-  if (focus_.get() == focus) return;
+void TutorialUI::SetTurnFocus(GameObject* focus, bool only) {
+  only = only && focus;
+  if (focus_.get() == focus && focus_only_ == only) return;
   focus_ = Ref<GameObject>(focus);
+  focus_only_ = only;
   ReapplyAll();
 }
 
@@ -251,6 +254,7 @@ void TutorialUI::RefreshTurns() {
 void TutorialUI::ResetRegistry() {
   turn_root_ = Ref<GameObject>();
   focus_ = Ref<GameObject>();
+  focus_only_ = false;
   turn_ = Ref<TutorialUI>();
   playing_.clear();
   covered_ = false;

@@ -57,9 +57,11 @@ class TutorialUI final : public Component {
   // at a time, the one that asked first among those that could show, the next when it stops or
   // can no longer show (its page hidden, a popup over it). A pointer under `focus` (the control a
   // line of text speaks of) goes before the others when it can show. Pointers elsewhere (a
-  // popup's own) are not held. Null for none.
+  // popup's own) are not held. Null for none. An `only` focus holds the turn for its own pointers:
+  // while the line names that control, no other pointer stands in for one that cannot show (the
+  // player would read one control's name under an arrow at another).
   static void TakeTurnsUnder(GameObject* root);
-  static void SetTurnFocus(GameObject* focus);
+  static void SetTurnFocus(GameObject* focus, bool only = false);
   static GameObject* TurnRoot() { return turn_root_.get(); }
   static GameObject* TurnFocus() { return focus_.get(); }
   // Asks again which pointer has the turn (what shows them moves in and out of sight without
@@ -88,6 +90,7 @@ class TutorialUI final : public Component {
   static inline int overlays_ = 0;
   static inline Ref<GameObject> popup_cover_;
   static inline Ref<GameObject> turn_root_, focus_;
+  static inline bool focus_only_ = false;
   static inline Ref<TutorialUI> turn_;
 
   Vec3 rest_{};

@@ -15,6 +15,7 @@
 #include "game/items/views/chest_opening_ui.h"
 #include "game/items/views/inventory_page.h"
 #include "game/items/views/grid_quick_select_view.h"
+#include "game/items/views/item_art.h"
 #include "game/items/views/item_popups.h"
 #include "game/items/views/items_view_hooks.h"
 #include "game/items/views/virtual_inventory_grid.h"
@@ -175,6 +176,44 @@ TEST_F(ItemsViewsTest, TheChestPanelStepsToItsGridAndTheButtonCountsTheQueue) {
   panel->OnTap();
   EXPECT_FALSE(panel->gameObject()->activeSelf());
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
+}
+
+// What the player reads at each step: the prompt over the closed chest only; then each large card
+// with its item's level, its new mark, and its name and rarity beside it, gone again in the grid.
+TEST_F(ItemsViewsTest, TheChestRevealSaysWhatToTapAndNamesEachCardsItem) {
+  items::DailyFreeChest::MarkClaimed();
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  items::ChestOpeningUI* panel = items::BuildChestOpeningUI();
+  auto hold = items::ChestControllerHooks::BeginOpening.Install(
+      [panel](ChestType t, std::vector<items::ChestRewardEntry> r, items::ChestBatchProvider next) {
+        panel->Begin(t, std::move(r), std::move(next));
+      });
+  ASSERT_TRUE(items::ChestController::OpenNextChest());
+  ASSERT_NE(panel->TapHintText.get(), nullptr);
+  ASSERT_NE(panel->RewardNameText.get(), nullptr);
+  EXPECT_TRUE(panel->TapHintText->gameObject()->activeInHierarchy()) << "the closed chest asks for a tap";
+  EXPECT_EQ(panel->TapHintText->text(), Loc::Get("UI.ChestOpening.TapToOpen"));
+  EXPECT_FALSE(panel->RewardNameText->gameObject()->activeInHierarchy()) << "no item named before a card";
+  const int count = static_cast<int>(panel->Flow().Rewards().size());
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) {
+    panel->OnTap();
+    const items::ChestRewardEntry* r = panel->Flow().Current();
+    ASSERT_TRUE(r && r->Data && r->Model) << "card " << i;
+    EXPECT_FALSE(panel->TapHintText->gameObject()->activeInHierarchy()) << "the chest is open";
+    items::ItemCardUI* card = panel->CenterCard.get();
+    ASSERT_TRUE(card && card->gameObject()->activeInHierarchy()) << "card " << i;
+    EXPECT_EQ(card->LevelText->text(), Loc::Get("Common.LevelDot", r->Model->Level));
+    EXPECT_EQ(card->NewMark->activeSelf(), PlayerData::IsItemNew(r->Data->Id));
+    const std::string name = panel->RewardNameText->text();
+    EXPECT_TRUE(panel->RewardNameText->gameObject()->activeInHierarchy()) << "card " << i;
+    EXPECT_NE(name.find(Loc::ItemName(r->Data->Id)), std::string::npos) << name;
+    EXPECT_NE(name.find("[" + Loc::RarityName(r->Data->Rarity) + "]"), std::string::npos) << name;
+    EXPECT_NE(name.find(items::ItemArt::RarityHex(r->Data->Rarity)), std::string::npos) << "in the rarity's colour: " << name;
+  }
+  panel->OnTap();
+  EXPECT_EQ(panel->GridCards(), count);
+  EXPECT_FALSE(panel->RewardNameText->gameObject()->activeInHierarchy()) << "the grid names no single item";
 }
 
 TEST_F(ItemsViewsTest, TheChestPointerBobsBesideTheButtonInsideTheScreen) {
@@ -499,6 +538,7 @@ TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
         {"hint", cx + at.hint.x - 300, at.hint.y, cx + at.hint.x + 300, at.hint.y + 60},
         {"or", cx + at.or_text.x - 100, at.or_text.y, cx + at.or_text.x + 100, at.or_text.y + 40},
         {"open all", cx + at.open_all.x - 160, at.open_all.y, cx + at.open_all.x + 160, at.open_all.y + 88},
+        {"name", cx + at.name.x - 240, cy + at.name.y - 36, cx + at.name.x + 240, cy + at.name.y + 36},
     };
     const std::string shape = std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y));
     for (const Box& a : boxes) {
@@ -507,7 +547,11 @@ TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
       for (const Box& b : boxes) {
         if (&a >= &b) continue;
         // The tap hint shows with the closed chest only, before any card.
-        if (std::string(a.name) == "card" && std::string(b.name) == "hint") continue;
+        // (and the card's name with a card only).
+        auto pair = [&](const char* x, const char* y) {
+          return (std::string(a.name) == x && std::string(b.name) == y) || (std::string(a.name) == y && std::string(b.name) == x);
+        };
+        if (pair("card", "hint") || pair("name", "hint")) continue;
         const bool overlap = a.x0 < b.x1 - 0.5f && b.x0 < a.x1 - 0.5f && a.y0 < b.y1 - 0.5f && b.y0 < a.y1 - 0.5f;
         EXPECT_FALSE(overlap) << shape << ": " << a.name << " over " << b.name;
       }

@@ -317,6 +317,8 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
   std::string worst_names;
   std::set<std::pair<int, std::string>> covered_steps;
   std::vector<std::string> tapped;
+  int chest_frames = 0, chest_pointed = 0;
+  std::set<std::string> chest_strays;
   double next_act = 0;
   // One frame of play at four times the speed, with the frame's check; every 0.75 s of play the
   // newcomer acts.
@@ -335,6 +337,17 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
       gameui::TabPageBase* page = hud->TabBar->GetActivePage();
       const bool over_page = page && page->gameObject()->activeInHierarchy();
       if (over_named || over_page) covered_steps.insert({static_cast<int>(st), over_named ? "its control" : "an open page"});
+    }
+    // The chest's line points at the chest: no other pointer takes its turn.
+    if (coach->Step() == CoachStep::OpenChest && !popups->IsPopupShowing() && !gameui::GameplayUI::IsRevealPanelActive()) {
+      GameObject* chest = FindNamed(root, "ChestButton");
+      ++chest_frames;
+      bool on_chest = false;
+      for (widgets::TutorialUI* p : shown) {
+        if (chest && Under(p->gameObject(), chest)) on_chest = true;
+        else chest_strays.insert(p->transform()->parent()->gameObject()->name());
+      }
+      if (on_chest) ++chest_pointed;
     }
     if (static_cast<int>(shown.size()) > worst) {
       worst = static_cast<int>(shown.size());
@@ -356,6 +369,8 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
       if (GameObject* answer = MainButton()) return Tap(answer);
       return;
     }
+    // A newcomer who reads the chest's line a while before tapping: its pointer holds meanwhile.
+    if (coach->Step() == CoachStep::OpenChest && chest_frames < 300) return;
     for (items::ChestOpeningUI* c : FindObjectsOfType<items::ChestOpeningUI>())
       if (c->gameObject()->activeInHierarchy() && c->BackgroundButton) return TapFree(c->BackgroundButton->gameObject());
     for (const Ref<GameObject>& p : hud->RevealPanels)
@@ -439,10 +454,43 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
     EXPECT_NE(std::find(chain_steps.begin(), chain_steps.end(), st), chain_steps.end()) << "the coach said " << static_cast<int>(st);
 
   EXPECT_LE(worst, 1) << "at one frame these pointers showed together: " << worst_names;
+  EXPECT_GT(chest_frames, 0) << "the walk met the chest's line";
+  EXPECT_GT(chest_pointed, 0) << "the chest's line had its pointer on the chest button";
+  for (const std::string& name : chest_strays) ADD_FAILURE() << "during the chest's line a pointer showed on " << name;
   for (const auto& [st, what] : covered_steps) ADD_FAILURE() << "the line of step " << st << " lay over " << what;
   std::string all;
   for (const std::string& t : tapped) all += t + " ";
   RecordProperty("pointed_and_tapped", all);
+}
+
+// The chest's line names the chest button: when its pointer cannot show (the button hidden a
+// moment), no other pointer (the unvisited Prestige tab's) stands in for it, and it takes the turn
+// back when the button shows again.
+TEST_P(OnboardingWalk, TheChestsLinePointsAtTheChestButtonOnly) {
+  PlayerData::SetOnboardingStage(static_cast<std::int32_t>(Stage::InventoryRevealed));
+  PlayerData::MarkTabOpened(static_cast<std::int32_t>(TabIds::Inventory));
+  PlayerData::SetOnboardingFreeSummonUsed();
+  PlayerData::SetOnboardingSkillEquipDone();
+  PlayerData::SetOnboardingSkillActivated();
+  ASSERT_FALSE(PlayerData::HasOpenedTab(static_cast<std::int32_t>(TabIds::Prestige))) << "its first-visit pointer is wanted";
+  PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
+  Frames(10);
+  ASSERT_EQ(coach->Step(), CoachStep::OpenChest);
+  GameObject* chest = FindNamed(hud->gameObject(), "ChestButton");
+  ASSERT_NE(chest, nullptr);
+  auto shown_on = [&] {
+    std::string names;
+    for (widgets::TutorialUI* p : ShownPointers(hud->gameObject())) names += p->transform()->parent()->gameObject()->name() + " ";
+    return names;
+  };
+  EXPECT_EQ(shown_on(), "ChestButton ");
+  chest->SetActive(false);
+  Frames(5);
+  EXPECT_EQ(coach->Step(), CoachStep::OpenChest);
+  EXPECT_EQ(shown_on(), "") << "another control pointed at under the chest's line";
+  chest->SetActive(true);
+  Frames(5);
+  EXPECT_EQ(shown_on(), "ChestButton ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnboardingWalk, ::testing::Values(Shape{720, 1280}, Shape{1280, 720}),

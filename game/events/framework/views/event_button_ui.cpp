@@ -1,6 +1,10 @@
 #include "game/events/framework/views/event_button_ui.h"
 
 #include "engine/core/time.h"
+#include "engine/ui/kit/kit.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/loc_duration.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/localization/localization.h"
@@ -45,7 +49,15 @@ void EventButtonUI::Refresh() {
   if (Notification) Notification->EnableNotification(shown_.badge);
   if (ui::Label* l = TimerText.get()) {
     const bool results = shown_.phase == ButtonPhase::Results;
-    Loc::SetText(*l, results ? std::string("!") : shown_.timer);
+    std::string text = results ? std::string("!") : shown_.timer;
+    // The timer keeps inside its button: where both units would shrink below what the caption may
+    // take (a long language's unit words), the leading unit alone.
+    const auto* rt = ui::RectTransform::On(l->gameObject());
+    const float room = rt ? rt->rect().width : 0;
+    if (!results && room > 0 && l->fontSize() > 0 &&
+        l->GetPreferredValues(text, 0).x * l->fontSizeMin() / l->fontSize() > room)
+      text = LocDuration::Format(static_cast<double>(std::max<std::int64_t>(shown_.seconds, 0)), 1, true, true);
+    Loc::SetText(*l, text);
   }
 }
 
@@ -69,7 +81,10 @@ EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   auto button = kit::Button(parent, "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("EventButton");
   button.Size(kSize, kSize).Preferred(kSize, kSize);
   kit::Icon(button, screens ? screens->glyph : 3, 56).Anchor({0.5f, 0.5f}).Pos(0, 6).Raycast(false);
-  kit::LabelElement timer = kit::CaptionTag(button, kSize + 16, {}, "Timer");
+  // The caption as wide as the button, its text nearly to the pill's ends: a timer reads whole in
+  // the column without reaching past its button.
+  kit::LabelElement timer = kit::CaptionTag(button, kSize, {}, "Timer");
+  timer.Fill(ui::Padding{2, 2, 0, 0});
   auto* ui = button.object()->AddComponent<EventButtonUI>();
   ui->Mode = mode;
   ui->Button = button.button();

@@ -15,7 +15,9 @@
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/font.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/label.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_rank_climb_ui.h"
@@ -802,6 +804,36 @@ TEST_F(EventViewsTest, RewardBandsShareOneSize) {
     EXPECT_FLOAT_EQ(s, sizes.front()) << "the bands' rewards share a size";
     EXPECT_GE(s, ui::kit::Theme::Current().type.minimum);
   }
+}
+
+// The button's timer stays inside the button in every language at a size the caption may take:
+// both units where they fit (English at every length), the leading unit alone where they do not.
+TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  EventButtonUI* button = BuildEventButton(canvas, EventModeId::Tournament);
+  ASSERT_NE(button, nullptr);
+  ui::Label* timer = button->TimerText.get();
+  ASSERT_NE(timer, nullptr);
+  Frames(1);
+  const float button_width = ui::RectTransform::On(button->gameObject())->rect().width;
+  const float smallest = ui::kit::Theme::Current().type.minimum * 0.75f;
+  const std::int64_t ends = sys().Window().EndsAt;
+  for (const auto& lang : Loc::Languages()) {
+    Loc::SetLanguage(std::string(lang.Code));
+    for (std::int64_t left : {2 * 86400 + 18 * 3600, 23 * 3600 + 58 * 60, 9 * 3600 + 2 * 60, 59 * 60 + 58}) {
+      now = ends - left;
+      button->Refresh();
+      Frames(1);
+      const std::string text = timer->text();
+      const float size = timer->activeFontSize();
+      const float drawn = timer->GetPreferredValues(text, 0).x * size / timer->fontSize();
+      EXPECT_LE(drawn, button_width + 0.5f) << lang.Code << " \"" << text << "\" is wider than its button";
+      EXPECT_GE(size, smallest - 0.01f) << lang.Code << " \"" << text << "\" at " << size;
+      if (lang.Code == "en") EXPECT_EQ(text, EventViewModel::Timer(button->Shown().seconds)) << "both units";
+    }
+  }
+  Loc::SetLanguage("en");
+  Destroy(canvas->gameObject());
 }
 
 TEST_F(EventViewsTest, ButtonShowsTheTimerAndOpensJoinOrBoard) {
