@@ -66,13 +66,13 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid, terraform
-      // {40, 10}; dyson and exoplanet at most 5.95 and 6.35 orders of points half an hour on
+      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid {40, 10}; dyson
+      // and exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.5
       // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
-      {"jointerraformevent", "submitterraformscore", "", 30, 30.0043, 999999},
+      {"jointerraformevent", "submitterraformscore", "", 21.49, 21.51, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
       {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
       {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
@@ -297,6 +297,7 @@ struct Bound {
 };
 const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
 const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
+const Bound kTerraformBound{15.15, 300, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -308,7 +309,7 @@ const ModeBound kModeBounds[] = {
     {"jointournament", "submittournamentscore", "", {30, 60}},
     {"joinsolarevent", "submitsolarscore", "", {10, 40}},
     {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
-    {"jointerraformevent", "submitterraformscore", "", {10, 40}},
+    {"jointerraformevent", "submitterraformscore", "", kTerraformBound},
     {"joingatesevent", "submitgateslevel", "level", {10, 120}},
     {"joindysonevent", "submitdysonscore", "points", kDysonBound},
     {"joinexoplanetevent", "submitexoplanetscore", "points", kExoplanetBound},
@@ -356,6 +357,10 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
         {0.0028, 1.681, 0}, {0.0083, 3.765, 0}, {0.0167, 3.796, 0}, {0.0333, 4.327, 0}, {0.0833, 4.354, 0},
         {0.25, 5.339, 0}, {0.5, 5.839, 0}, {1, 6.057, 0}, {2, 6.477, 0}, {3, 7.099, 0}, {6, 7.63, 0},
         {12, 7.84, 0}, {24, 8.02, 0}, {48, 8.19, 0}, {70.9, 8.30, 0}}},
+      {"jointerraformevent", "submitterraformscore", {
+        {0.0028, 14.084, 7}, {0.0083, 17.148, 9}, {0.0167, 19.130, 10}, {0.0333, 19.488, 11}, {0.0833, 20.146, 12},
+        {0.25, 20.438, 13}, {0.5, 20.837, 14}, {1, 21.252, 15}, {2, 21.495, 15}, {3, 21.708, 16}, {6, 22.031, 16},
+        {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
@@ -364,12 +369,17 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
     const std::int64_t joined_ms = server_.now_ms();
     const bool dyson = std::string(run.join) == "joindysonevent";
+    const bool big = std::string(run.join) == "jointerraformevent";  // a big number, the planet its stage
     // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
     // cells measured past them are reported as the ring holds them).
     std::int64_t capacity = 24;
     constexpr std::int64_t kRingRoom = 24 + 2 * 64 * 4;
     const auto report = [&](double orders, std::int64_t cells, const char* claim) {
       Json body{{"points", std::floor(std::pow(10.0, orders))}};
+      if (big) {
+        const double whole = std::floor(orders);
+        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {"planet", cells}};
+      }
       if (dyson) {
         body["cells"] = std::min(cells, capacity);
         body["rate"] = std::min(cells, capacity);
@@ -425,7 +435,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     const Answer open = Call(std::string(mode.join).replace(0, 4, "open"), Json::object(), s);
     const double stored = MeasureOf(mode, MemberOf(open.body, "player"));
     EXPECT_LE(stored, bound + 1e-6) << open.text;
-    EXPECT_GE(stored, bound - (levels ? 1 : 0.03)) << open.text;
+    // One jump a report leaves the probe short of a steep bound by less than its last jump.
+    EXPECT_GE(stored, bound - (levels ? 1 : 0.1)) << open.text;
   }
 }
 

@@ -38,7 +38,9 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}, kMaxRunStage},
       {M::Terraform, "terraform", "[TerraformEvent]", EventId::Terraform,
        {"openterraformevent", "jointerraformevent", "submitterraformscore", "claimterraformreward"}, S::BigNumber,
-       W::LineupSlot, D::Event, true, true, false, "planet", false, 72, {40, 10, true}, kMaxRunStage},
+       W::LineupSlot, D::Event, true, true, false, "planet", false, 72,
+       {300, 15.15, true, false, -1, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}},
+       kMaxRunStage},
   }};
   return all;
 }
