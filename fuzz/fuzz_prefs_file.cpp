@@ -21,6 +21,7 @@
 #include <variant>
 
 #include "engine/platform/prefs.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
 
@@ -29,22 +30,7 @@ namespace {
 using orv::SqlitePreferenceStore;
 using Value = std::variant<std::string, std::int32_t, float>;
 
-// The input's bytes in turn; past the end, zeros and empty texts.
-struct Bytes {
-  std::string_view rest;
-  std::uint8_t Byte() {
-    if (rest.empty()) return 0;
-    const auto b = static_cast<std::uint8_t>(rest.front());
-    rest.remove_prefix(1);
-    return b;
-  }
-  std::string Text() {
-    const std::size_t n = std::min<std::size_t>(Byte(), rest.size());
-    std::string out(rest.substr(0, n));
-    rest.remove_prefix(n);
-    return out;
-  }
-};
+using Bytes = orv::fuzz::FuzzBytes;
 
 const std::string& Dir() {
   static std::string dir;

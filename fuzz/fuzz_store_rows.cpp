@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "fuzz/fuzz_server_stores.h"
@@ -51,22 +52,7 @@ constexpr std::int64_t kTuesday = 1'798'502'400;  // 2026-12-29, midnight UTC
 const char* const kTables[] = {"event_members", "event_buckets", "event_players", "event_results", "event_seats",
                                "event_rings",   "player_profiles", "cloud_saves", "users"};
 
-// The input past its first byte, in turn; past the end, zeros and empty texts.
-struct Input {
-  std::string_view rest;
-  std::uint8_t Byte() {
-    if (rest.empty()) return 0;
-    const auto b = static_cast<std::uint8_t>(rest.front());
-    rest.remove_prefix(1);
-    return b;
-  }
-  std::string Text() {
-    const std::size_t n = std::min<std::size_t>(Byte(), rest.size());
-    std::string out(rest.substr(0, n));
-    rest.remove_prefix(n);
-    return out;
-  }
-};
+using Input = orv::fuzz::FuzzBytes;
 
 // Sets one column of every row of a table to a value of the storage class the input picks, per
 // edit of the input, through a connection of its own as another program would.
