@@ -593,7 +593,7 @@ void EventBoardPopup::FitHeader() {
   const float split = beside ? kRankCellBeside : kRankCellStacked;
   // Narrower cells keep their texts on one line, shrinking them if they must.
   if (beside)
-    for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText})
+    for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText, StageNameText})
       if (l) ui::kit::LabelElement(l->gameObject()).Wrap(false).AutoSize();
   for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText})
     if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({0, r->anchorMin().y}, {split, r->anchorMax().y});
