@@ -103,9 +103,13 @@ void ChestOpeningUI::StartChest() {
   SetActive(OrText, more);
 }
 
-void ChestOpeningUI::ShowTapHint(const char* key) {
+void ChestOpeningUI::ShowTapHint(const char* key, bool under_grid) {
   if (ui::Label* l = TapHintText.get()) Loc::Set(*l, key);
   SetActive(TapHintText, true);
+  if (under_grid != hint_under_grid_) {
+    hint_under_grid_ = under_grid;
+    placed_for_ = {-1, -1};  // placed again for its state
+  }
 }
 
 void ChestOpeningUI::ShowCenter(const ChestRewardEntry& r) {
@@ -253,7 +257,7 @@ void ChestOpeningUI::Apply(ChestOpeningFlow::Step step) {
     case S::Gridded:
       HideRevealParts();
       ShowGrid(flow_.Rewards(), RewardsContainer.get(), 3, false);
-      ShowTapHint("UI.ChestOpening.TapToContinue");
+      ShowTapHint("UI.ChestOpening.TapToContinue", true);
       return;
     case S::NextChest: StartChest(); return;
     case S::Summary: ShowSummary(); return;
@@ -282,11 +286,12 @@ ChestOpeningPlacement PlaceChestOpening(Vec2 canvas) {
   // The tap hint shows beside the card from the first reveal on: under it in portrait, under
   // the chest in landscape.
   if (!(canvas.x > canvas.y))
-    return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 196}, {0, 150}, {0, 50}, {0, -240 + 150 + kNameHeight / 2 + 2}};
+    return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 196}, {0, 150}, {0, 50}, {0, -240 + 150 + kNameHeight / 2 + 2},
+            {0, 196}};
   // The two columns' centres, a quarter of the way in from each side (at most 300 from the middle).
   const float side = std::min(300.f, canvas.x / 4);
   return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {-side, 120}, {side, 128}, {side, 32},
-          {side, 50 - 150 - kNameHeight / 2 - 2}};
+          {side, 50 - 150 - kNameHeight / 2 - 2}, {0, 120}};
 }
 
 void ChestOpeningUI::LateUpdate() {
@@ -309,7 +314,7 @@ void ChestOpeningUI::LateUpdate() {
   place(CenterCard.get(), at.card);
   place(CenterBlueprintCard.get(), at.card);
   place(RewardNameText.get(), at.name);
-  place(TapHintText.get(), at.hint);
+  place(TapHintText.get(), hint_under_grid_ ? at.grid_hint : at.hint);
   place(OrText.get(), at.or_text);
   if (ui::Button* b = OpenAllButton.get()) place(b, at.open_all);
 }

@@ -39,6 +39,7 @@ class ScrollTapClose final : public Component, public ui::PointerDownHandler, pu
 // over the card in portrait (the button stands under it), under it in landscape.
 struct ChestOpeningPlacement {
   Vec2 title, chest, count, card, hint, or_text, open_all, name;
+  Vec2 grid_hint;  // the tap hint under a chest's grid, which stands in the middle
 };
 ChestOpeningPlacement PlaceChestOpening(Vec2 canvas);
 
@@ -70,7 +71,7 @@ class ChestOpeningUI final : public Component {
 
  private:
   void StartChest();
-  void ShowTapHint(const char* key);
+  void ShowTapHint(const char* key, bool under_grid = false);
   void ShowCenter(const ChestRewardEntry& reward);
   void ShowGrid(const std::vector<ChestRewardEntry>& rewards, GameObject* parent, int columns, bool summary);
   void ClearGrid();
@@ -84,6 +85,7 @@ class ChestOpeningUI final : public Component {
   std::vector<anim::Tween> tweens_;
   int drawn_ = -1;  // the chest kind drawn
   Vec2 placed_for_{-1, -1};
+  bool hint_under_grid_ = false;
 };
 
 // The panel, hidden, on its own canvas over the HUD.

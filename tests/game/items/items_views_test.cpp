@@ -545,6 +545,10 @@ TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
         {"name", cx + at.name.x - 240, cy + at.name.y - 36, cx + at.name.x + 240, cy + at.name.y + 36},
     };
     const std::string shape = std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y));
+    // Under a chest's grid (one row of three cards about the centre) the hint stands centred below it.
+    EXPECT_FLOAT_EQ(at.grid_hint.x, 0) << shape;
+    EXPECT_GE(at.grid_hint.y, 0) << shape;
+    EXPECT_LE(at.grid_hint.y + 48, cy - 75) << shape << ": the grid hint over the grid";
     for (const Box& a : boxes) {
       EXPECT_TRUE(a.x0 >= -0.5f && a.y0 >= -0.5f && a.x1 <= canvas.x + 0.5f && a.y1 <= canvas.y + 0.5f)
           << shape << ": " << a.name << " off the canvas";
