@@ -53,9 +53,9 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
     if (r.type == ExoplanetRewardNames::kPoints) return ExoplanetEconomy::FormatPoints(BigDouble(r.amount));
     return TournamentScreens::RewardText(r);
   };
-  // The result counts what it pays "x" and the number; the points stay in their notation.
+  // The result counts what it pays "x" and the number, the points after their glyph too.
   s.result_reward_text = [](const Reward& r) {
-    if (r.type == ExoplanetRewardNames::kPoints) return ExoplanetEconomy::FormatPoints(BigDouble(r.amount));
+    if (r.type == ExoplanetRewardNames::kPoints) return ui::kit::SpriteTag(kIconCredits) + " x" + std::to_string(r.amount);
     return TournamentScreens::ResultRewardText(r);
   };
   s.current_rank = [e]() -> std::int32_t {

@@ -65,7 +65,7 @@ EventScreens TerraformRankPopups::Screens(TerraformEvent& event, EventScreens s)
     return TournamentScreens::RewardText(r);
   };
   s.result_reward_text = [](const Reward& r) {
-    if (r.type == TerraformRewardNames::kPoints) return TerraformPopupModels::Gems(r.amount);
+    if (r.type == TerraformRewardNames::kPoints) return ui::kit::SpriteTag(kIconCrystal) + " x" + std::to_string(r.amount);
     return TournamentScreens::ResultRewardText(r);
   };
   s.current_rank = [e] { return TerraformPopupModels::TableRank(*e); };

@@ -196,9 +196,9 @@ TEST(ExoplanetScreens, RewardTextsShowTheModesPointsWithTheirGlyph) {
   EXPECT_EQ(s.reward_text({"ExoplanetPoints", 50}), ExoplanetEconomy::FormatPoints(BigDouble(50)));
   EXPECT_NE(s.reward_text({"Gem", 300}).find("300"), std::string::npos);
   EXPECT_EQ(s.format_score(EventScore::FromValue(6920)), ExoplanetEconomy::FormatPoints(BigDouble(6920)));
-  // The result counts what it pays "x" and the number, the points in their notation.
+  // The result counts what it pays "x" and the number, each after its glyph.
   ASSERT_TRUE(s.result_reward_text);
-  EXPECT_EQ(s.result_reward_text({"ExoplanetPoints", 50}), ExoplanetEconomy::FormatPoints(BigDouble(50)));
+  EXPECT_EQ(s.result_reward_text({"ExoplanetPoints", 50}), ui::kit::SpriteTag(kIconCredits) + " x50");
   EXPECT_EQ(s.result_reward_text({"Gem", 300}), ui::kit::SpriteTag(kIconGem) + " x300");
   EXPECT_EQ(s.result_reward_text({"ChestLarge", 1}), ui::kit::SpriteTag(kIconChest) + " Large Chest x1");
 }
