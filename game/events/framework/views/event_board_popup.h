@@ -101,7 +101,7 @@ class EventBoardPopup final : public EventPopup {
   bool header_side_by_side_ = false;
   int header_frame_ = -1, header_frames_ = 0;
   std::string shown_stage_;
-  int shown_percent_ = -1;
+  const Sprite* shown_stage_icon_ = nullptr;
   double next_header_ = 0;  // unscaled time of the next once-a-second header refresh
 };
 
