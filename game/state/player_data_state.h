@@ -12,9 +12,11 @@ namespace orv::detail {
 // The main record's reader, member by member (as the stored-record loader reads every record): a
 // member that cannot be taken keeps its default, absent entries of the lists are dropped.
 std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
+// Whether `a` got further than `b`: weighs a fresh record against a copy set aside after a fault.
+bool PlayerDataHoldsMore(const PlayerDataDto& a, const PlayerDataDto& b);
 
 struct PlayerDataState {
-  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText}};
+  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText, .holds_more = PlayerDataHoldsMore}};
   StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData"};
   bool loaded = false;
   bool pending_write = false;
