@@ -50,6 +50,10 @@ bool detail::PlayerDataHoldsMore(const PlayerDataDto& a, const PlayerDataDto& b)
   return a.Gems > b.Gems;
 }
 
+bool detail::InventoryHoldsMore(const InventoryDto& a, const InventoryDto& b) {
+  return a.OwnedInventoryItems.size() + a.OwnedBlueprints.size() > b.OwnedInventoryItems.size() + b.OwnedBlueprints.size();
+}
+
 std::optional<PlayerDataDto> detail::ReadPlayerDataText(std::string_view text) {
   return FromJsonTextMemberwise<PlayerDataDto>(text);
 }

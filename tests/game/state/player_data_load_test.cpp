@@ -103,16 +103,24 @@ TEST_F(LoadTest, AFreshGameAfterAFaultIsWeighedAgainstTheEarlierGameOnceItReads)
     PlayerData::DropCache();
     TakeRecoveries();
     Prefs().SetString(PlayerData::kKey, "{not json");
+    Prefs().SetString(PlayerData::kInventoryKey, "{torn");
     EXPECT_EQ(PlayerData::Gems(), 0);
     EXPECT_EQ(store_->GetString("orvantis.playerdata.fresh"), "orvantis.playerdata.unreadable");
+    EXPECT_EQ(store_->GetString("orvantis.inventory.fresh"), "orvantis.inventory.unreadable");
     PlayerData::SetOnboardingStage(c.fresh_stage);
     PlayerData::AwardGems(1, "x");
     store_->SetString("orvantis.playerdata.unreadable", earlier);
+    // The earlier game's items, weighed on their own: more than the fresh game's none.
+    store_->SetString(PlayerData::kInventoryKey, R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})");
+    store_->SetString("orvantis.inventory.unreadable", R"({"OwnedInventoryItems":[{"InstanceId":"a"}]})");
 
     PlayerData::DropCache();
     EXPECT_EQ(PlayerData::Gems(), c.gems);
-    EXPECT_EQ(TakeRecoveries(), c.told);
+    EXPECT_EQ(TakeRecoveries(), c.told | kCopyOverFresh) << "the items came back in either case";
     EXPECT_FALSE(store_->HasKey("orvantis.playerdata.fresh"));
+    EXPECT_FALSE(store_->HasKey("orvantis.inventory.fresh"));
+    EXPECT_EQ(store_->GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})")
+        << "the fresh game's empty inventory went aside";
     const std::string aside = store_->GetString("orvantis.playerdata.unreadable");
     if (c.told == kCopyOverFresh) {
       EXPECT_NE(aside.find("\"Gems\":1,"), std::string::npos) << aside;
