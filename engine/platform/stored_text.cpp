@@ -74,9 +74,17 @@ std::vector<std::string> UnweighedCopies(const PreferenceStore& prefs, std::stri
   return copies;
 }
 
+std::vector<std::string> SetAsideCopies(const PreferenceStore& prefs, std::string_view key) {
+  std::vector<std::string> copies;
+  for (const std::string& k : UnreadableKeys(key))
+    if (prefs.HasKey(k)) copies.push_back(k);
+  return copies;
+}
+
 void SetUnweighedCopies(PreferenceStore& prefs, std::string_view key, const std::vector<std::string>& copies) {
   const std::string mark = FreshMarkKey(key);
-  if (copies.empty()) {
+  // With copies still aside, an empty mark keeps them from being weighed again at every start.
+  if (copies.empty() && SetAsideCopies(prefs, key).empty()) {
     if (prefs.HasKey(mark)) prefs.DeleteKey(mark);
     return;
   }

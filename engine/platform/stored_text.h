@@ -53,10 +53,13 @@ std::string KeepUnreadable(PreferenceStore& prefs, std::string_view owner, std::
 
 // The copies of `key` set aside that no start has read yet while the record went on from its
 // defaults: "<key>.fresh" holds their keys, one a line (outside input: only UnreadableKeys(key)
-// count). Setting an empty list deletes the mark (no flush).
+// count). An empty mark says the copies lying aside were weighed; setting an empty list with no
+// copy aside deletes the mark (no flush).
 inline std::string FreshMarkKey(std::string_view key) { return std::string(key) + ".fresh"; }
 std::vector<std::string> UnweighedCopies(const PreferenceStore& prefs, std::string_view key);
 void SetUnweighedCopies(PreferenceStore& prefs, std::string_view key, const std::vector<std::string>& copies);
+// The UnreadableKeys(key) that hold a copy.
+std::vector<std::string> SetAsideCopies(const PreferenceStore& prefs, std::string_view key);
 
 // What loads did with copies kept aside, for the player to be told: a record taken back in place
 // of none or of one that could not be read; an earlier copy taken back over a fresh record that
@@ -110,7 +113,8 @@ StoredLoad<T> LoadStored(PreferenceStore& prefs, std::string_view owner, std::st
     current = read(std::string_view(row.text));
     if (current) {
       if (memberwise.fault_count() > 0) LogMemberFaults(owner, key, memberwise);
-      if (!holds_more || !prefs.HasKey(FreshMarkKey(key))) return {std::move(current), StoredRead::Read};
+      if (!holds_more || (!prefs.HasKey(FreshMarkKey(key)) && SetAsideCopies(prefs, key).empty()))
+        return {std::move(current), StoredRead::Read};
     } else {
       set_aside = KeepUnreadable(prefs, owner, key, row.text);
     }
@@ -118,8 +122,11 @@ StoredLoad<T> LoadStored(PreferenceStore& prefs, std::string_view owner, std::st
     set_aside = KeepUnreadable(prefs, owner, key, row.text, "holds a value of another type");
   }
 
-  // The copies to weigh, in the order they were set aside.
-  std::vector<std::string> copies = current ? UnweighedCopies(prefs, key) : UnreadableKeys(key);
+  // The copies to weigh, in the order they were set aside: with a readable record the ones its
+  // mark names, or every one when there is no mark (set aside before marks were kept).
+  std::vector<std::string> copies = !current                           ? UnreadableKeys(key)
+                                    : prefs.HasKey(FreshMarkKey(key)) ? UnweighedCopies(prefs, key)
+                                                                       : SetAsideCopies(prefs, key);
   std::optional<T> best;
   std::string best_copy;  // empty while the record itself is the best
   std::vector<std::string> unread;
@@ -148,9 +155,6 @@ StoredLoad<T> LoadStored(PreferenceStore& prefs, std::string_view owner, std::st
     best = std::move(value);
     best_copy = aside;
   }
-  // Copies that do not read yet wait for a later start (with no readable record, the one set
-  // aside just now among them).
-  if (holds_more) SetUnweighedCopies(prefs, key, unread);
   if (best) {
     prefs.SetString(key, ReadStoredRow(prefs, best_copy).text);
     prefs.DeleteKey(best_copy);
@@ -163,8 +167,11 @@ StoredLoad<T> LoadStored(PreferenceStore& prefs, std::string_view owner, std::st
     } else {
       NoteRecovery(kTakenBack);
     }
-    return {std::move(best), StoredRead::Read};
   }
+  // Copies that do not read yet wait for a later start (with no readable record, the one set
+  // aside just now among them).
+  if (holds_more) SetUnweighedCopies(prefs, key, unread);
+  if (best) return {std::move(best), StoredRead::Read};
   if (current) {
     if (weighed) {
       log::Warn(owner, "The record under " + std::string(key) +

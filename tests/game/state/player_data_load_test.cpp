@@ -117,8 +117,8 @@ TEST_F(LoadTest, AFreshGameAfterAFaultIsWeighedAgainstTheEarlierGameOnceItReads)
     PlayerData::DropCache();
     EXPECT_EQ(PlayerData::Gems(), c.gems);
     EXPECT_EQ(TakeRecoveries(), c.told | kCopyOverFresh) << "the items came back in either case";
-    EXPECT_FALSE(store_->HasKey("orvantis.playerdata.fresh"));
-    EXPECT_FALSE(store_->HasKey("orvantis.inventory.fresh"));
+    EXPECT_TRUE(UnweighedCopies(*store_, PlayerData::kKey).empty());
+    EXPECT_TRUE(UnweighedCopies(*store_, PlayerData::kInventoryKey).empty());
     EXPECT_EQ(store_->GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})")
         << "the fresh game's empty inventory went aside";
     const std::string aside = store_->GetString("orvantis.playerdata.unreadable");

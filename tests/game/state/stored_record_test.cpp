@@ -308,11 +308,27 @@ TEST_F(WeighedRecordTest, AFreshRecordPlayedAfterAFaultIsWeighedAgainstTheCopyOn
     EXPECT_EQ(Start(false), std::make_pair(c.fresh, 0u)) << "the earlier build plays the fresh game on";
 
     EXPECT_EQ(Start(true), std::make_pair(c.kept, c.told));
-    EXPECT_FALSE(prefs->HasKey("tally.fresh")) << "weighed once";
+    EXPECT_TRUE(UnweighedCopies(*prefs, "tally").empty()) << "weighed once";
     EXPECT_EQ(prefs->GetString("tally"), c.fresh_aside ? earlier : fresh_text);
     EXPECT_EQ(prefs->GetString("tally.unreadable"), c.fresh_aside ? fresh_text : earlier) << "the other is kept";
     EXPECT_EQ(Start(true), std::make_pair(c.kept, 0u)) << "later starts weigh nothing again";
   }
+}
+
+// A copy set aside before marks were kept (a strict build refused a record for one bad member and
+// the player went on from the defaults) is weighed by the first start that sees it, once.
+TEST_F(WeighedRecordTest, ACopySetAsideBeforeMarksWereKeptIsWeighedOnce) {
+  prefs->SetString("tally", R"({"Count":2})");
+  prefs->SetString("tally.unreadable", R"({"Count":40,"Items":"x"})");
+  prefs->SetString("tally.unreadable.2", "{torn");
+  EXPECT_EQ(Start(true), std::make_pair(40, unsigned{kCopyOverFresh}));
+  EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable.2") << "the copy that does not read waits";
+  EXPECT_EQ(Start(true), std::make_pair(40, 0u));
+  // With every copy weighed, the ones lying aside are not weighed again.
+  prefs->SetString("tally.unreadable.2", R"({"Count":1})");
+  EXPECT_EQ(Start(true), std::make_pair(40, unsigned{kFreshOverCopy}));
+  EXPECT_EQ(Start(true), std::make_pair(40, 0u));
+  EXPECT_TRUE(prefs->HasKey("tally.unreadable.2"));
 }
 
 // A second fault before the later build: the first copy is not overwritten and both are named;
