@@ -327,7 +327,8 @@ TEST_F(OfflineClockTest, ADeviceClockSetBetweenLaunchesPaysNoMoreThanTheServerSa
 }
 
 // The run's clock is the confirmed one: a lie two answers agree on opens no new day, no daily
-// chest and no event window; the true time a day later opens all three.
+// chest and no event window; the true time a day later opens all three. A device clock that was
+// ahead at the last point and set right since is followed at once, not lagged behind for good.
 TEST_F(OfflineClockTest, ALyingTimeAnswerOpensNoDayChestOrWindowAndTheTrueTimeDoes) {
   const std::int64_t year = 365LL * 86400;
   // Fridays from midnight for a day; kNow is a Thursday's midnight.
@@ -380,6 +381,20 @@ TEST_F(OfflineClockTest, ALyingTimeAnswerOpensNoDayChestOrWindowAndTheTrueTimeDo
     EXPECT_TRUE(items::DailyFreeChest::IsAvailable());
     EXPECT_TRUE(window_now().IsActive);
   }
+
+  // The device clock a day ahead at the last point, set right since: the true answer, on which the
+  // device's clock now agrees, is the clock (the device measured none of the hour between).
+  FirstLaunch();
+  TimeController* ahead = Launch(0, 86400);
+  ahead->FetchTime();
+  Answer(Body(kNow));
+  TimeController* set_right = Launch(3600);
+  set_right->FetchTime();
+  Answer(Body(kNow + 3600));
+  if (!pending.empty()) Answer(Body(kNow + 3600));
+  ASSERT_TRUE(set_right->IsTimeFetched());
+  EXPECT_EQ(ServerClock::UnixSeconds(), kNow + 3600);
+  EXPECT_EQ(set_right->ConfirmedNow(), kNow + 3600);
 }
 
 TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {
