@@ -153,6 +153,7 @@ class EventSystem {
   static bool RefusedForGood(const BoardAnswer& a);
   // Until then no report is sent: the server said THROTTLED with a retryAfterMs.
   double ThrottledUntil() const { return throttled_until_; }
+  bool Throttled() const { return clock_.realtime && clock_.realtime() < throttled_until_; }
 
   void OpenBoard(BoardDone done, bool include_board);
   void ApplyBoardResponse(const BoardAnswer& a, bool carries_result);
