@@ -66,6 +66,11 @@ std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
       if (gems < 0 || gems > SavedBounds::kMaxGems)
         return "The player record's Gems " + std::to_string(gems) + " is outside 0.." +
                std::to_string(SavedBounds::kMaxGems) + ".";
+      std::int64_t energy = 0;
+      ReadMember(*j, "Energy", energy);
+      if (energy < 0 || energy > SavedBounds::kMaxEnergy)
+        return "The player record's Energy " + std::to_string(energy) + " is outside 0.." +
+               std::to_string(SavedBounds::kMaxEnergy) + ".";
     } catch (const nlohmann::json::exception&) {
       return {};
     }
