@@ -350,6 +350,30 @@ TEST_F(DysonClaimSpacing, AFastClaimerIsHeldToOneColumnASecond) {
   EXPECT_EQ(held, 101 - 11);
 }
 
+// Two server processes on one PostgreSQL database hold a claim alike: the clock is the seat's row.
+TEST_F(DysonClaimSpacing, AClaimThroughAnotherProcessIsHeldAlike) {
+  if (!server_.postgres()) GTEST_SKIP() << "needs ORVANTIS_TEST_SERVER_ON_POSTGRES=1";
+  ServerSettings settings = server_.server().settings();
+  settings.listen_port = 0;
+  GameServer other(settings, server_.clock(), server_.postgres()->Open(), server_.postgres()->OpenSqlDb());
+  const int port = other.Start();
+  ASSERT_GT(port, 0);
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  ASSERT_TRUE(Claim(a, 24, "right").body["claim"]["granted"].get<bool>());
+  server_.Advance(400);
+  httplib::Client c("127.0.0.1", port);
+  auto r = c.Post("/functions/submitdysonscore", {{"Authorization", "Bearer " + a.id_token}},
+                  R"({"points": 0, "drained": 0, "rate": 0, "cells": 28, "claim": "right"})", "application/json");
+  ASSERT_TRUE(r);
+  const Json held = *ParseJson(r->body);
+  EXPECT_EQ(held.value("error", ""), "THROTTLED") << r->body;
+  EXPECT_EQ(held.value("retryAfterMs", 0), 600) << r->body;
+  server_.Advance(600);
+  EXPECT_TRUE(Claim(a, 28, "right").body["claim"]["granted"].get<bool>());
+  other.Stop();
+}
+
 // Seats are given under the bucket's lock: members joining at once never share one.
 TEST_F(EventModesApi, SeatsOfMembersJoiningAtOnceDiffer) {
   for (const char* fn : {"joindysonevent", "joinexoplanetevent"}) {
