@@ -45,8 +45,8 @@ std::string CheckSnapshot(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-// The player record's wallet beyond what the client keeps when it loads the record (it bounds
-// credits and gems there): why, or empty. A record that does not read is the client's to keep
+// The player record's wallet and energy beyond what the client keeps when it loads the record (it
+// bounds credits and gems there, and energy by its cap): why, or empty. A record that does not read is the client's to keep
 // aside, not judged here.
 std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
   for (const auto& e : snapshot.Entries) {

@@ -8,8 +8,9 @@
 // capacity, so every column waits for the points of the cells before it, and takes the next column
 // of that gap while the gap has room the neighbour has not taken, decided under the bucket's lock;
 // such a claim within the claim spacing of the seat's last granted one is answered THROTTLED with
-// the wait (its own clock: claims are answered within the reports' spacing). When the bucket's drained total
-// passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
+// the wait (claims have their own clock, since they are answered within the reports' spacing).
+// When the bucket's drained total passes the star's energy the ring moves to the next star
+// (once), and its gaps grow with it.
 #include "game/events/shared/dyson_ring.h"
 #include "game/events/shared/event_score.h"
 #include "server/events/mode_extras.h"
