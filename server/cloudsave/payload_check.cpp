@@ -46,8 +46,8 @@ std::string CheckSnapshot(std::span<const std::uint8_t> bytes) {
 }
 
 // The player record's wallet and energy beyond what the client keeps when it loads the record (it
-// bounds credits and gems there, and energy by its cap): why, or empty. A record that does not read is the client's to keep
-// aside, not judged here.
+// bounds credits and gems there, and energy by its cap): why, or empty. A record that does not
+// read is the client's to keep aside, not judged here.
 std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
   for (const auto& e : snapshot.Entries) {
     if (e.IsInt || e.Key != SavedKeys::kPlayerData) continue;
