@@ -340,17 +340,6 @@ void EventBoardPopup::RefreshStage() {
     if (ui::Image* icon = StageIcon.get()) {
       icon->gameObject()->SetActive(stage.icon != nullptr);
       if (stage.icon) icon->setSprite(stage.icon);
-      // Without an icon the name and its bar start at the panel's edge, not after an empty space.
-      const kit::Spacing& sp = kit::Theme::Current().spacing;
-      const float left = stage.icon ? sp.s + 52 + sp.m : sp.m;
-      if (ui::Label* l = StageNameText.get())
-        if (ui::RectTransform* r = l->rectTransform(); r && r->offsetMin().x != left) r->setOffsetMin({left, r->offsetMin().y});
-      ui::RectTransform* fill = StageProgressFill ? StageProgressFill->rectTransform() : nullptr;
-      Transform* track_t = fill ? fill->transform()->parent() : nullptr;
-      if (auto* track = track_t ? ui::RectTransform::On(track_t->gameObject()) : nullptr; track && track->anchoredPosition().x != left) {
-        track->setAnchoredPosition({left, track->anchoredPosition().y});
-        track->setSizeDelta({-(left + sp.m + 88), track->sizeDelta().y});
-      }
     }
   }
   const float p = std::isfinite(stage.progress01) ? std::clamp(stage.progress01, 0.0f, 1.0f) : 0.0f;
@@ -361,6 +350,24 @@ void EventBoardPopup::RefreshStage() {
   const std::string text = stage.progress_text.empty() ? std::to_string(static_cast<int>(std::floor(p * 100))) + "%"
                                                         : stage.progress_text;
   if (ui::Label* l = StageProgressText.get(); l && l->text() != text) Loc::SetText(*l, text);
+  // The name and its bar take what the icon and the share leave: without an icon they start at the
+  // panel's edge, and a short share ("3/10") leaves the name the room a narrow panel needs.
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const float left = StageIcon && StageIcon->gameObject()->activeSelf() ? sp.s + 52 + sp.m : sp.m;
+  ui::Label* share = StageProgressText.get();
+  const float right = sp.m + (share ? std::clamp(share->preferredWidth() + sp.s, 48.0f, 88.0f) : 88.0f);
+  if (ui::Label* l = StageNameText.get())
+    if (ui::RectTransform* r = l->rectTransform(); r && (r->offsetMin().x != left || r->offsetMax().x != -right)) {
+      r->setOffsetMin({left, r->offsetMin().y});
+      r->setOffsetMax({-right, r->offsetMax().y});
+    }
+  ui::RectTransform* fill = StageProgressFill ? StageProgressFill->rectTransform() : nullptr;
+  Transform* track_t = fill ? fill->transform()->parent() : nullptr;
+  if (auto* track = track_t ? ui::RectTransform::On(track_t->gameObject()) : nullptr;
+      track && (track->anchoredPosition().x != left || track->sizeDelta().x != -(left + right))) {
+    track->setAnchoredPosition({left, track->anchoredPosition().y});
+    track->setSizeDelta({-(left + right), track->sizeDelta().y});
+  }
 }
 
 void EventBoardPopup::Pull() {

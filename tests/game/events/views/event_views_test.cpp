@@ -266,6 +266,32 @@ TEST_F(EventViewsTest, TheStagePanelShowsItsPictureAndTheModesProgressText) {
   EventScreens::Register(TournamentScreens::Of(services->tournament()));
 }
 
+// Beside the own rank in landscape the stage panel is narrow: a short share ("3/10") leaves its
+// name the room to read whole, as a wide percent column would not.
+TEST_F(EventViewsTest, AShortShareLeavesTheStagesNameWhole) {
+  Join();
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.board_stage = [] { return BoardStage{"My System", EventBoardRowUI::FlagFor("DE"), 0.3f, "3/10"}; };
+  EventScreens::Register(std::move(screens));
+  Input::SetScreenSize(1280, 720);
+  Frames();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  ASSERT_FALSE(net.pending.empty());
+  net.Answer(200, EventWire::WriteBoard(D(), Board(40, 30)).dump());
+  Frames(8);
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->StageNameText && board->StageRoot);
+  ASSERT_GT(ui::RectTransform::On(board->StageRoot.get())->anchorMin().x, 0) << "beside the own rank";
+  ui::Label* name = board->StageNameText.get();
+  const float scale = name->fontSize() > 0 ? name->activeFontSize() / name->fontSize() : 1;
+  EXPECT_LE(name->preferredWidth() * scale, name->rectTransform()->rect().width + 1) << "the name reads whole";
+  popups->CloseAllPopups({});
+  Frames();
+  Input::SetScreenSize(720, 1280);
+  EventScreens::Register(TournamentScreens::Of(services->tournament()));
+}
+
 // A board with a stage panel on a short (landscape) screen stands the stage beside the own rank and
 // score, so its list keeps room for more than one row above the pinned own row; a tall screen
 // keeps them stacked.
