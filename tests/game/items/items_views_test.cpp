@@ -259,6 +259,22 @@ TEST_F(ItemsViewsTest, WithNothingQueuedTheChestButtonOffersAndOpensTheDailyFree
 }
 
 // The experience under the target reads in the current language's word.
+// A type tab's caption keeps out of the column of its badge: a caption that fills its tab, as a
+// right-to-left one starting at the badge's side does, never runs under the dot.
+TEST_F(ItemsViewsTest, ATypeTabsCaptionKeepsOutOfItsBadge) {
+  InventoryPage* page = Page();
+  ASSERT_EQ(page->TypeTabs.size(), page->TypeBadges.size());
+  ASSERT_FALSE(page->TypeTabs.empty());
+  for (std::size_t t = 0; t < page->TypeTabs.size(); ++t) {
+    ui::Label* caption = page->TypeTabs[t]->gameObject()->GetComponentInChildren<ui::Label>();
+    ASSERT_NE(caption, nullptr);
+    Vec3 text[4], badge[4];
+    ui::RectTransform::On(caption->gameObject())->GetWorldCorners(text);
+    ui::RectTransform::On(page->TypeBadges[t].get())->GetWorldCorners(badge);
+    EXPECT_LE(text[2].x, badge[0].x) << "tab " << t << ": the caption reaches under the badge";
+  }
+}
+
 TEST_F(ItemsViewsTest, SalvageExperienceTakesTheLanguagesWord) {
   const std::string target = Own("hull_e", 1);
   Own("hull_c", 1);

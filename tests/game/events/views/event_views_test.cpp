@@ -921,6 +921,9 @@ TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
       EXPECT_LE(drawn, button_width + 0.5f) << lang.Code << " \"" << text << "\" is wider than its button";
       EXPECT_GE(size, smallest - 0.01f) << lang.Code << " \"" << text << "\" at " << size;
       if (lang.Code == "en") EXPECT_EQ(text, EventViewModel::Timer(button->Shown().seconds)) << "both units";
+      // Arabic's one-letter units stand against their numbers: its two units read within a pixel
+      // of the smallest readable size, not at the last resort below it.
+      if (lang.Code == "ar") EXPECT_GE(size, ui::kit::Theme::Current().type.minimum - 1) << "\"" << text << "\"";
     }
   }
   Loc::SetLanguage("en");
