@@ -33,6 +33,14 @@
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
 #include "game/events/dyson/screens/dyson_demo.h"
+#include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/exoplanet/screens/exoplanet_hud.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_hud_entry.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/terraform/scene/terraform_mode_session.h"
+#include "game/events/terraform/scene/terraform_scene_demo.h"
+#include "game/events/terraform/screens/terraform_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
@@ -707,6 +715,140 @@ TEST_P(BoardTable, FourWholeRowsShowClearOfThePinnedRowAndTheButtonsStandInsideT
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndModes, BoardTable, ::testing::ValuesIn(BoardRows()), NameAndShape<BoardRow>);
+
+// --- the modes' tab bars ---
+
+// Each idle mode's tab bar on the five shapes: every tab's caption whole and all of them at one
+// size, the longest one's (a longer word shrank its own tab's caption alone).
+enum class TabBarMode { Dyson, Exoplanet, Terraform };
+
+struct TabBarRow {
+  Shape shape;
+  TabBarMode mode;
+  const char* name;
+};
+void PrintTo(const TabBarRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<TabBarRow> TabBarRows() {
+  constexpr TabBarRow kModes[] = {{{}, TabBarMode::Dyson, "DysonTabs"},
+                                  {{}, TabBarMode::Exoplanet, "ExoplanetTabs"},
+                                  {{}, TabBarMode::Terraform, "TerraformTabs"}};
+  std::vector<TabBarRow> rows;
+  for (Shape s : kShapes)
+    for (TabBarRow m : kModes) rows.push_back({s, m.mode, m.name});
+  return rows;
+}
+
+class TabBarTable : public PopupSceneTest, public ::testing::WithParamInterface<TabBarRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
+};
+
+TEST_P(TabBarTable, EveryTabsCaptionReadsWholeAtOneSize) {
+  using namespace events;
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  GameObject* safe = ui::kit::Rect(canvas, "Safe").Fill().object();
+  GameObject* bar = nullptr;
+  switch (GetParam().mode) {
+    case TabBarMode::Dyson: bar = DysonEventTabBar::Build(safe->transform())->gameObject(); break;
+    case TabBarMode::Exoplanet: bar = ExoplanetEventTabBar::Build(safe->transform())->gameObject(); break;
+    case TabBarMode::Terraform: {
+      TerraformEventTabBar* tabs = TerraformEventTabBar::Build(safe->transform());
+      tabs->ad_mode = [] { return true; };  // all four tabs
+      bar = tabs->gameObject();
+      break;
+    }
+  }
+  ASSERT_NE(bar, nullptr);
+  driver.RunFrames(5);
+  // Each tab's caption: the first text under its button (a badge's mark comes after it).
+  std::vector<ui::Label*> captions;
+  for (ui::Button* b : bar->GetComponentsInChildren<ui::Button>()) {
+    std::vector<ui::Label*> texts;
+    CollectLabels(b->gameObject(), texts);
+    if (!texts.empty()) captions.push_back(texts.front());
+  }
+  ASSERT_EQ(captions.size(), 4u);
+  const float size = captions[0]->activeFontSize();
+  for (ui::Label* l : captions) {
+    EXPECT_NEAR(l->activeFontSize(), size, 0.01f) << "\"" << l->text() << "\" beside \"" << captions[0]->text() << "\"";
+    if (const std::string cut = CutText(l); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndModes, TabBarTable, ::testing::ValuesIn(TabBarRows()), NameAndShape<TabBarRow>);
+
+// --- a mode entered from the gameplay scene ---
+
+// The terraform mode walked into from the HUD's button on the five shapes: the HUD strip's lines
+// keep clear of the HUD's wallet pills that stand beside them.
+struct SceneRow {
+  Shape shape;
+  const char* name;
+};
+void PrintTo(const SceneRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<SceneRow> SceneRows() {
+  std::vector<SceneRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, "TerraformLive"});
+  return rows;
+}
+
+class ModeSceneTable : public GameplaySceneTest, public ::testing::WithParamInterface<SceneRow> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    std::string error;
+    const auto schedule =
+        events::ParseEventsConfig(R"({"lineup": {"weekend": "terraform", "weekday": "terraform"}, "terraform": {}})", &error);
+    ASSERT_TRUE(schedule) << error;
+    demo = std::make_unique<events::TerraformSceneDemo>(*schedule, events::TerraformEventConfig(),
+                                                        events::TerraformSceneDemo::Options{});
+    events::EventModeRegistry::Main().Register(demo->event().system());
+    Load(GetParam().shape, "en");
+  }
+  void TearDown() override {
+    GameplaySceneTest::TearDown();
+    if (demo) events::EventModeRegistry::Main().Unregister(demo->event().system());
+    demo.reset();
+  }
+  std::unique_ptr<events::TerraformSceneDemo> demo;
+};
+
+TEST_P(ModeSceneTable, TheHudStripsLinesKeepClearOfTheWalletPills) {
+  using namespace events;
+  EventButtonUI* button = LiveEventButton(EventModeId::Terraform);
+  ASSERT_NE(button, nullptr);
+  button->Open();
+  Frames(3);
+  EventJoinPopup* entry = nullptr;
+  for (gameui::Popup* p : popups->OpenPopups())
+    if (auto* j = dynamic_cast<EventJoinPopup*>(p)) entry = j;
+  ASSERT_NE(entry, nullptr);
+  entry->OnJoinClicked();
+  Frames(40);
+  ASSERT_TRUE(TerraformModeSession::Active());
+  TerraformScreenFrame* frame = FindObjectOfType<TerraformScreenFrame>();
+  ASSERT_TRUE(frame && frame->Hud());
+  ASSERT_TRUE(hud && hud->ModeWalletRow);
+  std::vector<Rect> pills;
+  Transform* row = hud->ModeWalletRow->transform();
+  for (int i = 0; i < row->childCount(); ++i)
+    if (GameObject* p = row->GetChild(i)->gameObject(); p->activeInHierarchy()) pills.push_back(test_support::WorldBox(p));
+  ASSERT_FALSE(pills.empty()) << "the POP wallet shows";
+  int seen = 0;
+  for (const Ref<ui::Label>& l : {frame->Hud()->TimerText, frame->Hud()->GemsText, frame->Hud()->AdBoostText}) {
+    if (!l || !l->gameObject()->activeInHierarchy()) continue;
+    ++seen;
+    const Rect box = test_support::WorldBox(l->gameObject());
+    for (const Rect& p : pills)
+      EXPECT_TRUE(test_support::Apart(box, p)) << "\"" << l->text() << "\" at " << Describe(box) << " touches a pill at " << Describe(p);
+    if (const std::string cut = CutText(l.get()); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ModeSceneTable, ::testing::ValuesIn(SceneRows()), NameAndShape<SceneRow>);
 
 }  // namespace
 }  // namespace orv
