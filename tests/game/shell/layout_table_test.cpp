@@ -38,6 +38,11 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_join_popup.h"
+#include "game/events/gates/gates_event_system.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/screens/gates_icon_column_place.h"
+#include "game/events/gates/screens/gates_lobby_ui.h"
+#include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/terraform/scene/terraform_mode_session.h"
 #include "game/events/terraform/scene/terraform_scene_demo.h"
 #include "game/events/terraform/screens/terraform_hud.h"
@@ -849,6 +854,98 @@ TEST_P(ModeSceneTable, TheHudStripsLinesKeepClearOfTheWalletPills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ModeSceneTable, ::testing::ValuesIn(SceneRows()), NameAndShape<SceneRow>);
+
+// The gates lobby over the gameplay scene's own HUD in the mode's layout on the five shapes, a
+// level prepared: the buttons the HUD keeps stand clear of the lobby's header and of every prize.
+class GatesLobbyTable : public GameplaySceneTest, public ::testing::WithParamInterface<SceneRow> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    std::string error;
+    schedule = *events::ParseEventsConfig("{}", &error);
+    events::GatesEventSystem::Sources s;
+    s.functions = &server.functions();
+    s.clock = {[] { return kTuesday + 3600; }, [] { return 1000.0; }};
+    s.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+    s.planets_completed = [] { return 100; };
+    s.ignore_unlock = [] { return false; };
+    s.track = [](const std::string&, const std::string&, const std::vector<AnalyticsValue>&) {};
+    gates::GatesEventConfig config;
+    config.Retired = false;
+    system = std::make_unique<events::GatesEventSystem>(schedule, config, state, std::move(s));
+    Load(GetParam().shape, "en");
+  }
+  void TearDown() override {
+    if (hud) hud->SetEventMode(std::nullopt);
+    if (GameObject* g = scene ? scene->gameObject() : nullptr) Destroy(g);
+    Frames(1);
+    GameplaySceneTest::TearDown();
+    system.reset();
+  }
+  // The scene as the mode's feature makes it: the run scene, the lobby on its overlay and the
+  // HUD's column placed beside it.
+  void MakeScene() {
+    scene = GameObject::Create("GatesEvent")->AddComponent<gates::GatesRunScene>();
+    scene->Init(system->config().Gameplay, Camera::Main());
+    lobby = gates::GatesLobbyUI::Build(scene->Hud()->LobbyRoot(), system.get());
+    scene->gameObject()->AddComponent<gates::GatesIconColumnPlace>()->lobby = lobby;
+  }
+
+  static constexpr std::int64_t kTuesday = 1800316800;  // a window's start
+  events::EventsConfig schedule;
+  events::ScriptedEventServer server{events::EventModeId::Gates};
+  events::GatesEventState state;
+  std::unique_ptr<events::GatesEventSystem> system;
+  Ref<gates::GatesRunScene> scene;
+  Ref<gates::GatesLobbyUI> lobby;
+};
+
+std::vector<SceneRow> LobbyRows() {
+  std::vector<SceneRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, "GatesLobby"});
+  return rows;
+}
+
+TEST_P(GatesLobbyTable, TheHudsKeptButtonsStandClearOfTheHeaderAndThePrizes) {
+  ASSERT_NE(hud, nullptr);
+  hud->SetEventMode(events::EventModeId::Gates);
+  MakeScene();
+  ASSERT_TRUE(scene && lobby && lobby->Header());
+  scene->Session().Prepare(system->NextLevel());
+  lobby->gameObject()->SetActive(true);
+  Frames(10);
+  const gates::GatesWorld* world = scene->Session().World();
+  ASSERT_NE(world, nullptr);
+  // Where the field's camera draws a rock: the field's foot is world 0, its middle world x 0.
+  const gates::GatesPlayfield& field = scene->Session().Field();
+  const Rect on_screen = field.ScreenRect();
+  const float ppu = field.PixelsPerUnit(), middle = on_screen.x + on_screen.width / 2;
+  ASSERT_GT(ppu, 0);
+  std::vector<Rect> rocks;
+  for (const auto& rock : world->Rocks) {
+    if (!rock || rock->Dead) continue;
+    const float r = rock->WorldRadius();
+    rocks.push_back(Rect::MinMaxRect(middle + (rock->Pos.x - r) * ppu, on_screen.y + (rock->Pos.y - r) * ppu,
+                                     middle + (rock->Pos.x + r) * ppu, on_screen.y + (rock->Pos.y + r) * ppu));
+  }
+  ASSERT_FALSE(rocks.empty()) << "the level shows its prizes";
+  ASSERT_TRUE(lobby->gameObject()->activeInHierarchy());
+  const Rect header = test_support::WorldBox(lobby->Header()->gameObject());
+  int seen = 0;
+  for (ui::Button* b : FindObjectsOfType<ui::Button>()) {
+    GameObject* g = b->gameObject();
+    if (!g->activeInHierarchy() || !Under(g, hud->gameObject())) continue;
+    const Rect box = test_support::WorldBox(g);
+    if (box.width <= 0 || box.height <= 0) continue;
+    ++seen;
+    EXPECT_TRUE(test_support::Apart(box, header)) << PathOf(g) << " at " << Describe(box) << " over the header " << Describe(header);
+    for (const Rect& r : rocks)
+      EXPECT_TRUE(test_support::Apart(box, r)) << PathOf(g) << " at " << Describe(box) << " over a rock at " << Describe(r);
+  }
+  EXPECT_GT(seen, 0) << "the settings button stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GatesLobbyTable, ::testing::ValuesIn(LobbyRows()), NameAndShape<SceneRow>);
 
 }  // namespace
 }  // namespace orv
