@@ -856,7 +856,8 @@ TEST_P(ModeSceneTable, TheHudStripsLinesKeepClearOfTheWalletPills) {
 INSTANTIATE_TEST_SUITE_P(Shapes, ModeSceneTable, ::testing::ValuesIn(SceneRows()), NameAndShape<SceneRow>);
 
 // The gates lobby over the gameplay scene's own HUD in the mode's layout on the five shapes, a
-// level prepared: the buttons the HUD keeps stand clear of the lobby's header and of every prize.
+// level prepared: the buttons the HUD keeps stand clear of the lobby's header and of every prize,
+// and the lobby's bar clear of the waiting army.
 class GatesLobbyTable : public GameplaySceneTest, public ::testing::WithParamInterface<SceneRow> {
  protected:
   void SetUp() override {
@@ -930,6 +931,13 @@ TEST_P(GatesLobbyTable, TheHudsKeptButtonsStandClearOfTheHeaderAndThePrizes) {
   }
   ASSERT_FALSE(rocks.empty()) << "the level shows its prizes";
   ASSERT_TRUE(lobby->gameObject()->activeInHierarchy());
+  // The army waits at the field's foot: the lobby's bar leaves it in view.
+  const float ship_y = system->config().Gameplay.ShipY, reach = system->config().Gameplay.ShipSize;
+  const Rect ship = Rect::MinMaxRect(middle + (world->ShipX - reach / 2) * ppu, on_screen.y + (ship_y - reach / 2) * ppu,
+                                     middle + (world->ShipX + reach / 2) * ppu, on_screen.y + (ship_y + reach / 2) * ppu);
+  ASSERT_NE(lobby->Bar(), nullptr);
+  const Rect bar = test_support::WorldBox(lobby->Bar()->gameObject());
+  EXPECT_TRUE(test_support::Apart(bar, ship)) << "the bar at " << Describe(bar) << " over the army at " << Describe(ship);
   const Rect header = test_support::WorldBox(lobby->Header()->gameObject());
   int seen = 0;
   for (ui::Button* b : FindObjectsOfType<ui::Button>()) {

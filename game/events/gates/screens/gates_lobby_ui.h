@@ -65,6 +65,7 @@ class GatesLobbyUI final : public Component {
   // 0: none): in portrait the header starts right of them.
   void SetHeaderLeftPixels(float pixels) { header_left_pixels_ = pixels; }
   const ui::RectTransform* Header() const { return header_.get(); }
+  const ui::RectTransform* Bar() const { return bar_.get(); }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
