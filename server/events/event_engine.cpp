@@ -502,6 +502,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
               BoardAnswer a = Refusal(refused->code, refused->message);
+              if (refused->retry_after_ms > 0) {
+                a.throttled = true;
+                a.retry_after_ms = refused->retry_after_ms;
+                return refuse(200, std::move(a));
+              }
               a.rejected = true;
               return refuse(400, std::move(a));
             }

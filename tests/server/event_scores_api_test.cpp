@@ -395,9 +395,9 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       EXPECT_TRUE(r.body.value("success", false)) << p.hours << " h: " << r.text;
       EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
       // The cells past the seat's columns wait for claims, asked as the client asks them: by a
-      // seat whose cells fill its columns.
+      // seat whose cells fill its columns, a claim spacing apart.
       while (dyson && cells > capacity) {
-        server_.Advance(100);
+        server_.Advance(1000);
         const Answer c = report(p.orders, cells, capacity < 24 + 64 * 4 ? "right" : "left");
         ASSERT_TRUE(MemberOf(c.body, "claim").value("granted", false)) << p.hours << " h: " << c.text;
         capacity += 4;

@@ -208,7 +208,7 @@ TEST_F(ClientRunTest, TheSaveNoticesStayOnScreenUntilAnswered) {
     const char* seconds;
   } cases[] = {{"save-failing", "3"},  {"save-failing-read-only", "3"}, {"save-failing-locked", "3"},
                {"save-remade", "3"},   {"save-restored", "3"},          {"save-nothing-kept", "3"},
-               {"save-failing", "8"}};
+               {"save-restored-over-fresh", "3"}, {"save-fresh-kept", "3"}, {"save-failing", "8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scenario) + " after " + c.seconds + " s");
     std::string log;

@@ -491,6 +491,20 @@ TEST_P(OnboardingWalk, TheChestsLinePointsAtTheChestButtonOnly) {
   chest->SetActive(true);
   Frames(5);
   EXPECT_EQ(shown_on(), "ChestButton ");
+  // What hides it in play: a page open when the chest comes (the skills page of the step before).
+  // The icon column is the run screen's, so the button goes with it; the line waits, and the
+  // pointer is back on the button once the player is back on the run's screen.
+  hud->TabBar->OpenTabByTabId(TabIds::Inventory);
+  Frames(5);
+  EXPECT_FALSE(chest->activeInHierarchy()) << "the icon column hides under a page";
+  EXPECT_FALSE(LineShown());
+  EXPECT_EQ(shown_on().find("ChestButton"), std::string::npos);
+  EXPECT_EQ(coach->Step(), CoachStep::OpenChest);
+  hud->TabBar->ClosePageAndActivateMain();
+  Frames(5);
+  EXPECT_TRUE(chest->activeInHierarchy());
+  EXPECT_TRUE(LineShown());
+  EXPECT_EQ(shown_on(), "ChestButton ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnboardingWalk, ::testing::Values(Shape{720, 1280}, Shape{1280, 720}),

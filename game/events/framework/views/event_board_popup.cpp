@@ -336,8 +336,10 @@ void EventBoardPopup::RefreshStage() {
   GameObject* root = StageRoot.get();
   if (!root || !s || !s->board_stage) return;
   const BoardStage stage = s->board_stage();
-  if (stage.name != shown_stage_) {
+  // The icon may change under the same name (the own system's newest planet).
+  if (stage.name != shown_stage_ || stage.icon.get() != shown_stage_icon_) {
     shown_stage_ = stage.name;
+    shown_stage_icon_ = stage.icon.get();
     if (ui::Label* l = StageNameText.get()) Loc::SetPlainText(*l, stage.name);
     if (ui::Image* icon = StageIcon.get()) {
       icon->gameObject()->SetActive(stage.icon != nullptr);
@@ -360,11 +362,9 @@ void EventBoardPopup::RefreshStage() {
     ui::RectTransform* r = fill->rectTransform();
     if (r->anchorMax().x != p) r->setAnchorMax({p, r->anchorMax().y});
   }
-  const int percent = static_cast<int>(std::floor(p * 100));
-  if (percent != shown_percent_) {
-    shown_percent_ = percent;
-    if (ui::Label* l = StageProgressText.get()) l->setText(std::to_string(percent) + "%");
-  }
+  const std::string text = stage.progress_text.empty() ? std::to_string(static_cast<int>(std::floor(p * 100))) + "%"
+                                                        : stage.progress_text;
+  if (ui::Label* l = StageProgressText.get(); l && l->text() != text) Loc::SetText(*l, text);
 }
 
 void EventBoardPopup::Pull() {
@@ -614,7 +614,7 @@ void EventBoardPopup::FitHeader() {
     const float split = beside ? kRankCellBeside : kRankCellStacked;
     // Narrower cells keep their texts on one line, shrinking them if they must.
     if (beside)
-      for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText})
+      for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText, StageNameText})
         if (l) ui::kit::LabelElement(l->gameObject()).Wrap(false).AutoSize();
     for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText})
       if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({0, r->anchorMin().y}, {split, r->anchorMax().y});

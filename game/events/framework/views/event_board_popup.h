@@ -109,7 +109,7 @@ class EventBoardPopup final : public EventPopup {
   std::optional<BarPlace> rewards_bar_;  // the rewards button's place in the bar
   int header_frame_ = -1, header_frames_ = 0;
   std::string shown_stage_;
-  int shown_percent_ = -1;
+  const Sprite* shown_stage_icon_ = nullptr;
   double next_header_ = 0;  // unscaled time of the next once-a-second header refresh
 };
 

@@ -40,6 +40,7 @@ struct BoardStage {
   std::string name;  // final text
   SpritePtr icon;    // none: no icon
   float progress01 = 0;  // the share of the stage cleared
+  std::string progress_text;  // final text beside the bar; empty: the share in percent
 };
 
 // A board row's stage cell: how far the member got (its text, final, and an icon or none).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/anim/tween.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
@@ -199,6 +200,70 @@ TEST_F(EventViewsTest, BoardListsEveryMemberWithTheLinesAndScrollsToTheOwnRow) {
       EXPECT_GT(y(board->RelegationLine.get()), y(board->RowAt(7)));
     }
   }
+}
+
+// The reward texts the tables and the results share: the table's plain amounts, the result's "x"
+// counts, and a chest counted after its name behind the chest glyph in both.
+TEST_F(EventViewsTest, RewardTextsCountChestsBehindTheirGlyphAndResultsCountEveryAmount) {
+  const std::string chest = ui::kit::SpriteTag(kIconChest) + " ";
+  struct Case {
+    Reward reward;
+    std::string table, result;
+  } cases[] = {
+      {{"Gem", 800}, ui::kit::SpriteTag(kIconGem) + " 800", ui::kit::SpriteTag(kIconGem) + " x800"},
+      {{"Prestige", 5}, ui::kit::SpriteTag(kIconPrestige) + " 5", ui::kit::SpriteTag(kIconPrestige) + " x5"},
+      {{"ChestSmall", 4}, chest + "Small Chest x4", chest + "Small Chest x4"},
+      {{"ChestLarge", 1}, chest + "Large Chest x1", chest + "Large Chest x1"},
+      {{"ChestTournament", 2}, chest + "Tournament Chest x2", chest + "Tournament Chest x2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reward.type);
+    EXPECT_EQ(TournamentScreens::RewardText(c.reward), c.table);
+    EXPECT_EQ(TournamentScreens::ResultRewardText(c.reward), c.result);
+  }
+  // Every table writes its chest count after the name.
+  for (const auto& language : Loc::Languages()) {
+    const std::string code(language.Code);
+    Loc::SetLanguage(code);
+    for (const char* key : {"Events.Reward.ChestSmall", "Events.Reward.ChestLarge", "Events.Reward.ChestTournament"}) {
+      const std::string text = Loc::Get(key, 3);
+      EXPECT_TRUE(text.ends_with("x3") || text.ends_with(std::string("\xC3\x97") + "3")) << code << " " << key << ": " << text;
+    }
+  }
+  Loc::SetLanguage("en");
+}
+
+// The stage panel follows its mode's stage each frame: a new picture under the same name, and the
+// mode's own progress text in place of the percent where it gives one.
+TEST_F(EventViewsTest, TheStagePanelShowsItsPictureAndTheModesProgressText) {
+  Join();
+  const SpritePtr first = EventBoardRowUI::FlagFor("DE"), second = EventBoardRowUI::FlagFor("FR");  // any pictures
+  ASSERT_TRUE(first && second);
+  BoardStage stage{"My System", first, 0.38f};
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.board_stage = [&stage] { return stage; };
+  EventScreens::Register(std::move(screens));
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  sys().ApplyBoardResponse(Board(10, 5), false);
+  Frames(2);
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->StageIcon && board->StageProgressText && board->StageNameText);
+  EXPECT_EQ(board->StageNameText->text(), "My System");
+  EXPECT_EQ(board->StageIcon->sprite(), first);
+  EXPECT_EQ(board->StageProgressText->text(), "38%") << "the share in percent by default";
+  stage.icon = second;
+  stage.progress01 = 0.4f;
+  stage.progress_text = "4/10";
+  Frames(2);
+  EXPECT_EQ(board->StageIcon->sprite(), second) << "a new picture under the same name";
+  EXPECT_EQ(board->StageProgressText->text(), "4/10");
+  stage.icon = nullptr;
+  Frames(2);
+  EXPECT_FALSE(board->StageIcon->gameObject()->activeSelf()) << "no picture, no empty frame";
+  popups->CloseAllPopups({});
+  Frames();
+  EventScreens::Register(TournamentScreens::Of(services->tournament()));
 }
 
 // A board with a stage panel on a short (landscape) screen stands the stage beside the own rank and
