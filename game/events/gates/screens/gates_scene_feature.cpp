@@ -10,6 +10,7 @@
 #include "game/events/framework/scene_mode_feature.h"
 #include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_screens.h"
+#include "game/events/gates/screens/gates_icon_column_place.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
 #include "game/events/gates/screens/gates_run_hud_veil.h"
@@ -44,7 +45,9 @@ struct GatesSceneParts {
     };
     GatesEventSystem* system = &e;
     e.SetSession(::orv::gates::GatesRunPort(scene, [system] { system->ReturnToLobby(); }));
-    if (::orv::gates::GatesHudUI* hud = s->Hud()) ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system);
+    if (::orv::gates::GatesHudUI* hud = s->Hud())
+      if (::orv::gates::GatesLobbyUI* lobby = ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system))
+        root->AddComponent<::orv::gates::GatesIconColumnPlace>()->lobby = lobby;
   }
 
   void DestroyAll() {
