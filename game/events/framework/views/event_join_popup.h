@@ -52,7 +52,7 @@ class EventJoinPopup final : public EventPopup {
   std::vector<Ref<ui::Image>> route_;
   // The stops whose pictures are still to be made, in route order.
   std::vector<std::pair<Ref<ui::Image>, std::function<SpritePtr()>>> pending_icons_;
-  // The mode's warm-up steps not yet run (EventScreens::warm_up).
+  // How many of the mode's warm-up steps (EventScreens::warm_up) have run this showing.
   std::size_t warmed_ = 0;
   bool fetching_ = false, joining_ = false;
   int shown_running_ = -1;

@@ -176,8 +176,8 @@ const SpritePtr& GatesArt::Drone() {
 
 const std::vector<std::function<void()>>& GatesArt::MakeSteps() {
   static const std::vector<std::function<void()>> steps = {
-      [] { Panel(); }, [] { Frame(); },   [] { SoftDot(); }, [] { Ring(); },
-      [] { Chevron(); }, [] { BulletTexture(); }, [] { Ship(); },  [] { Drone(); },
+      [] { Panel(); },   [] { Frame(); },         [] { SoftDot(); }, [] { Ring(); },
+      [] { Chevron(); }, [] { BulletTexture(); }, [] { Ship(); },    [] { Drone(); },
   };
   return steps;
 }
