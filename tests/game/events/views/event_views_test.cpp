@@ -4,10 +4,12 @@
 // dismissed until it failed, the reward table's league steps, the entry button and the popup roles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 #include <string>
 
 #include "engine/anim/tween.h"
@@ -796,6 +798,38 @@ TEST_F(EventViewsTest, AnEventPopupsTitleKeepsClearOfItsCloseButtonOnOneLine) {
     EXPECT_EQ(lay.lines.size(), 1u) << text;
     EXPECT_LE(lay.width, title->rectTransform()->rect().width + 0.5f) << text << ": runs out of its band";
   }
+}
+
+// The mode's warm-up steps run while the join popup shows, a few a frame: a step that uses up the
+// frame's share leaves the next for a later frame, each runs once a showing, and the popup shown
+// again runs them again (they are cheap once made).
+TEST_F(EventViewsTest, TheJoinPopupRunsTheModesWarmUpStepsAFewAFrame) {
+  int frame = 0;
+  std::vector<std::vector<int>> ran(4);
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  for (std::size_t i = 0; i < ran.size(); ++i)
+    screens.warm_up.push_back([&, i] {
+      ran[i].push_back(frame);
+      if (i == 1) {  // longer than the frame's share
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+        }
+      }
+    });
+  EventScreens::Register(std::move(screens));
+  auto show = [&] {
+    EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+    for (int i = 0; i < 6; ++i, ++frame) Frames(1);
+    ASSERT_NE(Open<EventJoinPopup>(), nullptr);
+  };
+  show();
+  for (const auto& r : ran) ASSERT_EQ(r.size(), 1u) << "each step once while the popup shows";
+  EXPECT_LE(ran[0][0], ran[1][0]);
+  EXPECT_LT(ran[1][0], ran[2][0]) << "the step after the long one waits for the next frame";
+  popups->CloseAllPopups({});
+  Frames(2);
+  show();
+  for (const auto& r : ran) EXPECT_EQ(r.size(), 2u) << "shown again, the steps run again";
 }
 
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {
