@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "services/store/store_receipt.h"
 #include "tests/server/test_server.h"
 
 namespace orv::server::testing {
@@ -40,6 +41,8 @@ class EventScoresApi : public ::testing::Test {
           std::ofstream(path) << kSchedule;
           s.events_file = path;
           s.id_token_ttl_seconds = 60LL * 86400;
+          s.store_receipt_key = receipt_key_;
+          s.products_file = std::string(ORV_SOURCE_DIR) + "/assets/store/products.json";
         }) {
     server_.SetNowMs((kTuesday + 3600) * 1000);
   }
@@ -51,6 +54,17 @@ class EventScoresApi : public ::testing::Test {
     return server_.Post("/functions/" + fn, raw, s.id_token);
   }
 
+  // A purchase of `product` at its dollar price for `s`'s account, signed by the store or, with
+  // `forged`, by another key; the server's answer.
+  Answer Buy(const TestServer::Session& s, const std::string& product, double dollars, bool forged = false) {
+    const store::StoreReceipt r{"tx-" + std::to_string(++receipts_), product, s.uid,
+                                static_cast<std::int64_t>(std::llround(dollars * 1e6)), "USD", server_.now_ms()};
+    const std::string text = store::SignReceipt(r, forged ? codec::RandomBytes(32) : receipt_key_);
+    return server_.Post("/functions/verifypurchase", Json{{"receipt", text}, {"productId", product}}, s.id_token);
+  }
+
+  Bytes receipt_key_ = codec::RandomBytes(32);
+  int receipts_ = 0;
   TempDir dir_;
   TestServer server_;
 };
@@ -518,6 +532,61 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     const bool is_newcomer = row["userId"] == newcomer.uid;
     EXPECT_EQ(row["claimL"], is_newcomer ? 4 : 0) << r.text;
     EXPECT_EQ(row["claimR"], 0) << r.text;
+  }
+}
+
+// A time warp of H hours lets the bound stand H hours further on, for every warp the account's
+// verified purchases hold since its join. Ten minutes after the join, a score that only two of the
+// 72-hour warps explain (above the bound read 72 hours on, below it read 144 hours on) is refused
+// while the account holds none of its own that count: one bought before the join, two bought by
+// another account, one whose receipt the store did not sign; then with one warp of its own, still
+// refused; with the second (a 72-hour warp, or a 2-hour and a 12-hour one short of it), taken.
+TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHoursFurtherOn) {
+  struct Mode {
+    const ModeBound& mode;
+    const char* warp;  // the 72-hour one
+    const char* small;  // the 2-hour one
+    const char* medium;  // the 12-hour one
+    double orders;
+  };
+  const Mode modes[] = {
+      {kModeBounds[5], "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
+      {kModeBounds[6], "brasko.exoplanetwarp3", "brasko.exoplanetwarp1", "brasko.exoplanetwarp2", 9.4},
+  };
+  constexpr double kAtHours = 10.0 / 60;
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode.submit);
+    const Bound& bound = m.mode.bound;
+    ASSERT_GT(m.orders, bound.At(kAtHours + 72 + 12 + 2));
+    ASSERT_LT(m.orders, bound.At(kAtHours + 144));
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto buyer = server_.Anonymous();
+    const auto other = server_.Anonymous();
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);  // before the join
+    server_.Advance(1000);
+    ASSERT_TRUE(Call(m.mode.join, Json::object(), buyer).body["success"].get<bool>());
+    ASSERT_TRUE(Call(m.mode.join, Json::object(), other).body["success"].get<bool>());
+    server_.Advance(1000);
+    ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99, /*forged=*/true).body.value("error", ""), "RECEIPT_FORGED");
+    server_.Advance(static_cast<std::int64_t>(kAtHours * 3'600'000) - 2000);
+    const auto report = [&] {
+      server_.Advance(5000);
+      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), buyer);
+    };
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.small, 0.99).status, 200);
+    ASSERT_EQ(Buy(buyer, m.medium, 4.99).status, 200);
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    const Answer taken = report();
+    EXPECT_TRUE(taken.body.value("improved", false)) << taken.text;
+    // The other account's warps raise nobody else's bound: its own stands on them.
+    server_.Advance(5000);
+    EXPECT_TRUE(Call(m.mode.submit, ScoreOf(m.mode, m.orders), other).body.value("improved", false));
   }
 }
 
