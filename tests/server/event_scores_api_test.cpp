@@ -590,5 +590,49 @@ TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHours
   }
 }
 
+// The fastest runs with many time warps, as orv-event-rates measured them (`3 1 W T`: warps of W
+// hours in all bought T hours after the start; docs/server-api.md), pass the lines read at the
+// hours since the join: a player who bought them is taken at every measured time, while the same
+// scores from an account without the purchases are refused.
+TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
+  struct Point {
+    double hours, orders;
+  };
+  struct Run {
+    const ModeBound& mode;
+    const char* prefix;  // the warps' product ids without their 1, 2, 3
+    int of_each;
+    double at_hours;
+    std::vector<Point> points;
+  };
+  const Run runs[] = {
+      {kModeBounds[5], "brasko.dysonwarp", 100, 0.25, {{0.5, 6.289}, {1, 6.294}, {2, 6.302}, {3, 6.311}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 100, 0.25, {{0.5, 6.606}, {1, 6.750}, {2, 6.847}, {3, 7.033}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 10, 2.9, {{3, 7.635}}},
+  };
+  const std::pair<const char*, double> kinds[] = {{"1", 0.99}, {"2", 4.99}, {"3", 9.99}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::string(run.mode.submit) + " " + std::to_string(run.of_each));
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto buyer = server_.Anonymous();
+    const auto without = server_.Anonymous();
+    ASSERT_TRUE(Call(run.mode.join, Json::object(), buyer).body["success"].get<bool>());
+    ASSERT_TRUE(Call(run.mode.join, Json::object(), without).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    server_.SetNowMs(joined_ms + static_cast<std::int64_t>(run.at_hours * 3'600'000));
+    for (int i = 0; i < run.of_each; ++i)
+      for (const auto& [kind, dollars] : kinds) ASSERT_EQ(Buy(buyer, run.prefix + std::string(kind), dollars).status, 200);
+    bool refused_without = false;
+    for (const Point& p : run.points) {
+      server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
+      const Answer r = Call(run.mode.submit, ScoreOf(run.mode, p.orders), buyer);
+      EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
+      refused_without |= Call(run.mode.submit, ScoreOf(run.mode, p.orders), without).body.value("error", "") ==
+                         "SCORE_TOO_HIGH";
+    }
+    EXPECT_TRUE(refused_without);
+  }
+}
+
 }  // namespace
 }  // namespace orv::server::testing
