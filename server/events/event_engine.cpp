@@ -124,8 +124,11 @@ std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const 
   // stands at most where the fastest run without them stands H hours later. Every warp counts,
   // the ones the measured lines played included: this holds without them.
   double hours = 0;
-  for (const events::WarpProduct& p : d.warps)
-    if (p.id) hours += p.hours * static_cast<double>(std::max<std::int64_t>(0, purchase_count_(tx, uid, p.id, since_ms)));
+  for (const events::WarpProduct& p : d.warps) {
+    if (!p.id) continue;
+    const std::int64_t bought = purchase_count_(tx, uid, p.id, since_ms);
+    hours += p.hours * static_cast<double>(std::max<std::int64_t>(0, bought));
+  }
   if (hours <= 0) return since_ms;
   const double back_ms = std::min(hours * 3'600'000.0, static_cast<double>(std::max<std::int64_t>(0, since_ms - 1)));
   return since_ms - static_cast<std::int64_t>(back_ms);

@@ -621,7 +621,8 @@ TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
     const std::int64_t joined_ms = server_.now_ms();
     server_.SetNowMs(joined_ms + static_cast<std::int64_t>(run.at_hours * 3'600'000));
     for (int i = 0; i < run.of_each; ++i)
-      for (const auto& [kind, dollars] : kinds) ASSERT_EQ(Buy(buyer, run.prefix + std::string(kind), dollars).status, 200);
+      for (const auto& [kind, dollars] : kinds)
+        ASSERT_EQ(Buy(buyer, run.prefix + std::string(kind), dollars).status, 200);
     bool refused_without = false;
     for (const Point& p : run.points) {
       server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
