@@ -167,7 +167,7 @@ TEST_F(DysonPopupModelsTest, TheCycleAndTheRatesTakeTheLanguagesUnits) {
     const char* language;
     std::string second, per_second;
   };
-  const Case cases[] = {{"en", " s", "/s"}, {"de", " Sek", "/s"}, {"ja", "秒", "/秒"}, {"ar", " ث", "/ث"}, {"ru", " с", "/с"}};
+  const Case cases[] = {{"en", " s", "/s"}, {"de", " Sek", "/s"}, {"ja", "秒", "/秒"}, {"ar", "ث", "/ث"}, {"ru", " с", "/с"}};
   Make({.levels = {10}});
   SetUpgrade(DysonUpgradeKind::Speed, 11);
   const std::string cycle = fmt::Format(Eco().CycleSeconds(0), "0.##");

@@ -257,7 +257,7 @@ TEST_F(TerraformScreenModelsTest, TheStationFiguresTakeTheLanguagesWords) {
   const Case cases[] = {{"en", " s", "/s", "Woodland"},
                         {"de", " Sek", "/s", "Waldland"},
                         {"ja", "秒", "/秒", "森林地帯"},
-                        {"ar", " ث", "/ث", "غابات"}};
+                        {"ar", "ث", "/ث", "غابات"}};
   Start({.levels = {3, 1}});
   ASSERT_EQ(Eco().config().ArtPlanet(Eco().Planet()), 1);
   const std::string cycle = fmt::Format(Eco().CycleSeconds(0), "0.##");
