@@ -52,7 +52,7 @@ void DysonEventSystem::AddModeHooks(ClientMode& m) {
   m.report_news = [this] {
     return server_cells_ >= 0 && (Cells() > server_cells_ || std::abs(Rate() - seat_.rate) > 1e-9);
   };
-  m.read_answer = [this](const Json& answer) { ReadAnswer(answer); };
+  m.read_answer = [this](const Json& answer, bool overtaken) { ReadAnswer(answer, overtaken); };
 }
 
 void DysonEventSystem::TickJoined() {
@@ -96,7 +96,7 @@ void DysonEventSystem::ResetSession() {
 
 // --- answers ---
 
-void DysonEventSystem::ReadAnswer(const Json& answer) {
+void DysonEventSystem::ReadAnswer(const Json& answer, bool overtaken) {
   // An owed result names the star its bucket reached beside the framework's members.
   if (auto r = answer.find("pendingResult"); r != answer.end() && r->is_object()) {
     const auto key = r->find("key");
@@ -116,7 +116,8 @@ void DysonEventSystem::ReadAnswer(const Json& answer) {
   if (x->planets) planets_ = *x->planets;
   server_planet_ = std::max(server_planet_, x->planet);
   if (x->claim) server_planet_ = std::max(server_planet_, x->claim->planet);
-  if (x->player_seat && x->player_seat->seat >= 0) {
+  // An overtaken answer's row holds an older drain anchor and claims: the seat stays the report's.
+  if (x->player_seat && x->player_seat->seat >= 0 && !overtaken) {
     DysonSeatRecord s = *x->player_seat;
     // Claims only grow: an older answer arriving late does not take cells back.
     if (seat_known_ && s.seat == seat_.seat) {

@@ -95,7 +95,7 @@ class DysonEventSystem : public IdleEventSystem {
   std::vector<RankBand> FallbackBands() const override;
 
  private:
-  void ReadAnswer(const Json& answer);
+  void ReadAnswer(const Json& answer, bool overtaken);
   // The ring and the stars of the server configuration the state cached from an earlier answer
   // (an answer carries it only when its version changed); unreadable members keep the bundled
   // schedule's values.

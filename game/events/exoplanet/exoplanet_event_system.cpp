@@ -62,7 +62,7 @@ void ExoplanetEventSystem::AddModeHooks(ClientMode& m) {
   m.report_news = [this] {
     return server_orbits_ >= 0 && (server_orbits_ < Orbits() || server_planets_ < PlanetsBuilt());
   };
-  m.read_answer = [this](const Json& answer) { ReadAnswer(answer); };
+  m.read_answer = [this](const Json& answer, bool overtaken) { ReadAnswer(answer, overtaken); };
 }
 
 void ExoplanetEventSystem::ResetSession() {
@@ -75,12 +75,13 @@ void ExoplanetEventSystem::ResetSession() {
 
 // --- answers ---
 
-void ExoplanetEventSystem::ReadAnswer(const Json& answer) {
+void ExoplanetEventSystem::ReadAnswer(const Json& answer, bool overtaken) {
   answer_row_.reset();
   std::string key = Sys().Window().Key;
   if (auto w = answer.find("window"); w != answer.end() && w->is_object())
     if (auto k = w->find("key"); k != w->end() && k->is_string()) key = k->get<std::string>();
-  if (auto p = answer.find("player"); p != answer.end() && p->is_object()) {
+  // An overtaken answer's row holds older orbits and planets: the report's stand.
+  if (auto p = answer.find("player"); p != answer.end() && p->is_object() && !overtaken) {
     const auto sys = SystemOf(*p);
     if (!sys) {
       log::Warn(kOwner, "an answer's player row names no readable system; it is ignored");

@@ -81,7 +81,7 @@ class ExoplanetEventSystem : public IdleEventSystem {
   std::vector<RankBand> FallbackBands() const override;
 
  private:
-  void ReadAnswer(const Json& answer);
+  void ReadAnswer(const Json& answer, bool overtaken);
 
   ExoplanetEconomyPort economy_;
   ExoplanetRewards rewards_;

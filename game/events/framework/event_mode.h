@@ -64,8 +64,10 @@ struct ClientMode {
   // usual spacing although the score did not rise.
   std::function<bool()> report_news;
   // A readable answer's members of the mode's own (seats, the star), read just before the
-  // framework applies it; only answers that succeeded.
-  std::function<void(const Json& answer)> read_answer;
+  // framework applies it; only answers that succeeded. `overtaken`: an open's answer that a later
+  // report's answer overtook; its player row is older than the one taken, so the mode leaves its
+  // own figures of the player as they are, as the framework leaves the best and rank.
+  std::function<void(const Json& answer, bool overtaken)> read_answer;
 
   EventModeId id() const { return server->id; }
   std::string LogOwner() const { return LogOwnerOf(*server); }

@@ -419,7 +419,7 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
 }
 
 void EventSystem::ApplyBoardReply(const BoardReply& r, bool carries_result, bool stale) {
-  if (mode_.read_answer && r.body.is_object()) mode_.read_answer(r.body);
+  if (mode_.read_answer && r.body.is_object()) mode_.read_answer(r.body, stale);
   ApplyBoardResponse(r.answer, carries_result, stale);
 }
 

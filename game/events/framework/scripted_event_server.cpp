@@ -55,7 +55,17 @@ const std::string& ScriptedEventServer::BoardText() {
   return board_text_;
 }
 
+void ScriptedEventServer::DeliverHeld() {
+  std::vector<std::function<void()>> held = std::move(held_);
+  held_.clear();
+  for (auto& deliver : held) deliver();
+}
+
 void ScriptedEventServer::Answer(const std::string& function, const std::string& body, HttpCallback done) {
+  if (hold && hold(function))
+    done = [this, done = std::move(done)](HttpResponse r) {
+      held_.push_back([done, r = std::move(r)] { done(r); });
+    };
   ++requests_;
   calls_.push_back(function);
   bodies_.push_back(body);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/events/shared/event_wire.h"
 #include "game/online/functions_client.h"
@@ -49,6 +50,12 @@ class ScriptedEventServer {
   std::function<std::optional<HttpResponse>(const std::string& function)> script;
   // Adds a mode's own members to an answer the script left to the board (or a claim's).
   std::function<void(const std::string& function, Json& answer)> decorate;
+  // Calls it names are answered as the board stands when they come, but their answers are kept
+  // back until DeliverHeld(), in the order they came: answers on parallel connections arrive in
+  // any order.
+  std::function<bool(const std::string& function)> hold;
+  void DeliverHeld();
+  std::size_t Held() const { return held_.size(); }
 
   int Requests() const { return requests_; }
   // The calls so far by function name, in order.
@@ -65,6 +72,7 @@ class ScriptedEventServer {
   bool dirty_ = true;
   int requests_ = 0;
   std::vector<std::string> calls_, bodies_;
+  std::vector<std::function<void()>> held_;
   std::unique_ptr<online::FunctionsClient> functions_;
 };
 

@@ -21,7 +21,8 @@ void TerraformEventSystem::AddModeHooks(ClientMode& m) {
   // A planet completed is news for the bucket until the server echoes it.
   // The server keeps the furthest planet reported: only a further one is news.
   m.report_news = [this] { return server_planet_ >= 0 && server_planet_ < Planet(); };
-  m.read_answer = [this](const Json& answer) {
+  m.read_answer = [this](const Json& answer, bool overtaken) {
+    if (overtaken) return;  // its row holds an older planet than the report's answer did
     auto p = answer.find("player");
     if (p == answer.end() || !p->is_object()) return;
     auto joined = p->find("joined");

@@ -412,6 +412,37 @@ TEST_F(DysonLifecycle, ColumnClaimAsksTheServerAndGrowsOnlyClaims) {
   EXPECT_EQ(dyson->Seat().claim_r, 4);
 }
 
+// A board request read before a report was stored but answered after the report's answer (answers
+// on parallel connections come in any order): the seat stays the report's, its drain anchor, rate,
+// claims and cells, and the cells it already told are no news.
+TEST_F(DysonLifecycle, AnOpenAnswerOvertakenByAReportsAnswerLeavesTheReportsSeat) {
+  server.EditBoard().player->best = EventScore::FromValue(100);
+  server_cells = 6;
+  own_seat = {3, 100, 6, kTuesday + 3600, 1, 0};
+  JoinAndEnter();
+  dyson->Tick(0.1f);
+  server.hold = [](const std::string& f) { return f == "opendysonevent"; };
+  dyson->system().OpenBoard(nullptr, true);
+  ASSERT_EQ(server.Held(), 1u) << "the board was asked for";
+  server.hold = nullptr;
+  now += 100;
+  cells = 8;
+  server_cells = 8;
+  const DysonSeatRecord newer{3, 700, 8, now, 2, 1};
+  own_seat = newer;
+  ASSERT_TRUE(dyson->ClaimColumn("left"));
+  ASSERT_EQ(dyson->Seat(), newer);
+  const int reports = Submits();
+  const std::size_t heard = seats_heard.size();
+  server.DeliverHeld();
+  EXPECT_EQ(dyson->Seat(), newer) << "the older answer came last";
+  EXPECT_EQ(seats_heard.size(), heard) << "the economy is not handed the older anchor";
+  EXPECT_TRUE(dyson->system().BoardLoaded()) << "its board is still taken";
+  real += 61;
+  dyson->Tick(0.1f);
+  EXPECT_EQ(Submits(), reports) << "the server holds the cells and rate already";
+}
+
 // A claim too soon after the seat's last granted column is answered THROTTLED: the tap is not
 // lost or told as a failed connection; the claim stays in flight and goes again after the wait.
 TEST_F(DysonLifecycle, AClaimTheServerHoldsIsSentAgainAfterItsWait) {

@@ -143,6 +143,31 @@ TEST_F(ExoplanetWhole, TheJoinStartsTheRunAndReportsCarryOrbitsUntilEchoed) {
   EXPECT_EQ(LastSubmit()["points"], 69.0);
 }
 
+// A board request read before a report was stored but answered after the report's answer (answers
+// on parallel connections come in any order): the player's system stays the report's.
+TEST_F(ExoplanetWhole, AnOpenAnswerOvertakenByAReportsAnswerLeavesTheReportsOrbits) {
+  server_orbits = server_planets = 1;
+  JoinAndEnter();
+  event->events().Tick(0.5f);
+  server.hold = [](const std::string& f) { return f == "openexoplanetevent"; };
+  event->system().OpenBoard(nullptr, true);
+  ASSERT_EQ(server.Held(), 1u) << "the board was asked for";
+  server.hold = nullptr;
+  economy().AddPoints(2);
+  ASSERT_TRUE(economy().TryBuyUpgrade(ExoplanetUpgradeKind::NewOrbit));
+  server_orbits = 2;
+  ASSERT_TRUE(event->system().SubmitNow(Json::object(), false, nullptr));
+  ASSERT_EQ(event->events().OwnSystem().orbits, 2);
+  const int reports = Submits();
+  server.DeliverHeld();
+  EXPECT_EQ(event->events().OwnSystem().orbits, 2) << "the older answer came last";
+  EXPECT_EQ(event->events().ServerOrbits(), 2);
+  EXPECT_EQ(event->state().Run().ReportedOrbits, 2);
+  real += 61;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), reports) << "the server holds the orbits already";
+}
+
 TEST_F(ExoplanetWhole, TheGalaxyListsTheMembersInRankOrderWithPlainNames) {
   JoinAndEnter();
   real += 4;  // past the entry flight: the board is read

@@ -132,6 +132,31 @@ TEST_F(TerraformWhole, APlanetDoneInsideTheEventIsCompletedAndReported) {
   EXPECT_EQ(Submits(), before + 1);
 }
 
+// A board request read before a report was stored but answered after the report's answer (answers
+// on parallel connections come in any order): the planet the server holds stays the report's.
+TEST_F(TerraformWhole, AnOpenAnswerOvertakenByAReportsAnswerLeavesTheReportsPlanet) {
+  JoinAndEnter();
+  event->state().AddPop(BigDouble(50));
+  event->events().Tick(0.1f);
+  ASSERT_EQ(Submits(), 1);
+  server.hold = [](const std::string& f) { return f == "openterraformevent"; };
+  event->system().OpenBoard(nullptr, false);
+  ASSERT_EQ(server.Held(), 1u) << "the board was asked for";
+  server.hold = nullptr;
+  for (std::int32_t i = 0; i < economy().StationCount(); ++i) economy().SetLevel(i, economy().StationCap(i), false);
+  event->events().Tick(0.1f);
+  ASSERT_EQ(economy().Planet(), 2);
+  real += 61;
+  event->events().Tick(0.1f);
+  ASSERT_EQ(Submits(), 2);
+  ASSERT_EQ(event->events().ServerPlanet(), 2);
+  server.DeliverHeld();
+  EXPECT_EQ(event->events().ServerPlanet(), 2) << "the older answer came last";
+  real += 61;
+  event->events().Tick(0.1f);
+  EXPECT_EQ(Submits(), 2) << "the server holds the planet already";
+}
+
 // The completion's record for its popup: the planet done and the next by name, the Terra Gems paid,
 // and the rank the planet's start score takes on the board (none for a planet begun without one).
 TEST_F(TerraformWhole, ACompletionRecordsTheRankItsPlanetBeganAt) {
