@@ -5,15 +5,14 @@
 // a window is running at any time; the clock is the test's.
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <thread>
 
-#include "tests/server/test_server.h"
+#include "tests/server/event_api_fixture.h"
 
 namespace orv::server::testing {
 namespace {
 
-constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
+constexpr std::int64_t kTuesday = kEventTestTuesday;
 constexpr std::int64_t kHalfHourMs = 1'800'000;
 
 // Each mode at its built-in growth; claims not held back by a spacing of 0 s elsewhere.
@@ -32,27 +31,9 @@ Json MemberOf(const Json& answer, const char* name) {
   return it != answer.end() && it->is_object() ? *it : Json::object();
 }
 
-class EventScoresApi : public ::testing::Test {
+class EventScoresApi : public EventApiTest {
  protected:
-  EventScoresApi()
-      : server_([this](ServerSettings& s) {
-          const std::string path = dir_.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;
-        }) {
-    server_.SetNowMs((kTuesday + 3600) * 1000);
-  }
-
-  Answer Call(const std::string& fn, const Json& body, const TestServer::Session& s) {
-    return server_.Post("/functions/" + fn, body, s.id_token);
-  }
-  Answer Call(const std::string& fn, const std::string& raw, const TestServer::Session& s) {
-    return server_.Post("/functions/" + fn, raw, s.id_token);
-  }
-
-  TempDir dir_;
-  TestServer server_;
+  EventScoresApi() : EventApiTest(kSchedule) {}
 };
 
 // Per mode: half an hour after the join a first score may reach the start + half the hourly
@@ -310,7 +291,7 @@ const ModeBound kModeBounds[] = {
     {"joinsolarevent", "submitsolarscore", "", {10, 40}},
     {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
     {"jointerraformevent", "submitterraformscore", "", kTerraformBound},
-    {"joingatesevent", "submitgateslevel", "level", {10, 120}},
+    {"joingatesevent", "submitgateslevel", "level", {10, 195}},
     {"joindysonevent", "submitdysonscore", "points", kDysonBound},
     {"joinexoplanetevent", "submitexoplanetscore", "points", kExoplanetBound},
 };
@@ -409,6 +390,21 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       const Answer r = report(run.points.back().orders + 0.001, kRingRoom, "");
       EXPECT_TRUE(r.body.value("success", false)) << r.text;
       EXPECT_EQ(MemberOf(r.body, "player").value("cells", std::int64_t{0}), kRingRoom) << r.text;
+    }
+  }
+
+  {
+    // Gates: a level won every boss time plus ending (19.5 + 1.1 s, no level is finished sooner),
+    // each reported at once, through the first hour; the bound's room only grows after it.
+    SCOPED_TRACE("submitgateslevel");
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call("joingatesevent", Json::object(), s).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    for (std::int64_t level = 1; level <= 175; ++level) {
+      server_.SetNowMs(joined_ms + level * 20'600);
+      const Answer r = Call("submitgateslevel", Json{{"level", level}}, s);
+      ASSERT_TRUE(r.body.value("improved", false)) << level << ": " << r.text;
     }
   }
 

@@ -10,9 +10,10 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   // Every mode bounds its first score from the join: the counted run (the tournament's prestige
   // run, every mode's event run) begins after it. The tournament's credits follow the main game's
   // progress, which a guest's server does not know: its first run may start at up to 1e30 a
-  // newcomer, or that far above the account's last finished best. The Dyson and exoplanet bounds
-  // are the lines that cover their fastest measured runs (orv-event-rates, docs/server-api.md)
-  // with half an order of magnitude to spare.
+  // newcomer, or that far above the account's last finished best. The Dyson, exoplanet, terraform
+  // and asteroid bounds are the lines that cover their fastest measured runs (orv-event-rates,
+  // docs/server-api.md) with half an order of magnitude to spare; the gates bound covers a won
+  // level every boss time plus ending (the fastest any level can be finished) with a tenth to spare.
   // A stage is bounded by the mode's content: a run's stops, planets and fields, the exoplanet
   // system's planets, the Dyson cells a client can buy (the seat's capacity bounds them further).
   static const std::array<ModeDescriptor, kEventModeCount> all = {{
@@ -24,7 +25,7 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        D::Event, true, true, false, "stop", false, 72, {40, 10, true}, kMaxRunStage},
       {M::Gates, "gates", "[GatesEvent]", EventId::None,
        {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
-       false, true, false, "", false, 72, {120, 10, true}, 0},
+       false, true, false, "", false, 72, {195, 10, true}, 0},
       {M::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
        {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
        D::Event, true, true, false, "cells", false, 72,
