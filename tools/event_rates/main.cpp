@@ -4,16 +4,22 @@
 // whenever its gain reaches a share of the points held; the best of several shares is kept at every
 // time. The Dyson run buys a ring cell whenever one is affordable (claims are always granted here).
 // The terraform run (no prestige, no time warp in its store) is played the same way on its
-// stations, planets and Terra Gem upgrades.
+// stations, planets and Terra Gem upgrades. The asteroid run is played on its real field and fleet,
+// the ships' weapons breaking cells frame by frame; the gates levels through the session.
 //
-//   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0]
+//   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0] [modes] [frames]
 //
 // With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
 // as the store pays them; 86 is one of each of the store's three) are bought at the given time.
+// `modes` is a comma list of dyson, exoplanet, terraform (the default: these three), asteroid
+// (or asteroid-solo, asteroid-fleet: one variant) and gates; `frames` the asteroid run's frame
+// times in seconds (default 0.016667,0.033333,0.05,0.1). The shipped configurations of the
+// asteroid and gates modes are read from the assets folder (ORV_ASSETS, else the checkout's).
 //
-// Prints per mode, at checkpoints: hours, log10 of the best score, and the Dyson cells (the
-// exoplanet orbits, the terraform planet); then for a few hourly rates the least start of a line from the join
-// (orders = start + per_hour x hours) that covers every checkpoint.
+// Prints per mode, at checkpoints: hours, log10 of the best score (gates: the level), and the Dyson
+// cells (the exoplanet orbits, the terraform planet, the asteroid field); then for a few hourly
+// rates the least start of a line from the join (orders = start + per_hour x hours) that covers
+// every checkpoint.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,7 +50,18 @@ namespace orv::events {
 namespace {
 
 constexpr std::int64_t kStart = 1'800'000'000;
-const double kCheckpoints[] = {10.0 / 3600, 30.0 / 3600, 1.0 / 60, 2.0 / 60, 5.0 / 60, 0.25, 0.5, 1, 2, 3, 6, 12, 24, 48, 72};
+const std::vector<double> kSparse = {10.0 / 3600, 30.0 / 3600, 1.0 / 60, 2.0 / 60, 5.0 / 60, 0.25, 0.5, 1, 2, 3, 6, 12, 24, 48, 72};
+// Dense: every second for 2 minutes, every 10 s to an hour, every minute to 3 hours, then every
+// 10 minutes.
+std::vector<double> DenseCheckpoints() {
+  std::vector<double> out;
+  for (int s = 1; s <= 120; ++s) out.push_back(s / 3600.0);
+  for (int s = 130; s <= 3600; s += 10) out.push_back(s / 3600.0);
+  for (int m = 61; m <= 180; ++m) out.push_back(m / 60.0);
+  for (int m = 190; m <= 72 * 60; m += 10) out.push_back(m / 60.0);
+  return out;
+}
+std::vector<double> kCheckpoints = kSparse;
 
 struct Sample {
   double hours = 0, orders = 0, cells = 0;
@@ -76,7 +93,7 @@ std::vector<Sample> Play(Economy& e, const Warps& warps, double share, double ho
   const auto ticks = static_cast<std::int64_t>(hours * 3600 / step);
   double clock = 0;
   bool warped = !(warps.hours > 0);
-  for (std::int64_t i = 0; i <= ticks && next < std::size(kCheckpoints); ++i) {
+  for (std::int64_t i = 0; i <= ticks && next < kCheckpoints.size(); ++i) {
     for (bool x5 : {false, true})
       if (!e.BoostActive(x5)) e.TryUseBoost(x5);
     if (!warped && clock / 3600 >= warps.at_hours) {
@@ -112,10 +129,16 @@ std::vector<Sample> Play(Economy& e, const Warps& warps, double share, double ho
 void Report(const char* mode, const char* own, const std::vector<Sample>& best) {
   std::printf("%s\n  hours      log10(points)  %s\n", mode, own);
   for (const Sample& s : best) std::printf("  %9.4f  %13.3f  %5.0f\n", s.hours, s.orders, s.cells);
-  for (double per_hour : {300.0, 20.0, 2.0, 0.5, 0.3, 0.05, 0.02, 0.01}) {
-    double start = 0;
-    for (const Sample& s : best) start = std::max(start, s.orders - per_hour * s.hours);
-    std::printf("  per hour %6.2f: start %.3f covers every checkpoint\n", per_hour, start);
+  // A score only grows: a line covers the run between two checkpoints when it stands at the later
+  // one's score already at the earlier one (from the join to the first checkpoint, at the start).
+  for (double per_hour : {300.0, 100.0, 20.0, 5.0, 2.0, 0.5, 0.3, 0.1, 0.05, 0.02, 0.01, 0.005, 0.003}) {
+    double start = 0, between = 0;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+      start = std::max(start, best[i].orders - per_hour * best[i].hours);
+      between = std::max(between, best[i].orders - per_hour * (i ? best[i - 1].hours : 0));
+    }
+    std::printf("  per hour %6.3f: start %.3f covers every checkpoint, %.3f the run between them\n", per_hour, start,
+                between);
   }
 }
 
@@ -184,9 +207,9 @@ struct ExoplanetMode {
 // first, the planet completed when every station is maxed, the Terra Gem upgrades bought cheapest
 // first, the x2 and x5 boosts always running at no cost, the rewarded-ad boost always at its
 // ladder's top, the collector emptied, both bundles owned and one of each gem pack bought at once.
-void Terraform(double hours, double step) {
+void Terraform(const std::string& assets, double hours, double step) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  TerraformEventConfig config;
+  const TerraformEventConfig config = LoadTerraformConfig(assets);
   const auto& d = config.data();
   TerraformEventState state;
   state.StartRunFor("w1", config);
@@ -207,7 +230,7 @@ void Terraform(double hours, double step) {
   std::vector<Sample> out;
   std::size_t next = 0;
   const auto ticks = static_cast<std::int64_t>(hours * 3600 / step);
-  for (std::int64_t i = 0; i <= ticks && next < std::size(kCheckpoints); ++i) {
+  for (std::int64_t i = 0; i <= ticks && next < kCheckpoints.size(); ++i) {
     for (bool x5 : {false, true})
       if (!e.BoostActive(x5)) {
         e.AwardDirect(e.BoostCost(x5));
@@ -251,7 +274,8 @@ void Terraform(double hours, double step) {
 // pay, the x2 and x5 boosts always running at no cost, the ad boost always at its ladder's top, the
 // collector emptied every frame, both bundles and one of each gem pack owned at the join. The
 // solo and fleet variants are both played and the best kept at every checkpoint.
-std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, double hours, double frame) {
+std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save_for_ships, double hours,
+                                 double frame) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   EngineRandom::InitState(7);
   Balance::ResetToDefaults();
@@ -284,7 +308,7 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, double ho
   std::vector<Sample> out;
   std::size_t next = 0;
   const auto frames = static_cast<std::int64_t>(hours * 3600 / frame);
-  for (std::int64_t i = 0; i <= frames && next < std::size(kCheckpoints); ++i) {
+  for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size(); ++i) {
     for (bool x5 : {false, true})
       if (!run.boosts.IsActive(x5)) {
         run.gems.AwardDirect(run.boosts.Cost(x5), "boost");
@@ -298,8 +322,12 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, double ho
       for (std::int32_t ship = 0; ship < e.ShipCount(); ++ship)
         if (e.ShipNextCost(ship) != kAsteroidUnpayable && run.gems.CanAfford(e.ShipNextCost(ship)))
           bought = e.TryBuyShip(ship) || bought;
+      // Saving for the ships: no fleet upgrade while a ship or slot is still to buy.
+      bool ships_left = false;
+      for (std::int32_t ship = 0; ship < e.ShipCount(); ++ship)
+        ships_left = ships_left || e.ShipNextCost(ship) != kAsteroidUnpayable;
       std::int32_t cheapest = -1;
-      for (std::int32_t k = 0; k < kAsteroidUpgradeKindCount; ++k) {
+      for (std::int32_t k = 0; k < kAsteroidUpgradeKindCount && !(save_for_ships && ships_left); ++k) {
         const auto kind = static_cast<AsteroidUpgradeKind>(k);
         if (!run.upgrades.IsMaxed(kind) && run.upgrades.CanAfford(kind) &&
             (cheapest < 0 || run.upgrades.NextCost(kind) < run.upgrades.NextCost(static_cast<AsteroidUpgradeKind>(cheapest))))
@@ -332,6 +360,10 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, double ho
       const BigDouble score = event.state().Run().Earned;
       out.push_back({kCheckpoints[next], score >= BigDouble(1) ? score.Log10() : 0,
                      static_cast<double>(event.state().Field())});
+      // A long run says where it stands as it goes.
+      std::fprintf(stderr, "asteroid %s%s, frame %.4f s: %.4f h, %.3f orders, field %d\n", solo ? "solo" : "fleet",
+                   save_for_ships ? " ships" : "", frame,
+                   out.back().hours, out.back().orders, event.state().Field());
       ++next;
     }
   }
@@ -340,18 +372,19 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, double ho
 
 // Every frame time a device may run at (the client paces to 60 a second; the session takes at most
 // 0.1 s of motion a frame), each variant; the best kept at every checkpoint.
-void Asteroid(const std::string& assets, const std::string& variants, const std::vector<double>& frames,
-              double hours) {
+void Asteroid(const std::string& assets, const std::string& variants, const std::string& gems,
+              const std::vector<double>& frames, double hours) {
   std::vector<Sample> best;
   for (double frame : frames)
     for (bool solo : {true, false})
-      if (variants.empty() || variants == (solo ? "solo" : "fleet")) {
-        const std::vector<Sample> run = PlayAsteroid(assets, solo, hours, frame);
-        std::printf("asteroid %s at a frame of %.4f s:", solo ? "solo" : "fleet", frame);
-        for (const Sample& s : run) std::printf(" %.3f", s.orders);
-        std::printf("\n");
-        Keep(best, run);
-      }
+      for (bool save : {false, true})
+        if ((variants.empty() || variants == (solo ? "solo" : "fleet")) && (gems.empty() || gems == (save ? "ships" : "cheapest"))) {
+          const std::vector<Sample> run = PlayAsteroid(assets, solo, save, hours, frame);
+          std::printf("asteroid %s, gems %s, at a frame of %.4f s:", solo ? "solo" : "fleet", save ? "for the ships first" : "cheapest first", frame);
+          for (const Sample& s : run) std::printf(" %.3f", s.orders);
+          std::printf("\n");
+          Keep(best, run);
+        }
   Report("asteroid", "field", best);
 }
 
@@ -424,6 +457,7 @@ int main(int argc, char** argv) {
   SaveScheduler::Attach([] { return 0.0; });
   const events::Warps warps{argc > 3 ? std::atof(argv[3]) : 0, argc > 4 ? std::atof(argv[4]) : 0};
   const std::string modes = argc > 5 ? argv[5] : "dyson,exoplanet,terraform";
+  if (std::getenv("ORV_RATES_DENSE")) events::kCheckpoints = events::DenseCheckpoints();
   std::vector<double> frames;
   for (std::string list = argc > 6 ? argv[6] : "0.016667,0.033333,0.05,0.1"; !list.empty();) {
     const std::size_t comma = list.find(',');
@@ -434,11 +468,12 @@ int main(int argc, char** argv) {
   const auto wanted = [&modes](const char* mode) { return ("," + modes + ",").find(std::string(",") + mode + ",") != std::string::npos; };
   if (wanted("dyson")) events::PlayIdle<events::DysonMode>(warps, hours, step);
   if (wanted("exoplanet")) events::PlayIdle<events::ExoplanetMode>(warps, hours, step);
-  if (wanted("terraform")) events::Terraform(hours, step);
+  if (wanted("terraform")) events::Terraform(assets, hours, step);
   if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
   for (const char* variant : {"", "solo", "fleet"})
     if (wanted((std::string("asteroid") + (*variant ? "-" : "") + variant).c_str()))
-      events::Asteroid(assets, variant, frames, hours);
+      events::Asteroid(assets, variant, std::getenv("ORV_ASTEROID_GEMS") ? std::getenv("ORV_ASTEROID_GEMS") : "", frames,
+                       hours);
   SaveScheduler::Discard();
   SaveScheduler::Detach();
   return 0;
