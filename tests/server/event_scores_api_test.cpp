@@ -47,13 +47,13 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid {40, 10}; dyson
-      // and exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.5
-      // (their lines); gates levels rise one a report.
+      // growth {perHour, start at the join}: tournament {60, 30}, solar {40, 10}; dyson and
+      // exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.6, asteroid
+      // 18.35 (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
-      {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
-      {"jointerraformevent", "submitterraformscore", "", 21.49, 21.51, 999999},
+      {"joinasteroidevent", "submitasteroidscore", "", 18.34, 18.36, 999999},
+      {"jointerraformevent", "submitterraformscore", "", 21.59, 21.61, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
       {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
       {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
@@ -278,7 +278,8 @@ struct Bound {
 };
 const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
 const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
-const Bound kTerraformBound{15.15, 300, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}};
+const Bound kAsteroidBound{6, 1000, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}};
+const Bound kTerraformBound{15.55, 300, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -289,7 +290,7 @@ struct ModeBound {
 const ModeBound kModeBounds[] = {
     {"jointournament", "submittournamentscore", "", {30, 60}},
     {"joinsolarevent", "submitsolarscore", "", {10, 40}},
-    {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
+    {"joinasteroidevent", "submitasteroidscore", "", kAsteroidBound},
     {"jointerraformevent", "submitterraformscore", "", kTerraformBound},
     {"joingatesevent", "submitgateslevel", "level", {10, 195}},
     {"joindysonevent", "submitdysonscore", "points", kDysonBound},
@@ -326,7 +327,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   struct Run {
     const char* join;
     const char* submit;
-    std::vector<Point> points;
+    std::vector<Point> points;  // a big number's run: `cells` is its stage
+    const char* stage = "";     // a big number's stage member; "" for points
   };
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
@@ -341,7 +343,9 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       {"jointerraformevent", "submitterraformscore", {
         {0.0028, 14.084, 7}, {0.0083, 17.148, 9}, {0.0167, 19.130, 10}, {0.0333, 19.488, 11}, {0.0833, 20.146, 12},
         {0.25, 20.438, 13}, {0.5, 20.837, 14}, {1, 21.252, 15}, {2, 21.495, 15}, {3, 21.708, 16}, {6, 22.031, 16},
-        {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}},
+        {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}, "planet"},
+      {"joinasteroidevent", "submitasteroidscore", {
+        {1.0 / 3600, 4.366, 1}, {0.0028, 6.804, 1}, {0.0083, 8.043, 2}, {0.0167, 9.293, 3}, {0.0333, 10.970, 5}, {0.0833, 14.055, 9}, {0.25, 16.565, 14}, {0.5, 17.610, 16}, {1, 18.287, 17}, {2, 18.851, 19}, {3, 19.208, 19}, {6, 19.715, 20}, {12, 20.148, 21}, {24, 20.547, 22}, {48, 20.978, 23}, {64, 21.139, 23}, {66, 21.158, 23}, {68, 21.174, 23}, {70, 21.190, 23}, {70.9, 21.203, 23}}, "field"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
@@ -350,7 +354,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
     const std::int64_t joined_ms = server_.now_ms();
     const bool dyson = std::string(run.join) == "joindysonevent";
-    const bool big = std::string(run.join) == "jointerraformevent";  // a big number, the planet its stage
+    const bool big = *run.stage;
     // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
     // cells measured past them are reported as the ring holds them).
     std::int64_t capacity = 24;
@@ -359,7 +363,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       Json body{{"points", std::floor(std::pow(10.0, orders))}};
       if (big) {
         const double whole = std::floor(orders);
-        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {"planet", cells}};
+        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {run.stage, cells}};
       }
       if (dyson) {
         body["cells"] = std::min(cells, capacity);

@@ -285,10 +285,17 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save
   double clock = 0;
   AsteroidEvent::Sources src;
   src.functions = &server.functions();
-  src.clock = {[&clock] { return kStart + static_cast<std::int64_t>(clock); }, [&clock] { return 1000 + clock; }};
+  std::int64_t base = kStart;
+  src.clock = {[&clock, &base] { return base + static_cast<std::int64_t>(clock); }, [&clock] { return 1000 + clock; }};
   src.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
   src.planets_completed = [] { return 1000; };
   AsteroidEvent event(schedule, LoadAsteroidConfig(assets), src);
+  // Joined at the window's start, so the whole window is played; the run stops at its end.
+  const EventWindow window = event.system().Window();
+  base = window.StartsAt;
+  const std::int64_t ends = window.EndsAt;
+  std::fprintf(stderr, "asteroid: the window runs from %lld to %lld\n", static_cast<long long>(base),
+               static_cast<long long>(ends));
   server.SetBucket(event.system().Window(), {.members = 3, .own_rank = 2});
   std::string refusal = "no answer";
   event.Join(solo, [&refusal](const BoardReply& r) { refusal = r.answer.success ? "" : r.answer.error + " " + r.answer.message; });
@@ -308,9 +315,9 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save
   std::vector<Sample> out;
   std::size_t next = 0;
   const auto frames = static_cast<std::int64_t>(hours * 3600 / frame);
-  for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size(); ++i) {
+  for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size() && base + clock < ends; ++i) {
     for (bool x5 : {false, true})
-      if (!run.boosts.IsActive(x5)) {
+      if (!run.boosts.IsActive(x5) && run.boosts.CanUseNow()) {
         run.gems.AwardDirect(run.boosts.Cost(x5), "boost");
         run.boosts.TryUse(x5);
       }

@@ -36,11 +36,13 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        {20, 4.2, true, false, -1, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}}, kExoplanetMaxPlanets},
       {M::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
        {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
-       W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}, kMaxRunStage},
+       W::LineupSlot, D::Event, true, true, false, "field", true, 72,
+       {1000, 6, true, false, -1, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}},
+       kMaxRunStage},
       {M::Terraform, "terraform", "[TerraformEvent]", EventId::Terraform,
        {"openterraformevent", "jointerraformevent", "submitterraformscore", "claimterraformreward"}, S::BigNumber,
        W::LineupSlot, D::Event, true, true, false, "planet", false, 72,
-       {300, 15.15, true, false, -1, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}},
+       {300, 15.55, true, false, -1, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}},
        kMaxRunStage},
   }};
   return all;
