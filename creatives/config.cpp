@@ -1,5 +1,7 @@
 #include "creatives/config.h"
 
+#include "creatives/images.h"
+
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -221,6 +223,10 @@ void CheckWeapon(const std::string& p, const WeaponConfig& w) {
   Range(p + ".StarDuration", w.StarDuration, -1e6f, 60.0f);
 }
 
+void CheckImage(const std::string& path, const std::string& name) {
+  if (std::string bad = CheckImagePath(name); !bad.empty()) Bad(path, bad);
+}
+
 void CheckRanges(const CreativeConfig& c) {
   if (c.StartKey.size() != 1 || !std::isalnum(static_cast<unsigned char>(c.StartKey[0])))
     Bad("StartKey", "expected one letter or digit");
@@ -244,6 +250,9 @@ void CheckRanges(const CreativeConfig& c) {
   Enum("Player.Move", c.Player.Move, 5);
   Enum("Player.MuzzleMotion", c.Player.MuzzleMotion, 1);
   Range("Player.MuzzleCount", c.Player.MuzzleCount, -1000, 16);
+  CheckImage("Player.InsideSprite", c.Player.InsideSprite);
+  CheckImage("Player.OutsideSprite", c.Player.OutsideSprite);
+  CheckImage("Player.CustomSkinPrefab", c.Player.CustomSkinPrefab);
   Enum("Charge.Mode", c.Charge.Mode, 1);
   Enum("Picks.Result", c.Picks.Result, 1);
   Range("Picks.ChoicesPerPanel", c.Picks.ChoicesPerPanel, 1, 6);
@@ -266,6 +275,7 @@ void CheckRanges(const CreativeConfig& c) {
     // A gate fans one projectile into this many; more would flood the field with copies.
     Range(p + ".Multiplier", c.Gates[i].Multiplier, -1000, 32);
     Enum(p + ".DriftAxis", c.Gates[i].DriftAxis, 2);
+    CheckImage(p + ".Sprite", c.Gates[i].Sprite);
   }
 }
 

@@ -137,8 +137,14 @@ struct PlayerSettings {
   bool HideIdleMuzzles = true;
   float Scale = 1;
   bool OverrideVisuals = false;
+  // Pictures are files inside the creative's folder ("ship/hull.png"); empty for none. With
+  // OverrideVisuals a layer's picture replaces its drawing, both filling the body's box; the skin
+  // replaces the whole body (both layers) whether or not the visuals are overridden.
+  std::string InsideSprite;
+  std::string OutsideSprite;
   Rgba InsideColor{1, 1, 1, 1};
   Rgba OutsideColor{1, 1, 1, 1};
+  std::string CustomSkinPrefab;
 };
 
 struct WeaponConfig {
@@ -241,6 +247,8 @@ struct GateSpawn {
   std::int32_t Multiplier = 3;
   float HalfWidth = 1.5f;
   float SpreadDegrees = 16;
+  // A picture inside the creative's folder drawn across the opening instead of the bar; empty for none.
+  std::string Sprite;
   Rgba SpriteColor{1, 1, 1, 150.0f / 255.0f};
   Rgba TextColor{1, 1, 1, 1};
   bool Drift = true;
@@ -384,7 +392,8 @@ ORV_RECORD(FieldSettings, Style, Width, Height, CellSize, CenterOffset, CellHp, 
 ORV_RECORD(PlayerSettings, StartPos, InitialHeading, Move, MoveSpeed, MoveSmoothTime, TurnSpeed,
            CollideTerrain, RotateBodyToHeading, OrbitMoveRadius, OrbitMoveDegPerSec, MuzzleCount,
            MuzzleMotion, SweepArcDegrees, SweepSpeed, SweepSpeedSpread, OrbitDegPerSec, OrbitRadius,
-           HideIdleMuzzles, Scale, OverrideVisuals, InsideColor, OutsideColor)
+           HideIdleMuzzles, Scale, OverrideVisuals, InsideSprite, OutsideSprite, InsideColor, OutsideColor,
+           CustomSkinPrefab)
 ORV_RECORD(WeaponConfig, Kind, Description, DisplayName, Price, Icon, Color, FireRate, Damage,
            ProjectileSpeed, ProjectileSize, ProjectileHitRadius, ImpactRadiusCells, Lifetime, ShotCount,
            ShotSpreadDegrees, PelletCount, SpreadDegrees, MissileCount, BeamWidth, BeamDuration,
@@ -400,7 +409,7 @@ ORV_RECORD(WeaponOverrides, Enabled, OvFireRate, FireRate, OvDamage, Damage, OvC
            DisplayName, Price, Icon)
 ORV_RECORD(SparkOverrides, Enabled, OvColor, Color, OvSize, SizeMultiplier, OvSpeed, SpeedMultiplier,
            OvAmount, AmountMultiplier)
-ORV_RECORD(GateSpawn, Position, RotationDeg, Scale, Multiplier, HalfWidth, SpreadDegrees, SpriteColor,
+ORV_RECORD(GateSpawn, Position, RotationDeg, Scale, Multiplier, HalfWidth, SpreadDegrees, Sprite, SpriteColor,
            TextColor, Drift, DriftAxis, DriftCustomDir, DriftAmplitude, DriftSpeed, DriftPhase)
 ORV_RECORD(ChargeSettings, Mode, SecondsToFull, HitsToFull)
 ORV_RECORD(PickSettings, ChoicesPerPanel, Result, RandomChoices)

@@ -106,7 +106,7 @@ void CreativeDirector::Build() {
     panel_ = std::make_unique<WeaponPickPanel>();
     if (with_finger) finger_ = std::make_unique<PickHintFinger>();
   } else {
-    log::Error("CreativeDirector", "RuntimeAssets.UIPrefab boş.");
+    log::Error("CreativeDirector", "RuntimeAssets.UIPrefab is empty.");
   }
 
   const ShooterTemplate ship = assets_.ShooterFor(config_);

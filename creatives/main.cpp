@@ -4,6 +4,7 @@
 // --frame-stats FILE writes each frame's CPU by part as the client's switch does; --seed N plays the
 // same clip every run. The ship, gate, spark and interface templates come from --templates FILE,
 // by default templates/runtime_assets.json beside the creative (the built-in ones when it has none).
+// The pictures a creative names for its ship and gates are read from the creative's own folder.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +157,10 @@ int main(int argc, char** argv) {
 
   orv::GameObject* root = orv::GameObject::Create("Creative");
   auto* runner = root->AddComponent<orv::creatives::CreativeRunner>();
-  runner->Run(std::move(*read.config), std::move(assets));
+  // The pictures it names lie in its own folder.
+  const orv::creatives::CreativeImages images =
+      orv::creatives::LoadCreativeImages(*read.config, std::filesystem::path(args.creative).parent_path());
+  runner->Run(std::move(*read.config), std::move(assets), images);
 
   int written = 0;
   bool frames_ok = true;

@@ -16,6 +16,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_record_rounds.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/core/server_clock.h"
@@ -234,13 +235,8 @@ std::string DailyChestRound() {
   return held ? "held" : "free";
 }
 
-struct Entry {
-  const char* key;
-  std::function<std::string()> round;
-};
-
-const std::vector<Entry>& Entries() {
-  static const std::vector<Entry> entries = {
+const std::vector<orv::fuzz::RecordRound>& Entries() {
+  static const std::vector<orv::fuzz::RecordRound> entries = {
       {ExoplanetSavedKeys::kRecord, ExoplanetRound},
       {SolarSavedKeys::kRecord, SolarRound},
       {TerraformSavedKeys::kRecord, TerraformRound},
@@ -255,18 +251,5 @@ const std::vector<Entry>& Entries() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  static const bool init = [] {
-    clock::SetFakeUnixMillis(1'700'000'000'000);
-    SaveScheduler::Detach();
-    return true;
-  }();
-  (void)init;
-  SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  const Entry& entry = Entries()[data[0] % Entries().size()];
-  Prefs().SetString(entry.key, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  const std::string first = entry.round();
-  const std::string second = entry.round();
-  ORV_FUZZ_CHECK(first == second);
-  return 0;
+  return orv::fuzz::RunRecordRound(Entries(), data, size);
 }

@@ -18,6 +18,7 @@
 #include "engine/platform/json_record.h"
 #include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_event_schedule.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "fuzz/fuzz_server_stores.h"
 #include "game/events/shared/event_wire.h"
@@ -38,38 +39,50 @@ using namespace orv;
 using namespace orv::server;
 using events::EventModeId;
 
-// Every mode on; the tournament with buckets of three and rewards for its top ranks, so a
-// settlement leaves a result to claim.
-constexpr const char* kSchedule = R"({
-  "alwaysOn": false,
-  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
-    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
-    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
-                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
-})";
-constexpr std::int64_t kTuesday = 1'798'502'400;  // 2026-12-29, midnight UTC
-
 const char* const kTables[] = {"event_members", "event_buckets", "event_players", "event_results", "event_seats",
                                "event_rings",   "player_profiles", "cloud_saves", "users"};
 
 using Input = orv::fuzz::FuzzBytes;
 
+// The columns of each of kTables, read once.
+const std::vector<std::vector<std::string>>& ColumnsOf(sqlite3* db) {
+  static const std::vector<std::vector<std::string>> columns = [db] {
+    std::vector<std::vector<std::string>> out;
+    for (const char* table : kTables) {
+      std::vector<std::string>& cols = out.emplace_back();
+      sqlite3_stmt* info = nullptr;
+      sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &info, nullptr);
+      while (sqlite3_step(info) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+      sqlite3_finalize(info);
+    }
+    return out;
+  }();
+  return columns;
+}
+
+// A connection of its own to the store's file, as another program would hold one; one for the
+// run, the file being the same for every input.
+sqlite3* Raw(const std::string& path) {
+  static sqlite3* const db = [&path] {
+    sqlite3* opened = nullptr;
+    if (sqlite3_open(path.c_str(), &opened) != SQLITE_OK) {
+      sqlite3_close(opened);
+      return static_cast<sqlite3*>(nullptr);
+    }
+    sqlite3_busy_timeout(opened, 5000);
+    return opened;
+  }();
+  ORV_FUZZ_CHECK(db);
+  return db;
+}
+
 // Sets one column of every row of a table to a value of the storage class the input picks, per
-// edit of the input, through a connection of its own as another program would.
-void Edit(const std::string& path, Input in) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    return;
-  }
-  sqlite3_busy_timeout(db, 5000);
+// edit of the input.
+void Edit(sqlite3* db, Input in) {
   for (int edit = 0; edit < 32 && !in.rest.empty(); ++edit) {
-    const char* table = kTables[in.Byte() % std::size(kTables)];
-    std::vector<std::string> columns;
-    sqlite3_stmt* info = nullptr;
-    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &info, nullptr);
-    while (sqlite3_step(info) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
-    sqlite3_finalize(info);
+    const std::size_t t = in.Byte() % std::size(kTables);
+    const char* table = kTables[t];
+    const std::vector<std::string>& columns = ColumnsOf(db)[t];
     const std::uint8_t column = in.Byte();
     const std::uint8_t kind = in.Byte() % 5;
     const std::string text = in.Text();
@@ -97,7 +110,6 @@ void Edit(const std::string& path, Input in) {
     sqlite3_step(st);  // a NOT NULL column refuses a null: the row stays as it was
     sqlite3_finalize(st);
   }
-  sqlite3_close(db);
 }
 
 // Every answer: a JSON object with a success flag, set only on a 200 (the event functions answer
@@ -135,38 +147,33 @@ FunctionReply Call(const FunctionRegistry& registry, const std::string& name, co
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const Input in{std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)};
-  FuzzStores stores;
-  ORV_FUZZ_CHECK(!stores.dir.empty() && stores.db);
+  // One database for the run, emptied before each input.
+  static FuzzStores stores;
+  ORV_FUZZ_CHECK(!stores.dir.empty() && stores.db && stores.Clear());
   const std::string path = stores.dir + "/store.db";
-  ProfileStore profiles(stores.db->OpenSqlDb(1));
+  // The stores keep nothing of their own between calls: their connections serve every input.
+  static ProfileStore profiles(stores.db->OpenSqlDb(1));
+  static const std::shared_ptr<SqlDb> events_db = stores.db->OpenSqlDb(1);
+  const auto event_store = [] { return std::make_unique<EventStore>(std::make_unique<SharedSqlDb>(events_db)); };
   const Players p;
   ORV_FUZZ_CHECK(stores.accounts->CreateUser(p.me) && stores.accounts->CreateUser(p.rival));
 
-  std::string error;
-  const auto config = events::ParseEventsConfig(kSchedule, &error);
-  ORV_FUZZ_CHECK(config.has_value());
+  const events::EventsConfig* const config = &orv::fuzz::FuzzEventsConfig();
   const auto id = static_cast<EventModeId>(data[0] % 7);
   const events::ModeDescriptor& d = events::ModeDescriptors::Of(id);
-  const online::LineupPlan lineup = config->Lineup();
-  events::WindowContext ctx;
-  ctx.lineup = &lineup;
-  const events::EventSchedule schedule = config->ScheduleOf(id);
-  std::int64_t start = kTuesday + 3600;
-  events::EventWindow w = schedule.WindowAt(start, ctx);
-  for (int hour = 0; hour < 42 * 24 && !w.IsActive; ++hour) w = schedule.WindowAt(start += 3600, ctx);
+  const std::int64_t start = orv::fuzz::OpeningOf(id).start;
+  const events::EventWindow& w = orv::fuzz::OpeningOf(id).window;
   std::int64_t now_ms = start * 1000;
 
   // The rows: two members of one bucket, a profile and a cloud save.
   {
     FunctionRegistry registry;
-    EventEngine engine(std::make_unique<EventStore>(stores.db->OpenSqlDb(1)), profiles, *config, [&] { return now_ms; });
+    EventEngine engine(event_store(), profiles, *config, [&] { return now_ms; });
     engine.RegisterWith(registry);
     for (const UserRecord* user : {&p.me, &p.rival}) (void)Call(registry, d.functions.join, *user, now_ms);
   }
+  sqlite3* const db = Raw(path);
   {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db,
                  "INSERT INTO player_profiles VALUES('pilot-uid', 'Pilot', 'DE', 1);"
                  "INSERT INTO cloud_saves VALUES('pilot-uid', 3, 457, 'cGF5bG9hZA==', "
@@ -179,14 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ORV_FUZZ_CHECK(sqlite3_step(st) == SQLITE_ROW);
     ORV_FUZZ_CHECK(sqlite3_column_int(st, 0) == 2 || id == EventModeId::Asteroid || id == EventModeId::Terraform);
     sqlite3_finalize(st);
-    sqlite3_close(db);
   }
-  Edit(path, in);
+  Edit(db, in);
 
   // Read back by a fresh engine (nothing kept from before): boards, the settlement past the
   // window's end, the result's claim.
   FunctionRegistry registry;
-  EventEngine engine(std::make_unique<EventStore>(stores.db->OpenSqlDb(1)), profiles, *config, [&] { return now_ms; });
+  EventEngine engine(event_store(), profiles, *config, [&] { return now_ms; });
   engine.RegisterWith(registry);
   const auto board = [&](const char* name, const UserRecord& user) {
     const FunctionReply r = Call(registry, name, user, now_ms);
@@ -208,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   now_ms = (std::max(w.EndsAt, start) + config->Of(id).grace_seconds + 120) * 1000;
   (void)engine.Sweep();
   // The results the settlement wrote, damaged the same way.
-  Edit(path, in);
+  Edit(db, in);
   for (const UserRecord* user : {&p.me, &p.rival}) {
     board(d.functions.open, *user);
     claim(*user);

@@ -19,6 +19,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_record_rounds.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/events/asteroid/asteroid_state.h"
@@ -240,13 +241,8 @@ std::string AuthSessionRound() {
          std::to_string(user->provider_ids.size());
 }
 
-struct Entry {
-  const char* key;
-  std::function<std::string()> round;
-};
-
-const std::vector<Entry>& Entries() {
-  static const std::vector<Entry> entries = {
+const std::vector<orv::fuzz::RecordRound>& Entries() {
+  static const std::vector<orv::fuzz::RecordRound> entries = {
       {SavedKeys::kPlayerData, PlayerDataRound},
       {SavedKeys::kInventory, PlayerDataRound},
       {RunSavedKeys::kRunState,
@@ -314,18 +310,5 @@ const std::vector<Entry>& Entries() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  static const bool init = [] {
-    clock::SetFakeUnixMillis(1'700'000'000'000);
-    SaveScheduler::Detach();
-    return true;
-  }();
-  (void)init;
-  SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  const Entry& entry = Entries()[data[0] % Entries().size()];
-  Prefs().SetString(entry.key, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  const std::string first = entry.round();
-  const std::string second = entry.round();
-  ORV_FUZZ_CHECK(first == second);
-  return 0;
+  return orv::fuzz::RunRecordRound(Entries(), data, size);
 }

@@ -1,8 +1,5 @@
 #include "fuzz/server_functions.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +8,8 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_event_schedule.h"
+#include "fuzz/fuzz_server_stores.h"
 #include "game/events/shared/event_wire.h"
 #include "game/events/shared/events_config.h"
 #include "game/events/shared/mode_descriptor.h"
@@ -33,37 +32,9 @@ namespace {
 using namespace orv::server;
 using events::EventModeId;
 
-// Every mode on; the tournament with buckets of three and rewards for its top ranks, so a
-// settlement leaves a result to claim.
-constexpr const char* kSchedule = R"({
-  "alwaysOn": false,
-  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
-    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
-    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
-                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
-})";
-
 constexpr const char* kProducts = R"({"products": [
   {"id": "gem.small", "kind": "consumable", "prices": [{"currency": "EUR", "amount": 0.99, "min": 0.5, "max": 1.5}]},
   {"id": "no.ads", "kind": "non_consumable", "prices": [{"currency": "EUR", "amount": 4.99}]}]})";
-
-constexpr std::int64_t kTuesday = 1'798'502'400;  // 2026-12-29, midnight UTC
-
-// A scratch folder holding one input's database, removed with it.
-struct ScratchDb {
-  std::string dir;
-  ScratchDb() {
-    // In memory where the machine has it: every input makes and syncs a database of its own.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "orv-fuzz-functions-XXXXXX").string();
-    dir = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~ScratchDb() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
 
 // Every answer: a JSON object with a success flag, set only on a 200. The event functions answer
 // a refusal the client acts on (not running, throttled) with a 200 too; purchases never do.
@@ -109,18 +80,10 @@ struct Caller {
 // of its result from the same sign-in and from another one.
 void EventCalls(EventModeId id, std::string_view text, const std::optional<Json>& body, Database& db,
                 ProfileStore& profiles, const UserRecord& me, const UserRecord& rival) {
-  std::string error;
-  auto config = events::ParseEventsConfig(kSchedule, &error);
-  ORV_FUZZ_CHECK(config.has_value());
+  const events::EventsConfig* const config = &orv::fuzz::FuzzEventsConfig();
   const events::ModeDescriptor& d = events::ModeDescriptors::Of(id);
-  // The first hour from that Tuesday on when the mode runs (its line-up turn, for the rotating ones).
-  const online::LineupPlan lineup = config->Lineup();
-  events::WindowContext ctx;
-  ctx.lineup = &lineup;
-  const events::EventSchedule schedule = config->ScheduleOf(id);
-  std::int64_t start = kTuesday + 3600;
-  events::EventWindow w = schedule.WindowAt(start, ctx);
-  for (int hour = 0; hour < 42 * 24 && !w.IsActive; ++hour) w = schedule.WindowAt(start += 3600, ctx);
+  const std::int64_t start = orv::fuzz::OpeningOf(id).start;
+  const events::EventWindow& w = orv::fuzz::OpeningOf(id).window;
   FunctionRegistry registry;
   Caller c{&registry, text, body, start * 1000};
   EventEngine engine(std::make_unique<EventStore>(db.OpenSqlDb(2)), profiles, *config, [&c] { return c.now_ms; });
@@ -234,11 +197,12 @@ void ServerFunctions(const std::uint8_t* data, std::size_t size) {
   std::optional<Json> body = text.empty() ? std::optional<Json>(Json::object()) : ParseJson(text);
   if (body && !body->is_object()) body.reset();
 
-  ScratchDb scratch;
-  ORV_FUZZ_CHECK(!scratch.dir.empty());
-  auto db = OpenDatabase("sqlite:" + scratch.dir + "/server.db", ServerSchema());
-  AccountStore accounts(db->OpenSqlDb(1));
-  ProfileStore profiles(db->OpenSqlDb(1));
+  // One database for the run, emptied before each input; the stores keep nothing of their own.
+  static FuzzStores stores;
+  ORV_FUZZ_CHECK(!stores.dir.empty() && stores.db && stores.Clear());
+  Database* const db = stores.db.get();
+  static AccountStore accounts(db->OpenSqlDb(1));
+  static ProfileStore profiles(db->OpenSqlDb(1));
   const UserRecord me{"pilot-uid", 1'700'000'000'000, false, "", ""};
   const UserRecord rival{"rival-uid", 1'700'000'000'000, false, "", ""};
   ORV_FUZZ_CHECK(accounts.CreateUser(me) && accounts.CreateUser(rival));

@@ -51,7 +51,7 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxUsers = 1000;
-// BENCH_SECONDS sets it for long runs (the figures in docs/architecture.md use 60).
+// BENCH_SECONDS sets it for long runs (docs/performance.md gives each figure's setting).
 const std::chrono::milliseconds kRunTime{std::getenv("BENCH_SECONDS") ? std::atoi(std::getenv("BENCH_SECONDS")) * 1000 : 2000};
 
 // The request a connection sends next: connection index and its sequence number.

@@ -49,6 +49,21 @@ GameObject* MeshObject(const char* name, Transform* parent, MeshPtr* mesh, Mater
   return go;
 }
 
+// The built-in hull reaches about this far across at scale 1: a body picture fills the same box.
+constexpr float kBodyBox = 1.1f;
+
+// A picture as a sprite of `pixels_per_unit`.
+SpritePtr PictureSprite(const CreativeImage& image, float pixels_per_unit) {
+  auto texture = Texture2D::Create(image.width, image.height, true);
+  texture->SetPixels32(image.pixels);
+  texture->Apply();
+  return Sprite::Create(texture, pixels_per_unit);
+}
+// Its longest side across the body's box.
+SpritePtr BodySprite(const CreativeImage& image) {
+  return PictureSprite(image, static_cast<float>(std::max(image.width, image.height)) / kBodyBox);
+}
+
 void Upload(Mesh& mesh, const MeshLists& lists, bool colors) {
   mesh.Clear();
   mesh.SetVertices(lists.vertices);
@@ -92,8 +107,16 @@ Color DisplayColor(Color c) {
 
 Camera* CreativeRunner::SceneCamera() const { return camera_ ? camera_->GetComponent<Camera>() : nullptr; }
 
-void CreativeRunner::Run(CreativeConfig config, CreativeRuntimeAssets assets) {
+void CreativeRunner::Run(CreativeConfig config, CreativeRuntimeAssets assets, const CreativeImages& images) {
   if (director_) Teardown();
+  // Made once: a restart builds the scene again from the same sprites.
+  pictures_ = Pictures{};
+  if (images.outside) pictures_.outside = BodySprite(*images.outside);
+  if (images.inside) pictures_.inside = BodySprite(*images.inside);
+  if (images.skin) pictures_.skin = BodySprite(*images.skin);
+  // A gate's picture is one world unit wide at scale 1, then scaled across its opening.
+  for (const auto& g : images.gates)
+    pictures_.gates.push_back(g ? PictureSprite(*g, static_cast<float>(g->width)) : nullptr);
   if (!camera_) {
     Camera* main = Camera::Main();
     if (main) {
@@ -148,6 +171,8 @@ void CreativeRunner::DestroyView() {
   cards_.clear();
   cards_shown_ = -1;
   gate_labels_.clear();
+  outside_sprite_ = inside_sprite_ = skin_sprite_ = Ref<SpriteRenderer>();
+  gate_sprites_.clear();
   sparks_ = blasts_ = shocks_ = nullptr;
   field_version_ = ~0ull;
 }
@@ -179,6 +204,26 @@ void CreativeRunner::BuildView() {
   fx_ = MeshObject("FX", transform(), &fx_mesh_, glow, 50);
   sparks_ = MakeSparks(glow);
   MakeBlasts(glow);
+  // The pictures draw over the glow, each where its drawing would be.
+  auto picture = [&](const char* name, const SpritePtr& sprite, int at) -> Ref<SpriteRenderer> {
+    if (!sprite) return {};
+    GameObject* go = GameObject::Create(name, fx_->transform());
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->SetSprite(sprite);
+    r->SetSortingOrder(at);
+    go->SetActive(false);
+    return r;
+  };
+  if (director_->Player()) {
+    if (pictures_.skin) {
+      skin_sprite_ = picture("Skin", pictures_.skin, 52);
+    } else {
+      outside_sprite_ = picture("OutsideLayer", pictures_.outside, 52);
+      inside_sprite_ = picture("InsideLayer", pictures_.inside, 53);
+    }
+  }
+  for (std::size_t i = 0; i < director_->Gates().size(); ++i)
+    gate_sprites_.push_back(i < pictures_.gates.size() ? picture("GateSprite", pictures_.gates[i], 51) : Ref<SpriteRenderer>());
   if (cfg.Bloom.Override) bloom_.Apply(SceneCamera(), cfg.Bloom);
 
   // The interface: an overlay canvas in reference pixels.
@@ -189,7 +234,9 @@ void CreativeRunner::BuildView() {
   auto* scaler = ui->AddComponent<ui::CanvasScaler>();
   scaler->setScaleMode(ui::ScaleMode::ScaleWithScreenSize);
   scaler->setReferenceResolution({kRefWidth, kRefHeight});
-  scaler->setMatchWidthOrHeight(1);
+  // The whole reference frame stays on screen: a phone taller than it (720 x 1560) widens the
+  // canvas instead of cutting the outer cards of a panel.
+  scaler->setScreenMatchMode(ui::ScreenMatchMode::Expand);
   ui::EventSystem::Ensure();
   const ui::kit::Palette& pal = ui::kit::Theme::Current().palette;
 
@@ -334,6 +381,7 @@ void CreativeRunner::LateUpdate() {
   }
   SyncField();
   DrawEffects(Time::deltaTime());
+  SyncPictures();
   SyncInterface();
 }
 
@@ -420,7 +468,37 @@ void CreativeRunner::Segment(Vec2 a, Vec2 b, float width, Color col, bool glow) 
   for (const std::uint32_t i : line_.indices) i_.push_back(k + i);
 }
 
-void CreativeRunner::DrawHull(const Shooter& sh, float s, Color outside, Color accent) {
+void CreativeRunner::SyncPictures() {
+  const Shooter* sh = director_->Player();
+  const float s = director_->PlayerScale();
+  auto on_ship = [&](SpriteRenderer* r, Color tint) {
+    if (!r) return;
+    r->gameObject()->SetActive(sh != nullptr);
+    if (!sh) return;
+    r->transform()->SetPositionAndRotation({sh->position.x, sh->position.y, 0}, sh->rotation);
+    r->transform()->setLocalScale({s, s, 1});
+    r->color = tint;
+  };
+  on_ship(skin_sprite_.get(), Color::white());
+  if (sh) {
+    on_ship(outside_sprite_.get(), DisplayColor(sh->outside_color));
+    on_ship(inside_sprite_.get(), DisplayColor(sh->inside_color));
+  }
+  for (std::size_t i = 0; i < gate_sprites_.size() && i < director_->Gates().size(); ++i) {
+    SpriteRenderer* r = gate_sprites_[i].get();
+    if (!r) continue;
+    const Gate& g = director_->Gates()[i];
+    r->gameObject()->SetActive(g.active);
+    if (!g.active) continue;
+    const float across = 2 * g.half_width * director_->GateScale(static_cast<int>(i));
+    r->transform()->SetPositionAndRotation({g.position.x, g.position.y, 0}, g.rotation);
+    r->transform()->setLocalScale({across, across, 1});
+    r->color = DisplayColor(g.sprite_color);
+  }
+}
+
+void CreativeRunner::DrawHull(const Shooter& sh, float s, Color outside, Color accent, bool draw_outside,
+                              bool draw_inside) {
   const Vec2 p = sh.position;
   const Vec2 up = Turn({0, 1}, sh.rotation), right = Turn({1, 0}, sh.rotation);
   switch (sh.Template().Hull) {
@@ -428,27 +506,28 @@ void CreativeRunner::DrawHull(const Shooter& sh, float s, Color outside, Color a
       // A dart along the heading: nose, two swept wings, a notch at the tail.
       const Vec2 nose = p + up * (0.55f * s), tail = p - up * (0.15f * s);
       const Vec2 wl = p - up * (0.4f * s) - right * (0.4f * s), wr = p - up * (0.4f * s) + right * (0.4f * s);
-      for (const auto& [a, b] : {std::pair{nose, wl}, std::pair{nose, wr}, std::pair{wl, tail}, std::pair{wr, tail}}) {
-        Segment(a, b, 0.3f * s, Scaled(outside, 0.5f), true);
-        Segment(a, b, 0.09f * s, outside, false);
-      }
-      Quad(p, {0.12f * s, 0.12f * s}, sh.rotation + 45, accent, false);
+      if (draw_outside)
+        for (const auto& [a, b] : {std::pair{nose, wl}, std::pair{nose, wr}, std::pair{wl, tail}, std::pair{wr, tail}}) {
+          Segment(a, b, 0.3f * s, Scaled(outside, 0.5f), true);
+          Segment(a, b, 0.09f * s, outside, false);
+        }
+      if (draw_inside) Quad(p, {0.12f * s, 0.12f * s}, sh.rotation + 45, accent, false);
       break;
     }
     case HullShape::Ring: {
       // A turret: a ring of eight strokes round a bright core.
       constexpr int kSides = 8;
-      for (int k = 0; k < kSides; ++k) {
+      for (int k = 0; draw_outside && k < kSides; ++k) {
         const Vec2 a = p + Turn(right, 360.0f / kSides * k) * (0.36f * s);
         const Vec2 b = p + Turn(right, 360.0f / kSides * (k + 1)) * (0.36f * s);
         Segment(a, b, 0.08f * s, outside, false);
       }
-      Quad(p, {0.16f * s, 0.16f * s}, sh.rotation + 45, accent, false);
+      if (draw_inside) Quad(p, {0.16f * s, 0.16f * s}, sh.rotation + 45, accent, false);
       break;
     }
     case HullShape::Diamond:
-      Quad(p, {0.32f * s, 0.32f * s}, sh.rotation + 45, outside, false);
-      Quad(p, {0.2f * s, 0.2f * s}, sh.rotation + 45, accent, false);
+      if (draw_outside) Quad(p, {0.32f * s, 0.32f * s}, sh.rotation + 45, outside, false);
+      if (draw_inside) Quad(p, {0.2f * s, 0.2f * s}, sh.rotation + 45, accent, false);
       break;
   }
 }
@@ -472,6 +551,7 @@ void CreativeRunner::DrawEffects(float dt) {
   for (std::size_t i = 0; i < director_->Gates().size(); ++i) {
     const Gate& g = director_->Gates()[i];
     if (!g.active) continue;
+    if (i < gate_sprites_.size() && gate_sprites_[i]) continue;  // its picture stands there instead
     const float s = director_->GateScale(static_cast<int>(i));
     const Vec2 right = Turn({1, 0}, g.rotation) * (g.half_width * s);
     const Color col = DisplayColor(g.sprite_color);
@@ -537,8 +617,11 @@ void CreativeRunner::DrawEffects(float dt) {
     const float s = director_->PlayerScale();
     const Color outside = DisplayColor(sh->outside_color);
     const Color accent = DisplayColor(cfg.Theme.Accent);
-    Quad(sh->position, {0.9f * s, 0.9f * s}, 0, Scaled(accent, 0.5f), true);
-    DrawHull(*sh, s, outside, accent);
+    // A skin stands in for the whole body: halo and both layers.
+    if (!skin_sprite_) {
+      Quad(sh->position, {0.9f * s, 0.9f * s}, 0, Scaled(accent, 0.5f), true);
+      DrawHull(*sh, s, outside, accent, !outside_sprite_, !inside_sprite_);
+    }
     for (int i = 0; i < sh->MuzzleCount(); ++i) {
       if (!sh->MuzzleVisible(i)) continue;
       const MuzzlePoint m = sh->MuzzleWorld(i);
@@ -612,7 +695,10 @@ CreativeRunner::Card& CreativeRunner::MakeCard(const WeaponConfig* w) {
 void CreativeRunner::SyncInterface() {
   if (!ui_) return;
   Camera* cam = SceneCamera();
-  const float to_ref = cam && cam->PixelHeight() > 0 ? kRefHeight / static_cast<float>(cam->PixelHeight()) : 1.0f;
+  // Screen pixels to canvas units.
+  const auto* scaler = ui_->GetComponent<ui::CanvasScaler>();
+  const float factor = scaler ? scaler->Factor() : 0.0f;
+  const float to_ref = factor > 0 ? 1 / factor : 1.0f;
   for (std::size_t i = 0; i < gate_labels_.size() && i < director_->Gates().size(); ++i) {
     const Gate& g = director_->Gates()[i];
     gate_labels_[i]->gameObject()->SetActive(g.active && cam);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "creatives/director.h"
+#include "creatives/images.h"
 #include "creatives/view/bloom.h"
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
@@ -15,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/input/input.h"
 
 namespace orv {
@@ -29,8 +31,9 @@ namespace orv::creatives {
 
 class CreativeRunner : public Component {
  public:
-  // Builds the scene of this creative (a camera is created when the scene has none).
-  void Run(CreativeConfig config, CreativeRuntimeAssets assets = {});
+  // Builds the scene of this creative (a camera is created when the scene has none). The pictures
+  // it names are drawn in place of the ship's layers, its body and its gates' bars.
+  void Run(CreativeConfig config, CreativeRuntimeAssets assets = {}, const CreativeImages& images = {});
   void Restart();
   void Teardown();
 
@@ -41,6 +44,12 @@ class CreativeRunner : public Component {
   // The objects a build made (the field, the effects, the interface); empty after Teardown.
   int BuiltObjects() const;
   bool Bloomed() const { return bloom_.Applied(); }
+  // The sprite drawn for the ship's outer layer, inner layer, skin and each gate (null: drawn).
+  struct Pictures {
+    SpritePtr outside, inside, skin;
+    std::vector<SpritePtr> gates;
+  };
+  const Pictures& Pictured() const { return pictures_; }
   // Live spark particles drawn.
   int Sparks() const { return sparks_ ? sparks_->ParticleCount() : 0; }
 
@@ -71,7 +80,10 @@ class CreativeRunner : public Component {
   // The same with the quad's x axis given as a unit vector.
   void AlignedQuad(Vec2 c, Vec2 half, Vec2 axis, Color col, bool glow);
   void Segment(Vec2 a, Vec2 b, float width, Color col, bool glow);
-  void DrawHull(const Shooter& ship, float scale, Color outside, Color accent);
+  // The built-in hull; a layer with a picture of its own is left out.
+  void DrawHull(const Shooter& ship, float scale, Color outside, Color accent, bool draw_outside, bool draw_inside);
+  // Places the pictures' objects on the ship and the gates.
+  void SyncPictures();
 
   std::unique_ptr<CreativeDirector> director_;
   Ref<GameObject> camera_;
@@ -97,6 +109,10 @@ class CreativeRunner : public Component {
   Ref<GameObject> bar_;
   Ref<ui::Image> bar_fill_;
   std::vector<ui::Label*> gate_labels_;
+  Pictures pictures_;
+  // Their objects under fx_ (null where drawn): the ship's outer layer, inner layer, skin, gates.
+  Ref<SpriteRenderer> outside_sprite_, inside_sprite_, skin_sprite_;
+  std::vector<Ref<SpriteRenderer>> gate_sprites_;
   // The glow mesh's lists, reused frame to frame.
   std::vector<Vec3> v_;
   std::vector<Color32> c_;

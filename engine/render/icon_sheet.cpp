@@ -210,6 +210,14 @@ Shape Icon(int index, Vec2 p) {
       const float inside = std::min(left, right);
       return {std::min({stem, ground, std::fabs(left), std::fabs(right)}), inside};
     }
+    case kIconChest: {
+      // The lid's rounder corners and the seam between lid and body read as a chest, not a box;
+      // the clasp straddles the seam.
+      const float body = Box(p, {0.f, -0.24f}, {0.66f, 0.36f}, 0.06f);
+      const float lid = Box(p, {0.f, 0.32f}, {0.66f, 0.2f}, 0.16f);
+      const float clasp = Box(p, {0.f, 0.1f}, {0.12f, 0.15f}, 0.03f);
+      return {std::min({std::fabs(body), std::fabs(lid), std::fabs(clasp)}), std::min(body, lid)};
+    }
     default:
       return {kNone, kNone};
   }
@@ -222,7 +230,7 @@ const char* IconGlyphName(int index) {
                                            "check",   "clock",   "plus",     "close",    "upgrade",
                                            "settings", "info",   "warning",  "play",     "planet",
                                            "crystal", "dark_matter", "satellite_currency", "block",
-                                           "dyson",   "sun",     "sprout"};
+                                           "dyson",   "sun",     "sprout",   "chest"};
   return index >= 0 && index < kIconCount ? kNames[index] : "";
 }
 

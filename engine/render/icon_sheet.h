@@ -32,7 +32,8 @@ enum IconGlyph : int {
   kIconDyson = 19,    // a star inside a broken ring: the Dyson event
   kIconSun = 20,      // a disc with eight rays: the solar event
   kIconSprout = 21,   // a stem with two leaves: the terraform event
-  kIconCount = 22,
+  kIconChest = 22,    // a chest with a rounded lid, its seam and clasp
+  kIconCount = 23,
 };
 
 // "credits", "gem", ... ("" out of range).

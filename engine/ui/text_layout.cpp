@@ -216,7 +216,9 @@ class Layouter {
     return m.em_advance * px + (m.em_advance > 0 ? s_.char_spacing * 0.01f * px : 0.0f);
   }
 
-  bool CanBreakBetween(const std::vector<RichItem>& items, int a, int b) const {
+  // `words` false: a Japanese text breaks between any two characters the punctuation rules allow,
+  // as it must inside a word wider than its line.
+  bool CanBreakBetween(const std::vector<RichItem>& items, int a, int b, bool words = true) const {
     const bool a_char = items[a].kind == RichItem::Kind::Char;
     const bool b_char = items[b].kind == RichItem::Kind::Char;
     const char32_t ca = a_char ? items[a].cp : 0;
@@ -229,7 +231,7 @@ class Layouter {
     if (a_char && b_char && IsDigit(ca) && IsCjk(cb) && !NoBreakAfter(cb)) return false;
     // Japanese breaks between words, not inside one ("期間", "ランキング"): a run of one script is a
     // word and the kana after a word belong to it ("期間中に", "受け").
-    if (japanese_ && a_char && b_char) {
+    if (words && japanese_ && a_char && b_char) {
       const JaScript sa = JaScriptOf(ca), sb = JaScriptOf(cb);
       if (sa != JaScript::Other && sb != JaScript::Other) return sa != sb && sb != JaScript::Hiragana;
     }
@@ -238,6 +240,13 @@ class Layouter {
     if (a_char && (ca == '-' || ca == 0x2010 || ca == 0x2013 || ca == 0x2014 || ca == '/')) return true;
     if (a_char && ca == 0x200B) return true;
     return false;
+  }
+
+  // Inside a Japanese word: where one script gives way to another ("プレステージ|のたびに").
+  bool ScriptChange(const std::vector<RichItem>& items, int a, int b) const {
+    if (items[a].kind != RichItem::Kind::Char || items[b].kind != RichItem::Kind::Char) return false;
+    const JaScript sa = JaScriptOf(items[a].cp), sb = JaScriptOf(items[b].cp);
+    return sa != JaScript::Other && sb != JaScript::Other && sa != sb;
   }
 
   // Fills `p` (its buffers reused: an auto-sized label breaks its text up to 17 times).
@@ -260,7 +269,16 @@ class Layouter {
       return;
     }
     float x = 0, trail = 0;
-    int last_break = -1;
+    // The last place this line may end: between words; and for a Japanese word wider than the
+    // line, at a change of script inside it, else between any two characters a line may part.
+    int last_break = -1, last_script_break = -1, last_char_break = -1;
+    auto note = [&](int k) {
+      if (CanBreakBetween(items, k - 1, k)) last_break = k;
+      if (japanese_ && CanBreakBetween(items, k - 1, k, false)) {
+        last_char_break = k;
+        if (ScriptChange(items, k - 1, k)) last_script_break = k;
+      }
+    };
     auto end_line = [&](int first, int end) {
       p.lines.push_back({first, end});
     };
@@ -269,10 +287,10 @@ class Layouter {
         end_line(start, i);
         start = i + 1;
         x = trail = 0;
-        last_break = -1;
+        last_break = last_script_break = last_char_break = -1;
         continue;
       }
-      if (wrap && i > start && CanBreakBetween(items, i - 1, i)) last_break = i;
+      if (wrap && i > start) note(i);
       const float adv = Advance(items, i, size);
       x += adv;
       if (measured_[i].space) {
@@ -281,17 +299,26 @@ class Layouter {
       }
       trail = 0;
       if (wrap && i > start && x > width + kEps) {
-        const int cut = last_break > start ? last_break : i;
-        if (last_break <= start) p.word_split = true;  // a word wider than the line
+        int cut = last_break > start ? last_break : i;
+        if (last_break <= start) {
+          p.word_split = true;  // a word wider than the line
+          // A Japanese word is cut where its script changes, else where a line may start: not
+          // before "ー", a small kana or a closing mark.
+          if (last_script_break > start) {
+            cut = last_script_break;
+          } else if (last_char_break > start) {
+            cut = last_char_break;
+          }
+        }
         end_line(start, cut);
         start = cut;
-        last_break = -1;
+        last_break = last_script_break = last_char_break = -1;
         x = trail = 0;
         for (int k = start; k <= i; ++k) {
           const float a = Advance(items, k, size);
           x += a;
           trail = measured_[k].space ? trail + a : 0;
-          if (k > start && CanBreakBetween(items, k - 1, k)) last_break = k;
+          if (k > start) note(k);
         }
       }
     }

@@ -22,7 +22,7 @@ bool VideoDriverIsInvisible() {
          std::strcmp(driver, "evdev") == 0;
 }
 
-int RunClientLoop(const ClientLoop& loop) {
+ClientLoopEnd RunClientLoop(const ClientLoop& loop) {
   using Clock = std::chrono::steady_clock;
   Application::isPlaying = true;
   const bool headless = Window::Headless();
@@ -32,6 +32,7 @@ int RunClientLoop(const ClientLoop& loop) {
   bool pointer_down = false;
   const Clock::time_point start = Clock::now();
   Clock::time_point last = start;
+  bool reached_end = false;
   while (true) {
     if (!Window::PumpEvents()) break;
     if (!headless && Application::isPaused() && !Application::runInBackground) {
@@ -57,7 +58,10 @@ int RunClientLoop(const ClientLoop& loop) {
     }
     // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them).
     platform::KeepHeapHugePages();
-    if (done) break;
+    if (done) {
+      reached_end = true;
+      break;
+    }
     if (frames == loop.release_code_after_frames) detail::RunOnWorkerPool([] { platform::ReleaseIdleCodePages(); });
     if (headless && loop.paced) {
       // Each frame's game time falls due at the same real time after the start.
@@ -65,7 +69,7 @@ int RunClientLoop(const ClientLoop& loop) {
       std::this_thread::sleep_until(due);
     }
   }
-  return frames;
+  return {frames, elapsed, reached_end};
 }
 
 }  // namespace orv

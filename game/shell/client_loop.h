@@ -25,8 +25,14 @@ struct ClientLoop {
   int release_code_after_frames = 0;
 };
 
-// Returns the number of frames run.
-int RunClientLoop(const ClientLoop& loop);
+struct ClientLoopEnd {
+  int frames = 0;
+  double game_seconds = 0;
+  // The loop came to its last frame (a limit or the game's own quit), which ran before_last_present;
+  // false when it was stopped from outside (a signal, the window closed) between frames.
+  bool reached_end = false;
+};
+ClientLoopEnd RunClientLoop(const ClientLoop& loop);
 
 // True when the video driver SDL chose shows nothing to a player (no display was found).
 bool VideoDriverIsInvisible();

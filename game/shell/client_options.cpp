@@ -1,8 +1,11 @@
 #include "game/shell/client_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "game/core/scenario.h"
@@ -91,6 +94,30 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
 std::string EndlessRunHint(const ClientOptions& options) {
   if (!options.headless || options.seconds >= 0 || options.frames > 0) return {};
   return "orvantis: running headless with no end; stop it with Ctrl+C (or end it with --seconds N or --frames N)";
+}
+
+std::string ScreenshotMissingText(const ClientOptions& options, bool reached_end, double game_seconds) {
+  if (options.screenshot.empty()) return {};
+  std::string path = options.screenshot;
+  std::error_code ec;
+  if (const std::filesystem::path abs = std::filesystem::absolute(path, ec); !ec) path = abs.string();
+  if (reached_end) return "orvantis: the screenshot could not be written to " + path;
+  // A picture of an earlier moment under the asked name would pass for the one asked for.
+  char at[32];
+  std::snprintf(at, sizeof at, "%.1f", std::isfinite(game_seconds) ? std::max(game_seconds, 0.0) : 0.0);
+  std::string t = "orvantis: stopped from outside (a signal such as SIGTERM or Ctrl+C, or the window closed) at " +
+                  std::string(at) + " s of game time, before the last frame";
+  if (options.seconds >= 0) {
+    char end[32];
+    std::snprintf(end, sizeof end, "%g", options.seconds);
+    t += " (" + std::string(end) + " s)";
+  } else if (options.frames > 0) {
+    t += " (frame " + std::to_string(options.frames) + ")";
+  }
+  t += ": no screenshot was taken, nothing was written to " + path;
+  if (options.seconds < 0 && options.frames <= 0) t += "; give --seconds N or --frames N to end the run on the frame to capture";
+  else if (options.headless && !options.unpaced) t += "; headless frames run at real time, --unpaced reaches the end sooner";
+  return t;
 }
 
 std::string ClientHelpText() {

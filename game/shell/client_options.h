@@ -37,6 +37,11 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args);
 // What a headless run with no end (neither --seconds nor --frames) says once at its start, so
 // whoever started it knows how to stop it; empty for every other run.
 std::string EndlessRunHint(const ClientOptions& options);
+// What the client says when --screenshot was given and no file was written. `reached_end`: the run
+// came to its last frame (so the capture was tried and the file could not be written); otherwise
+// it was stopped from outside (a SIGTERM or SIGINT, the window closed) after `game_seconds`, before
+// the frame it was to capture, and no picture was taken. Empty without --screenshot.
+std::string ScreenshotMissingText(const ClientOptions& options, bool reached_end, double game_seconds);
 // The --help text, listing every switch and the registered scenarios.
 std::string ClientHelpText();
 

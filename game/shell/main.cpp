@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     loop.after_frame = [&](double present_cpu, double wall) { frame_stats.Record(present_cpu, wall); };
   }
   if (const std::string hint = orv::EndlessRunHint(args); !hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
-  orv::RunClientLoop(loop);
+  const orv::ClientLoopEnd end = orv::RunClientLoop(loop);
   if (frame_stats.IsOpen()) std::printf("frame-stats: %s\n", frame_stats.Close().c_str());
 
   orv::Engine::Shutdown();
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
   orv::Window::Close();
   SDL_Quit();
   if (!shot_ok) {
-    std::fprintf(stderr, "orvantis: the screenshot could not be written to %s\n", args.screenshot.c_str());
+    std::fprintf(stderr, "%s\n", orv::ScreenshotMissingText(args, end.reached_end, end.game_seconds).c_str());
     return 1;
   }
   if (!store_opened) {

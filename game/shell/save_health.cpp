@@ -1,7 +1,10 @@
 #include "game/shell/save_health.h"
 
+#include <utility>
+
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/stored_text.h"
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 
@@ -36,6 +39,18 @@ SaveHealth::Notice SaveHealth::StepRemade(std::int64_t times_remade) {
   return Notice::Remade;
 }
 
+SaveHealth::Notice SaveHealth::StepRecovered() {
+  const std::pair<unsigned, Notice> order[] = {{kCopyOverFresh, Notice::RestoredOverFresh},
+                                               {kFreshOverCopy, Notice::FreshKeptOverCopy},
+                                               {kTakenBack, Notice::Restored}};
+  for (const auto& [bit, notice] : order) {
+    if (!(recovered_ & bit)) continue;
+    recovered_ &= ~bit;
+    return notice;
+  }
+  return Notice::None;
+}
+
 std::string SaveHealth::Text(Notice n, PreferenceStore::WriteFault fault) {
   using F = PreferenceStore::WriteFault;
   if (n == Notice::Failing && fault != F::NoSpace)
@@ -50,6 +65,8 @@ std::string SaveHealth::Text(Notice n, PreferenceStore::WriteFault fault) {
     case Notice::Failing: return Loc::Get("Messages.SaveFailing");
     case Notice::WorksAgain: return Loc::Get("Messages.SaveWorksAgain");
     case Notice::Remade: return Loc::Get("Messages.SaveRemade");
+    case Notice::RestoredOverFresh: return Loc::Get("Messages.SaveRestoredOverFresh");
+    case Notice::FreshKeptOverCopy: return Loc::Get("Messages.SaveFreshKeptOverCopy");
     case Notice::None: break;
   }
   return {};
@@ -127,6 +144,9 @@ void SaveHealthController::Update() {
 
   SaveHealth::Notice n = health_.Step(Prefs().LastCommitFailed(), Time::realtimeSinceStartup());
   if (n == SaveHealth::Notice::None) n = health_.StepRemade(Prefs().TimesRemade());
+  // A record's copy taken back waits until the card is free, so it hides no notice before it.
+  health_.AddRecoveries(TakeRecoveries());
+  if (n == SaveHealth::Notice::None && !notice_.Shown()) n = health_.StepRecovered();
   if (n != SaveHealth::Notice::None) notice_.Show(SaveHealth::Text(n, Prefs().LastWriteFault()));
 }
 

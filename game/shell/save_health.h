@@ -15,7 +15,10 @@ namespace orv {
 
 class SaveHealth {
  public:
-  enum class Notice { None, MovedAside, MovedAsideNothingKept, NotKept, Restored, Failing, WorksAgain, Remade };
+  enum class Notice {
+    None, MovedAside, MovedAsideNothingKept, NotKept, Restored, Failing, WorksAgain, Remade,
+    RestoredOverFresh, FreshKeptOverCopy
+  };
   // A failure is said again at this interval for as long as it lasts.
   static constexpr double kRepeatSeconds = 30;
 
@@ -29,6 +32,10 @@ class SaveHealth {
   // The store's count of files made again after a deletion; a rise is told once (after any
   // start finding), a failure that follows outranks it.
   Notice StepRemade(std::int64_t times_remade);
+  // What record loads did with copies set aside (a mask of StoredRecovery, engine/platform/
+  // stored_text.h); kept until told, one a call, the game that came back over a fresh one first.
+  void AddRecoveries(unsigned recoveries) { recovered_ |= recoveries; }
+  Notice StepRecovered();
 
   // The notice's text in the current language; a failure says the cause the store reports.
   static std::string Text(Notice n, PreferenceStore::WriteFault fault = PreferenceStore::WriteFault::NoSpace);
@@ -38,6 +45,7 @@ class SaveHealth {
   bool failing_ = false;
   double said_at_ = 0;
   std::int64_t remade_ = 0;
+  unsigned recovered_ = 0;
 };
 
 // The card a save notice is told on: under the strip, above every popup, on a canvas of its own

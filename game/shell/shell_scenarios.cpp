@@ -77,6 +77,13 @@ ORV_SCENARIO(SaveRestored, "save-restored", "the notice that a save set aside ea
 ORV_SCENARIO(SaveNothingKept, "save-nothing-kept", "the notice of a damaged save set aside of which nothing could be read") {
   ShowSaveNotice("Scenario.SaveNothingKept", SaveHealth::Notice::MovedAsideNothingKept);
 }
+ORV_SCENARIO(SaveRestoredOverFresh, "save-restored-over-fresh",
+             "the notice that an earlier save read again holds more than the game played since, which is set aside") {
+  ShowSaveNotice("Scenario.SaveRestoredOverFresh", SaveHealth::Notice::RestoredOverFresh);
+}
+ORV_SCENARIO(SaveFreshKeptOverCopy, "save-fresh-kept", "the notice that the game played now holds more than an earlier save read again") {
+  ShowSaveNotice("Scenario.SaveFreshKeptOverCopy", SaveHealth::Notice::FreshKeptOverCopy);
+}
 
 ORV_SCENARIO(BootLive, "boot-live", "the boot against ORVANTIS_SERVER on a fresh store, into the gameplay scene") {
   SceneManager::LoadScene("StarterScene");

@@ -144,8 +144,16 @@ void TimeController::Confirm(std::int64_t server, std::int64_t local, double rea
   std::int64_t point = 0, measured = 0;
   std::int64_t next = server;
   if (ConfirmedBase(local, realtime, point, measured)) {
+    const std::int64_t reach = SaturatingAdd(point, measured);
     if (AgreesWithConfirmed(server, local, realtime)) {
-      next = std::min(server, SaturatingAdd(SaturatingAdd(point, measured), kConfirmSlackSeconds));
+      next = std::min(server, SaturatingAdd(reach, kConfirmSlackSeconds));
+    } else if (server > reach &&
+               std::abs(static_cast<double>(SaturatingSub(server, local))) <= kDisagreementSeconds) {
+      // Ahead of the device's measure but where its own clock stands now: the device clock was
+      // ahead at the point and set back since. Without this the day would lag the server's for
+      // good. It gives a liar nothing: one who sets the device clock forward with the answer is
+      // borne out by the device's measure already.
+      next = std::min(server, SaturatingAdd(local, kConfirmSlackSeconds));
     } else {
       // Trusted only because a second answer agreed: the point goes where the device's own measure
       // puts it (its real time within this run, its wall clock since an earlier launch's point).
@@ -208,10 +216,12 @@ TimeController::Verdict TimeController::Apply(const ServerTimeResponse& r) {
   }
   has_candidate_ = false;
   Confirm(r.unixtime, local, realtime);
-  trusted_server_ = r.unixtime;
+  // The run's clock (days, daily chests, event windows) is the confirmed one: an answer that two
+  // agreed on moves it no further than the device measured, and later answers are held to it.
+  trusted_server_ = confirmed_server_;
   trusted_device_ = local;
   trusted_realtime_ = realtime;
-  offset_seconds_ = offset;
+  offset_seconds_ = SaturatingSub(confirmed_server_, local);
   is_time_fetched_ = true;
   ServerClock::SetOffsetMs(offset_seconds_ * 1000);
   if (UserController::IsUserLoaded() && UserController::GetCountryCode().empty()) {

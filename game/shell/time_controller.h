@@ -3,9 +3,10 @@
 // the device clock as an offset and answers the current time as device time plus that offset
 // (ServerClock is the static front door). A failed non-silent fetch opens the no-connection
 // popup as soon as the popup stack is free; until a first success the fetch also retries on its
-// own on a back-off, so the boot never waits on a popup alone. Time away is measured on its
-// confirmed clock (ConfirmedNow), which no answer can run ahead of what the device measured. It
-// also counts active play time.
+// own on a back-off, so the boot never waits on a popup alone. The offset, and with it the days,
+// daily chests and event windows, and time away all follow its confirmed clock (ConfirmedNow at
+// the answer), which no answer can run ahead of what the device measured. It also counts active
+// play time.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,7 +40,8 @@ class TimeController final : public Component {
   // own rounding and travel), so that clock keeps up with the server's without a liar gaining.
   static constexpr std::int64_t kConfirmSlackSeconds = 10;
 
-  // Device time plus the offset once a fetch succeeded; device time before.
+  // Device time plus the offset once a fetch succeeded (the confirmed clock at the answer, less
+  // the device's time then); device time before.
   std::int64_t GetCurrentTime() const;
   // The confirmed clock, which time away is measured on: the last confirmed point plus the real
   // time since. A point moves with the server's answer only as far as the time this device

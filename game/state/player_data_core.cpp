@@ -1,6 +1,7 @@
 // Loading, normalising, migrating and saving the player records.
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
@@ -35,6 +36,23 @@ BigDouble BoundedCredits(const BigDouble& v) {
 std::int32_t BoundedLevel(std::int32_t v) { return std::clamp(v, 0, PlayerData::kMaxAttackLevel); }
 
 }  // namespace detail
+
+bool detail::PlayerDataHoldsMore(const PlayerDataDto& a, const PlayerDataDto& b) {
+  // Supernovas, then the prestige upgrades bought and the prestige points held, then this
+  // prestige's unlocks and the onboarding reached; then its credits and the gems held.
+  const auto stage = [](const PlayerDataDto& d) {
+    std::int64_t levels = 0;
+    for (const std::int32_t level : d.PrestigeUpgradeLevels) levels += std::max(0, level);
+    return std::tuple{d.SupernovaCount, levels, d.Prestige, d.GlobalUnlockCount, d.OnboardingStage};
+  };
+  if (stage(a) != stage(b)) return stage(a) > stage(b);
+  if (a.CreditsThisPrestige != b.CreditsThisPrestige) return a.CreditsThisPrestige > b.CreditsThisPrestige;
+  return a.Gems > b.Gems;
+}
+
+bool detail::InventoryHoldsMore(const InventoryDto& a, const InventoryDto& b) {
+  return a.OwnedInventoryItems.size() + a.OwnedBlueprints.size() > b.OwnedInventoryItems.size() + b.OwnedBlueprints.size();
+}
 
 std::optional<PlayerDataDto> detail::ReadPlayerDataText(std::string_view text) {
   return FromJsonTextMemberwise<PlayerDataDto>(text);

@@ -12,10 +12,14 @@ namespace orv::detail {
 // The main record's reader, member by member (as the stored-record loader reads every record): a
 // member that cannot be taken keeps its default, absent entries of the lists are dropped.
 std::optional<PlayerDataDto> ReadPlayerDataText(std::string_view text);
+// Whether `a` got further than `b`: weighs a fresh record against a copy set aside after a fault.
+bool PlayerDataHoldsMore(const PlayerDataDto& a, const PlayerDataDto& b);
+// Whether `a` holds more items and blueprints than `b`.
+bool InventoryHoldsMore(const InventoryDto& a, const InventoryDto& b);
 
 struct PlayerDataState {
-  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText}};
-  StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData"};
+  StoredRecord<PlayerDataDto> data{PlayerData::kKey, "PlayerData", {.read = ReadPlayerDataText, .holds_more = PlayerDataHoldsMore}};
+  StoredRecord<InventoryDto> inventory{PlayerData::kInventoryKey, "PlayerData", {.holds_more = InventoryHoldsMore}};
   bool loaded = false;
   bool pending_write = false;
 

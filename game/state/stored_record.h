@@ -44,6 +44,9 @@ class StoredRecord {
     // A save-scheduler writer position: MarkDirty registers this record there on first use.
     // 0: the owner's own writer calls WritePending (the built-in writers 1 and 2).
     int writer_slot = 0;
+    // Whether one record holds more progress than another: with it a fresh record started after
+    // a fault is weighed against the copies set aside once they read (see LoadStored).
+    HoldsMore<T> holds_more = nullptr;
   };
 
   StoredRecord(std::string key, std::string owner, Hooks hooks = {})
@@ -61,9 +64,10 @@ class StoredRecord {
   // Reads the store now, replacing the held copy: the stored record, or the defaults when there is
   // none or it could not be read (then kept aside). Forgets a pending write.
   StoredRead Load() {
-    StoredLoad<T> loaded = LoadStored<T>(Prefs(), owner_, key_, [this](std::string_view text) {
-      return hooks_.read ? hooks_.read(text) : FromJsonText<T>(text);
-    });
+    StoredLoad<T> loaded = LoadStored<T>(
+        Prefs(), owner_, key_,
+        [this](std::string_view text) { return hooks_.read ? hooks_.read(text) : FromJsonText<T>(text); },
+        hooks_.holds_more);
     value_.emplace(loaded.value ? std::move(*loaded.value) : T{});
     if (hooks_.normalise) hooks_.normalise(*value_);
     pending_ = false;

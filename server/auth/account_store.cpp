@@ -219,20 +219,21 @@ std::optional<RefreshTokenRecord> AccountStore::GetRefreshToken(const std::strin
   return token;
 }
 
-std::optional<RefreshTokenRecord> AccountStore::ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
+std::optional<RefreshTokenRecord> AccountStore::ClaimRefreshReplay(const std::string& token_hash,
+                                                                   const std::string& successor_hash, std::int64_t now_ms,
                                                                    std::int64_t grace_ms) {
   static const std::string sql =
       std::string(
           "UPDATE refresh_tokens SET replayed_ms = ? "
           "WHERE token_hash = ? AND used_ms IS NOT NULL AND used_ms >= CAST(? AS BIGINT) - CAST(? AS BIGINT) "
           "AND revoked = {FALSE} AND expires_ms > ? "
-          "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.family = refresh_tokens.family "
-          "AND later.token_hash <> ? AND later.used_ms IS NOT NULL AND later.used_ms >= refresh_tokens.used_ms) "
+          "AND NOT EXISTS (SELECT 1 FROM refresh_tokens AS later WHERE later.token_hash = ? "
+          "AND later.used_ms IS NOT NULL) "
           "RETURNING ") +
       kRefreshColumns;
   std::optional<RefreshTokenRecord> claimed;
   db_->Write([&](SqlTx& tx) {
-    const auto rows = tx.Query(sql.c_str(), {now_ms, token_hash, now_ms, grace_ms, now_ms, token_hash});
+    const auto rows = tx.Query(sql.c_str(), {now_ms, token_hash, now_ms, grace_ms, now_ms, successor_hash});
     claimed = rows.empty() ? std::nullopt : std::optional(ReadRefresh(rows[0]));
   });
   return claimed;

@@ -64,11 +64,12 @@ class AccountStore {
   std::optional<RefreshTokenRecord> ConsumeRefreshToken(const std::string& token_hash, std::int64_t now_ms);
   std::optional<RefreshTokenRecord> GetRefreshToken(const std::string& token_hash);
   // Records a replay of a rotated token, allowed as often as its answers are lost: when it was used
-  // at most grace_ms ago, is unrevoked and unexpired and is the last token of its family that was
-  // used (a token used after it means the reply to this one arrived), atomically; the record as it
-  // was before, nullopt otherwise.
-  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, std::int64_t now_ms,
-                                                       std::int64_t grace_ms);
+  // at most grace_ms ago, is unrevoked and unexpired and its successor (`successor_hash`, the token
+  // its use handed out) is unused, atomically; the record as it was before, nullopt otherwise. A
+  // used successor means the reply to this one arrived. The family's order is the successor chain,
+  // not the times of use, which tie within a millisecond and go back with the server's clock.
+  std::optional<RefreshTokenRecord> ClaimRefreshReplay(const std::string& token_hash, const std::string& successor_hash,
+                                                       std::int64_t now_ms, std::int64_t grace_ms);
   void RevokeRefreshFamily(const std::string& family);
   void RevokeUserRefreshTokens(const std::string& uid);
 

@@ -319,7 +319,9 @@ Outcome<AuthSession> AuthService::Refresh(const std::string& refresh_token) {
     // Within the grace window the replies to the first use and to earlier replays may all have
     // been lost: the replay is honoured, with the same successor, until that successor (or a later
     // token) is used, which shows that an answer arrived.
-    record = accounts_.ClaimRefreshReplay(hash, now, settings_.refresh_reuse_grace_seconds * 1000);
+    record = accounts_.ClaimRefreshReplay(
+        hash, HashToken(SuccessorRefreshToken(settings_.token_key, seen->uid, refresh_token)), now,
+        settings_.refresh_reuse_grace_seconds * 1000);
     if (!record) {
       // Any other reuse of a rotated token means someone besides its owner holds this family's
       // tokens. End the family; the owner signs in again.

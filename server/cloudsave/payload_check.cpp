@@ -45,9 +45,9 @@ std::string CheckSnapshot(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-// The player record's wallet beyond what the client keeps when it loads the record (it bounds
-// credits and gems there): why, or empty. A record that does not read is the client's to keep
-// aside, not judged here.
+// The player record's wallet and energy beyond what the client keeps when it loads the record (it
+// bounds credits and gems there, and energy by its cap): why, or empty. A record that does not
+// read is the client's to keep aside, not judged here.
 std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
   for (const auto& e : snapshot.Entries) {
     if (e.IsInt || e.Key != SavedKeys::kPlayerData) continue;
@@ -66,6 +66,11 @@ std::string ImplausibleWallet(const LocalSaveSnapshot& snapshot) {
       if (gems < 0 || gems > SavedBounds::kMaxGems)
         return "The player record's Gems " + std::to_string(gems) + " is outside 0.." +
                std::to_string(SavedBounds::kMaxGems) + ".";
+      std::int64_t energy = 0;
+      ReadMember(*j, "Energy", energy);
+      if (energy < 0 || energy > SavedBounds::kMaxEnergy)
+        return "The player record's Energy " + std::to_string(energy) + " is outside 0.." +
+               std::to_string(SavedBounds::kMaxEnergy) + ".";
     } catch (const nlohmann::json::exception&) {
       return {};
     }

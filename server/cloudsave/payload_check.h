@@ -36,7 +36,7 @@ struct SaveValueFault {
 // Every entry of an integer key of a decoded payload must be an integer (a text there is refused
 // with NON_INTEGER_VALUE), and every integer of the payload and of its summary one play can
 // produce (galaxy and sector numbers within SavedBounds, no negative counts), the player record's
-// wallet within SavedBounds and the payload's nickname as the summary's is bounded (else
+// wallet and energy within SavedBounds and the payload's nickname as the summary's is bounded (else
 // IMPLAUSIBLE_VALUES). A client clamps such values on apply, but a stored save is fetched by
 // every device.
 SaveValueFault CheckSaveValues(const LocalSaveSnapshot& snapshot, const CloudSaveSummary& summary);

@@ -27,6 +27,14 @@ double DrainCeiling(const EventSeat& s, double rate, std::int64_t time, std::int
   return s.drained + std::max(s.rate, rate) * static_cast<double>(seconds);
 }
 
+// The cells a claim on `right` of `own` would be granted: the room its neighbour left in that gap.
+std::int64_t GapFreeFor(EventRing& ring, const EventSeat& own, bool right, std::int32_t seats, std::int32_t gap,
+                        std::int32_t height) {
+  const EventSeat* neighbour = ring.AtSeat((own.seat + (right ? 1 : seats - 1)) % seats);
+  const std::int64_t theirs = neighbour ? (right ? neighbour->claim_l : neighbour->claim_r) : 0;
+  return DysonRing::GapFree(right ? own.claim_r : own.claim_l, theirs, gap, height);
+}
+
 }  // namespace
 
 DysonExtras::DysonExtras(EventSeatStore& seats, const events::EventsConfig& config) : seats_(seats), config_(config) {}
@@ -93,7 +101,8 @@ std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, con
     seen.ring_read = true;
   }
   const EventSeat* seat = seen.ring.Find(member.uid);
-  const EventSeat own = seat ? *seat : EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0};
+  const EventSeat own =
+      seat ? *seat : EventSeat{member.uid, member.bucket_id, -1, 0, 0, member.joined_ms / 1000, 0, 0, 0, 0};
   const std::int64_t now_s = now_ms / 1000;
   const std::int32_t planet = PlanetAt(seen.ring.drained, seen.ring.planet);
   const std::int64_t capacity = DysonRing::Capacity(own.claim_l, own.claim_r,
@@ -102,6 +111,15 @@ std::optional<ExtrasRefusal> DysonExtras::Check(SqlTx& tx, const Json& body, con
   if (stage > capacity) return ExtrasRefusal{"INVALID_CELLS", "More cells than the seat's columns hold."};
   if (stage > CellsBound(member, seen, now_ms))
     return ExtrasRefusal{"INVALID_CELLS", "More cells than the points since the join could buy."};
+  // A claim that would be granted is held until the spacing since the seat's last granted one has
+  // passed (the seat's row, read locked, so every process holds it alike); one not needed, or on a
+  // full gap, is answered at once.
+  const std::int64_t spacing_ms = config_.dyson_claim_spacing_ms;
+  if (!f->claim.empty() && seat && stage >= capacity && own.claimed_ms > 0 && now_ms - own.claimed_ms < spacing_ms &&
+      GapFreeFor(seen.ring, own, f->claim == "right", Seats(), DysonRing::GapColumnsAt(config_.dyson_ring, planet),
+                 DysonRing::HeightOf(config_.dyson_planets, planet)) > 0)
+    return ExtrasRefusal{"THROTTLED", "Too soon after the last granted column; send the claim again after the wait.",
+                         spacing_ms - (now_ms - own.claimed_ms)};
   if (f->rate > stage + std::max(1, stage) * 1e-9)
     return ExtrasRefusal{"INVALID_RATE", "The drain rate is above what the cells drain."};
   const std::int64_t time = member.ends_at > 0 ? std::min(now_s, member.ends_at) : now_s;
@@ -154,16 +172,15 @@ void DysonExtras::Apply(SqlTx& tx, const Json& body, const EventMember& member, 
           outcome.not_needed = true;
           return;
         }
-        const EventSeat* neighbour = ring.AtSeat((own.seat + (right ? 1 : seats - 1)) % seats);
-        const std::int64_t theirs = neighbour ? (right ? neighbour->claim_l : neighbour->claim_r) : 0;
         std::int64_t& mine = right ? own.claim_r : own.claim_l;
-        const std::int64_t free = DysonRing::GapFree(mine, theirs, gap, height);
+        const std::int64_t free = GapFreeFor(ring, own, right, seats, gap, height);
         if (free <= 0) {
           outcome.full = true;
           return;
         }
         // The rest of the column begun, or the next whole one, as far as the neighbour left room.
         mine += std::min<std::int64_t>(free, height - mine % height);
+        own.claimed_ms = now_ms;
         outcome.granted = true;
       },
       now_ms);

@@ -6,8 +6,11 @@
 // capacity and by what the points bound since the join buys on the cell price curve, and its rate
 // by its cells; a claim ("left" or "right") is granted only to a seat whose bounded cells fill its
 // capacity, so every column waits for the points of the cells before it, and takes the next column
-// of that gap while the gap has room the neighbour has not taken, decided under the bucket's lock. When the bucket's drained total
-// passes the star's energy the ring moves to the next star (once), and its gaps grow with it.
+// of that gap while the gap has room the neighbour has not taken, decided under the bucket's lock;
+// such a claim within the claim spacing of the seat's last granted one is answered THROTTLED with
+// the wait (claims have their own clock, since they are answered within the reports' spacing).
+// When the bucket's drained total passes the star's energy the ring moves to the next star
+// (once), and its gaps grow with it.
 #include "game/events/shared/dyson_ring.h"
 #include "game/events/shared/event_score.h"
 #include "server/events/mode_extras.h"

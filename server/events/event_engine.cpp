@@ -116,6 +116,24 @@ EventWindow EventEngine::WindowFor(const ModeDescriptor& d, const std::optional<
   return config_.ScheduleOf(d.id).WindowAt(now_s, ctx);
 }
 
+std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const std::string& uid,
+                                      std::int64_t since_ms) const {
+  if (!purchase_count_) return since_ms;
+  // A warp of H hours pays H hours of the run's unboosted income at once: at most what the fastest
+  // run, whose income only rises, earns in the next H hours. So a run with warps of H hours in all
+  // stands at most where the fastest run without them stands H hours later. Every warp counts,
+  // the ones the measured lines played included: this holds without them.
+  double hours = 0;
+  for (const events::WarpProduct& p : d.warps) {
+    if (!p.id) continue;
+    const std::int64_t bought = purchase_count_(tx, uid, p.id, since_ms);
+    hours += p.hours * static_cast<double>(std::max<std::int64_t>(0, bought));
+  }
+  if (hours <= 0) return since_ms;
+  const double back_ms = std::min(hours * 3'600'000.0, static_cast<double>(std::max<std::int64_t>(0, since_ms - 1)));
+  return since_ms - static_cast<std::int64_t>(back_ms);
+}
+
 bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
   return store_->SettleBucket(bucket_id, now_ms, [&](SqlTx& tx, const std::vector<EventMember>& members) {
     std::vector<EventResult> out;
@@ -496,12 +514,18 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
             a.retry_after_ms = spacing_ms - (c.now_ms - row->last_submit_ms);
             return refuse(200, std::move(a));
           }
-          // The bound counts from the join, or from the window's start for a seat kept from earlier.
-          const std::int64_t since_ms = GrowthSince(*row, w);
+          // The bound counts from the join, or from the window's start for a seat kept from
+          // earlier, and stands further on for the time warps bought since.
+          const std::int64_t since_ms = GrowthStart(d, tx, c.uid, GrowthSince(*row, w));
           seen.growth_since_ms = since_ms;
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
               BoardAnswer a = Refusal(refused->code, refused->message);
+              if (refused->retry_after_ms > 0) {
+                a.throttled = true;
+                a.retry_after_ms = refused->retry_after_ms;
+                return refuse(200, std::move(a));
+              }
               a.rejected = true;
               return refuse(400, std::move(a));
             }

@@ -7,6 +7,7 @@
 // who may still claim a result.
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,13 @@ class EventEngine {
   // The hourly sweep on a thread of its own (and once at start).
   void Start();
   void Stop();
+
+  // The verified store purchases of `product` by `uid` since `since_ms`, read inside a report's
+  // transaction (the purchases' table is in the events store's database). Without it no time warp
+  // is counted.
+  using PurchaseCount =
+      std::function<std::int64_t(SqlTx& tx, const std::string& uid, const std::string& product, std::int64_t since_ms)>;
+  void CountPurchasesWith(PurchaseCount count) { purchase_count_ = std::move(count); }
 
   EventStore& store() { return *store_; }
   EventSeatStore& seats() { return *seats_; }
@@ -74,6 +82,10 @@ class EventEngine {
                       const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object(),
                       const ExtrasSeen* seen = nullptr, const std::vector<std::optional<EventSeat>>* row_seats = nullptr);
   ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
+  // Where the growth bound of `uid` is read from: `since_ms`, moved back by the hours of the mode's
+  // time warps the account bought since then.
+  std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const std::string& uid,
+                           std::int64_t since_ms) const;
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
   // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.
@@ -90,6 +102,7 @@ class EventEngine {
   BucketRows rows_{1000, 4096};
   std::array<std::unique_ptr<ModeExtras>, 7> extras_;  // by mode; null for a mode without
   NowMs now_;
+  PurchaseCount purchase_count_;
   std::thread sweeper_;
   std::mutex mu_;
   std::condition_variable cv_;

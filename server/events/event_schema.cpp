@@ -53,6 +53,8 @@ CREATE INDEX event_seats_uid ON event_seats(uid);
 CREATE TABLE event_rings (bucket_id {BIGINT} PRIMARY KEY, planet INTEGER NOT NULL, ends_at {BIGINT} NOT NULL,
   advanced_ms {BIGINT} NOT NULL);
 )sql"},
+    // The time of a seat's last granted column claim: claims are spaced by it across processes.
+    {10, "ALTER TABLE event_seats ADD COLUMN claimed_ms {BIGINT} NOT NULL DEFAULT 0;"},
 };
 
 }  // namespace

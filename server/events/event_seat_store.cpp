@@ -6,7 +6,7 @@
 namespace orv::server {
 namespace {
 
-#define ORV_SEAT_COLS "uid, bucket_id, seat, drained, rate, drained_at, claim_l, claim_r, orbits"
+#define ORV_SEAT_COLS "uid, bucket_id, seat, drained, rate, drained_at, claim_l, claim_r, orbits, claimed_ms"
 
 EventSeat ReadSeat(const SqlRow& r) {
   EventSeat s;
@@ -19,6 +19,7 @@ EventSeat ReadSeat(const SqlRow& r) {
   s.claim_l = r.I(6);
   s.claim_r = r.I(7);
   s.orbits = static_cast<std::int32_t>(r.I(8));
+  s.claimed_ms = r.I(9);
   return s;
 }
 
@@ -218,9 +219,9 @@ bool EventSeatStore::ChangeRingIn(SqlTx& tx, const EventMember& m, std::int32_t 
   for (std::size_t i = 0; i < before.size() && i < ring.seats.size(); ++i) {
     const EventSeat& s = ring.seats[i];
     if (s == before[i]) continue;
-    tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ? "
-            "WHERE bucket_id = ? AND seat = ?",
-            {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.bucket_id,
+    tx.Exec("UPDATE event_seats SET drained = ?, rate = ?, drained_at = ?, claim_l = ?, claim_r = ?, orbits = ?, "
+            "claimed_ms = ? WHERE bucket_id = ? AND seat = ?",
+            {s.drained, s.rate, s.drained_at, s.claim_l, s.claim_r, std::int64_t{s.orbits}, s.claimed_ms, s.bucket_id,
              std::int64_t{s.seat}});
   }
   if (ring.planet > planet_before)

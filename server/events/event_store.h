@@ -30,6 +30,7 @@ struct EventSeat {
   std::int64_t drained_at = 0;  // Unix seconds
   std::int64_t claim_l = 0, claim_r = 0;
   std::int32_t orbits = 0;
+  std::int64_t claimed_ms = 0;  // the last granted column claim (the claims' own spacing)
   friend bool operator==(const EventSeat&, const EventSeat&) = default;
 };
 

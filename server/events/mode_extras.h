@@ -20,6 +20,8 @@ namespace orv::server {
 
 struct ExtrasRefusal {
   std::string code, message;
+  // Above 0: not refused for good but too soon, answered THROTTLED with this wait.
+  std::int64_t retry_after_ms = 0;
 };
 
 // What a report's transaction read and stored of the mode's own rows, for its answer: the ring

@@ -59,4 +59,12 @@ std::optional<PurchaseRecord> PurchaseStore::Finish(const std::string& transacti
   return out;
 }
 
+std::int64_t PurchaseStore::CountVerifiedIn(SqlTx& tx, const std::string& uid, const std::string& product,
+                                            std::int64_t since_ms) {
+  const auto rows = tx.Query(
+      "SELECT COUNT(*) FROM purchase_transactions WHERE uid = ? AND product_id = ? AND verified_ms >= ?",
+      {uid, product, since_ms});
+  return rows.empty() ? 0 : rows.front().I(0);
+}
+
 }  // namespace orv::server

@@ -31,6 +31,10 @@ class PurchaseStore {
   std::optional<PurchaseRecord> Find(const std::string& transaction_id);
   // Marks the transaction finished once; the row as it stands after the call.
   std::optional<PurchaseRecord> Finish(const std::string& transaction_id, std::int64_t now_ms);
+  // The transactions of `product` recorded for `uid` with a verification at or after `since_ms`
+  // (the server's clock, not the receipt's), inside a transaction of the database holding them.
+  static std::int64_t CountVerifiedIn(SqlTx& tx, const std::string& uid, const std::string& product,
+                                      std::int64_t since_ms);
 
  private:
   std::unique_ptr<SqlDb> db_;

@@ -6,6 +6,7 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
+#include "engine/platform/stored_text.h"
 #include "engine/platform/utf.h"
 #include "services/analytics/analytics_limits.h"
 
@@ -28,28 +29,39 @@ bool IsWireName(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
-// A kept event the server would refuse is dropped here: sent, it would take its whole batch with it.
-std::optional<Event> EventFrom(const Json& j) {
+// A kept event read member by member, as the server would take it: a parameter it would refuse
+// (sent, it would take the whole batch with it) is dropped and counted in `faults`, a time that
+// cannot be read is 0, absent parameters are none; an event without a name it takes is dropped.
+std::optional<Event> EventFrom(const Json& j, std::size_t& faults) {
   if (!j.is_object()) return std::nullopt;
   Event e;
   const auto name = j.find("name");
-  const auto ts = j.find("ts");
-  const auto params = j.find("params");
   if (name == j.end() || !name->is_string() || !IsWireName(name->get_ref<const std::string&>())) return std::nullopt;
-  if (ts == j.end() || !ts->is_number_integer() || params == j.end() || !params->is_object() || params->size() > AnalyticsLimits::kMaxParams)
-    return std::nullopt;
-  if (ts->is_number_unsigned() ? ts->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX) : ts->get<std::int64_t>() < 0)
-    return std::nullopt;
   e.name = name->get<std::string>();
-  e.ts_ms = ts->get<std::int64_t>();
+  const auto ts = j.find("ts");
+  const bool ts_ok = ts != j.end() && ts->is_number_integer() &&
+                     (ts->is_number_unsigned() ? ts->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)
+                                               : ts->get<std::int64_t>() >= 0);
+  if (ts_ok) e.ts_ms = ts->get<std::int64_t>();
+  else ++faults;
+  const auto params = j.find("params");
+  if (params == j.end()) return e;
+  if (!params->is_object()) {
+    ++faults;
+    return e;
+  }
   for (auto it = params->begin(); it != params->end(); ++it) {
     const Json& v = it.value();
-    if (!IsWireName(it.key())) return std::nullopt;
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    if (v.is_number_integer()) e.params.push_back({it.key(), v.get<std::int64_t>()});
-    else if (v.is_number_float() && std::isfinite(v.get<double>())) e.params.push_back({it.key(), v.get<double>()});
-    else if (v.is_string() && v.get_ref<const std::string&>().size() <= AnalyticsLimits::kMaxTextBytes) e.params.push_back({it.key(), v.get<std::string>()});
-    else return std::nullopt;
+    const bool fits = e.params.size() < AnalyticsLimits::kMaxParams && IsWireName(it.key());
+    if (fits && v.is_number_integer() &&
+        !(v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
+      e.params.push_back({it.key(), v.get<std::int64_t>()});
+    else if (fits && v.is_number_float() && std::isfinite(v.get<double>()))
+      e.params.push_back({it.key(), v.get<double>()});
+    else if (fits && v.is_string() && v.get_ref<const std::string&>().size() <= AnalyticsLimits::kMaxTextBytes)
+      e.params.push_back({it.key(), v.get<std::string>()});
+    else
+      ++faults;
   }
   return e;
 }
@@ -112,15 +124,28 @@ QueuedAnalytics::QueuedAnalytics(PreferenceStore* store, std::string key, std::s
 }
 
 void QueuedAnalytics::Load() {
-  if (!store_ || !store_->HasKey(key_)) return;
-  const auto j = ParseJson(store_->GetString(key_));
-  if (!j || !j->is_array()) {
-    // The queue is only a buffer: an unreadable one starts empty instead of blocking the rest.
-    log::Warn(kOwner, "the stored event queue cannot be read; it starts empty");
-    return;
-  }
-  for (const auto& e : *j)
-    if (auto ev = EventFrom(e)) queue_.push_back(std::move(*ev));
+  if (!store_) return;
+  // The queue is only a buffer, but its events are read as any stored record is: text that is no
+  // list is set aside (the queue starts empty instead of blocking the rest), and within the list
+  // an event's bad member takes its default.
+  std::size_t dropped = 0, faults = 0;
+  auto loaded = LoadStored<std::vector<Event>>(*store_, kOwner, key_, [&](std::string_view text) {
+    dropped = faults = 0;
+    std::optional<std::vector<Event>> events;
+    const auto j = ParseJson(text);
+    if (!j || !j->is_array()) return events;
+    events.emplace();
+    for (const auto& e : *j) {
+      if (auto ev = EventFrom(e, faults)) events->push_back(std::move(*ev));
+      else ++dropped;
+    }
+    return events;
+  });
+  if (dropped > 0 || faults > 0)
+    log::Warn(kOwner, "the stored event queue: " + std::to_string(dropped) + " event(s) without a name the server takes dropped, " +
+                          std::to_string(faults) + " member(s) that cannot be sent left out");
+  if (!loaded.value) return;
+  for (Event& e : *loaded.value) queue_.push_back(std::move(e));
   while (queue_.size() > capacity_) {
     queue_.pop_front();
     ++dropped_;

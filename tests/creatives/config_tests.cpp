@@ -64,7 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"Progression":[{"Overrides":{"Icon":"Star"}}]})", "Progression[0].Overrides.Icon: \"Star\" is not"},
         BadCase{R"({"Progression":[{"SlotMode":3}]})", "Progression[0].SlotMode: 3 is not one of 0 to 2"},
         BadCase{R"({"Picks":{"ChoicesPerPanel":0}})", "Picks.ChoicesPerPanel: 0 is below 1"},
-        BadCase{R"({"CreativeName":["x"]})", "CreativeName: expected text"}));
+        BadCase{R"({"CreativeName":["x"]})", "CreativeName: expected text"},
+        // A picture is named inside the creative's folder: nothing that could reach outside it.
+        BadCase{R"({"Player":{"InsideSprite":"/etc/passwd"}})", "Player.InsideSprite: an absolute path is not followed"},
+        BadCase{R"({"Player":{"OutsideSprite":"../other/hull.png"}})", "Player.OutsideSprite: a step up"},
+        BadCase{R"({"Player":{"CustomSkinPrefab":"skins/../../x.png"}})", "Player.CustomSkinPrefab: a step up"},
+        BadCase{R"({"Player":{"CustomSkinPrefab":"skins/.."}})", "Player.CustomSkinPrefab: a step up"},
+        BadCase{R"({"Gates":[{},{"Sprite":"C:gate.png"}]})", "Gates[1].Sprite: a colon is not followed"},
+        BadCase{R"({"Gates":[{"Sprite":"..\\gate.png"}]})", "Gates[0].Sprite: a backslash is not followed"},
+        BadCase{R"({"Gates":[{"Sprite":"gate\u0001.png"}]})", "Gates[0].Sprite: a control character"},
+        BadCase{R"({"Gates":[{"Sprite":7}]})", "Gates[0].Sprite: expected text"}));
 
 class BadTemplateField : public ::testing::TestWithParam<BadCase> {};
 
@@ -196,6 +205,21 @@ TEST(CreativeRead, KeepsAuthoredValuesAndDefaultsTheRest) {
   EXPECT_EQ(c.Gates[0].Position, Vec2(1, 3));
   EXPECT_EQ(c.Gates[0].Multiplier, 5);
   EXPECT_EQ(c.Gates[0].HalfWidth, 1.5f);
+  EXPECT_EQ(c.Gates[0].Sprite, "");
+}
+
+TEST(CreativeRead, PicturesNamedInsideTheFolderAreKept) {
+  const CreativeReadResult r = ReadCreative(R"({
+    "Player": {"OverrideVisuals": true, "InsideSprite": "ship/core.png", "OutsideSprite": "./hull.png",
+               "CustomSkinPrefab": "skins/..skin.png"},
+    "Gates": [{"Sprite": "gate.jpg"}, {}]
+  })");
+  ASSERT_TRUE(r.config) << r.error;
+  EXPECT_EQ(r.config->Player.InsideSprite, "ship/core.png");
+  EXPECT_EQ(r.config->Player.OutsideSprite, "./hull.png");
+  EXPECT_EQ(r.config->Player.CustomSkinPrefab, "skins/..skin.png");
+  EXPECT_EQ(r.config->Gates[0].Sprite, "gate.jpg");
+  EXPECT_EQ(r.config->Gates[1].Sprite, "");
 }
 
 TEST(CreativeRead, EveryAuthoredCreativeReads) {

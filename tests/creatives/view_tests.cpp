@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace orv::creatives {
 namespace {
@@ -123,6 +125,110 @@ TEST_F(CreativeScene, TemplatedScenesRebuildTheSameAndTearDownToNothing) {
   EXPECT_EQ(SceneObjects(), before + 2);
   EXPECT_EQ(runner->Sparks(), 0);
   EXPECT_EQ(Time::timeScale(), 1);
+}
+
+CreativeImage Picture(int w, int h) {
+  CreativeImage image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(static_cast<std::size_t>(w) * h, Color32(200, 120, 40, 255));
+  return image;
+}
+
+// A creative's pictures stand where their drawings would: the skin on the ship, turning with it,
+// in place of the halo and the hull; each gate's across its opening in place of its bar. In the
+// still frame before the start key only the muzzle is left in the glow mesh. A restart keeps them.
+TEST_F(CreativeScene, ThePicturesStandInForTheShipAndTheGates) {
+  CreativeConfig clip = Clip();
+  clip.StartOnKey = true;
+  clip.GateMode = GateRevealMode::AllOpen;
+  clip.Gates[1].HalfWidth = 2;
+  clip.Gates[1].Scale = 0.5f;
+  clip.Player.RotateBodyToHeading = true;
+  clip.Player.InitialHeading = {1, 1};
+  auto glow_vertices = [] { return GameObject::Find("FX")->GetComponent<MeshRenderer>()->GetMesh()->VertexCount(); };
+  GameObject* root = GameObject::Create("Creative");
+  auto* runner = root->AddComponent<CreativeRunner>();
+  runner->Run(clip);
+  driver.RunFrames(3);
+  const int drawn = glow_vertices();
+  EXPECT_EQ(GameObject::Find("Skin"), nullptr);
+  EXPECT_EQ(GameObject::Find("GateSprite"), nullptr);
+
+  CreativeImages images;
+  images.skin = Picture(2, 4);
+  images.gates = {Picture(8, 2), Picture(8, 2)};
+  runner->Run(clip, {}, images);
+  for (int round = 0; round < 2; ++round) {
+    driver.RunFrames(3);
+    CreativeDirector* d = runner->Director();
+    const Shooter* ship = d->Player();
+    GameObject* skin = GameObject::Find("Skin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(skin->activeInHierarchy());
+    EXPECT_NEAR(skin->transform()->position().x, ship->position.x, 1e-4f);
+    EXPECT_NEAR(skin->transform()->position().y, ship->position.y, 1e-4f);
+    EXPECT_NEAR(skin->transform()->rotationZ(), std::fmod(ship->rotation + 360, 360), 1e-3f);
+    // Its longest side spans the body's box.
+    EXPECT_NEAR(skin->GetComponent<SpriteRenderer>()->GetSprite()->WorldSize().y, 1.1f, 1e-4f);
+    std::vector<GameObject*> gates;
+    for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>())
+      if (r->gameObject()->name() == "GateSprite") gates.push_back(r->gameObject());
+    ASSERT_EQ(gates.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Gate& g = d->Gates()[i];
+      GameObject* go = gates[0]->transform()->position().y == g.position.y ? gates[0] : gates[1];
+      EXPECT_NEAR(go->transform()->position().x, g.position.x, 1e-4f) << i;
+      const float across = go->GetComponent<SpriteRenderer>()->GetSprite()->WorldSize().x * go->transform()->lossyScale().x;
+      EXPECT_NEAR(across, 2 * g.half_width * d->GateScale(static_cast<int>(i)), 1e-3f) << i;
+    }
+    int muzzles = 0;
+    for (int m = 0; m < ship->MuzzleCount(); ++m) muzzles += ship->MuzzleVisible(m);
+    EXPECT_EQ(glow_vertices(), 4 * muzzles) << "round " << round << ": only the muzzle glows";
+    EXPECT_LT(glow_vertices(), drawn);
+    runner->Restart();
+  }
+}
+
+// On every phone shape the open panel's cards stand whole on screen, and the charge bar stays
+// under the ship: a frame taller than the reference widens the canvas rather than cutting cards.
+TEST_F(CreativeScene, TheCardsAndTheBarStayOnScreenAtEveryShape) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{720, 1280}, Shape{720, 1560}, Shape{1280, 720}}) {
+    Engine::Reset();
+    Input::Reset();
+    Input::SetScreenSize(shape.w, shape.h);
+    CreativeConfig clip = Clip();
+    clip.Weapons["Spread"].Kind = WeaponKind::Spread;
+    clip.WeaponPool.push_back("Spread");
+    clip.Picks.RandomChoices = false;
+    GameObject* root = GameObject::Create("Creative");
+    auto* runner = root->AddComponent<CreativeRunner>();
+    runner->Run(std::move(clip));
+    CreativeDirector* d = runner->Director();
+    for (int i = 0; i < 90 && !(d->Panel() && d->Panel()->IsOpen()); ++i) driver.RunFrames(1);
+    ASSERT_TRUE(d->Panel()->IsOpen()) << shape.w << "x" << shape.h;
+    driver.RunFrames(20);  // the cards have popped in
+    int shown = 0;
+    for (ui::Button* b : FindObjectsOfType<ui::Button>()) {
+      if (b->gameObject()->name() != "WeaponCard" || !b->gameObject()->activeInHierarchy()) continue;
+      ++shown;
+      Vec3 c[4];
+      ui::RectTransform::On(b->gameObject())->GetWorldCorners(c);
+      EXPECT_GE(c[0].x, -0.5f) << shape.w << "x" << shape.h << ": a card leaves the screen on the left";
+      EXPECT_LE(c[2].x, shape.w + 0.5f) << shape.w << "x" << shape.h << ": a card leaves the screen on the right";
+    }
+    EXPECT_EQ(shown, 3) << shape.w << "x" << shape.h;
+    GameObject* bar = GameObject::Find("ChargeBar");
+    ASSERT_NE(bar, nullptr);
+    Vec3 c[4];
+    ui::RectTransform::On(bar)->GetWorldCorners(c);
+    const Vec3 ship = runner->SceneCamera()->WorldToScreenPoint({d->Player()->position.x, d->Player()->position.y, 0});
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, ship.x, 1.0f) << shape.w << "x" << shape.h << ": the bar under the ship";
+    EXPECT_LT(c[2].y, ship.y) << shape.w << "x" << shape.h;
+  }
 }
 
 // A blast throws its flash and shock ring once, however many frames it lasts, and they fade out.

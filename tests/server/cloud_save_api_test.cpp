@@ -310,6 +310,9 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
       {"gems of 9.2e18", with_record(R"({"Gems":9200000000000000000})"), RichSummary()},
       {"gems past the bound", with_record(R"({"Gems":1000000000001})"), RichSummary()},
       {"negative gems", with_record(R"({"Gems":-1})"), RichSummary()},
+      {"energy of 9.2e18", with_record(R"({"Energy":9200000000000000000})"), RichSummary()},
+      {"energy past every cap the configuration gives", with_record(R"({"Energy":2000000001})"), RichSummary()},
+      {"negative energy", with_record(R"({"Energy":-1})"), RichSummary()},
       {"a NUL in the payload's nickname", with_nickname(std::string("No\0va", 5)), RichSummary()},
       {"a line break in the payload's nickname", with_nickname("No\nva"), RichSummary()},
       {"a payload nickname over 256 bytes", with_nickname(std::string(257, 'n')), RichSummary()},
@@ -345,6 +348,9 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
                 .status,
             200);
   EXPECT_EQ(Save(Upload(version++, with_nickname("Star Miner 42"))).status, 200);
+  // An honest full tank at the highest cap: the item stats' largest bonus over the base and drones.
+  EXPECT_EQ(Save(Upload(version++, with_record(R"({"Energy":1000001700})"))).status, 200);
+  EXPECT_EQ(Save(Upload(version++, with_record(R"({"Energy":2000000000})"))).status, 200);
 }
 
 TEST_F(CloudSaveApi, SizesAndTypesAreBounded) {

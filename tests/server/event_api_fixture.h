@@ -1,6 +1,7 @@
 #pragma once
 // The real server (in-process, loopback) over a schedule file the suite writes, id tokens that
-// outlive the suite's clock and the test's clock an hour into a Tuesday.
+// outlive the suite's clock, the shipped store products with a receipt key of the suite's own, and
+// the test's clock an hour into a Tuesday.
 #include <fstream>
 #include <string>
 
@@ -18,6 +19,8 @@ class EventApiTest : public ::testing::Test {
           std::ofstream(path) << schedule;
           s.events_file = path;
           s.id_token_ttl_seconds = 60LL * 86400;
+          s.store_receipt_key = receipt_key_;
+          s.products_file = std::string(ORV_SOURCE_DIR) + "/assets/store/products.json";
         }) {
     server_.SetNowMs((kEventTestTuesday + 3600) * 1000);
   }
@@ -29,6 +32,7 @@ class EventApiTest : public ::testing::Test {
     return server_.Post("/functions/" + fn, raw, s.id_token);
   }
 
+  Bytes receipt_key_ = codec::RandomBytes(32);  // before the server, which reads it
   TempDir dir_;
   TestServer server_;
 };

@@ -18,10 +18,11 @@ constexpr const char* kKey = "2027-01-18";
 
 // Buckets of 4 seats, results kept 60 days; stars of 1000 energy times the square; a ring of 6 home columns and 2 gap
 // columns four cells high at the first star, the gaps one column wider per later star; the growth
-// bound starts high enough for a full seat at once (the bounds have tests of their own).
+// bound starts high enough for a full seat at once (the bounds have tests of their own); claims
+// unspaced (their spacing has a suite of its own).
 constexpr const char* kSchedule = R"({
   "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
-    "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
+    "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60, "claimSpacingMs": 0,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
@@ -34,10 +35,10 @@ constexpr const char* kSchedule = R"({
 
 class EventModesApi : public ::testing::Test {
  protected:
-  EventModesApi()
-      : server_([this](ServerSettings& s) {
+  explicit EventModesApi(const char* schedule = kSchedule)
+      : server_([this, schedule](ServerSettings& s) {
           const std::string path = dir_.File("events.json");
-          std::ofstream(path) << kSchedule;
+          std::ofstream(path) << schedule;
           s.events_file = path;
           s.id_token_ttl_seconds = 60LL * 86400;
         }) {
@@ -260,6 +261,117 @@ TEST_F(EventModesApi, DysonNeighboursRacingForTheLastColumn) {
     ASSERT_TRUE(sa && sb);
     EXPECT_EQ(sa->claim_r + sb->claim_l, 8) << round;
   }
+}
+
+// The shipped claim spacing (none set in the file), on gaps wide enough, and a points bound high
+// enough, that the cells bound alone would let a claimer take a column every report.
+constexpr const char* kSpacedClaims = R"({
+  "dyson": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
+    "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
+    "ring": {"homeColumns": 6, "gapColumns": 8, "gapPerPlanet": 0},
+    "planets": {"firstEnergy": 1e12, "energyExponent": 2, "heights": [4]},
+    "growth": {"firstSlack": 8, "lines": [{"start": 8, "perHour": 0}]}}
+})";
+
+class DysonClaimSpacing : public EventModesApi {
+ protected:
+  DysonClaimSpacing() : EventModesApi(kSpacedClaims) {}
+  Answer Claim(const TestServer::Session& s, int cells, const std::string& side) {
+    return Call("submitdysonscore", Json{{"points", 0}, {"drained", 0}, {"rate", 0}, {"cells", cells}, {"claim", side}}, s);
+  }
+};
+
+// A granted claim starts the seat's own clock: the next claim that would be granted waits
+// claimSpacingMs (1 s shipped) and is answered THROTTLED with the wait, changing nothing; a claim
+// the seat does not need, or on a full gap, is answered at once. The fastest honest client claims
+// only once its cells fill the seat, a column's other cells bought one tap each after the grant's
+// answer came back, and sends the claim again after a THROTTLED answer's wait: never refused.
+TEST_F(DysonClaimSpacing, AClaimWithinTheSpacingOfTheLastGrantIsHeldAndTakenAfterTheWait) {
+  const auto a = server_.Anonymous();  // seat 0
+  const auto b = server_.Anonymous();  // seat 1, right of a
+  JoinDyson(a);
+  JoinDyson(b);
+  struct Step {
+    const char* what;
+    const TestServer::Session* who;
+    std::int64_t after_ms;  // since the step before
+    int cells;
+    const char* side;
+    bool granted, not_needed;
+    std::int64_t held_ms;  // > 0: answered THROTTLED with this wait
+    int claim_r;           // the claimer's after the step
+  };
+  const Step steps[] = {
+      {"the first claim", &a, 0, 24, "right", true, false, 0, 4},
+      {"not needed: answered at once", &a, 0, 24, "right", false, true, 0, 4},
+      {"the column filled at once: held", &a, 300, 28, "right", false, false, 700, 4},
+      {"a moment before the spacing: still held", &a, 699, 28, "right", false, false, 1, 4},
+      {"at the spacing: granted", &a, 1, 28, "right", true, false, 0, 8},
+      {"the neighbour's clock is its own", &b, 0, 24, "right", true, false, 0, 4},
+      {"the fastest honest pace: one a second", &a, 1000, 32, "right", true, false, 0, 12},
+      {"and again", &a, 1000, 36, "right", true, false, 0, 16},
+  };
+  for (const Step& s : steps) {
+    server_.Advance(s.after_ms);
+    const Answer r = Claim(*s.who, s.cells, s.side);
+    ASSERT_TRUE(r.body.is_object()) << s.what << ": " << r.text;
+    if (s.held_ms > 0) {
+      EXPECT_EQ(r.status, 200) << s.what;
+      EXPECT_FALSE(r.body["success"].get<bool>()) << s.what;
+      EXPECT_EQ(r.body["error"], "THROTTLED") << s.what;
+      EXPECT_TRUE(r.body["throttled"].get<bool>()) << s.what;
+      EXPECT_EQ(r.body["retryAfterMs"], s.held_ms) << s.what;
+    } else {
+      ASSERT_TRUE(r.body["success"].get<bool>()) << s.what << ": " << r.text;
+      EXPECT_EQ(r.body["claim"]["granted"], s.granted) << s.what;
+      EXPECT_EQ(r.body["claim"]["notNeeded"], s.not_needed) << s.what;
+    }
+    const auto seat = server_.server().events()->seats().SeatOf("dyson", kKey, s.who->uid);
+    ASSERT_TRUE(seat) << s.what;
+    EXPECT_EQ(seat->claim_r, s.claim_r) << s.what;
+  }
+}
+
+// A claimer sending a claim its cells fill every 100 ms takes one column a second, not one a
+// report: ten seconds give it 11 of its gaps' 16 columns, not all of them in under two seconds.
+TEST_F(DysonClaimSpacing, AFastClaimerIsHeldToOneColumnASecond) {
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  int granted = 0, held = 0;
+  for (int i = 0; i <= 100; ++i) {
+    const auto seat = server_.server().events()->seats().SeatOf("dyson", kKey, a.uid);
+    ASSERT_TRUE(seat);
+    const Answer r = Claim(a, static_cast<int>(24 + seat->claim_l + seat->claim_r), seat->claim_r < 32 ? "right" : "left");
+    if (r.body.value("success", false)) granted += r.body["claim"]["granted"].get<bool>();
+    else held += r.body.value("throttled", false);
+    server_.Advance(100);
+  }
+  EXPECT_EQ(granted, 11);
+  EXPECT_EQ(held, 101 - 11);
+}
+
+// Two server processes on one PostgreSQL database hold a claim alike: the clock is the seat's row.
+TEST_F(DysonClaimSpacing, AClaimThroughAnotherProcessIsHeldAlike) {
+  if (!server_.postgres()) GTEST_SKIP() << "needs ORVANTIS_TEST_SERVER_ON_POSTGRES=1";
+  ServerSettings settings = server_.server().settings();
+  settings.listen_port = 0;
+  GameServer other(settings, server_.clock(), server_.postgres()->Open(), server_.postgres()->OpenSqlDb());
+  const int port = other.Start();
+  ASSERT_GT(port, 0);
+  const auto a = server_.Anonymous();
+  JoinDyson(a);
+  ASSERT_TRUE(Claim(a, 24, "right").body["claim"]["granted"].get<bool>());
+  server_.Advance(400);
+  httplib::Client c("127.0.0.1", port);
+  auto r = c.Post("/functions/submitdysonscore", {{"Authorization", "Bearer " + a.id_token}},
+                  R"({"points": 0, "drained": 0, "rate": 0, "cells": 28, "claim": "right"})", "application/json");
+  ASSERT_TRUE(r);
+  const Json held = *ParseJson(r->body);
+  EXPECT_EQ(held.value("error", ""), "THROTTLED") << r->body;
+  EXPECT_EQ(held.value("retryAfterMs", 0), 600) << r->body;
+  server_.Advance(600);
+  EXPECT_TRUE(Claim(a, 28, "right").body["claim"]["granted"].get<bool>());
+  other.Stop();
 }
 
 // Seats are given under the bucket's lock: members joining at once never share one.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "services/store/store_receipt.h"
 #include "tests/server/event_api_fixture.h"
 
 namespace orv::server::testing {
@@ -34,6 +35,17 @@ Json MemberOf(const Json& answer, const char* name) {
 class EventScoresApi : public EventApiTest {
  protected:
   EventScoresApi() : EventApiTest(kSchedule) {}
+
+  // A purchase of `product` at its dollar price for `s`'s account, signed by the store or, with
+  // `forged`, by another key; the server's answer.
+  Answer Buy(const TestServer::Session& s, const std::string& product, double dollars, bool forged = false) {
+    const store::StoreReceipt r{"tx-" + std::to_string(++receipts_), product, s.uid,
+                                static_cast<std::int64_t>(std::llround(dollars * 1e6)), "USD", server_.now_ms()};
+    const std::string text = store::SignReceipt(r, forged ? codec::RandomBytes(32) : receipt_key_);
+    return server_.Post("/functions/verifypurchase", Json{{"receipt", text}, {"productId", product}}, s.id_token);
+  }
+
+  int receipts_ = 0;
 };
 
 // Per mode: half an hour after the join a first score may reach the start + half the hourly
@@ -380,9 +392,9 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       EXPECT_TRUE(r.body.value("success", false)) << p.hours << " h: " << r.text;
       EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
       // The cells past the seat's columns wait for claims, asked as the client asks them: by a
-      // seat whose cells fill its columns.
+      // seat whose cells fill its columns, a claim spacing apart.
       while (dyson && cells > capacity) {
-        server_.Advance(100);
+        server_.Advance(1000);
         const Answer c = report(p.orders, cells, capacity < 24 + 64 * 4 ? "right" : "left");
         ASSERT_TRUE(MemberOf(c.body, "claim").value("granted", false)) << p.hours << " h: " << c.text;
         capacity += 4;
@@ -518,6 +530,106 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     const bool is_newcomer = row["userId"] == newcomer.uid;
     EXPECT_EQ(row["claimL"], is_newcomer ? 4 : 0) << r.text;
     EXPECT_EQ(row["claimR"], 0) << r.text;
+  }
+}
+
+// A time warp of H hours lets the bound stand H hours further on, for every warp the account's
+// verified purchases hold since its join. Ten minutes after the join, a score that only two of the
+// 72-hour warps explain (above the bound read 72 hours on, below it read 144 hours on) is refused
+// while the account holds none of its own that count: one bought before the join, two bought by
+// another account, one whose receipt the store did not sign; then with one warp of its own, still
+// refused; with the second (a 72-hour warp, or a 2-hour and a 12-hour one short of it), taken.
+TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHoursFurtherOn) {
+  struct Mode {
+    const ModeBound& mode;
+    const char* warp;  // the 72-hour one
+    const char* small;  // the 2-hour one
+    const char* medium;  // the 12-hour one
+    double orders;
+  };
+  const Mode modes[] = {
+      {kModeBounds[5], "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
+      {kModeBounds[6], "brasko.exoplanetwarp3", "brasko.exoplanetwarp1", "brasko.exoplanetwarp2", 9.4},
+  };
+  constexpr double kAtHours = 10.0 / 60;
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode.submit);
+    const Bound& bound = m.mode.bound;
+    ASSERT_GT(m.orders, bound.At(kAtHours + 72 + 12 + 2));
+    ASSERT_LT(m.orders, bound.At(kAtHours + 144));
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto buyer = server_.Anonymous();
+    const auto other = server_.Anonymous();
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);  // before the join
+    server_.Advance(1000);
+    ASSERT_TRUE(Call(m.mode.join, Json::object(), buyer).body["success"].get<bool>());
+    ASSERT_TRUE(Call(m.mode.join, Json::object(), other).body["success"].get<bool>());
+    server_.Advance(1000);
+    ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99, /*forged=*/true).body.value("error", ""), "RECEIPT_FORGED");
+    server_.Advance(static_cast<std::int64_t>(kAtHours * 3'600'000) - 2000);
+    const auto report = [&] {
+      server_.Advance(5000);
+      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), buyer);
+    };
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.small, 0.99).status, 200);
+    ASSERT_EQ(Buy(buyer, m.medium, 4.99).status, 200);
+    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    const Answer taken = report();
+    EXPECT_TRUE(taken.body.value("improved", false)) << taken.text;
+    // The other account's warps raise nobody else's bound: its own stands on them.
+    server_.Advance(5000);
+    EXPECT_TRUE(Call(m.mode.submit, ScoreOf(m.mode, m.orders), other).body.value("improved", false));
+  }
+}
+
+// The fastest runs with many time warps, as orv-event-rates measured them (`3 1 W T`: warps of W
+// hours in all bought T hours after the start; docs/server-api.md), pass the lines read at the
+// hours since the join: a player who bought them is taken at every measured time, while the same
+// scores from an account without the purchases are refused.
+TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
+  struct Point {
+    double hours, orders;
+  };
+  struct Run {
+    const ModeBound& mode;
+    const char* prefix;  // the warps' product ids without their 1, 2, 3
+    int of_each;
+    double at_hours;
+    std::vector<Point> points;
+  };
+  const Run runs[] = {
+      {kModeBounds[5], "brasko.dysonwarp", 100, 0.25, {{0.5, 6.289}, {1, 6.294}, {2, 6.302}, {3, 6.311}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 100, 0.25, {{0.5, 6.606}, {1, 6.750}, {2, 6.847}, {3, 7.033}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 10, 2.9, {{3, 7.635}}},
+  };
+  const std::pair<const char*, double> kinds[] = {{"1", 0.99}, {"2", 4.99}, {"3", 9.99}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::string(run.mode.submit) + " " + std::to_string(run.of_each));
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto buyer = server_.Anonymous();
+    const auto without = server_.Anonymous();
+    ASSERT_TRUE(Call(run.mode.join, Json::object(), buyer).body["success"].get<bool>());
+    ASSERT_TRUE(Call(run.mode.join, Json::object(), without).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    server_.SetNowMs(joined_ms + static_cast<std::int64_t>(run.at_hours * 3'600'000));
+    for (int i = 0; i < run.of_each; ++i)
+      for (const auto& [kind, dollars] : kinds)
+        ASSERT_EQ(Buy(buyer, run.prefix + std::string(kind), dollars).status, 200);
+    bool refused_without = false;
+    for (const Point& p : run.points) {
+      server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
+      const Answer r = Call(run.mode.submit, ScoreOf(run.mode, p.orders), buyer);
+      EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
+      refused_without |= Call(run.mode.submit, ScoreOf(run.mode, p.orders), without).body.value("error", "") ==
+                         "SCORE_TOO_HIGH";
+    }
+    EXPECT_TRUE(refused_without);
   }
 }
 

@@ -1412,6 +1412,8 @@ TEST_P(Store, ARotatedTokenIsReplayedOnlyWhileNothingNewerWasUsed) {
     std::optional<std::int64_t> successor_used;  // when the token rotated from it was used
     std::int64_t claim_at;
     bool honoured;
+    // When the token it was rotated from was used (it is used itself at 100).
+    std::optional<std::int64_t> predecessor_used = std::nullopt;
   };
   const Case cases[] = {
       {"the reply was lost", 0, std::nullopt, 500, true},
@@ -1420,24 +1422,33 @@ TEST_P(Store, ARotatedTokenIsReplayedOnlyWhileNothingNewerWasUsed) {
       {"the newer token was used", 0, 300, 500, false},
       {"the newer token was used after replays", 2, 450, 500, false},
       {"after the window", 0, std::nullopt, 100 + 1000 + 1, false},
+      // The order is the chain's: a use in the same millisecond, or a clock set back, is older.
+      {"the older token was used in the same millisecond", 0, std::nullopt, 500, true, 100},
+      {"the older token's use reads later: the clock was set back", 1, std::nullopt, 500, true, 150},
+      {"the newer token was used in the same millisecond", 0, 100, 500, false},
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string fam = "fam" + std::to_string(++n), a = "a" + std::to_string(n), b = "b" + std::to_string(n);
+    if (c.predecessor_used) {
+      const std::string z = "z" + std::to_string(n);
+      store->accounts->InsertRefreshToken({z, "u", fam, 0, 100000, std::nullopt, false});
+      ASSERT_TRUE(store->accounts->ConsumeRefreshToken(z, *c.predecessor_used)) << c.what;
+    }
     store->accounts->InsertRefreshToken({a, "u", fam, 0, 100000, std::nullopt, false});
     ASSERT_TRUE(store->accounts->ConsumeRefreshToken(a, 100)) << c.what;
     store->accounts->InsertRefreshToken({b, "u", fam, 100, 100000, std::nullopt, false});
     for (int i = 0; i < c.replays; ++i)
-      ASSERT_TRUE(store->accounts->ClaimRefreshReplay(a, 200 + 10 * i, 1000)) << c.what << ": replay " << i + 1;
+      ASSERT_TRUE(store->accounts->ClaimRefreshReplay(a, b, 200 + 10 * i, 1000)) << c.what << ": replay " << i + 1;
     if (c.successor_used) {
       ASSERT_TRUE(store->accounts->ConsumeRefreshToken(b, *c.successor_used)) << c.what;
     }
-    const auto claimed = store->accounts->ClaimRefreshReplay(a, c.claim_at, 1000);
+    const auto claimed = store->accounts->ClaimRefreshReplay(a, b, c.claim_at, 1000);
     EXPECT_EQ(claimed.has_value(), c.honoured) << c.what;
     if (claimed) {
       EXPECT_EQ(claimed->family, fam) << c.what;
     }
-    EXPECT_EQ(store->accounts->ClaimRefreshReplay(a, c.claim_at + 1, 1000).has_value(), c.honoured)
+    EXPECT_EQ(store->accounts->ClaimRefreshReplay(a, b, c.claim_at + 1, 1000).has_value(), c.honoured)
         << c.what << ": a further replay";
   }
 }

@@ -174,6 +174,7 @@ SpritePtr Theme::WhiteSprite() const { return SpriteAtlas::Shared().White(); }
 Color Theme::IconColor(int glyph) const {
   switch (glyph) {
     case kIconCredits:
+    case kIconChest:
     case kIconSun:
     case kIconDyson: return palette.credits;
     case kIconGem:

@@ -56,6 +56,15 @@ void DysonEventSystem::AddModeHooks(ClientMode& m) {
 }
 
 void DysonEventSystem::TickJoined() {
+  if (held_claim_ && !Sys().Throttled() && !Sys().SubmitInFlight()) {
+    HeldClaim held = std::move(*held_claim_);
+    held_claim_.reset();
+    expand_in_flight_ = false;
+    if (!ClaimColumn(held.side, held.done)) {
+      held_claim_ = std::move(held);
+      expand_in_flight_ = true;
+    }
+  }
   if (economy_.wanted_column && !expand_in_flight_) {
     const std::string side = economy_.wanted_column();
     if (!side.empty()) ClaimColumn(side);
@@ -64,6 +73,13 @@ void DysonEventSystem::TickJoined() {
 }
 
 void DysonEventSystem::ResetSession() {
+  if (held_claim_) {
+    HeldClaim held = std::move(*held_claim_);
+    held_claim_.reset();
+    DysonClaimOutcome o;
+    o.side = held.side;
+    if (held.done) held.done(o);
+  }
   seat_ = {};
   seat_known_ = false;
   server_cells_ = -1;
@@ -168,6 +184,10 @@ bool DysonEventSystem::ClaimColumn(const std::string& side, std::function<void(c
       members, InEvent() || Sys().IsBoardOpen(),
       [this, alive = Alive(), side, done = std::move(done)](const BoardReply& r) {
         if (!alive.lock()) return;
+        if (!r.answer.success && r.answer.throttled) {
+          held_claim_ = HeldClaim{side, done};  // still in flight: sent again after the wait
+          return;
+        }
         expand_in_flight_ = false;
         DysonClaimOutcome o;
         o.side = side;

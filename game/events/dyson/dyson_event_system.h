@@ -124,6 +124,13 @@ class DysonEventSystem : public IdleEventSystem {
   std::int32_t planet_seen_ = 0;  // when the economy does not keep it
   std::map<std::string, std::int32_t> result_planets_;  // by result key, from owed results
   bool expand_in_flight_ = false;
+  // A claim the server answered THROTTLED (too soon after the seat's last granted column): sent
+  // again once the server's wait is over, its caller answered then.
+  struct HeldClaim {
+    std::string side;
+    std::function<void(const DysonClaimOutcome&)> done;
+  };
+  std::optional<HeldClaim> held_claim_;
   std::vector<RankBand> preview_bands_;
 };
 

@@ -315,6 +315,7 @@ void EventSystem::Submit(const std::string& key, const EventScore& score, std::i
   last_submit_at_ = clock_.realtime();
   client_.Submit(r, Guarded([this, key, score, stage, done = std::move(done)](BoardReply reply) {
     submit_in_flight_ = false;
+    ++reports_answered_;
     const BoardAnswer& a = reply.answer;
     if (a.success) {
       // A higher score staged while this one travelled stays unsent.
@@ -411,22 +412,22 @@ void EventSystem::OpenBoard(BoardDone done, bool include_board) {
   }
   OpenRequest r = BaseRequest(include_board);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, Guarded([this, done = std::move(done)](BoardReply reply) {
-    if (reply.answer.success) ApplyBoardReply(reply, true);
+  client_.Open(r, Guarded([this, done = std::move(done), seen = reports_answered_](BoardReply reply) {
+    if (reply.answer.success) ApplyBoardReply(reply, true, seen != reports_answered_);
     if (done) done(reply);
   }));
 }
 
-void EventSystem::ApplyBoardReply(const BoardReply& r, bool carries_result) {
+void EventSystem::ApplyBoardReply(const BoardReply& r, bool carries_result, bool stale) {
   if (mode_.read_answer && r.body.is_object()) mode_.read_answer(r.body);
-  ApplyBoardResponse(r.answer, carries_result);
+  ApplyBoardResponse(r.answer, carries_result, stale);
 }
 
-void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) {
+void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result, bool stale) {
   if (a.config) state_.SetConfig(a.content_version, a.config->dump());
   if (a.window) AdoptWindow(*a.window);
   const std::string key = a.window ? a.window->Key : Window().Key;
-  if (a.player) {
+  if (a.player && !stale) {
     const PlayerRecord& p = *a.player;
     // A join or submit answer about another window than the joined one leaves the joined key.
     const bool other_window = !p.joined && !state_.JoinedKey().empty() && key != state_.JoinedKey();
@@ -454,7 +455,7 @@ void EventSystem::ApplyBoardResponse(const BoardAnswer& a, bool carries_result) 
   if (a.member_count > 0) {
     member_count_ = a.member_count;
     // Outside input: a rank is a place among the members or none.
-    last_rank_ = a.player ? std::clamp(a.player->rank, 0, member_count_) : 0;
+    if (!stale) last_rank_ = a.player ? std::clamp(a.player->rank, 0, member_count_) : 0;
   }
   if (a.promote_count > 0 || a.demote_count > 0) {
     promote_count_ = a.promote_count;
@@ -565,10 +566,10 @@ void EventSystem::CheckOwed() {
   owed_in_flight_ = true;
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, Guarded([this, key = state_.LastJoinedKey()](BoardReply reply) {
+  client_.Open(r, Guarded([this, key = state_.LastJoinedKey(), seen = reports_answered_](BoardReply reply) {
     owed_in_flight_ = false;
     if (reply.answer.success) {
-      ApplyBoardReply(reply, true);
+      ApplyBoardReply(reply, true, seen != reports_answered_);
       // Settled past the window's end: that window is done with, even if an answer names it again.
       if (!reply.answer.unsettled && !key.empty() && Now() >= EndsAtFor(key)) owed_checked_key_ = key;
       // Not settled yet: ask again a little later, for as long as a settlement may take.
@@ -612,9 +613,9 @@ void EventSystem::ProbeWindow() {
   if (t < next_window_probe_ || !client_.Ready() || Uid().empty()) return;
   next_window_probe_ = t + kWindowProbeSeconds;
   window_probe_in_flight_ = true;
-  client_.Open(BaseRequest(false), Guarded([this](BoardReply reply) {
+  client_.Open(BaseRequest(false), Guarded([this, seen = reports_answered_](BoardReply reply) {
     window_probe_in_flight_ = false;
-    if (reply.answer.success) ApplyBoardReply(reply, false);
+    if (reply.answer.success) ApplyBoardReply(reply, false, seen != reports_answered_);
   }));
 }
 
@@ -653,8 +654,8 @@ void EventSystem::Claim(ClaimDone done) {
 void EventSystem::AcknowledgeGrant() {
   OpenRequest r = BaseRequest(false);
   r.granted_key = state_.GrantedResultKey();
-  client_.Open(r, Guarded([this](BoardReply reply) {
-    if (reply.answer.success) ApplyBoardReply(reply, true);
+  client_.Open(r, Guarded([this, seen = reports_answered_](BoardReply reply) {
+    if (reply.answer.success) ApplyBoardReply(reply, true, seen != reports_answered_);
   }));
 }
 

@@ -153,11 +153,14 @@ class EventSystem {
   static bool RefusedForGood(const BoardAnswer& a);
   // Until then no report is sent: the server said THROTTLED with a retryAfterMs.
   double ThrottledUntil() const { return throttled_until_; }
+  bool Throttled() const { return clock_.realtime && clock_.realtime() < throttled_until_; }
 
   void OpenBoard(BoardDone done, bool include_board);
-  void ApplyBoardResponse(const BoardAnswer& a, bool carries_result);
+  // `stale`: an open answer a report's answer overtook (the report's stands): its player, best and
+  // rank are not taken.
+  void ApplyBoardResponse(const BoardAnswer& a, bool carries_result, bool stale = false);
   // The mode's own members of the answer first (its read_answer hook), then the answer.
-  void ApplyBoardReply(const BoardReply& r, bool carries_result);
+  void ApplyBoardReply(const BoardReply& r, bool carries_result, bool stale = false);
   void SetBoardOpen(bool open) { board_open_ = open; }
   bool IsBoardOpen() const { return board_open_; }
   bool BoardLoaded() const { return board_loaded_; }
@@ -247,6 +250,9 @@ class EventSystem {
   std::optional<ResultRecord> pending_result_, last_result_;
   // The owed-result check of the last joined window.
   bool owed_in_flight_ = false, owed_over_ = false;
+  // Report answers taken so far: an open sent before the last of them may have read the row
+  // before that report stored it, and its answer may arrive after the report's.
+  std::uint64_t reports_answered_ = 0;
   int owed_failures_ = 0, owed_unsettled_ = 0;
   double next_owed_check_ = -1e300;
   std::int64_t owed_due_at_ = 0;  // Unix seconds: the user's settle slot after a window's end

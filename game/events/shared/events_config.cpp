@@ -160,6 +160,7 @@ void ReadMode(Reader& rd, const Json& o, const ModeDescriptor& d, ModeConfig& m)
 void ReadDysonRing(Reader& rd, const Json& o, EventsConfig& c) {
   if (!o.is_object()) return;
   const std::string at = "dyson";
+  rd.Int(o, "claimSpacingMs", c.dyson_claim_spacing_ms, 0, 60'000, at);
   if (auto it = o.find("ring"); it != o.end()) {
     if (!it->is_object()) return void(rd.Fail(at + ".ring must be an object"));
     DysonRingParams& r = c.dyson_ring;

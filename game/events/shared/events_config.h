@@ -50,6 +50,8 @@ struct EventsConfig {
   // The Dyson event's ring and stars (the "dyson" entry's "ring" and "planets").
   DysonRingParams dyson_ring;
   DysonPlanetsParams dyson_planets;
+  // The least time between two granted column claims of one seat ("dyson" "claimSpacingMs").
+  std::int32_t dyson_claim_spacing_ms = 1000;
 
   // The built-in values: every descriptor's defaults, no rewards.
   static EventsConfig Defaults();

@@ -35,6 +35,14 @@ struct FunctionNames {
   const char* claim;
 };
 
+// A store product that pays `hours` of the run's unboosted income at once (a time warp), as the
+// mode's built-in configuration prices it.
+struct WarpProduct {
+  const char* id = nullptr;  // null: no product
+  double hours = 0;
+};
+inline constexpr std::size_t kMaxWarpProducts = 3;
+
 struct ModeDescriptor {
   EventModeId id;
   const char* name;        // the schedule file's member and the store's mode column
@@ -52,6 +60,9 @@ struct ModeDescriptor {
   int default_duration_hours;
   GrowthCeiling default_growth;
   std::int32_t max_stage;   // the highest stage a report may name (0 to this); 0 without one
+  // Its time warps: each verified purchase since the join lets the growth bound stand that many
+  // hours further on (the server's events engine).
+  std::array<WarpProduct, kMaxWarpProducts> warps;
 
   std::string_view Name() const { return name; }
 };

@@ -99,53 +99,77 @@ void Tournament::UpdateName(const std::string& name) {
   system_.NotifyChanged();
 }
 
-std::optional<std::map<std::int32_t, std::vector<RewardRange>>> Tournament::ReadLeagueRewards(std::string_view text) {
+namespace {
+// One league's ranges as the cached configuration holds them; nullopt when a member is of the
+// wrong type.
+std::optional<std::vector<RewardRange>> ReadLeagueRanges(const Json& list, std::size_t max_ranges, std::size_t max_rewards) {
+  if (!list.is_array() || list.size() > max_ranges) return std::nullopt;
+  std::vector<RewardRange> ranges;
+  for (const Json& r : list) {
+    if (!r.is_object()) return std::nullopt;
+    const auto lo = r.find("minRank"), hi = r.find("maxRank"), rewards = r.find("rewards");
+    if (lo == r.end() || hi == r.end() || !lo->is_number_integer() || !hi->is_number_integer()) return std::nullopt;
+    RewardRange range;
+    range.min_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(lo->get<std::int64_t>(), 0, 1'000'000));
+    range.max_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(hi->get<std::int64_t>(), 0, 1'000'000));
+    if (rewards != r.end()) {
+      if (!rewards->is_array() || rewards->size() > max_rewards) return std::nullopt;
+      for (const Json& w : *rewards) {
+        const auto type = w.is_object() ? w.find("type") : w.end();
+        const auto amount = w.is_object() ? w.find("amount") : w.end();
+        if (!w.is_object() || type == w.end() || amount == w.end() || !type->is_string() || !amount->is_number_integer())
+          return std::nullopt;
+        range.rewards.push_back(
+            {type->get<std::string>(),
+             static_cast<std::int32_t>(std::clamp<std::int64_t>(amount->get<std::int64_t>(), 0, 1'000'000'000))});
+      }
+    }
+    ranges.push_back(std::move(range));
+  }
+  return ranges;
+}
+}  // namespace
+
+std::optional<std::map<std::int32_t, std::vector<RewardRange>>> Tournament::ReadLeagueRewards(
+    std::string_view text, std::vector<std::string>* faults) {
   const auto j = ParseJson(text);
   if (!j || !j->is_object()) return std::nullopt;
   const auto by_league = j->find("rankRewards");
-  if (by_league == j->end() || !by_league->is_object() || by_league->size() > kMaxLeagues) return std::nullopt;
+  if (by_league == j->end() || !by_league->is_object()) return std::nullopt;
   std::map<std::int32_t, std::vector<RewardRange>> out;
   for (const auto& [name, list] : by_league->items()) {
     std::int32_t league = 0;
     for (char c : name) {
-      if (c < '0' || c > '9' || league > kMaxLeagues) return std::nullopt;
+      if (c < '0' || c > '9' || league > kMaxLeagues) {
+        league = 0;
+        break;
+      }
       league = league * 10 + (c - '0');
     }
-    if (league < 1 || league > kMaxLeagues || !list.is_array() || list.size() > kMaxRanges) return std::nullopt;
-    auto& ranges = out[league];
-    for (const Json& r : list) {
-      if (!r.is_object()) return std::nullopt;
-      const auto lo = r.find("minRank"), hi = r.find("maxRank"), rewards = r.find("rewards");
-      if (lo == r.end() || hi == r.end() || !lo->is_number_integer() || !hi->is_number_integer()) return std::nullopt;
-      RewardRange range;
-      range.min_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(lo->get<std::int64_t>(), 0, 1'000'000));
-      range.max_rank = static_cast<std::int32_t>(std::clamp<std::int64_t>(hi->get<std::int64_t>(), 0, 1'000'000));
-      if (rewards != r.end()) {
-        if (!rewards->is_array() || rewards->size() > kMaxRewards) return std::nullopt;
-        for (const Json& w : *rewards) {
-          const auto type = w.is_object() ? w.find("type") : w.end();
-          const auto amount = w.is_object() ? w.find("amount") : w.end();
-          if (!w.is_object() || type == w.end() || amount == w.end() || !type->is_string() ||
-              !amount->is_number_integer())
-            return std::nullopt;
-          range.rewards.push_back(
-              {type->get<std::string>(),
-               static_cast<std::int32_t>(std::clamp<std::int64_t>(amount->get<std::int64_t>(), 0, 1'000'000'000))});
-        }
-      }
-      ranges.push_back(std::move(range));
-    }
+    auto ranges = league >= 1 && league <= kMaxLeagues && out.size() < static_cast<std::size_t>(kMaxLeagues)
+                      ? ReadLeagueRanges(list, kMaxRanges, kMaxRewards)
+                      : std::nullopt;
+    if (ranges) out[league] = std::move(*ranges);
+    else if (faults && faults->size() < 16) faults->push_back(name.substr(0, 32));
   }
   return out;
 }
 
 std::map<std::int32_t, std::vector<RewardRange>> Tournament::LeagueRewards() {
   const std::string& cached = state_.ConfigJson();
-  if (!cached.empty()) {
-    if (auto read = ReadLeagueRewards(cached)) return *read;
+  if (cached.empty()) return configured_;
+  // League by league: a league the cached table cannot give keeps the schedule file's.
+  std::vector<std::string> faults;
+  const auto read = ReadLeagueRewards(cached, &faults);
+  if (!read) {
     log::Warn("Tournament", "Cached config parse failed: unreadable rank rewards");
+    return configured_;
   }
-  return configured_;
+  for (const std::string& league : faults)
+    log::Warn("Tournament", "Cached config: the rank rewards of league \"" + league + "\" cannot be read; the schedule's stand");
+  std::map<std::int32_t, std::vector<RewardRange>> out = configured_;
+  for (const auto& [league, ranges] : *read) out[league] = ranges;
+  return out;
 }
 
 LeagueRewardsView Tournament::RewardsView(std::int32_t league) {

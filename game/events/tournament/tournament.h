@@ -64,13 +64,16 @@ class Tournament {
   // The leaderboard name was stored (the nickname changed): joins no longer ask for one.
   void UpdateName(const std::string& name);
 
-  // The reward table by league: the server's cached configuration when it is readable, else the
-  // schedule file's.
+  // The reward table by league: each league's from the server's cached configuration when it
+  // reads, else the schedule file's.
   std::map<std::int32_t, std::vector<RewardRange>> LeagueRewards();
   LeagueRewardsView RewardsView(std::int32_t league);
 
-  // The cached configuration's rank rewards; nullopt when a member is of the wrong type.
-  static std::optional<std::map<std::int32_t, std::vector<RewardRange>>> ReadLeagueRewards(std::string_view json);
+  // The cached configuration's rank rewards, league by league: a league whose name or ranges hold a
+  // member of the wrong type is left out and its name (cut to 32 bytes, at most 16) added to
+  // `faults`. nullopt when the text has no table of leagues.
+  static std::optional<std::map<std::int32_t, std::vector<RewardRange>>> ReadLeagueRewards(
+      std::string_view json, std::vector<std::string>* faults = nullptr);
 
  private:
   static ClientMode Mode(TournamentState& state, std::function<BigDouble()> credits);

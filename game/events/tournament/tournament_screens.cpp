@@ -54,17 +54,29 @@ std::string TournamentScreens::LeagueName(std::int32_t league) {
   return Loc::Has(key) ? Loc::Get(key) : Loc::Get("Events.LeagueFallback", std::to_string(league));
 }
 
-std::string TournamentScreens::RewardText(const Reward& r) {
-  const std::string n = std::to_string(r.amount);
+namespace {
+
+std::string RewardTextCounted(const Reward& r, const std::string& n) {
+  const std::string chest_key = r.type == "ChestTournament" ? "Events.Reward.ChestTournament"
+                                : r.type == "ChestLarge"    ? "Events.Reward.ChestLarge"
+                                : r.type == "ChestSmall"    ? "Events.Reward.ChestSmall"
+                                                            : "";
+  // The chest texts count their chests themselves ("Large Chest x{0}").
+  if (!chest_key.empty()) return ui::kit::SpriteTag(kIconChest) + " " + Loc::Get(chest_key, std::to_string(r.amount));
   if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + n;
   if (r.type == "Prestige") return ui::kit::SpriteTag(kIconPrestige) + " " + n;
-  if (r.type == "ChestTournament") return Loc::Get("Events.Reward.ChestTournament", n);
-  if (r.type == "ChestLarge") return Loc::Get("Events.Reward.ChestLarge", n);
-  if (r.type == "ChestSmall") return Loc::Get("Events.Reward.ChestSmall", n);
   // Before the satellites unlock their currency is neither shown nor granted.
   if (r.type == "SatelliteCurrency")
     return satellites::SatelliteSystem::IsRewardVisible(r.type) ? ui::kit::SpriteTag(kIconSatelliteCurrency) + " " + n : std::string();
   return n;
+}
+
+}  // namespace
+
+std::string TournamentScreens::RewardText(const Reward& r) { return RewardTextCounted(r, std::to_string(r.amount)); }
+
+std::string TournamentScreens::ResultRewardText(const Reward& r) {
+  return RewardTextCounted(r, "x" + std::to_string(r.amount));
 }
 
 EventScreens TournamentScreens::Of(Tournament& t) {

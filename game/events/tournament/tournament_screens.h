@@ -23,7 +23,11 @@ class TournamentScreens {
   static Color LeagueColor(std::int32_t league);
   // "Events.League.<n>", or "Events.LeagueFallback" with the number where the table has none.
   static std::string LeagueName(std::int32_t league);
+  // A reward as the tables show it: after its glyph, a chest counted "x" after its name; "" for a
+  // reward the player is not shown yet.
   static std::string RewardText(const Reward& r);
+  // A reward as the result popups count what they pay: every amount "x" and the number.
+  static std::string ResultRewardText(const Reward& r);
   // The four popups' templates, held by the caller's handles.
   [[nodiscard]] static HookHandles InstallTemplates(gameui::GamePopupController& popups);
   // Registers the traits and sets the templates the factory does not hold yet, kept by the canvas

@@ -24,6 +24,7 @@ constexpr float kCenterCard = 300;
 constexpr float kGridCard = 150;
 constexpr float kGridGap = 18;
 constexpr float kNameWidth = 480, kNameHeight = 72;
+constexpr float kHintWidth = 480, kHintHeight = 48;
 
 void SetActive(const Ref<GameObject>& go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
@@ -96,10 +97,19 @@ void ChestOpeningUI::StartChest() {
   SetActive(RemainingCountRoot, true);
   if (auto* t = RemainingCountText.get()) Loc::SetText(*t, std::to_string(flow_.Remaining()));
   if (auto* t = TitleText.get()) Loc::SetText(*t, Loc::ChestName(flow_.Type()));
-  SetActive(TapHintText, true);
+  ShowTapHint("UI.ChestOpening.TapToOpen");
   const bool more = PlayerData::PendingChestCount() > 0;
   SetActive(OpenAllButton, more);
   SetActive(OrText, more);
+}
+
+void ChestOpeningUI::ShowTapHint(const char* key, bool under_grid) {
+  if (ui::Label* l = TapHintText.get()) Loc::Set(*l, key);
+  SetActive(TapHintText, true);
+  if (under_grid != hint_under_grid_) {
+    hint_under_grid_ = under_grid;
+    placed_for_ = {-1, -1};  // placed again for its state
+  }
 }
 
 void ChestOpeningUI::ShowCenter(const ChestRewardEntry& r) {
@@ -231,7 +241,6 @@ void ChestOpeningUI::Apply(ChestOpeningFlow::Step step) {
     case S::None: return;
     case S::OpenedChest:
       if (ItemsViewHooks::PlayChestOpen) ItemsViewHooks::PlayChestOpen();
-      SetActive(TapHintText, false);
       SetActive(ChestClosed, false);
       SetActive(ChestOpen, true);
       if (ChestRoot) {
@@ -242,10 +251,13 @@ void ChestOpeningUI::Apply(ChestOpeningFlow::Step step) {
     case S::RevealedCard:
       if (const auto* r = flow_.Current()) ShowCenter(*r);
       if (auto* t = RemainingCountText.get()) Loc::SetText(*t, std::to_string(flow_.Remaining()));
+      // The chest's prompt gives way to the one that says a tap goes on.
+      ShowTapHint("UI.ChestOpening.TapToContinue");
       return;
     case S::Gridded:
       HideRevealParts();
       ShowGrid(flow_.Rewards(), RewardsContainer.get(), 3, false);
+      ShowTapHint("UI.ChestOpening.TapToContinue", true);
       return;
     case S::NextChest: StartChest(); return;
     case S::Summary: ShowSummary(); return;
@@ -271,14 +283,15 @@ void ChestOpeningUI::OnOpenAll() {
 }
 
 ChestOpeningPlacement PlaceChestOpening(Vec2 canvas) {
+  // The tap hint shows beside the card from the first reveal on: under it in portrait, under
+  // the chest in landscape.
   if (!(canvas.x > canvas.y))
-    return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 250}, {0, 205}, {0, 100}, {0, -240 + 150 + kNameHeight / 2 + 2}};
+    return {{0, -170}, {0, 120}, {150, 250}, {0, -240}, {0, 196}, {0, 150}, {0, 50}, {0, -240 + 150 + kNameHeight / 2 + 2},
+            {0, 196}};
   // The two columns' centres, a quarter of the way in from each side (at most 300 from the middle).
   const float side = std::min(300.f, canvas.x / 4);
-  // The tap hint's line is wider than the card: on a narrow landscape canvas it keeps inside.
-  const float hint = std::min(side, canvas.x / 2 - 308);
-  return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {hint, 170}, {side, 128}, {side, 32},
-          {side, 50 - 150 - kNameHeight / 2 - 2}};
+  return {{0, -40}, {-side, -30}, {-side + 150, 100}, {side, 50}, {-side, 120}, {side, 128}, {side, 32},
+          {side, 50 - 150 - kNameHeight / 2 - 2}, {0, 120}};
 }
 
 void ChestOpeningUI::LateUpdate() {
@@ -301,7 +314,7 @@ void ChestOpeningUI::LateUpdate() {
   place(CenterCard.get(), at.card);
   place(CenterBlueprintCard.get(), at.card);
   place(RewardNameText.get(), at.name);
-  place(TapHintText.get(), at.hint);
+  place(TapHintText.get(), hint_under_grid_ ? at.grid_hint : at.hint);
   place(OrText.get(), at.or_text);
   if (ui::Button* b = OpenAllButton.get()) place(b, at.open_all);
 }
@@ -368,15 +381,16 @@ ChestOpeningUI* BuildChestOpeningUI() {
     if (auto* f = content->gameObject()->GetComponent<ui::ContentSizeFitter>()) f->setEnabled(false);
   }
 
-  auto hint = kit::Label(root, "", kit::TextStyle::Body).Anchor({0.5f, 0}).Size(600, 60).Pos(0, 250)
-                  .Align(ui::HAlign::Center).Color(pal.text);
-  Loc::SetText(*hint.label(), Loc::Get("UI.ChestOpening.TapToOpen"));
+  auto hint = kit::Label(root, "", kit::TextStyle::Body).Anchor({0.5f, 0}).Size(kHintWidth, kHintHeight).Pos(0, 196)
+                  .Align(ui::HAlign::Center).AutoSize().Color(pal.text);
+  Loc::Set(*hint.label(), "UI.ChestOpening.TapToOpen");
+  if (auto* l = hint.label()) l->raycastTarget = false;
   ui_->TapHintText = hint.label();
-  auto orl = kit::Label(root, "", kit::TextStyle::Small).Anchor({0.5f, 0}).Size(200, 40).Pos(0, 205)
+  auto orl = kit::Label(root, "", kit::TextStyle::Small).Anchor({0.5f, 0}).Size(200, 40).Pos(0, 150)
                  .Align(ui::HAlign::Center).Color(pal.text_muted);
   Loc::SetText(*orl.label(), Loc::Get("UI.ChestOpening.Or"));
   ui_->OrText = orl.label();
-  auto all = kit::Button(root, "", kit::Accent::Success).Anchor({0.5f, 0}).Size(320, 88).Pos(0, 100);
+  auto all = kit::Button(root, "", kit::Accent::Success).Anchor({0.5f, 0}).Size(320, 88).Pos(0, 50);
   if (auto* c = all.caption()) Loc::Set(*c, "UI.ChestOpening.OpenAll");
   all.button()->onClick.Connect(ui_, [ui_] { ui_->OnOpenAll(); });
   ui_->OpenAllButton = all.button();

@@ -34,11 +34,12 @@ class ScrollTapClose final : public Component, public ui::PointerDownHandler, pu
 // Where the reveal's parts sit on a canvas of `canvas` units, each as a position from its anchor:
 // the title from the top centre, the chest, its counter and the large card from the centre, the
 // tap hint, "or" and the open-all button from the bottom centre. Portrait stacks them down the
-// middle; a landscape canvas is too short for that, so the chest goes left and the card with its
-// hint and button right, under the title. The card's name and rarity sit from the centre too:
+// middle; a landscape canvas is too short for that, so the chest goes left with the tap hint under
+// it, and the card with "or" and the button right, under the title. The card's name and rarity sit from the centre too:
 // over the card in portrait (the button stands under it), under it in landscape.
 struct ChestOpeningPlacement {
   Vec2 title, chest, count, card, hint, or_text, open_all, name;
+  Vec2 grid_hint;  // the tap hint under a chest's grid, which stands in the middle
 };
 ChestOpeningPlacement PlaceChestOpening(Vec2 canvas);
 
@@ -70,6 +71,7 @@ class ChestOpeningUI final : public Component {
 
  private:
   void StartChest();
+  void ShowTapHint(const char* key, bool under_grid = false);
   void ShowCenter(const ChestRewardEntry& reward);
   void ShowGrid(const std::vector<ChestRewardEntry>& rewards, GameObject* parent, int columns, bool summary);
   void ClearGrid();
@@ -83,6 +85,7 @@ class ChestOpeningUI final : public Component {
   std::vector<anim::Tween> tweens_;
   int drawn_ = -1;  // the chest kind drawn
   Vec2 placed_for_{-1, -1};
+  bool hint_under_grid_ = false;
 };
 
 // The panel, hidden, on its own canvas over the HUD.

@@ -145,6 +145,9 @@ GameObject* InventoryPage::Build() {
     if (auto* c = b.caption()) {
       Loc::SetText(*c, Loc::ItemTypeName(static_cast<InventoryItemType>(t)));
       c->setFontSize(24);
+      // Out of the badge's column: a caption filling its tab (a right-to-left one starts at the
+      // badge's side) would run under the dot.
+      kit::Element(c->gameObject()).Fill(ui::Padding{4, 32, th.spacing.xs, th.spacing.xs});
     }
     // On its own tab's corner: the gap to the next tab is narrower than the dot.
     auto badge = kit::Image(b, th.KnobSprite(), pal.warning, "Badge").Anchor({1, 1}).Size(22, 22).Pos(-7, -7);

@@ -31,12 +31,27 @@ const char* const kBannedWords[] = {
     "wtf", "stfu", "gtfo", "lmfao",
 };
 
+// Banned words no ordinary name holds, even inside a longer word: these are also caught fused to
+// other text ("Fucku") and with any letter doubled ("fuuck"). Words that names hold ("cunt" in
+// Scunthorpe, "anal" in Analise, "porn" in Pornchai, "wank" in Wankhede, "rape" doubled in Rappe,
+// "anus" in Annus) stay in the list above only. Content: lower-case ASCII letters only.
+const char* const kFusedWords[] = {
+    "fuck", "nigger", "nigga", "faggot", "cocksucker", "pussy", "bitch", "whore", "dildo", "blowjob", "handjob",
+    "rimjob", "cumshot", "jizz", "hentai", "pedophile", "masturbate", "asshole", "dickhead", "shithead",
+    "douchebag", "bullshit",
+};
+
 bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
 const std::vector<std::string>& ProfanityFilter::BannedWords() {
   static const std::vector<std::string> words(std::begin(kBannedWords), std::end(kBannedWords));
+  return words;
+}
+
+const std::vector<std::string>& ProfanityFilter::FusedWords() {
+  static const std::vector<std::string> words(std::begin(kFusedWords), std::end(kFusedWords));
   return words;
 }
 
@@ -115,6 +130,29 @@ std::string ProfanityFilter::BuildLeetPattern(std::string_view word) {
   return out;
 }
 
+std::string ProfanityFilter::BuildFusedPattern(std::string_view word) {
+  std::string out;
+  for (std::size_t i = 0; i < word.size();) {
+    std::size_t n = 1;
+    while (i + n < word.size() && word[i + n] == word[i]) ++n;
+    out += LetterClass(word[i]) + "{" + std::to_string(n) + ",}";
+    i += n;
+  }
+  return out;
+}
+
+const std::regex& ProfanityFilter::FusedRegex() {
+  static const std::regex re = [] {
+    std::string pattern;
+    for (const auto& w : FusedWords()) {
+      if (!pattern.empty()) pattern += '|';
+      pattern += BuildFusedPattern(w);
+    }
+    return std::regex(pattern, std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
+  }();
+  return re;
+}
+
 const std::regex& ProfanityFilter::GetRegex() {
   static const std::regex re = [] {
     std::string pattern = "\\b(";
@@ -132,10 +170,13 @@ const std::regex& ProfanityFilter::GetRegex() {
 
 bool ProfanityFilter::ContainsProfanity(std::string_view text) {
   if (text.empty()) return false;
-  if (std::regex_search(text.begin(), text.end(), GetRegex())) return true;
+  const auto found = [](std::string_view t) {
+    return std::regex_search(t.begin(), t.end(), GetRegex()) || std::regex_search(t.begin(), t.end(), FusedRegex());
+  };
+  if (found(text)) return true;
   // A word spelled out in short pieces counts as the word: some of the pieces joined are one.
   for (const std::string& joined : SpelledOut(text))
-    if (std::regex_search(joined, GetRegex())) return true;
+    if (found(joined)) return true;
   return false;
 }
 

@@ -252,7 +252,16 @@ void OnboardingCoachUI::Update() {
   // (its button hidden a moment), no other control's pointer stands under the line.
   gameui::TabBarUI* bar = hud->TabBar.get();
   gameui::TabPageBase* page = bar ? bar->GetActivePage() : nullptr;
-  widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get(), !page);
+  // The chest's button stands on the run's screen, which a page hides: while the chest waits under
+  // a page, the way back (the bar's run tab) is what the player is pointed at, and nothing else.
+  gameui::TabBarElementUI* back = bar ? bar->ElementFor(gameui::TabIds::Mine) : nullptr;
+  const bool point_back = step == CoachStep::OpenChest && page && back && !popup;
+  if (point_back) widgets::TutorialUI::SetTurnFocus(back->gameObject(), true);
+  else widgets::TutorialUI::SetTurnFocus(page ? page->gameObject() : focus_.get(), !page);
+  if (back && point_back != pointing_back_) {
+    pointing_back_ = point_back;
+    back->SetTutorialActive(point_back);
+  }
   // The line speaks of the run's screen: over an open page it would lie on that page's controls
   // (its sub-tab row, the very page a line sends the player to), whose own pointers lead there.
   const bool covered = popup || page || widgets::TutorialUI::MainScreenCovered() || widgets::TutorialUI::OverlayCount() > 0 ||

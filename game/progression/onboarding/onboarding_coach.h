@@ -119,6 +119,7 @@ class OnboardingCoachUI final : public Component {
   double clear_seconds_ = 0;
   double goal_seconds_ = 0;
   bool covering_ = false;
+  bool pointing_back_ = false;  // the run tab's pointer is ours
   CoachStep focus_step_ = CoachStep::None;
   Ref<GameObject> focus_;
   static inline CoachStep current_ = CoachStep::None;

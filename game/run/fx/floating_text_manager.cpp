@@ -320,7 +320,31 @@ Vec3 FloatingTextManager::ClampToView(Vec3 p) const {
   return w;
 }
 
-Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, Vec2 box) const {
+Vec3 FloatingTextManager::BelowCeiling(Vec3 p, Vec2 box, float rise) const {
+  const Camera* cam = ActiveCamera();
+  if (!cam || !TextCeiling) return p;
+  const Vec3 at = cam->WorldToScreenPoint(p);
+  const float row = TextCeiling(at.x, at.y);
+  if (!std::isfinite(row)) return p;
+  // The ceiling's height in the world, and the top the text reaches at the end of its rise, with
+  // room for a line taller than its estimated box and the pop-in punch's swell.
+  const float ceiling = cam->ScreenToWorldPoint({at.x, row, at.z}).y;
+  const float top = p.y + std::max(rise, 0.0f) + box.y * (1 + std::max(0.0f, config_->PunchScale));
+  if (top > ceiling) p.y -= top - ceiling;
+  return p;
+}
+
+Vec3 FloatingTextManager::Place(Vec3 p, Vec2 box, float rise) const {
+  const Vec3 up = ResolveOverlap(p, box);
+  const Vec3 kept = BelowCeiling(up, box, rise);
+  if (kept.y == up.y) return up;
+  // Stacked down a couple of lines at most, inside the view: farther, a line over another beats
+  // one away from its planet or out of sight.
+  const Vec3 down = ResolveOverlap(kept, box, true);
+  return kept.y - down.y > 2.5f * box.y || OffScreen({down.x, down.y - box.y / 2, down.z}) ? kept : down;
+}
+
+Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, Vec2 box, bool down) const {
   // A small gap keeps stacked lines from touching.
   const float gap = std::max(config_->MinSeparation * 0.15f, 0.01f);
   for (int moves = 0; moves < 8; ++moves) {
@@ -335,7 +359,8 @@ Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, Vec2 box) const {
     }
     if (!clash) return p;
     // Just clear of the text in the way.
-    p.y = clash->transform()->position().y + (clash->Box().y + box.y) / 2 + gap;
+    const float clear = (clash->Box().y + box.y) / 2 + gap;
+    p.y = clash->transform()->position().y + (down ? -clear : clear);
   }
   return p;
 }
@@ -394,7 +419,8 @@ void FloatingTextManager::PostAmount(int category, int x, int y, const BigDouble
   }
   if (offscreen) p = ClampToView(p);
   FloatingTextItem* item = TakeItem();
-  p = ResolveOverlap(p, FloatingTextBox(FillPlaceholder(format, "00.0K").size(), readable));
+  const Vec2 box = FloatingTextBox(FillPlaceholder(format, "00.0K").size(), readable);
+  p = Place(p, box, config_->RiseDistance * grow);
   item->SetupAmount(category, format, config_, [this, item] { Remove(item); }, p, colour, gold_colour, readable,
                     config_->Life, config_->MaxLife, config_->RiseDistance * grow);
   item->Add(amount, gold);
@@ -423,7 +449,8 @@ void FloatingTextManager::SpawnFlavor(Vec3 p, const std::string& text, Color col
   FloatingTextItem* item = TakeItem();
   const float size = Readable(config_->FlavorTextSize, config_->MinFlavorPixels);
   const float grow = config_->FlavorTextSize > 0 ? size / config_->FlavorTextSize : 1.f;
-  p = ResolveOverlap(p, FloatingTextBox(text.size(), size));
+  const Vec2 box = FloatingTextBox(text.size(), size);
+  p = Place(p, box, config_->RiseDistance * 1.2f * grow);
   item->SetupFlavor(CatFlavor, text, config_, [this, item] { Remove(item); }, p, colour, size, config_->Life,
                     config_->RiseDistance * 1.2f * grow);
   live_.push_back(item);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/platform/bignum.h"
 #include "game/run/mining_grid.h"
 #include "game/run/planet_frame.h"
@@ -140,6 +141,10 @@ class FloatingTextManager final : public Component {
                                                         "UI.FloatingText.Blast", "UI.FloatingText.Bang"};
 
   static FloatingTextManager* Create();
+  // The highest screen row (pixels from the bottom) a text starting at screen point (x, y) may
+  // reach while it rises, where a panel above it over the run's view would hide it; absent or not
+  // finite: none.
+  static inline Hook<float(float x, float y)> TextCeiling{"FloatingTextManager::TextCeiling"};
 
   // Attaches to a freshly built run; every bind starts without texts. A null camera means the
   // main camera; a null configuration keeps the one in use (the defaults on the first bind).
@@ -171,9 +176,14 @@ class FloatingTextManager final : public Component {
   void SpawnFlavor(Vec3 p, const std::string& text, Color colour);
   bool OffScreen(Vec3 p) const;
   Vec3 ClampToView(Vec3 p) const;
-  // The first spot at or above `p` where a text of `box` (world units) overlaps no live text,
-  // climbing one line at a time.
-  Vec3 ResolveOverlap(Vec3 p, Vec2 box) const;
+  // `p` lowered so that a text of `box` rising `rise` from it stays under the TextCeiling.
+  Vec3 BelowCeiling(Vec3 p, Vec2 box, float rise) const;
+  // Where a new text of `box` that rises `rise` starts: clear of the live ones, climbing, or
+  // stacking down from the ceiling (a couple of lines, inside the view) where one is in the way.
+  Vec3 Place(Vec3 p, Vec2 box, float rise) const;
+  // The first spot at or above `p` (at or below it when `down`) where a text of `box` (world
+  // units) overlaps no live text, moving one line at a time.
+  Vec3 ResolveOverlap(Vec3 p, Vec2 box, bool down = false) const;
   FloatingTextItem* TakeItem();
   void Remove(FloatingTextItem* item);
   Camera* ActiveCamera() const;

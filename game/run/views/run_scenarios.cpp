@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "game/core/perf_probe.h"
 #include "game/core/scenario.h"
 #include "game/progression/prestige_system.h"
 #include "game/state/player_data.h"
@@ -190,6 +191,9 @@ class RunMoments final : public Component {
     if (frame_ % kPeriod != 0) return;
     switch ((frame_ / kPeriod) % 4) {
       case 1:
+        // The scenario's own loop: every cell broken in one frame, each through the game's break
+        // handling, as no player's frame does; marked so the frame stats read it apart.
+        PerfProbe::MarkFrame("scenario-clear");
         if (auto* setup = run::PlanetMiningSetup::Instance; setup && setup->Planet() && setup->Planet()->Grid()) {
           run::MiningGrid& g = *setup->Planet()->Grid();
           for (int y = 0; y < g.Size(); ++y)

@@ -202,7 +202,8 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   l = LayoutText("\ud329 \uc801\uc6a9\ub3fc\uc694", Size10(), TextRect{0, 0, 22, 100}, glyphs, nullptr);
   EXPECT_EQ(LineTexts(l), (std::vector<std::string>{"? ", "????"}));
   // Japanese breaks between words, not inside one: a run of one script is a word and the kana
-  // after it belong to it; Chinese (no kana) still breaks between any two characters.
+  // after it belong to it; Chinese (no kana) still breaks between any two characters. A word wider
+  // than its line parts where its script changes, else between two characters a line may part at.
   struct Words {
     const char* text;
     float width;
@@ -210,7 +211,11 @@ TEST(TextLayout, CjkBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
   } words[] = {
       {"期間ランキング", 28, {"??", "?????"}},  // not "期間ランキ" / "ング"
       {"報酬の期間", 22, {"???", "??"}},        // not "報酬の期" / "間"
-      {"期間中に", 16, {"???", "?"}},           // one word wider than the line: cut as before
+      {"期間中に", 16, {"???", "?"}},           // one word wider than the line: cut where a line may start
+      {"プレステージのたびに", 45, {"??????", "????"}},  // at its change of script, not "…のたび" / "に"
+      {"アップグレード", 27, {"????", "???"}},  // not "アップグレ" / "ード"
+      {"ロケット", 12, {"?", "??", "?"}},       // not "ロケ" / "ット"
+      {"ランキング！", 27, {"????", "??"}},     // not "ランキング" / "！"
       {"排行榜期間", 16, {"???", "??"}},
   };
   for (const Words& w : words) {

@@ -178,8 +178,9 @@ TEST_F(ItemsViewsTest, TheChestPanelStepsToItsGridAndTheButtonCountsTheQueue) {
   EXPECT_EQ(PlayerData::OwnedInventoryItems().size(), 3u);
 }
 
-// What the player reads at each step: the prompt over the closed chest only; then each large card
-// with its item's level, its new mark, and its name and rarity beside it, gone again in the grid.
+// What the player reads at each step: the prompt to open over the closed chest; then each large
+// card with its item's level, its new mark, its name and rarity beside it and the hint that a tap
+// goes on, which stays under the grid while the names go.
 TEST_F(ItemsViewsTest, TheChestRevealSaysWhatToTapAndNamesEachCardsItem) {
   items::DailyFreeChest::MarkClaimed();
   PlayerData::GrantChest(ChestType::Small, "planet_complete", nullptr);
@@ -200,7 +201,8 @@ TEST_F(ItemsViewsTest, TheChestRevealSaysWhatToTapAndNamesEachCardsItem) {
     panel->OnTap();
     const items::ChestRewardEntry* r = panel->Flow().Current();
     ASSERT_TRUE(r && r->Data && r->Model) << "card " << i;
-    EXPECT_FALSE(panel->TapHintText->gameObject()->activeInHierarchy()) << "the chest is open";
+    EXPECT_TRUE(panel->TapHintText->gameObject()->activeInHierarchy()) << "card " << i;
+    EXPECT_EQ(panel->TapHintText->text(), Loc::Get("UI.ChestOpening.TapToContinue")) << "the chest is open: card " << i;
     items::ItemCardUI* card = panel->CenterCard.get();
     ASSERT_TRUE(card && card->gameObject()->activeInHierarchy()) << "card " << i;
     EXPECT_EQ(card->LevelText->text(), Loc::Get("Common.LevelDot", r->Model->Level));
@@ -214,6 +216,8 @@ TEST_F(ItemsViewsTest, TheChestRevealSaysWhatToTapAndNamesEachCardsItem) {
   panel->OnTap();
   EXPECT_EQ(panel->GridCards(), count);
   EXPECT_FALSE(panel->RewardNameText->gameObject()->activeInHierarchy()) << "the grid names no single item";
+  EXPECT_TRUE(panel->TapHintText->gameObject()->activeInHierarchy()) << "a tap moves on from the grid too";
+  EXPECT_EQ(panel->TapHintText->text(), Loc::Get("UI.ChestOpening.TapToContinue"));
 }
 
 TEST_F(ItemsViewsTest, TheChestPointerBobsBesideTheButtonInsideTheScreen) {
@@ -255,6 +259,22 @@ TEST_F(ItemsViewsTest, WithNothingQueuedTheChestButtonOffersAndOpensTheDailyFree
 }
 
 // The experience under the target reads in the current language's word.
+// A type tab's caption keeps out of the column of its badge: a caption that fills its tab, as a
+// right-to-left one starting at the badge's side does, never runs under the dot.
+TEST_F(ItemsViewsTest, ATypeTabsCaptionKeepsOutOfItsBadge) {
+  InventoryPage* page = Page();
+  ASSERT_EQ(page->TypeTabs.size(), page->TypeBadges.size());
+  ASSERT_FALSE(page->TypeTabs.empty());
+  for (std::size_t t = 0; t < page->TypeTabs.size(); ++t) {
+    ui::Label* caption = page->TypeTabs[t]->gameObject()->GetComponentInChildren<ui::Label>();
+    ASSERT_NE(caption, nullptr);
+    Vec3 text[4], badge[4];
+    ui::RectTransform::On(caption->gameObject())->GetWorldCorners(text);
+    ui::RectTransform::On(page->TypeBadges[t].get())->GetWorldCorners(badge);
+    EXPECT_LE(text[2].x, badge[0].x) << "tab " << t << ": the caption reaches under the badge";
+  }
+}
+
 TEST_F(ItemsViewsTest, SalvageExperienceTakesTheLanguagesWord) {
   const std::string target = Own("hull_e", 1);
   Own("hull_c", 1);
@@ -535,23 +555,22 @@ TEST(ChestOpeningPlacementTest, TheRevealsPartsShareEveryShapeWithoutOverlap) {
         {"title", cx + at.title.x - 320, canvas.y + at.title.y - 80, cx + at.title.x + 320, canvas.y + at.title.y},
         {"chest", cx + at.chest.x - 150, cy + at.chest.y - 130, cx + at.chest.x + 150, cy + at.chest.y + 130},
         {"card", cx + at.card.x - 150, cy + at.card.y - 150, cx + at.card.x + 150, cy + at.card.y + 150},
-        {"hint", cx + at.hint.x - 300, at.hint.y, cx + at.hint.x + 300, at.hint.y + 60},
+        {"hint", cx + at.hint.x - 240, at.hint.y, cx + at.hint.x + 240, at.hint.y + 48},
         {"or", cx + at.or_text.x - 100, at.or_text.y, cx + at.or_text.x + 100, at.or_text.y + 40},
         {"open all", cx + at.open_all.x - 160, at.open_all.y, cx + at.open_all.x + 160, at.open_all.y + 88},
         {"name", cx + at.name.x - 240, cy + at.name.y - 36, cx + at.name.x + 240, cy + at.name.y + 36},
     };
     const std::string shape = std::to_string(int(canvas.x)) + "x" + std::to_string(int(canvas.y));
+    // Under a chest's grid (one row of three cards about the centre) the hint stands centred below it.
+    EXPECT_FLOAT_EQ(at.grid_hint.x, 0) << shape;
+    EXPECT_GE(at.grid_hint.y, 0) << shape;
+    EXPECT_LE(at.grid_hint.y + 48, cy - 75) << shape << ": the grid hint over the grid";
     for (const Box& a : boxes) {
       EXPECT_TRUE(a.x0 >= -0.5f && a.y0 >= -0.5f && a.x1 <= canvas.x + 0.5f && a.y1 <= canvas.y + 0.5f)
           << shape << ": " << a.name << " off the canvas";
       for (const Box& b : boxes) {
         if (&a >= &b) continue;
-        // The tap hint shows with the closed chest only, before any card.
-        // (and the card's name with a card only).
-        auto pair = [&](const char* x, const char* y) {
-          return (std::string(a.name) == x && std::string(b.name) == y) || (std::string(a.name) == y && std::string(b.name) == x);
-        };
-        if (pair("card", "hint") || pair("name", "hint")) continue;
+        // The tap hint stands beside the card and its name from the first reveal on.
         const bool overlap = a.x0 < b.x1 - 0.5f && b.x0 < a.x1 - 0.5f && a.y0 < b.y1 - 0.5f && b.y0 < a.y1 - 0.5f;
         EXPECT_FALSE(overlap) << shape << ": " << a.name << " over " << b.name;
       }

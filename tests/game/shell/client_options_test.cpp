@@ -31,6 +31,44 @@ TEST(ClientOptionsTest, AnEndlessHeadlessRunSaysHowToStopIt) {
   }
 }
 
+// A missing screenshot is told as it happened: a run stopped from outside before its last frame
+// took no picture (and says when it stopped, where none went and how to reach the end); a run
+// that reached its end tried and could not write the file.
+TEST(ClientOptionsTest, AMissingScreenshotSaysWhyNoneWasWritten) {
+  const struct {
+    std::vector<std::string> args;
+    bool reached_end;
+    double at;
+    std::vector<std::string> says, not_says;
+  } cases[] = {
+      {{"--headless", "--seconds", "30", "--screenshot", "/tmp/walk.png"},
+       false,
+       12.34,
+       {"stopped from outside", "SIGTERM", "12.3 s of game time", "(30 s)", "no screenshot was taken",
+        "nothing was written to /tmp/walk.png", "--unpaced"},
+       {"could not be written"}},
+      {{"--headless", "--unpaced", "--frames", "600", "--screenshot", "/tmp/walk.png"},
+       false,
+       2,
+       {"(frame 600)", "nothing was written to /tmp/walk.png"},
+       {"--unpaced", "could not be written"}},
+      {{"--headless", "--screenshot", "/tmp/walk.png"}, false, 40, {"no screenshot was taken", "--seconds N or --frames N"}, {}},
+      {{"--headless", "--seconds", "3", "--screenshot", "/tmp/walk.png"},
+       true,
+       3,
+       {"could not be written to /tmp/walk.png"},
+       {"stopped", "taken"}},
+  };
+  for (const auto& c : cases) {
+    const auto p = ParseClientOptions(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    const std::string text = ScreenshotMissingText(p.options, c.reached_end, c.at);
+    for (const std::string& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+    for (const std::string& part : c.not_says) EXPECT_EQ(text.find(part), std::string::npos) << part << " in: " << text;
+  }
+  EXPECT_EQ(ScreenshotMissingText(ParseClientOptions({"--headless"}).options, false, 1), "") << "no screenshot asked";
+}
+
 TEST(ClientOptionsTest, SwitchesAndTheirValues) {
   auto p = ParseClientOptions({"--headless", "--log", "--seed", "42", "--scenario", "loading-screen", "--input",
                                "taps.txt", "--unpaced", "--seconds", "2.5", "--screenshot", "a.png", "--reveal-all"});

@@ -144,6 +144,24 @@ TEST_F(ClientRunTest, AScenarioWritesAScreenshotOfItsScreen) {
   EXPECT_TRUE(fs::exists(dir_ + "/data/scenarios/loading-screen/prefs.db"));
 }
 
+// Stopped by a SIGTERM before its last frame, the client takes no picture of an earlier moment and
+// says so, naming where none went; it still ends as a failure.
+TEST_F(ClientRunTest, ARunStoppedBeforeItsLastFrameSaysNoScreenshotWasTaken) {
+  const std::string out = dir_ + "/client.log";
+  const std::string cmd = "cd " + dir_ + " && ORVANTIS_DATA_DIR=" + dir_ +
+                          "/data SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -s TERM 4 " +
+                          std::string(ORV_BINARY_DIR) + "/orvantis --headless --scenario loading-screen --seconds 60" +
+                          kSmall + " --screenshot stopped.png 2>" + out;
+  const int status = std::system(cmd.c_str());
+  const std::string log = ReadFile(out);
+  ASSERT_TRUE(WIFEXITED(status)) << log;
+  EXPECT_EQ(WEXITSTATUS(status), 124) << "stopped by the signal: " << log;
+  EXPECT_NE(log.find("stopped from outside"), std::string::npos) << log;
+  EXPECT_NE(log.find("nothing was written to " + dir_ + "/stopped.png"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir_ + "/stopped.png"));
+}
+
 TEST_F(ClientRunTest, HeadlessFramesArePacedToRealTimeUnlessUnpaced) {
   auto wall = [&](const std::string& args) {
     std::string log;
@@ -208,7 +226,7 @@ TEST_F(ClientRunTest, TheSaveNoticesStayOnScreenUntilAnswered) {
     const char* seconds;
   } cases[] = {{"save-failing", "3"},  {"save-failing-read-only", "3"}, {"save-failing-locked", "3"},
                {"save-remade", "3"},   {"save-restored", "3"},          {"save-nothing-kept", "3"},
-               {"save-failing", "8"}};
+               {"save-restored-over-fresh", "3"}, {"save-fresh-kept", "3"}, {"save-failing", "8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scenario) + " after " + c.seconds + " s");
     std::string log;

@@ -2,7 +2,8 @@
 // each button that shows lies inside the frame and clear of the HUD's bars with its text whole,
 // and each tutorial pointer's control takes a tap at its centre. The modes' card lists (shops and
 // upgrades) on the same shapes: every card's text whole, a tall phone showing an upgrade list
-// unscrolled and a landscape one more than two and a half cards.
+// unscrolled and a landscape one more than two and a half cards. The modes' boards: four whole
+// rows in view clear of the pinned own row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +32,36 @@
 #include "game/events/exoplanet/screens/exoplanet_popup_views.h"
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
+#include "game/events/dyson/screens/dyson_demo.h"
+#include "game/events/dyson/screens/dyson_hud.h"
+#include "game/events/exoplanet/screens/exoplanet_hud.h"
+#include "game/events/framework/views/event_button_ui.h"
+#include "game/events/framework/views/event_hud_entry.h"
+#include "game/events/framework/views/event_join_popup.h"
+#include "game/events/gates/gates_event_system.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/screens/gates_icon_column_place.h"
+#include "game/events/gates/screens/gates_lobby_ui.h"
+#include "game/events/gates/views/gates_run_scene.h"
+#include "game/events/terraform/scene/terraform_mode_session.h"
+#include "game/events/terraform/scene/terraform_scene_demo.h"
+#include "game/events/terraform/screens/terraform_hud.h"
+#include "game/events/dyson/screens/dyson_screens.h"
+#include "game/events/framework/event_mode_registry.h"
+#include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_panel_popup.h"
+#include "game/events/framework/views/event_popups.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_popups.h"
+#include "game/events/solar/screens/solar_screens.h"
+#include "game/events/terraform/popups/terraform_leaderboard_demo.h"
+#include "game/events/terraform/popups/terraform_rank_popups.h"
 #include "game/events/terraform/screens/terraform_popups.h"
 #include "game/events/terraform/screens/terraform_screens_demo.h"
+#include "game/events/tournament/tournament_demo.h"
+#include "game/events/tournament/tournament_screens.h"
+#include "engine/ui/scroll_view.h"
+#include "game/ui/widgets/virtual_scroll_list.h"
 #include "game/seams/popup_hooks.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/save_scheduler.h"
@@ -61,18 +87,27 @@ struct Row {
   bool second_weapon = false;   // a second weapon's row under the first
 };
 
+// The five frame shapes every table runs on: two phones, a tall phone, a tablet and landscape.
+constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2340}, {1536, 2048}, {1280, 720}};
+
 std::string ShapeName(Shape s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
 
+// A table's test name: the row's name and its shape.
+template <class R>
+std::string NameAndShape(const ::testing::TestParamInfo<R>& info) {
+  return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
+}
+
+struct Page {
+  TabIds id;
+  const char* name;
+};
+// The skills page is the Items tab's second sub-tab.
+constexpr Page kPages[] = {{TabIds::Mine, "Mine"},       {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
+                           {TabIds::Shop, "Shop"},       {TabIds::Inventory, "Items"}, {TabIds::Drones, "Drones"}};
+
 std::vector<Row> Rows() {
-  constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2340}, {1536, 2048}, {1280, 720}};
-  struct Page {
-    TabIds id;
-    const char* name;
-  };
-  // The skills page is the Items tab's second sub-tab.
-  constexpr Page kPages[] = {{TabIds::Mine, "Mine"},       {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
-                             {TabIds::Shop, "Shop"},       {TabIds::Inventory, "Items"}, {TabIds::Drones, "Drones"}};
   std::vector<Row> rows;
   for (Shape s : kShapes) {
     for (Page p : kPages) rows.push_back({s, p.id, p.name});
@@ -162,14 +197,13 @@ void CollectLabels(GameObject* g, std::vector<ui::Label*>& out) {
   for (int i = 0; i < g->transform()->childCount(); ++i) CollectLabels(g->transform()->GetChild(i)->gameObject(), out);
 }
 
-class LayoutTable : public test::DriverTest, public ::testing::WithParamInterface<Row> {
+// The gameplay scene on a frame of `shape` in `language`, every HUD element revealed.
+class GameplaySceneTest : public test::DriverTest {
  protected:
-  void SetUp() override {
-    test::DriverTest::SetUp();
-    const Row& row = GetParam();
-    Input::SetScreenSize(row.shape.w, row.shape.h);
+  void Load(Shape shape, const char* language) {
+    Input::SetScreenSize(shape.w, shape.h);
     Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
-    Loc::SetLanguage("en");
+    Loc::SetLanguage(language);
     ShowEverythingMode::Enabled = true;
     run::SectorProgress::SetCurrent(12);
     popups = gameui::GamePopupController::Create();
@@ -178,22 +212,50 @@ class LayoutTable : public test::DriverTest, public ::testing::WithParamInterfac
     for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
     Frames(3);
     hud = gameui::GameplayUI::Instance;
-    if (row.second_weapon) {
-      PlayerData::GrantStartingCredits(PlayerData::UnlockCost());
-      PlayerData::TryUnlock(AttackKind::DrillLance);
-      Frames(3);
-    }
   }
   void TearDown() override {
     if (popups) popups->CloseAllPopups({});
     if (GameObject* f = GameObject::Find("GameplayFeatures")) Destroy(f);
     Frames(1);
     ShowEverythingMode::Enabled = false;
+    Loc::SetLanguage("en");
     test::DriverTest::TearDown();
+  }
+  // Opens the tab of `page` (the Skills sub-tab for "Skills") and lets its motions settle.
+  void OpenPage(TabIds page, const std::string& name) {
+    ASSERT_NE(hud, nullptr);
+    if (page != TabIds::Mine) {
+      hud->TabBar->OpenTabByTabId(page);
+      Frames(2);
+      ASSERT_NE(hud->TabBar->GetActivePage(), nullptr) << name << " opens a page";
+      if (name == "Skills") {
+        auto* inventory = dynamic_cast<items::InventoryPage*>(hud->TabBar->GetActivePage());
+        ASSERT_NE(inventory, nullptr);
+        inventory->OpenSkillsSubTab();
+        Frames(2);
+        ASSERT_TRUE(inventory->IsSkillsSubTab());
+      }
+    }
+    popups->CloseAllPopups({});
+    Frames(30);  // opening motions settled
   }
 
   gameui::GamePopupController* popups = nullptr;
   gameui::GameplayUI* hud = nullptr;
+};
+
+class LayoutTable : public GameplaySceneTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    const Row& row = GetParam();
+    Load(row.shape, "en");
+    if (row.second_weapon) {
+      PlayerData::GrantStartingCredits(PlayerData::UnlockCost());
+      PlayerData::TryUnlock(AttackKind::DrillLance);
+      Frames(3);
+    }
+  }
 };
 
 TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps) {
@@ -201,20 +263,7 @@ TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps)
   if (row.known) GTEST_SKIP() << row.known;
   ASSERT_NE(hud, nullptr);
   const Shape s = row.shape;
-  if (row.page != TabIds::Mine) {
-    hud->TabBar->OpenTabByTabId(row.page);
-    Frames(2);
-    ASSERT_NE(hud->TabBar->GetActivePage(), nullptr) << row.name << " opens a page";
-    if (std::string(row.name) == "Skills") {
-      auto* inventory = dynamic_cast<items::InventoryPage*>(hud->TabBar->GetActivePage());
-      ASSERT_NE(inventory, nullptr);
-      inventory->OpenSkillsSubTab();
-      Frames(2);
-      ASSERT_TRUE(inventory->IsSkillsSubTab());
-    }
-  }
-  popups->CloseAllPopups({});
-  Frames(30);  // opening motions settled
+  ASSERT_NO_FATAL_FAILURE(OpenPage(row.page, row.name));
 
   GameObject* root = hud->gameObject();
   std::vector<GameObject*> bars = {FindNamed(root, "TopBar"), FindNamed(root, "RunStrip"), hud->TabBar->gameObject()};
@@ -306,10 +355,6 @@ TEST_P(RunViewTable, TheWeaponRowsLeaveTheShipsPathInTheRunsView) {
   }
 }
 
-std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-  return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
-}
-
 // Every language on the narrowest portrait frame (and three of them in landscape), each page open:
 // no text of the HUD, the tab bar or the page's cards drawn below the theme's smallest readable
 // size, none cut, and no Japanese word broken over two lines (Chinese breaks between any two
@@ -323,12 +368,6 @@ struct LanguageRow {
 
 std::vector<LanguageRow> LanguageRows() {
   constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "pt-BR", "ru", "uk", "tr", "ar", "ja", "ko", "zh-TW"};
-  struct Page {
-    TabIds id;
-    const char* name;
-  };
-  constexpr Page kPages[] = {{TabIds::Mine, "Mine"},  {TabIds::Inventory, "Skills"}, {TabIds::Prestige, "Prestige"},
-                             {TabIds::Shop, "Shop"},  {TabIds::Inventory, "Items"},  {TabIds::Drones, "Drones"}};
   std::vector<LanguageRow> rows;
   for (const char* l : kLanguages)
     for (Page p : kPages) rows.push_back({l, {720, 1280}, p.id, p.name});
@@ -372,52 +411,18 @@ std::string SplitWord(ui::Label* l, bool japanese) {
   return {};
 }
 
-class LanguageTextTable : public test::DriverTest, public ::testing::WithParamInterface<LanguageRow> {
+class LanguageTextTable : public GameplaySceneTest, public ::testing::WithParamInterface<LanguageRow> {
  protected:
   void SetUp() override {
     test::DriverTest::SetUp();
-    const LanguageRow& row = GetParam();
-    Input::SetScreenSize(row.shape.w, row.shape.h);
-    Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
-    Loc::SetLanguage(row.language);
-    ShowEverythingMode::Enabled = true;
-    run::SectorProgress::SetCurrent(12);
-    popups = gameui::GamePopupController::Create();
-    RegisterShellScenes();
-    SceneManager::LoadScene("GameplayScene");
-    for (run::SpecialBlockIntroController* c : FindObjectsOfType<run::SpecialBlockIntroController>()) c->setEnabled(false);
-    Frames(3);
-    hud = gameui::GameplayUI::Instance;
+    Load(GetParam().shape, GetParam().language);
   }
-  void TearDown() override {
-    if (popups) popups->CloseAllPopups({});
-    if (GameObject* f = GameObject::Find("GameplayFeatures")) Destroy(f);
-    Frames(1);
-    ShowEverythingMode::Enabled = false;
-    Loc::SetLanguage("en");
-    test::DriverTest::TearDown();
-  }
-
-  gameui::GamePopupController* popups = nullptr;
-  gameui::GameplayUI* hud = nullptr;
 };
 
 TEST_P(LanguageTextTable, EveryTextReadsWholeAtTheSmallestReadableSizeOrLarger) {
   const LanguageRow& row = GetParam();
   ASSERT_NE(hud, nullptr);
-  if (row.page != TabIds::Mine) {
-    hud->TabBar->OpenTabByTabId(row.page);
-    Frames(2);
-    ASSERT_NE(hud->TabBar->GetActivePage(), nullptr);
-    if (std::string(row.name) == "Skills") {
-      auto* inventory = dynamic_cast<items::InventoryPage*>(hud->TabBar->GetActivePage());
-      ASSERT_NE(inventory, nullptr);
-      inventory->OpenSkillsSubTab();
-      Frames(2);
-    }
-  }
-  popups->CloseAllPopups({});
-  Frames(30);
+  ASSERT_NO_FATAL_FAILURE(OpenPage(row.page, row.name));
 
   const float minimum = ui::kit::Theme::Current().type.minimum;
   const bool japanese = std::string(row.language) == "ja";
@@ -452,8 +457,8 @@ std::string LanguageRowName(const ::testing::TestParamInfo<LanguageRow>& info) {
   return language + "_" + info.param.name + "_" + ShapeName(info.param.shape);
 }
 INSTANTIATE_TEST_SUITE_P(LanguagesAndPages, LanguageTextTable, ::testing::ValuesIn(LanguageRows()), LanguageRowName);
-INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()), RowName);
-INSTANTIATE_TEST_SUITE_P(Shapes, RunViewTable, ::testing::ValuesIn(MineRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(ShapesAndPages, LayoutTable, ::testing::ValuesIn(Rows()), NameAndShape<Row>);
+INSTANTIATE_TEST_SUITE_P(Shapes, RunViewTable, ::testing::ValuesIn(MineRows()), NameAndShape<Row>);
 
 // --- the modes' card lists ---
 
@@ -468,7 +473,6 @@ struct ListRow {
 void PrintTo(const ListRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
 
 std::vector<ListRow> ListRows() {
-  constexpr Shape kShapes[] = {{720, 1280}, {720, 1560}, {1080, 2340}, {1536, 2048}, {1280, 720}};
   struct List {
     ModeList id;
     const char* name;
@@ -486,28 +490,35 @@ std::vector<ListRow> ListRows() {
   return rows;
 }
 
-class ModeListTable : public ::testing::TestWithParam<ListRow> {
+// A headless UI scene of `shape` with the popup controller, the modes' demos made by a table's
+// rows and every one of them gone at the end.
+class PopupSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ListRow& row = GetParam();
+  void Start(Shape shape) {
     Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
     Loc::SetLanguage("en");
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
     SaveScheduler::EnsureRunner = [] {};
     SaveScheduler::Attach([] { return 0.0; });
     StoreFront::PriceOf = nullptr;
-    test_support::ResetHeadlessUiScene(row.shape.w, row.shape.h);
+    test_support::ResetHeadlessUiScene(shape.w, shape.h);
     popups = gameui::GamePopupController::Create();
   }
   void TearDown() override {
     if (popups) popups->CloseAllPopups({});
     driver.RunFrames(1);
     events::TerraformPopups::Uninstall();
+    events::TerraformRankPopups::Uninstall();
     events::SolarPopups::Uninstall();
     events::ExoplanetPopups::Uninstall();
+    for (events::EventSystem* s : registered) events::EventModeRegistry::Main().Unregister(*s);
+    registered.clear();
     terraform.reset();
+    terraform_board.reset();
     solar.reset();
     exoplanet.reset();
+    dyson.reset();
+    tournament.reset();
     Engine::Reset();
     Input::Reset();
     PopupFactory::Installed = {};
@@ -516,6 +527,26 @@ class ModeListTable : public ::testing::TestWithParam<ListRow> {
     SaveScheduler::EnsureRunner = nullptr;
     SetPrefs(std::make_unique<MemoryPreferenceStore>());
   }
+  // The board and result popups find a mode's system through the registry of modes.
+  void Register(events::EventSystem& system) {
+    events::EventModeRegistry::Main().Register(system);
+    registered.push_back(&system);
+  }
+
+  FixedStepDriver driver{1.0 / 30.0};
+  gameui::GamePopupController* popups = nullptr;
+  std::vector<events::EventSystem*> registered;
+  std::unique_ptr<events::TerraformScreensDemo> terraform;
+  std::unique_ptr<events::TerraformLeaderboardDemo> terraform_board;
+  std::unique_ptr<events::SolarDemo> solar;
+  std::unique_ptr<events::ExoplanetPopupsDemo> exoplanet;
+  std::unique_ptr<events::DysonDemo> dyson;
+  std::unique_ptr<events::TournamentDemo> tournament;
+};
+
+class ModeListTable : public PopupSceneTest, public ::testing::WithParamInterface<ListRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
   // Opens the row's popup over its mode's demo; the popup, or null.
   events::EventPanelPopup* Open(ModeList list) {
     using namespace events;
@@ -546,12 +577,6 @@ class ModeListTable : public ::testing::TestWithParam<ListRow> {
     driver.RunFrames(30);  // opening motions settled
     return dynamic_cast<events::EventPanelPopup*>(popups->ActivePopup());
   }
-
-  FixedStepDriver driver{1.0 / 30.0};
-  gameui::GamePopupController* popups = nullptr;
-  std::unique_ptr<events::TerraformScreensDemo> terraform;
-  std::unique_ptr<events::SolarDemo> solar;
-  std::unique_ptr<events::ExoplanetPopupsDemo> exoplanet;
 };
 
 TEST_P(ModeListTable, CardsReadWholeAndAsManyShowAsTheShapeHasRoomFor) {
@@ -582,10 +607,353 @@ TEST_P(ModeListTable, CardsReadWholeAndAsManyShowAsTheShapeHasRoomFor) {
   if (row.upgrades && row.shape.h * 9 >= row.shape.w * 19) EXPECT_EQ(whole, cards) << "every upgrade unscrolled";
 }
 
-std::string ListRowName(const ::testing::TestParamInfo<ListRow>& info) {
-  return std::string(info.param.name) + "_" + ShapeName(info.param.shape);
+INSTANTIATE_TEST_SUITE_P(ShapesAndLists, ModeListTable, ::testing::ValuesIn(ListRows()), NameAndShape<ListRow>);
+
+// --- the modes' boards ---
+
+// A landscape board keeps four whole rows in view clear of the pinned own row, at the own row and
+// scrolled to the leaders, with its buttons inside the frame and off the rows; the modes span the
+// board's variants: a league line and two buttons, a stage panel and a stage cell with or without
+// an icon.
+enum class BoardMode { Tournament, Dyson, Solar, Terraform };
+
+struct BoardRow {
+  Shape shape;
+  BoardMode mode;
+  const char* name;
+};
+void PrintTo(const BoardRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<BoardRow> BoardRows() {
+  constexpr BoardRow kModes[] = {{{}, BoardMode::Tournament, "TournamentBoard"},
+                                 {{}, BoardMode::Dyson, "DysonBoard"},
+                                 {{}, BoardMode::Solar, "SolarBoard"},
+                                 {{}, BoardMode::Terraform, "TerraformBoard"}};
+  std::vector<BoardRow> rows;
+  for (Shape s : kShapes)
+    for (BoardRow m : kModes) rows.push_back({s, m.mode, m.name});
+  return rows;
 }
-INSTANTIATE_TEST_SUITE_P(ShapesAndLists, ModeListTable, ::testing::ValuesIn(ListRows()), ListRowName);
+
+class BoardTable : public PopupSceneTest, public ::testing::WithParamInterface<BoardRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
+  // The mode's board over its demo, the player far from the top; the popup, or null.
+  events::EventBoardPopup* Open(BoardMode mode) {
+    using namespace events;
+    EventModeId id = EventModeId::Tournament;
+    switch (mode) {
+      case BoardMode::Tournament:
+        tournament = std::make_unique<TournamentDemo>(TournamentDemo::Options{.own_rank = 37});
+        TournamentScreens::Install(tournament->tournament(), popups);
+        break;
+      case BoardMode::Dyson:
+        dyson = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 30});
+        Register(dyson->system());
+        DysonScreens::Install(dyson->event(), popups);
+        id = EventModeId::Dyson;
+        break;
+      case BoardMode::Solar:
+        solar = std::make_unique<SolarDemo>(SolarDemo::Options{});
+        Register(solar->system());
+        SolarScreens::Install(solar->solar(), popups);
+        id = EventModeId::Solar;
+        break;
+      case BoardMode::Terraform:
+        terraform_board = std::make_unique<TerraformLeaderboardDemo>(TerraformLeaderboardDemo::Options{.own_rank = 20});
+        Register(terraform_board->event().system());
+        TerraformRankPopups::Install(terraform_board->event(), popups);
+        id = EventModeId::Terraform;
+        break;
+    }
+    driver.RunFrames(3);
+    if (!EventPopups::Open(id, EventPopupRole::Board, {})) return nullptr;
+    driver.RunFrames(30);  // the answer in, the opening motion settled
+    return dynamic_cast<EventBoardPopup*>(popups->ActivePopup());
+  }
+};
+
+// The rows wholly in the list's view and clear of the pinned own row.
+int WholeRowsClearOfThePin(const events::EventBoardPopup& board, std::string& seen) {
+  widgets::VirtualScrollList* list = board.List.get();
+  ui::ScrollView* sv = list ? (list->scrollRect ? list->scrollRect : list->GetComponent<ui::ScrollView>()) : nullptr;
+  if (!sv || !sv->ViewRect()) return 0;
+  const Rect view = test_support::WorldBox(sv->ViewRect()->gameObject());
+  GameObject* pin = board.StickyRow ? board.StickyRow->gameObject() : nullptr;
+  const bool pinned = pin && pin->activeInHierarchy();
+  const Rect pin_box = pinned ? test_support::WorldBox(pin) : Rect{};
+  seen = "view " + Describe(view) + (pinned ? ", pin " + Describe(pin_box) : std::string());
+  int whole = 0;
+  for (int i = 0; i < list->count(); ++i) {
+    events::EventBoardRowUI* row = board.RowAt(i);
+    if (!row) continue;
+    const Rect box = test_support::WorldBox(row->gameObject());
+    if (test_support::Inside(box, view) && (!pinned || test_support::Apart(box, pin_box))) ++whole;
+  }
+  return whole;
+}
+
+TEST_P(BoardTable, FourWholeRowsShowClearOfThePinnedRowAndTheButtonsStandInsideTheFrame) {
+  const BoardRow& row = GetParam();
+  events::EventBoardPopup* board = Open(row.mode);
+  ASSERT_NE(board, nullptr) << row.name << " opens";
+  ASSERT_TRUE(board->List && board->RowsRoot);
+  ASSERT_GT(board->List->count(), 12) << "a board longer than its view";
+  const Rect frame = Rect::MinMaxRect(0, 0, static_cast<float>(row.shape.w), static_cast<float>(row.shape.h));
+  const Rect rows = test_support::WorldBox(board->RowsRoot.get());
+  for (const char* when : {"at the own row", "scrolled to the leaders"}) {
+    SCOPED_TRACE(when);
+    std::string seen;
+    EXPECT_GE(WholeRowsClearOfThePin(*board, seen), 4) << seen;
+    for (ui::Button* b : {board->RewardsButton.get(), board->ProgressButton.get(), board->CloseButton.get()}) {
+      if (!b || !b->gameObject()->activeInHierarchy()) continue;
+      const Rect box = test_support::WorldBox(b->gameObject());
+      EXPECT_TRUE(test_support::Inside(box, frame)) << PathOf(b->gameObject()) << " at " << Describe(box) << " leaves the frame";
+      EXPECT_TRUE(test_support::Apart(box, rows)) << PathOf(b->gameObject()) << " at " << Describe(box) << " over the rows " << Describe(rows);
+    }
+    ui::ScrollView* sv = board->List->scrollRect ? board->List->scrollRect : board->List->GetComponent<ui::ScrollView>();
+    ASSERT_NE(sv, nullptr);
+    sv->StopMovement();
+    sv->setVerticalNormalizedPosition(1);
+    driver.RunFrames(15);  // the pin's motion settled
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndModes, BoardTable, ::testing::ValuesIn(BoardRows()), NameAndShape<BoardRow>);
+
+// --- the modes' tab bars ---
+
+// Each idle mode's tab bar on the five shapes: every tab's caption whole and all of them at one
+// size, the longest one's (a longer word shrank its own tab's caption alone).
+enum class TabBarMode { Dyson, Exoplanet, Terraform };
+
+struct TabBarRow {
+  Shape shape;
+  TabBarMode mode;
+  const char* name;
+};
+void PrintTo(const TabBarRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<TabBarRow> TabBarRows() {
+  constexpr TabBarRow kModes[] = {{{}, TabBarMode::Dyson, "DysonTabs"},
+                                  {{}, TabBarMode::Exoplanet, "ExoplanetTabs"},
+                                  {{}, TabBarMode::Terraform, "TerraformTabs"}};
+  std::vector<TabBarRow> rows;
+  for (Shape s : kShapes)
+    for (TabBarRow m : kModes) rows.push_back({s, m.mode, m.name});
+  return rows;
+}
+
+class TabBarTable : public PopupSceneTest, public ::testing::WithParamInterface<TabBarRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
+};
+
+TEST_P(TabBarTable, EveryTabsCaptionReadsWholeAtOneSize) {
+  using namespace events;
+  ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
+  GameObject* safe = ui::kit::Rect(canvas, "Safe").Fill().object();
+  GameObject* bar = nullptr;
+  switch (GetParam().mode) {
+    case TabBarMode::Dyson: bar = DysonEventTabBar::Build(safe->transform())->gameObject(); break;
+    case TabBarMode::Exoplanet: bar = ExoplanetEventTabBar::Build(safe->transform())->gameObject(); break;
+    case TabBarMode::Terraform: {
+      TerraformEventTabBar* tabs = TerraformEventTabBar::Build(safe->transform());
+      tabs->ad_mode = [] { return true; };  // all four tabs
+      bar = tabs->gameObject();
+      break;
+    }
+  }
+  ASSERT_NE(bar, nullptr);
+  driver.RunFrames(5);
+  // Each tab's caption: the first text under its button (a badge's mark comes after it).
+  std::vector<ui::Label*> captions;
+  for (ui::Button* b : bar->GetComponentsInChildren<ui::Button>()) {
+    std::vector<ui::Label*> texts;
+    CollectLabels(b->gameObject(), texts);
+    if (!texts.empty()) captions.push_back(texts.front());
+  }
+  ASSERT_EQ(captions.size(), 4u);
+  const float size = captions[0]->activeFontSize();
+  for (ui::Label* l : captions) {
+    EXPECT_NEAR(l->activeFontSize(), size, 0.01f) << "\"" << l->text() << "\" beside \"" << captions[0]->text() << "\"";
+    if (const std::string cut = CutText(l); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndModes, TabBarTable, ::testing::ValuesIn(TabBarRows()), NameAndShape<TabBarRow>);
+
+// --- a mode entered from the gameplay scene ---
+
+// The terraform mode walked into from the HUD's button on the five shapes: the HUD strip's lines
+// keep clear of the HUD's wallet pills that stand beside them.
+struct SceneRow {
+  Shape shape;
+  const char* name;
+};
+void PrintTo(const SceneRow& r, std::ostream* os) { *os << r.name << " at " << ShapeName(r.shape); }
+
+std::vector<SceneRow> SceneRows() {
+  std::vector<SceneRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, "TerraformLive"});
+  return rows;
+}
+
+class ModeSceneTable : public GameplaySceneTest, public ::testing::WithParamInterface<SceneRow> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    std::string error;
+    const auto schedule =
+        events::ParseEventsConfig(R"({"lineup": {"weekend": "terraform", "weekday": "terraform"}, "terraform": {}})", &error);
+    ASSERT_TRUE(schedule) << error;
+    demo = std::make_unique<events::TerraformSceneDemo>(*schedule, events::TerraformEventConfig(),
+                                                        events::TerraformSceneDemo::Options{});
+    events::EventModeRegistry::Main().Register(demo->event().system());
+    Load(GetParam().shape, "en");
+  }
+  void TearDown() override {
+    GameplaySceneTest::TearDown();
+    if (demo) events::EventModeRegistry::Main().Unregister(demo->event().system());
+    demo.reset();
+  }
+  std::unique_ptr<events::TerraformSceneDemo> demo;
+};
+
+TEST_P(ModeSceneTable, TheHudStripsLinesKeepClearOfTheWalletPills) {
+  using namespace events;
+  EventButtonUI* button = LiveEventButton(EventModeId::Terraform);
+  ASSERT_NE(button, nullptr);
+  button->Open();
+  Frames(3);
+  EventJoinPopup* entry = nullptr;
+  for (gameui::Popup* p : popups->OpenPopups())
+    if (auto* j = dynamic_cast<EventJoinPopup*>(p)) entry = j;
+  ASSERT_NE(entry, nullptr);
+  entry->OnJoinClicked();
+  Frames(40);
+  ASSERT_TRUE(TerraformModeSession::Active());
+  TerraformScreenFrame* frame = FindObjectOfType<TerraformScreenFrame>();
+  ASSERT_TRUE(frame && frame->Hud());
+  ASSERT_TRUE(hud && hud->ModeWalletRow);
+  std::vector<Rect> pills;
+  Transform* row = hud->ModeWalletRow->transform();
+  for (int i = 0; i < row->childCount(); ++i)
+    if (GameObject* p = row->GetChild(i)->gameObject(); p->activeInHierarchy()) pills.push_back(test_support::WorldBox(p));
+  ASSERT_FALSE(pills.empty()) << "the POP wallet shows";
+  int seen = 0;
+  for (const Ref<ui::Label>& l : {frame->Hud()->TimerText, frame->Hud()->GemsText, frame->Hud()->AdBoostText}) {
+    if (!l || !l->gameObject()->activeInHierarchy()) continue;
+    ++seen;
+    const Rect box = test_support::WorldBox(l->gameObject());
+    for (const Rect& p : pills)
+      EXPECT_TRUE(test_support::Apart(box, p)) << "\"" << l->text() << "\" at " << Describe(box) << " touches a pill at " << Describe(p);
+    if (const std::string cut = CutText(l.get()); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ModeSceneTable, ::testing::ValuesIn(SceneRows()), NameAndShape<SceneRow>);
+
+// The gates lobby over the gameplay scene's own HUD in the mode's layout on the five shapes, a
+// level prepared: the buttons the HUD keeps stand clear of the lobby's header and of every prize,
+// and the lobby's bar clear of the waiting army.
+class GatesLobbyTable : public GameplaySceneTest, public ::testing::WithParamInterface<SceneRow> {
+ protected:
+  void SetUp() override {
+    test::DriverTest::SetUp();
+    std::string error;
+    schedule = *events::ParseEventsConfig("{}", &error);
+    events::GatesEventSystem::Sources s;
+    s.functions = &server.functions();
+    s.clock = {[] { return kTuesday + 3600; }, [] { return 1000.0; }};
+    s.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+    s.planets_completed = [] { return 100; };
+    s.ignore_unlock = [] { return false; };
+    s.track = [](const std::string&, const std::string&, const std::vector<AnalyticsValue>&) {};
+    gates::GatesEventConfig config;
+    config.Retired = false;
+    system = std::make_unique<events::GatesEventSystem>(schedule, config, state, std::move(s));
+    Load(GetParam().shape, "en");
+  }
+  void TearDown() override {
+    if (hud) hud->SetEventMode(std::nullopt);
+    if (GameObject* g = scene ? scene->gameObject() : nullptr) Destroy(g);
+    Frames(1);
+    GameplaySceneTest::TearDown();
+    system.reset();
+  }
+  // The scene as the mode's feature makes it: the run scene, the lobby on its overlay and the
+  // HUD's column placed beside it.
+  void MakeScene() {
+    scene = GameObject::Create("GatesEvent")->AddComponent<gates::GatesRunScene>();
+    scene->Init(system->config().Gameplay, Camera::Main());
+    lobby = gates::GatesLobbyUI::Build(scene->Hud()->LobbyRoot(), system.get());
+    scene->gameObject()->AddComponent<gates::GatesIconColumnPlace>()->lobby = lobby;
+  }
+
+  static constexpr std::int64_t kTuesday = 1800316800;  // a window's start
+  events::EventsConfig schedule;
+  events::ScriptedEventServer server{events::EventModeId::Gates};
+  events::GatesEventState state;
+  std::unique_ptr<events::GatesEventSystem> system;
+  Ref<gates::GatesRunScene> scene;
+  Ref<gates::GatesLobbyUI> lobby;
+};
+
+std::vector<SceneRow> LobbyRows() {
+  std::vector<SceneRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, "GatesLobby"});
+  return rows;
+}
+
+TEST_P(GatesLobbyTable, TheHudsKeptButtonsStandClearOfTheHeaderAndThePrizes) {
+  ASSERT_NE(hud, nullptr);
+  hud->SetEventMode(events::EventModeId::Gates);
+  MakeScene();
+  ASSERT_TRUE(scene && lobby && lobby->Header());
+  scene->Session().Prepare(system->NextLevel());
+  lobby->gameObject()->SetActive(true);
+  Frames(10);
+  const gates::GatesWorld* world = scene->Session().World();
+  ASSERT_NE(world, nullptr);
+  // Where the field's camera draws a rock: the field's foot is world 0, its middle world x 0.
+  const gates::GatesPlayfield& field = scene->Session().Field();
+  const Rect on_screen = field.ScreenRect();
+  const float ppu = field.PixelsPerUnit(), middle = on_screen.x + on_screen.width / 2;
+  ASSERT_GT(ppu, 0);
+  std::vector<Rect> rocks;
+  for (const auto& rock : world->Rocks) {
+    if (!rock || rock->Dead) continue;
+    const float r = rock->WorldRadius();
+    rocks.push_back(Rect::MinMaxRect(middle + (rock->Pos.x - r) * ppu, on_screen.y + (rock->Pos.y - r) * ppu,
+                                     middle + (rock->Pos.x + r) * ppu, on_screen.y + (rock->Pos.y + r) * ppu));
+  }
+  ASSERT_FALSE(rocks.empty()) << "the level shows its prizes";
+  ASSERT_TRUE(lobby->gameObject()->activeInHierarchy());
+  // The army waits at the field's foot: the lobby's bar leaves it in view.
+  const float ship_y = system->config().Gameplay.ShipY, reach = system->config().Gameplay.ShipSize;
+  const Rect ship = Rect::MinMaxRect(middle + (world->ShipX - reach / 2) * ppu, on_screen.y + (ship_y - reach / 2) * ppu,
+                                     middle + (world->ShipX + reach / 2) * ppu, on_screen.y + (ship_y + reach / 2) * ppu);
+  ASSERT_NE(lobby->Bar(), nullptr);
+  const Rect bar = test_support::WorldBox(lobby->Bar()->gameObject());
+  EXPECT_TRUE(test_support::Apart(bar, ship)) << "the bar at " << Describe(bar) << " over the army at " << Describe(ship);
+  const Rect header = test_support::WorldBox(lobby->Header()->gameObject());
+  int seen = 0;
+  for (ui::Button* b : FindObjectsOfType<ui::Button>()) {
+    GameObject* g = b->gameObject();
+    if (!g->activeInHierarchy() || !Under(g, hud->gameObject())) continue;
+    const Rect box = test_support::WorldBox(g);
+    if (box.width <= 0 || box.height <= 0) continue;
+    ++seen;
+    EXPECT_TRUE(test_support::Apart(box, header)) << PathOf(g) << " at " << Describe(box) << " over the header " << Describe(header);
+    for (const Rect& r : rocks)
+      EXPECT_TRUE(test_support::Apart(box, r)) << PathOf(g) << " at " << Describe(box) << " over a rock at " << Describe(r);
+  }
+  EXPECT_GT(seen, 0) << "the settings button stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GatesLobbyTable, ::testing::ValuesIn(LobbyRows()), NameAndShape<SceneRow>);
 
 }  // namespace
 }  // namespace orv

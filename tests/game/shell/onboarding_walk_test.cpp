@@ -340,7 +340,9 @@ TEST_P(OnboardingWalk, PointersShowOneAtATimeThroughTheFirstPlanetsAndPrestige) 
     }
     // The chest's line points at the chest: no other pointer takes its turn.
     if (coach->Step() == CoachStep::OpenChest && !popups->IsPopupShowing() && !gameui::GameplayUI::IsRevealPanelActive()) {
-      GameObject* chest = FindNamed(root, "ChestButton");
+      // Under a page the way back to the chest is what is pointed at.
+      GameObject* chest = hud->TabBar->GetActivePage() ? hud->TabBar->ElementFor(TabIds::Mine)->gameObject()
+                                                       : FindNamed(root, "ChestButton");
       ++chest_frames;
       bool on_chest = false;
       for (widgets::TutorialUI* p : shown) {
@@ -491,6 +493,28 @@ TEST_P(OnboardingWalk, TheChestsLinePointsAtTheChestButtonOnly) {
   chest->SetActive(true);
   Frames(5);
   EXPECT_EQ(shown_on(), "ChestButton ");
+  // What hides it in play: a page open when the chest comes (the skills page of the step before).
+  // The icon column is the run screen's, so the button goes with it; the line waits, the way back
+  // to the run's screen (the bar's run tab) is pointed at alone, and the pointer is back on the
+  // button once the player taps it.
+  GameObject* back = hud->TabBar->ElementFor(TabIds::Mine)->gameObject();
+  for (const TabIds page : {TabIds::Inventory, TabIds::Prestige}) {
+    hud->TabBar->OpenTabByTabId(page);
+    Frames(5);
+    EXPECT_FALSE(chest->activeInHierarchy()) << "the icon column hides under a page";
+    EXPECT_FALSE(LineShown());
+    EXPECT_EQ(coach->Step(), CoachStep::OpenChest);
+    EXPECT_EQ(shown_on(), back->name() + " ") << "the way back to the chest is pointed at, and only it";
+    const std::vector<widgets::TutorialUI*> shown = ShownPointers(hud->gameObject());
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_NE(widgets::PointedButton(shown.front()), nullptr);
+    Tap(back);
+    Frames(5);
+    EXPECT_TRUE(hud->TabBar->IsOnMainTab()) << "the pointed tab takes the player back";
+    EXPECT_TRUE(chest->activeInHierarchy());
+    EXPECT_TRUE(LineShown());
+    EXPECT_EQ(shown_on(), "ChestButton ");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnboardingWalk, ::testing::Values(Shape{720, 1280}, Shape{1280, 720}),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/stored_text.h"
 #include "game/shell/save_health.h"
 
 namespace orv {
@@ -98,6 +99,24 @@ TEST(SaveHealthTest, AFailingSaveTellsTheCauseTheStoreReports) {
   }
   // The cause belongs to a failure only.
   EXPECT_EQ(SaveHealth::Text(N::WorksAgain, F::ReadOnly), SaveHealth::Text(N::WorksAgain));
+}
+
+// What record loads did with copies set aside is told one notice at a time, each once, the game
+// that came back over a fresh one first.
+TEST(SaveHealthTest, ACopyTakenBackIsToldOnceEachTheGameThatCameBackFirst) {
+  SaveHealth h;
+  EXPECT_EQ(h.StepRecovered(), N::None);
+  h.AddRecoveries(kTakenBack | kFreshOverCopy);
+  h.AddRecoveries(kCopyOverFresh);
+  h.AddRecoveries(kTakenBack);
+  EXPECT_EQ(h.StepRecovered(), N::RestoredOverFresh);
+  EXPECT_EQ(h.StepRecovered(), N::FreshKeptOverCopy);
+  EXPECT_EQ(h.StepRecovered(), N::Restored);
+  EXPECT_EQ(h.StepRecovered(), N::None);
+  for (N n : {N::RestoredOverFresh, N::FreshKeptOverCopy}) {
+    EXPECT_EQ(SaveHealth::Text(n).find("Messages."), std::string::npos) << "a text, not its key";
+    EXPECT_NE(SaveHealth::Text(n), SaveHealth::Text(N::Restored));
+  }
 }
 
 }  // namespace

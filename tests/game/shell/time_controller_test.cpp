@@ -2,6 +2,9 @@
 
 #include "engine/platform/clock.h"
 #include "engine/ui/label.h"
+#include "game/core/server_clock.h"
+#include "game/events/shared/event_schedule.h"
+#include "game/items/daily_free_chest.h"
 #include "game/localization/localization.h"
 #include "game/progression/offline_earnings.h"
 #include "game/shell/no_connection_popup.h"
@@ -200,12 +203,26 @@ class OfflineClockTest : public TimeControllerTest {
     OfflineEarnings::DropCache();
     TimeControllerTest::TearDown();
   }
-  // A new launch `seconds` after the first, on the same store.
+  // A new launch `seconds` after the first, on the same store; a new process's clock is the
+  // device's, untrusted, until an answer is taken.
   TimeController* Launch(std::int64_t seconds, std::int64_t device_shift = 0) {
     PlayerData::DropCache();
     OfflineEarnings::DropCache();
     clock::SetFakeUnixMillis(kBaseMs + (seconds + device_shift) * 1000);
+    ServerClock::SetOffsetMs(0);
+    ServerClock::MarkUntrusted();
     return NewTime();
+  }
+  // An empty store, then a first launch at kNow that takes the true time and plays.
+  TimeController* FirstLaunch() {
+    prefs->DeleteAll();
+    PlayerData::DropCache();
+    PlayerData::SetOnboardingStage(2);
+    TimeController* first = Launch(0);
+    first->FetchTime();
+    Answer(Body(kNow));
+    Play(first);
+    return first;
   }
   // The launch's resolution: the grant's seconds away, 0 when none.
   std::int64_t Away(TimeController* t) {
@@ -233,16 +250,9 @@ TEST_F(OfflineClockTest, ALyingTimeAnswerPaysNoAbsenceAndTheTrueStartPaysTheTrue
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prefs->DeleteAll();
-    PlayerData::DropCache();
-    PlayerData::SetOnboardingStage(2);
-
-    TimeController* first = Launch(0);
-    first->FetchTime();
-    Answer(Body(kNow));
+    TimeController* first = FirstLaunch();
     ASSERT_TRUE(first->IsTimeFetched());
     EXPECT_EQ(Away(first), 0) << "a first launch pays nothing";
-    Play(first);
 
     TimeController* lied = Launch(120);
     lied->FetchTime();
@@ -293,14 +303,7 @@ TEST_F(OfflineClockTest, ADeviceClockSetBetweenLaunchesPaysNoMoreThanTheServerSa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prefs->DeleteAll();
-    PlayerData::DropCache();
-    PlayerData::SetOnboardingStage(2);
-    TimeController* first = Launch(0);
-    first->FetchTime();
-    Answer(Body(kNow));
-    Play(first);
-
+    FirstLaunch();
     TimeController* next = Launch(1800, c.device_shift);
     next->FetchTime();
     Answer(Body(kNow + 1800));
@@ -321,6 +324,77 @@ TEST_F(OfflineClockTest, ADeviceClockSetBetweenLaunchesPaysNoMoreThanTheServerSa
   run->OnApplicationPause(false);
   Answer(Body(kNow + 7200));
   EXPECT_EQ(run->ConfirmedNow(), kNow + 7200);
+}
+
+// The run's clock is the confirmed one: a lie two answers agree on opens no new day, no daily
+// chest and no event window; the true time a day later opens all three. A device clock that was
+// ahead at the last point and set right since is followed at once, not lagged behind for good.
+TEST_F(OfflineClockTest, ALyingTimeAnswerOpensNoDayChestOrWindowAndTheTrueTimeDoes) {
+  const std::int64_t year = 365LL * 86400;
+  // Fridays from midnight for a day; kNow is a Thursday's midnight.
+  const events::EventSchedule fridays(events::WindowModel::Weekly, events::EventId::Solar,
+                                      {.start_weekday = 5, .start_hour_utc = 0, .duration_hours = 24});
+  const auto window_now = [&] { return fridays.WindowAt(ServerClock::UnixSeconds()); };
+  struct Case {
+    const char* what;
+    std::string body;
+    bool taken;  // a second agreeing answer makes the run's clock trusted
+  };
+  const Case cases[] = {
+      {"49 years ahead", Body(kNow + 120 + 49 * year), true},
+      {"2070", Body(3155760000), true},
+      {"zero", Body(0), false},
+      {"an hour back", Body(kNow + 120 - 3600), true},
+      {"garbage", "{\"unixtime\":\"soon\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FirstLaunch();
+    items::DailyFreeChest::MarkClaimed();
+    EXPECT_FALSE(items::DailyFreeChest::IsAvailable());
+
+    TimeController* lied = Launch(120);
+    lied->FetchTime();
+    Answer(c.body);
+    if (c.taken) Answer(c.body);
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(lied->IsTimeFetched(), c.taken);
+    EXPECT_EQ(ServerClock::UnixSeconds(), kNow + 120);
+    EXPECT_EQ(ServerClock::UtcDayNumber(), clock::DayNumber(kNow));
+    EXPECT_FALSE(items::DailyFreeChest::IsAvailable()) << "tomorrow's chest stays shut";
+    EXPECT_FALSE(window_now().IsActive) << "Friday's window stays shut";
+    EXPECT_EQ(window_now(), fridays.WindowAt(kNow + 120));
+    if (c.taken) {
+      // The lie again within the run is held to the confirmed clock.
+      lied->FetchTime();
+      Answer(c.body);
+      EXPECT_FALSE(events.back());
+      EXPECT_EQ(ServerClock::UnixSeconds(), kNow + 120);
+    }
+
+    TimeController* honest = Launch(86400 + 600);
+    honest->FetchTime();
+    Answer(Body(kNow + 86400 + 600));
+    ASSERT_TRUE(honest->IsTimeFetched()) << "the true time agrees at once";
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(ServerClock::UnixSeconds(), kNow + 86400 + 600);
+    EXPECT_TRUE(items::DailyFreeChest::IsAvailable());
+    EXPECT_TRUE(window_now().IsActive);
+  }
+
+  // The device clock a day ahead at the last point, set right since: the true answer, on which the
+  // device's clock now agrees, is the clock (the device measured none of the hour between).
+  FirstLaunch();
+  TimeController* ahead = Launch(0, 86400);
+  ahead->FetchTime();
+  Answer(Body(kNow));
+  TimeController* set_right = Launch(3600);
+  set_right->FetchTime();
+  Answer(Body(kNow + 3600));
+  if (!pending.empty()) Answer(Body(kNow + 3600));
+  ASSERT_TRUE(set_right->IsTimeFetched());
+  EXPECT_EQ(ServerClock::UnixSeconds(), kNow + 3600);
+  EXPECT_EQ(set_right->ConfirmedNow(), kNow + 3600);
 }
 
 TEST(ServerClock, TheOffsetIsHeldWithinFiftyYears) {

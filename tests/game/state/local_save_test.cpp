@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/main_thread.h"
+#include "engine/platform/stored_text.h"
 #include "state_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "game/progression/onboarding/onboarding_saved_keys.h"
@@ -306,6 +307,39 @@ TEST_F(LocalSaveTest, ACloudRecordReadsMemberByMemberAndTheLocalCopiesAsideGo) {
   EXPECT_TRUE(PlayerData::OwnedInventoryItems().empty());
   EXPECT_EQ(p.GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":[{"InstanceId":"a")")
       << "the cloud's unreadable text is kept aside";
+}
+
+// A player record that arrives unreadable in a cloud save goes through the same loader: set
+// aside and named, weighed against the game played from the defaults once it reads; a later
+// restore takes the copy and the mark with the save they belonged to.
+TEST_F(LocalSaveTest, AnUnreadableCloudPlayerRecordIsWeighedOnceItReads) {
+  auto& p = Prefs();
+  TakeRecoveries();
+  // The game the cloud holds, as it was saved, arrives cut short.
+  PlayerData::SetOnboardingStage(7);
+  PlayerData::AwardGems(900, "x");
+  const std::string saved = p.GetString("orvantis.playerdata");
+  PlayerData::DropCache();
+  p.DeleteAll();
+  LocalSaveSnapshot torn;
+  torn.Entries = {LocalSaveEntry::String("orvantis.playerdata", saved.substr(0, saved.size() / 2))};
+  LocalSave::Apply(torn);
+  EXPECT_EQ(PlayerData::Gems(), 0);
+  EXPECT_EQ(p.GetString("orvantis.playerdata.fresh"), "orvantis.playerdata.unreadable");
+  PlayerData::AwardGems(3, "x");
+  p.SetString("orvantis.playerdata.unreadable", saved);  // as a later build reads it
+  PlayerData::DropCache();
+  EXPECT_EQ(PlayerData::Gems(), 900);
+  EXPECT_EQ(TakeRecoveries(), unsigned{kCopyOverFresh});
+  EXPECT_TRUE(p.HasKey("orvantis.playerdata.unreadable")) << "the game played since";
+
+  LocalSaveSnapshot good;
+  good.Entries = {LocalSaveEntry::String("orvantis.playerdata", R"({"Gems":5})")};
+  p.SetString("orvantis.playerdata.fresh", "orvantis.playerdata.unreadable");
+  LocalSave::Apply(good);
+  EXPECT_EQ(PlayerData::Gems(), 5);
+  EXPECT_FALSE(p.HasKey("orvantis.playerdata.unreadable"));
+  EXPECT_FALSE(p.HasKey("orvantis.playerdata.fresh"));
 }
 
 TEST_F(LocalSaveTest, ApplyKeepsTodaysLocalDailyClaims) {

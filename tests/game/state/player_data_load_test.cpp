@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/platform/stored_text.h"
 #include "state_fixture.h"
 
 namespace orv::test {
@@ -76,6 +77,57 @@ TEST_F(LoadTest, UnreadableTextStartsFreshAndIsKeptAside) {
   EXPECT_EQ(PlayerData::Gems(), 0);
   EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable"), "{not json");
   EXPECT_EQ(store_->GetString("orvantis.playerdata.unreadable.2"), R"({"Gems":3,"Cr)");
+}
+
+// The player's game set aside after a fault and a fresh one played: once the copy reads (here
+// written as a later build reads it) the game that got further is the record, the other kept
+// aside, and the player is told.
+TEST_F(LoadTest, AFreshGameAfterAFaultIsWeighedAgainstTheEarlierGameOnceItReads) {
+  // The earlier game as it was saved.
+  PlayerData::SetOnboardingStage(4);
+  PlayerData::AwardGems(500, "x");
+  const std::string earlier = store_->GetString(PlayerData::kKey);
+  struct Case {
+    const char* what;
+    std::int32_t fresh_stage;
+    std::int64_t gems;
+    unsigned told;
+  };
+  const Case cases[] = {
+      {"the earlier game got further", 2, 500, kCopyOverFresh},
+      {"the fresh game got further", 6, 1, kFreshOverCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_->DeleteAll();
+    PlayerData::DropCache();
+    TakeRecoveries();
+    Prefs().SetString(PlayerData::kKey, "{not json");
+    Prefs().SetString(PlayerData::kInventoryKey, "{torn");
+    EXPECT_EQ(PlayerData::Gems(), 0);
+    EXPECT_EQ(store_->GetString("orvantis.playerdata.fresh"), "orvantis.playerdata.unreadable");
+    EXPECT_EQ(store_->GetString("orvantis.inventory.fresh"), "orvantis.inventory.unreadable");
+    PlayerData::SetOnboardingStage(c.fresh_stage);
+    PlayerData::AwardGems(1, "x");
+    store_->SetString("orvantis.playerdata.unreadable", earlier);
+    // The earlier game's items, weighed on their own: more than the fresh game's none.
+    store_->SetString(PlayerData::kInventoryKey, R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})");
+    store_->SetString("orvantis.inventory.unreadable", R"({"OwnedInventoryItems":[{"InstanceId":"a"}]})");
+
+    PlayerData::DropCache();
+    EXPECT_EQ(PlayerData::Gems(), c.gems);
+    EXPECT_EQ(TakeRecoveries(), c.told | kCopyOverFresh) << "the items came back in either case";
+    EXPECT_TRUE(UnweighedCopies(*store_, PlayerData::kKey).empty());
+    EXPECT_TRUE(UnweighedCopies(*store_, PlayerData::kInventoryKey).empty());
+    EXPECT_EQ(store_->GetString("orvantis.inventory.unreadable"), R"({"OwnedInventoryItems":[],"OwnedBlueprints":[]})")
+        << "the fresh game's empty inventory went aside";
+    const std::string aside = store_->GetString("orvantis.playerdata.unreadable");
+    if (c.told == kCopyOverFresh) {
+      EXPECT_NE(aside.find("\"Gems\":1,"), std::string::npos) << aside;
+    } else {
+      EXPECT_EQ(aside, earlier);
+    }
+  }
 }
 
 TEST_F(LoadTest, OneBadMemberKeepsTheRestOfThePlayersRecord) {

@@ -51,6 +51,7 @@ class StoredRecordTest : public ::testing::Test {
     SetPrefs(std::move(store));
     log::SetEnabled(true);
     log::SetSink([this](log::Level, const std::string& line) { lines.push_back(line); });
+    TakeRecoveries();
   }
   void TearDown() override {
     SaveScheduler::Discard();
@@ -252,6 +253,129 @@ TEST_F(StoredRecordTest, WithNoReadableRecordACopyKeptAsideThatReadsNowComesBack
   record.Erase();
   EXPECT_EQ(record.Load(), StoredRead::Absent);
   EXPECT_EQ(record->Count, 3);
+}
+
+// A record that knows which of two holds more: a text marked "v2" reads only in the later build.
+class WeighedRecordTest : public StoredRecordTest {
+ protected:
+  StoredRecord<Tally>::Hooks Build(bool later) {
+    return {.read = [later](std::string_view text) -> std::optional<Tally> {
+              if (!later && text.find("v2") != std::string_view::npos) return std::nullopt;
+              return FromJsonText<Tally>(text);
+            },
+            .holds_more = [](const Tally& a, const Tally& b) { return a.Count > b.Count; }};
+  }
+  // A start of `build`: the record's count, and what the start tells the player.
+  std::pair<std::int32_t, unsigned> Start(bool later) {
+    TakeRecoveries();
+    StoredRecord<Tally> record{"tally", "Tally", Build(later)};
+    record.Load();
+    return {record->Count, TakeRecoveries()};
+  }
+  // A start of the earlier build that plays the record up to `count` and saves it.
+  void Play(std::int32_t count) {
+    StoredRecord<Tally> record{"tally", "Tally", Build(false)};
+    record.Get().Count = count;
+    record.Save();
+  }
+};
+
+// A fault sets the earlier game aside and a fresh one is played; the first start that reads the
+// copy keeps whichever got further, sets the other aside and says so once.
+TEST_F(WeighedRecordTest, AFreshRecordPlayedAfterAFaultIsWeighedAgainstTheCopyOnceItReads) {
+  const std::string earlier = R"({"Count":40,"Name":"v2"})";
+  struct Case {
+    const char* what;
+    std::int32_t fresh;
+    std::int32_t kept;
+    unsigned told;
+    bool fresh_aside;  // the fresh record's text lies where the copy was
+  };
+  const Case cases[] = {
+      {"the copy got further", 5, 40, kCopyOverFresh, true},
+      {"the fresh game got further", 50, 50, kFreshOverCopy, false},
+      {"a tie keeps the earlier game", 40, 40, kCopyOverFresh, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->DeleteAll();
+    prefs->SetString("tally", earlier);
+    EXPECT_EQ(Start(false), std::make_pair(3, 0u)) << "the earlier build cannot read it";
+    EXPECT_EQ(prefs->GetString("tally.unreadable"), earlier);
+    EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable");
+    Play(c.fresh);
+    const std::string fresh_text = prefs->GetString("tally");
+    EXPECT_EQ(Start(false), std::make_pair(c.fresh, 0u)) << "the earlier build plays the fresh game on";
+
+    EXPECT_EQ(Start(true), std::make_pair(c.kept, c.told));
+    EXPECT_TRUE(UnweighedCopies(*prefs, "tally").empty()) << "weighed once";
+    EXPECT_EQ(prefs->GetString("tally"), c.fresh_aside ? earlier : fresh_text);
+    EXPECT_EQ(prefs->GetString("tally.unreadable"), c.fresh_aside ? fresh_text : earlier) << "the other is kept";
+    EXPECT_EQ(Start(true), std::make_pair(c.kept, 0u)) << "later starts weigh nothing again";
+  }
+}
+
+// A copy set aside before marks were kept (a strict build refused a record for one bad member and
+// the player went on from the defaults) is weighed by the first start that sees it, once.
+TEST_F(WeighedRecordTest, ACopySetAsideBeforeMarksWereKeptIsWeighedOnce) {
+  prefs->SetString("tally", R"({"Count":2})");
+  prefs->SetString("tally.unreadable", R"({"Count":40,"Items":"x"})");
+  prefs->SetString("tally.unreadable.2", "{torn");
+  EXPECT_EQ(Start(true), std::make_pair(40, unsigned{kCopyOverFresh}));
+  EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable.2") << "the copy that does not read waits";
+  EXPECT_EQ(Start(true), std::make_pair(40, 0u));
+  // With every copy weighed, the ones lying aside are not weighed again.
+  prefs->SetString("tally.unreadable.2", R"({"Count":1})");
+  EXPECT_EQ(Start(true), std::make_pair(40, unsigned{kFreshOverCopy}));
+  EXPECT_EQ(Start(true), std::make_pair(40, 0u));
+  EXPECT_TRUE(prefs->HasKey("tally.unreadable.2"));
+}
+
+// A second fault before the later build: the first copy is not overwritten and both are named;
+// the copy that reads is weighed, the one that still does not stays named for a later start.
+TEST_F(WeighedRecordTest, ASecondFaultKeepsTheFirstCopyAndBothAreWeighedWhenTheyRead) {
+  prefs->SetString("tally", R"({"Count":40,"Name":"v2"})");
+  Start(false);
+  Play(3);
+  prefs->SetString("tally", "{torn");
+  EXPECT_EQ(Start(false).first, 3) << "defaults again: nothing aside reads in this build";
+  Play(1);
+  EXPECT_EQ(prefs->GetString("tally.unreadable"), R"({"Count":40,"Name":"v2"})");
+  EXPECT_EQ(prefs->GetString("tally.unreadable.2"), "{torn");
+  EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable\ntally.unreadable.2");
+
+  EXPECT_EQ(Start(true), std::make_pair(40, unsigned{kCopyOverFresh}));
+  EXPECT_EQ(prefs->GetString("tally.unreadable"), R"({"Count":1,"Name":"start","Items":[1,2]})");
+  EXPECT_EQ(prefs->GetString("tally.unreadable.2"), "{torn");
+  EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable.2") << "still waiting to be read";
+
+  // A mark naming keys that are no copies of the record is outside input: nothing is read from them.
+  prefs->SetString("other", R"({"Count":99})");
+  prefs->SetString("tally.fresh", "other\ntally.unreadable.2");
+  EXPECT_EQ(Start(true), std::make_pair(40, 0u));
+  EXPECT_EQ(prefs->GetString("other"), R"({"Count":99})");
+  EXPECT_EQ(prefs->GetString("tally.fresh"), "tally.unreadable.2");
+  // An erased record takes its mark with it.
+  StoredRecord<Tally> record{"tally", "Tally", Build(true)};
+  record.Erase();
+  EXPECT_FALSE(prefs->HasKey("tally.fresh"));
+}
+
+// Without a way to weigh, a record that reads is never compared with its copies (the auth user:
+// its token belongs to the record that reads), and no mark is written.
+TEST_F(StoredRecordTest, ARecordWithoutAWeighingIsNeverReplacedByACopyAndIsNotMarked) {
+  prefs->SetString("tally", "{torn");
+  {
+    StoredRecord<Tally> record{"tally", "Tally"};
+    record.Get().Count = 1;
+    record.Save();
+  }
+  EXPECT_FALSE(prefs->HasKey("tally.fresh"));
+  prefs->SetString("tally.unreadable", R"({"Count":40})");
+  StoredRecord<Tally> record{"tally", "Tally"};
+  EXPECT_EQ(record.Load(), StoredRead::Read);
+  EXPECT_EQ(record->Count, 1);
+  EXPECT_EQ(TakeRecoveries(), 0u);
 }
 
 TEST_F(StoredRecordTest, AReaderOfItsOwnReadsMemberByMemberAndItsFaultsAreLogged) {

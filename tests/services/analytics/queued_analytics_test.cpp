@@ -57,29 +57,59 @@ TEST_F(QueueTest, TheQueueSurvivesARestartAndUnreadableTextStartsEmpty) {
   q = Make(2);
   EXPECT_EQ(q->queue().front().name, "event_2");
 
+  // Text that is no list starts an empty queue and is set aside, not overwritten by its next save;
+  // a list of nothing the server takes is an empty queue.
   for (const char* junk : {"not json", "{}", "[{\"name\":1}]"}) {
+    prefs.DeleteAll();
     prefs.SetString("analytics.queue", junk);
     q = Make();
     EXPECT_EQ(q->size(), 0u) << junk;
+    q->LogEvent(Ev(1));
+    q->Persist();
+    EXPECT_EQ(prefs.HasKey("analytics.queue.unreadable"), std::string(junk)[0] != '[') << junk;
+    if (prefs.HasKey("analytics.queue.unreadable")) {
+      EXPECT_EQ(prefs.GetString("analytics.queue.unreadable"), junk);
+    }
   }
 }
 
-TEST_F(QueueTest, AKeptEventTheServerWouldRefuseIsDroppedAtLoadAndTheRestKept) {
-  // Sent, any of these would have the whole batch refused and dropped with it.
-  const char* bad[] = {
-      R"({"name":"","ts":1,"params":{}})",
-      R"({"name":"Bad Name","ts":1,"params":{}})",
-      R"({"name":"a","ts":-1,"params":{}})",
-      R"({"name":"a","ts":18446744073709551615,"params":{}})",
-      R"({"name":"a","ts":1,"params":{"Bad Key":1}})",
-      R"({"name":"a","ts":1,"params":{"":1}})",
-      R"({"name":"a","ts":1,"params":{"x":18446744073709551615}})",
+// A kept event is read member by member: a member the server would refuse (sent, it would have
+// the whole batch refused and dropped with it) takes its default, the rest of the event and the
+// other events are kept; an event without a name the server takes is dropped.
+TEST_F(QueueTest, AKeptEventsBadMemberTakesItsDefaultAndTheRestIsKept) {
+  struct Case {
+    const char* stored;
+    std::optional<std::int64_t> ts;  // nullopt: the event is dropped
+    std::size_t params;
   };
-  for (const char* e : bad) {
-    prefs.SetString("analytics.queue", std::string("[") + e + R"(,{"name":"kept_event","ts":2,"params":{"n":9223372036854775807}}])");
+  const Case cases[] = {
+      {R"({"name":"","ts":1,"params":{}})", std::nullopt, 0},
+      {R"({"name":"Bad Name","ts":1,"params":{}})", std::nullopt, 0},
+      {R"({"ts":1,"params":{}})", std::nullopt, 0},
+      {R"({"name":"a","ts":-1,"params":{"n":1}})", 0, 1},
+      {R"({"name":"a","ts":18446744073709551615,"params":{"n":1}})", 0, 1},
+      {R"({"name":"a","ts":"soon","params":{"n":1}})", 0, 1},
+      {R"({"name":"a","ts":1,"params":{"Bad Key":1,"n":1}})", 1, 1},
+      {R"({"name":"a","ts":1,"params":{"":1,"n":1}})", 1, 1},
+      {R"({"name":"a","ts":1,"params":{"x":18446744073709551615,"n":1}})", 1, 1},
+      {R"({"name":"a","ts":1,"params":{"x":[1],"n":1}})", 1, 1},
+      {R"({"name":"a","ts":1,"params":[1]})", 1, 0},
+      {R"({"name":"a","ts":1})", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    prefs.SetString("analytics.queue",
+                    std::string("[") + c.stored + R"(,{"name":"kept_event","ts":2,"params":{"n":9223372036854775807}}])");
     q = Make();
-    ASSERT_EQ(q->size(), 1u) << e;
-    EXPECT_EQ(q->queue().front().name, "kept_event") << e;
+    ASSERT_EQ(q->size(), c.ts ? 2u : 1u);
+    EXPECT_EQ(q->queue().back().name, "kept_event");
+    EXPECT_EQ(std::get<std::int64_t>(q->queue().back().params.at(0).value), 9223372036854775807);
+    if (c.ts) {
+      EXPECT_EQ(q->queue().front().name, "a");
+      EXPECT_EQ(q->queue().front().ts_ms, *c.ts);
+      EXPECT_EQ(q->queue().front().params.size(), c.params);
+    }
+    EXPECT_FALSE(prefs.HasKey("analytics.queue.unreadable")) << "a list that reads is not set aside";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/kit/theme.h"
 #include "game/events/dyson/dyson_rewards.h"
 #include "game/events/dyson/dyson_window.h"
+#include "game/events/dyson/screens/dyson_star_icons.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -78,8 +79,15 @@ void DysonPlanetCompletedPopup::Init(Action on_complete) {
   if (!e) return;
   if (ui::Label* l = TitleText.get()) Loc::Set(*l, "Events.Dyson.Completed.Title", e->config().StarName(Completion.CompletedPlanet));
   if (ui::Label* l = NextText.get()) Loc::Set(*l, "Events.Dyson.Completed.Next", e->config().StarName(Completion.NextPlanet));
-  // The star the ring moves to, in its own colour.
-  if (ui::Image* icon = StarIcon.get()) icon->setColor(StarColor(*e, Completion.NextPlanet));
+  // The star the ring moves to; a star without a picture shows none.
+  if (ui::Image* icon = StarIcon.get()) {
+    const SpritePtr picture = DysonStarIcons::Get(e->config(), Completion.NextPlanet);
+    icon->gameObject()->SetActive(picture != nullptr);
+    if (picture) {
+      icon->setSprite(picture);
+      icon->setColor(Color::white());
+    }
+  }
 }
 
 std::string DysonJoinRefusal::ToastKey(const BoardAnswer& a) {
@@ -109,6 +117,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     if (r.type == "Gem") return ui::kit::SpriteTag(kIconGem) + " " + std::to_string(r.amount);
     return TournamentScreens::RewardText(r);
   };
+  s.result_reward_text = &TournamentScreens::ResultRewardText;
   s.current_rank = [e]() -> std::int32_t {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
@@ -133,6 +142,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
       RouteStop stop;
       stop.glyph = kIconPlanet;
       stop.color = StarColor(*e, i);
+      stop.make_icon = [e, i] { return DysonStarIcons::Get(e->config(), i); };
       stops.push_back(stop);
     }
     return stops;
@@ -171,6 +181,7 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     BoardStage stage;
     const std::int32_t star = e->events().Planet();
     stage.name = e->config().StarName(star);
+    stage.icon = DysonStarIcons::Get(e->config(), star);
     stage.progress01 = 1.0f - std::clamp(EnergyLeft ? EnergyLeft() : 1.0f, 0.0f, 1.0f);
     return stage;
   };

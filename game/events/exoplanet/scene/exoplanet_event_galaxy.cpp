@@ -18,9 +18,11 @@ ExoplanetEventGalaxy::~ExoplanetEventGalaxy() {
   for (Connection& c : connections_) c.Disconnect();
 }
 
-std::int32_t ExoplanetEventGalaxy::BucketSize() const {
-  const std::int32_t members = event_.system().MemberCount();
-  return std::max({event_.system().config().bucket_size, members, 1});
+std::int32_t ExoplanetEventGalaxy::BucketSize() const { return BucketSizeOf(event_); }
+
+std::int32_t ExoplanetEventGalaxy::BucketSizeOf(ExoplanetEvent& event) {
+  const std::int32_t members = event.system().MemberCount();
+  return std::max({event.system().config().bucket_size, members, 1});
 }
 
 std::span<const ExoplanetMemberView> ExoplanetEventGalaxy::Others() const {

@@ -19,6 +19,8 @@ class ExoplanetEventGalaxy final : public ExoplanetGalaxySource {
   ExoplanetEventGalaxy& operator=(const ExoplanetEventGalaxy&) = delete;
 
   std::int32_t BucketSize() const override;
+  // The bucket size a galaxy over `event` would have now.
+  static std::int32_t BucketSizeOf(ExoplanetEvent& event);
   bool BoardLoaded() const override { return event_.system().BoardLoaded(); }
   std::span<const ExoplanetMemberView> Others() const override;
   ExoplanetMemberView Own() const override;

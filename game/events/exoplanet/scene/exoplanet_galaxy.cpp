@@ -1,8 +1,10 @@
 #include "game/events/exoplanet/scene/exoplanet_galaxy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/platform/random.h"
 
@@ -157,6 +159,19 @@ void ExoplanetGalaxy::FieldStars(const ExoplanetEventConfig& c, std::int32_t buc
     positions.push_back(F(pos));
     colors.push_back(tint);
   }
+}
+
+const ExoplanetGalaxy::FieldStarSet& ExoplanetGalaxy::FieldStarsOf(const ExoplanetEventConfig& c, std::int32_t bucket_size) {
+  // Everything FieldStars reads of the configuration and the bucket.
+  const std::array<double, 6> key{static_cast<double>(c->FieldStars), Inner(c), Spacing(c), Pitch(c),
+                                  Outer(c, bucket_size) + c.SystemRadius(), static_cast<double>(c->FieldStarSpread)};
+  static FieldStarSet kept;
+  static std::optional<std::array<double, 6>> kept_key;
+  if (kept_key != key) {
+    FieldStars(c, bucket_size, kept.positions, kept.colors);
+    kept_key = key;
+  }
+  return kept;
 }
 
 void ExoplanetGalaxy::FarGalaxies(const ExoplanetEventConfig& c, double galaxy_radius, std::vector<Vec4>& out) {

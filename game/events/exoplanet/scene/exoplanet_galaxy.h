@@ -49,6 +49,13 @@ class ExoplanetGalaxy {
   // Clears both lists and fills them with the field stars of a bucket of that size.
   static void FieldStars(const ExoplanetEventConfig& c, std::int32_t bucket_size, std::vector<Vec2>& positions,
                          std::vector<Color>& colors);
+  // FieldStars kept for the last bucket and arm asked (drawing them takes half a millisecond): the
+  // scene made again, or after its stars were drawn ahead of the entry, reads them. Main thread.
+  struct FieldStarSet {
+    std::vector<Vec2> positions;
+    std::vector<Color> colors;
+  };
+  static const FieldStarSet& FieldStarsOf(const ExoplanetEventConfig& c, std::int32_t bucket_size);
   // Clears the list and fills it with far galaxies: (centre x, centre y, size, rotation radians).
   static void FarGalaxies(const ExoplanetEventConfig& c, double galaxy_radius, std::vector<Vec4>& out);
 };

@@ -69,6 +69,11 @@ void Sector(ui::UiMeshBuilder& b, Vec2 c, float inner, float outer, float from, 
   }
 }
 
+Place PlaceFor(float width, float height, float room_below) {
+  if (width > height && room_below >= kSize + 2 * kEdge) return {{1, 0}, {-kEdge, kEdge}};
+  return {{1, 1}, {-kEdge, -kEdge}};
+}
+
 float Scale(const ExoplanetSession& scene, float half) { return half * kMapRadius / std::max(scene.GalaxyRadius(), 1.0f); }
 
 void BuildBack(ui::UiMeshBuilder& b, const Rect& rect, const ExoplanetSession* scene) {

@@ -23,6 +23,15 @@ void Frame(ui::UiMeshBuilder& b, Vec2 centre, float inner, float outer, const Co
 void Segment(ui::UiMeshBuilder& b, Vec2 a, Vec2 c, float width, const Color& colour);
 void Box(ui::UiMeshBuilder& b, Vec2 centre, Vec2 half, float width, const Color& colour);
 void Sector(ui::UiMeshBuilder& b, Vec2 centre, float inner, float outer, float from, float to, const Color& colour);
+// The map's place in the safe area: its anchor corner and its offset from it. Top right while the
+// view shows the own system alone between the sides (portrait); a wide view shows the neighbours'
+// systems beside it across the band's whole width, so there the map stands under the band, at the
+// bottom right, when the room under the band (`room_below`, pixels) holds it.
+struct Place {
+  Vec2 anchor, pos;
+};
+inline constexpr float kSize = 200, kEdge = 16;
+Place PlaceFor(float width, float height, float room_below);
 // Map units per galaxy unit for a layer of that half size.
 float Scale(const ExoplanetSession& scene, float half_size);
 // The three layers for a rectangle; each draws nothing without a scene.

@@ -71,7 +71,9 @@ class ExoplanetStage final : public Component {
     ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud, "ExoplanetScreen");
     GameObject* safe = ui::kit::Rect(canvas, "Safe").Fill().object();
     safe->AddComponent<ui::SafeAreaFitter>();
-    GameObject* map = ui::kit::Rect(safe, "Minimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
+    namespace mm = exoplanet_minimap;
+    const mm::Place at = mm::PlaceFor(static_cast<float>(w_), static_cast<float>(h_), s->Model().view().BandBottom() * h_);
+    GameObject* map = ui::kit::Rect(safe, "Minimap").Anchor(at.anchor).Pivot(at.anchor).Size(mm::kSize, mm::kSize).Pos(at.pos.x, at.pos.y).object();
     map->AddComponent<ExoplanetMinimapUI>()->Bind(s);
   }
   void Update() override {

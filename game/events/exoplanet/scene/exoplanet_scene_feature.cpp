@@ -13,6 +13,7 @@
 #include "game/events/exoplanet/exoplanet_event.h"
 #include "game/events/exoplanet/scene/exoplanet_dust.h"
 #include "game/events/exoplanet/scene/exoplanet_event_galaxy.h"
+#include "game/events/exoplanet/scene/exoplanet_galaxy.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
 #include "game/events/exoplanet/scene/exoplanet_mode_session.h"
 #include "game/events/exoplanet/scene/exoplanet_session.h"
@@ -123,6 +124,15 @@ ORV_GAMEPLAY_FEATURE(ExoplanetSceneScreens) {
                 ExoplanetEvent* event = ExoplanetEvent::Instance();
                 if (!event) return;
                 ExoplanetScreens::Install(*event, nullptr);
+                // The galaxy's field stars drawn while the entry popup shows (the scene reads them kept).
+                if (const EventScreens* installed = EventScreens::Of(EventModeId::Exoplanet)) {
+                  EventScreens screens = *installed;
+                  screens.warm_up.push_back([] {
+                    if (ExoplanetEvent* e = ExoplanetEvent::Instance())
+                      ExoplanetGalaxy::FieldStarsOf(e->config(), ExoplanetEventGalaxy::BucketSizeOf(*e));
+                  });
+                  EventScreens::Register(std::move(screens));
+                }
                 scene->run_config = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::MiningGameConfig* {
                   return run ? run->Config() : nullptr;
                 };

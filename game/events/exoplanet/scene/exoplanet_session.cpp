@@ -191,9 +191,9 @@ void ExoplanetSession::SetupSky() {
 }
 
 void ExoplanetSession::BuildFieldStars() {
-  std::vector<Vec2> at;
-  std::vector<Color> tint;
-  ExoplanetGalaxy::FieldStars(*config_, model_->bucket_size(), at, tint);
+  const ExoplanetGalaxy::FieldStarSet& stars = ExoplanetGalaxy::FieldStarsOf(*config_, model_->bucket_size());
+  const std::vector<Vec2>& at = stars.positions;
+  const std::vector<Color>& tint = stars.colors;
   ClearBuffers();
   for (std::size_t i = 0; i < at.size(); ++i) AddStarQuad(at[i], 0, 0, 0, tint[i]);
   Apply(*field_.mesh, 1.5f * static_cast<float>(ExoplanetGalaxy::Outer(*config_, model_->bucket_size())));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/icon_sheet.h"
+#include "game/events/exoplanet/screens/exoplanet_planet_icons.h"
 #include "game/events/exoplanet/exoplanet_rewards.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_claim_popup.h"
@@ -52,6 +53,11 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
     if (r.type == ExoplanetRewardNames::kPoints) return ExoplanetEconomy::FormatPoints(BigDouble(r.amount));
     return TournamentScreens::RewardText(r);
   };
+  // The result counts what it pays "x" and the number, the points after their glyph too.
+  s.result_reward_text = [](const Reward& r) {
+    if (r.type == ExoplanetRewardNames::kPoints) return ui::kit::SpriteTag(kIconCredits) + " x" + std::to_string(r.amount);
+    return TournamentScreens::ResultRewardText(r);
+  };
   s.current_rank = [e]() -> std::int32_t {
     EventSystem& sys = e->system();
     return sys.IsJoined() ? sys.CurrentRank() : 0;
@@ -66,6 +72,17 @@ EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
     return RowStage{planets < 1 ? std::string("-") : Loc::Get("Events.Exoplanet.PlanetsCount", planets), nullptr};
   };
   s.own_stage = [e, same_run] { return same_run() ? e->events().PlanetsBuilt() : 0; };
+  // The header's own system: its newest planet, and the planets built of all there are.
+  s.board_stage = [e, same_run] {
+    const std::int32_t built = same_run() ? e->events().PlanetsBuilt() : 0;
+    const std::int32_t count = std::max(1, e->config().GeneratorCount());
+    BoardStage stage;
+    stage.name = Loc::Get("Events.Exoplanet.Hud.MySystem");
+    stage.icon = ExoplanetPlanetIcons::Get(e->config(), std::max(0, built - 1));
+    stage.progress01 = std::clamp(static_cast<float>(built) / static_cast<float>(count), 0.0f, 1.0f);
+    stage.progress_text = std::to_string(built) + "/" + std::to_string(count);
+    return stage;
+  };
   s.result_title_key = "Events.Exoplanet.Result.Title";
   s.no_reward_key = "Events.Exoplanet.Result.NoReward";
   s.results_failed_key = "Messages.Exoplanet.ResultsLoadFailed";

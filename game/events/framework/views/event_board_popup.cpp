@@ -28,6 +28,10 @@ constexpr float kOwnShareBeside = 0.5f;
 constexpr float kRankCellStacked = 0.4f, kRankCellBeside = 0.36f;
 // The rows' room below: the buttons and the panel's margins.
 float RowsBottom() { return 96 + 2 * ui::kit::Theme::Current().spacing.l; }
+// Four whole rows in view clear of the own row's pinned copy: what a short panel must keep.
+constexpr float kFourRowsClear = 5 * kRowHeight - kRowSpacing;
+// The buttons' column beside the rows when a short panel has the width for it.
+constexpr float kSideColumn = 320, kButtonHeight = 96;
 
 }  // namespace
 
@@ -332,23 +336,14 @@ void EventBoardPopup::RefreshStage() {
   GameObject* root = StageRoot.get();
   if (!root || !s || !s->board_stage) return;
   const BoardStage stage = s->board_stage();
-  if (stage.name != shown_stage_) {
+  // The icon may change under the same name (the own system's newest planet).
+  if (stage.name != shown_stage_ || stage.icon.get() != shown_stage_icon_) {
     shown_stage_ = stage.name;
+    shown_stage_icon_ = stage.icon.get();
     if (ui::Label* l = StageNameText.get()) Loc::SetPlainText(*l, stage.name);
     if (ui::Image* icon = StageIcon.get()) {
       icon->gameObject()->SetActive(stage.icon != nullptr);
       if (stage.icon) icon->setSprite(stage.icon);
-      // Without an icon the name and its bar start at the panel's edge, not after an empty space.
-      const kit::Spacing& sp = kit::Theme::Current().spacing;
-      const float left = stage.icon ? sp.s + 52 + sp.m : sp.m;
-      if (ui::Label* l = StageNameText.get())
-        if (ui::RectTransform* r = l->rectTransform(); r && r->offsetMin().x != left) r->setOffsetMin({left, r->offsetMin().y});
-      ui::RectTransform* fill = StageProgressFill ? StageProgressFill->rectTransform() : nullptr;
-      Transform* track_t = fill ? fill->transform()->parent() : nullptr;
-      if (auto* track = track_t ? ui::RectTransform::On(track_t->gameObject()) : nullptr; track && track->anchoredPosition().x != left) {
-        track->setAnchoredPosition({left, track->anchoredPosition().y});
-        track->setSizeDelta({-(left + sp.m + 88), track->sizeDelta().y});
-      }
     }
   }
   const float p = std::isfinite(stage.progress01) ? std::clamp(stage.progress01, 0.0f, 1.0f) : 0.0f;
@@ -356,10 +351,26 @@ void EventBoardPopup::RefreshStage() {
     ui::RectTransform* r = fill->rectTransform();
     if (r->anchorMax().x != p) r->setAnchorMax({p, r->anchorMax().y});
   }
-  const int percent = static_cast<int>(std::floor(p * 100));
-  if (percent != shown_percent_) {
-    shown_percent_ = percent;
-    if (ui::Label* l = StageProgressText.get()) l->setText(std::to_string(percent) + "%");
+  const std::string text = stage.progress_text.empty() ? std::to_string(static_cast<int>(std::floor(p * 100))) + "%"
+                                                        : stage.progress_text;
+  if (ui::Label* l = StageProgressText.get(); l && l->text() != text) Loc::SetText(*l, text);
+  // The name and its bar take what the icon and the share leave: without an icon they start at the
+  // panel's edge, and a short share ("3/10") leaves the name the room a narrow panel needs.
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  const float left = StageIcon && StageIcon->gameObject()->activeSelf() ? sp.s + 52 + sp.m : sp.m;
+  ui::Label* share = StageProgressText.get();
+  const float right = sp.m + (share ? std::clamp(share->preferredWidth() + sp.s, 48.0f, 88.0f) : 88.0f);
+  if (ui::Label* l = StageNameText.get())
+    if (ui::RectTransform* r = l->rectTransform(); r && (r->offsetMin().x != left || r->offsetMax().x != -right)) {
+      r->setOffsetMin({left, r->offsetMin().y});
+      r->setOffsetMax({-right, r->offsetMax().y});
+    }
+  ui::RectTransform* fill = StageProgressFill ? StageProgressFill->rectTransform() : nullptr;
+  Transform* track_t = fill ? fill->transform()->parent() : nullptr;
+  if (auto* track = track_t ? ui::RectTransform::On(track_t->gameObject()) : nullptr;
+      track && (track->anchoredPosition().x != left || track->sizeDelta().x != -(left + right))) {
+    track->setAnchoredPosition({left, track->anchoredPosition().y});
+    track->setSizeDelta({-(left + right), track->sizeDelta().y});
   }
 }
 
@@ -558,49 +569,89 @@ void EventBoardPopup::FitHeader() {
   ui::RectTransform* stage = StageRoot ? ui::RectTransform::On(StageRoot.get()) : nullptr;
   ui::RectTransform* rows = RowsRoot ? ui::RectTransform::On(RowsRoot.get()) : nullptr;
   auto* panel = rows && rows->transform()->parent() ? ui::RectTransform::On(rows->transform()->parent()->gameObject()) : nullptr;
-  if (!own || !stage || !rows || !panel) return;
-  const float stacked_top = kHeaderTop + kOwnHeight + kHeaderGap + kStageHeight + kHeaderGap;
+  auto* room = GetComponent<ui::RectTransform>();
+  if (!own || !rows || !panel || !room) return;
+  const kit::Spacing& sp = ui::kit::Theme::Current().spacing;
+  const float single_top = kHeaderTop + kOwnHeight + kHeaderGap;
+  const float stacked_top = single_top + (stage ? kStageHeight + kHeaderGap : 0);
   const float height = panel->rect().height;
   // Not laid out yet: the frame never makes the panel shorter than its shortest.
   if (height <= 0 || height + 0.5f < shortest_panel) return;
-  const bool beside = height - stacked_top - RowsBottom() < 4 * kRowHeight;
+  if (panel_width_ <= 0) panel_width_ = panel->sizeDelta().x;
+  // The column's buttons stand where the rows' right margin was, the rows keeping their width.
+  const float growth = sp.l + kSideColumn;
+  // A short, wide screen: the buttons go beside the rows, which then reach the panel's foot.
+  const bool side = height - single_top - RowsBottom() < kFourRowsClear && room->rect().width - 32 >= panel_width_ + growth;
+  const float bottom = side ? sp.l : RowsBottom();
+  const bool beside = stage && height - stacked_top - bottom < kFourRowsClear;
   // The canvas takes the screen's size within the popup's first frames: until then its height is
   // not the screen's.
   if (const int frame = Time::frameCount(); frame != header_frame_) {
     header_frame_ = frame;
     if (header_frames_ < 3) ++header_frames_;
   }
-  if (header_frames_ < 3 || beside == header_side_by_side_) return;
-  header_side_by_side_ = beside;
+  if (header_frames_ < 3 || (beside == header_side_by_side_ && side == buttons_beside_)) return;
   // The list's view changed height: the own row is centred again.
   if (scrolled_to_ >= 0) scroll_to_own_ = true;
-  const float m = ui::kit::Theme::Current().spacing.m;
-  if (beside) {
-    own->setAnchors({0, 1}, {kOwnShareBeside, 1});
-    own->setSizeDelta({-1.5f * m, kOwnHeight});
-    own->setAnchoredPosition({0.25f * m, -kHeaderTop});
-    stage->setAnchors({kOwnShareBeside, 1}, {1, 1});
-    stage->setSizeDelta({-1.5f * m, kStageHeight});
-    stage->setAnchoredPosition({-0.25f * m, -(kHeaderTop + (kOwnHeight - kStageHeight) / 2)});
-  } else {
-    own->setAnchors({0, 1}, {1, 1});
-    own->setSizeDelta({-2 * m, kOwnHeight});
-    own->setAnchoredPosition({0, -kHeaderTop});
-    stage->setAnchors({0, 1}, {1, 1});
-    stage->setSizeDelta({-2 * m, kStageHeight});
-    stage->setAnchoredPosition({0, -(kHeaderTop + kOwnHeight + kHeaderGap)});
+  if (side != buttons_beside_) {
+    buttons_beside_ = side;
+    PlaceButtons(side);
+    panel->setSizeDelta({panel_width_ + (side ? growth : 0), panel->sizeDelta().y});
+    rows->setOffsetMin({rows->offsetMin().x, bottom});
+    rows->setOffsetMax({-(sp.m + (side ? growth : 0)), rows->offsetMax().y});
   }
-  const float split = beside ? kRankCellBeside : kRankCellStacked;
-  // Narrower cells keep their texts on one line, shrinking them if they must.
-  if (beside)
-    for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText})
-      if (l) ui::kit::LabelElement(l->gameObject()).Wrap(false).AutoSize();
-  for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText})
-    if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({0, r->anchorMin().y}, {split, r->anchorMax().y});
-  for (const Ref<ui::Label>& l : {ScoreHeaderText, MyScoreText})
-    if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({split, r->anchorMin().y}, {1, r->anchorMax().y});
-  const float top = beside ? kHeaderTop + kOwnHeight + kHeaderGap : stacked_top;
-  rows->setOffsetMax({rows->offsetMax().x, -top});
+  if (stage && beside != header_side_by_side_) {
+    header_side_by_side_ = beside;
+    const float m = sp.m;
+    if (beside) {
+      own->setAnchors({0, 1}, {kOwnShareBeside, 1});
+      own->setSizeDelta({-1.5f * m, kOwnHeight});
+      own->setAnchoredPosition({0.25f * m, -kHeaderTop});
+      stage->setAnchors({kOwnShareBeside, 1}, {1, 1});
+      stage->setSizeDelta({-1.5f * m, kStageHeight});
+      stage->setAnchoredPosition({-0.25f * m, -(kHeaderTop + (kOwnHeight - kStageHeight) / 2)});
+    } else {
+      own->setAnchors({0, 1}, {1, 1});
+      own->setSizeDelta({-2 * m, kOwnHeight});
+      own->setAnchoredPosition({0, -kHeaderTop});
+      stage->setAnchors({0, 1}, {1, 1});
+      stage->setSizeDelta({-2 * m, kStageHeight});
+      stage->setAnchoredPosition({0, -(kHeaderTop + kOwnHeight + kHeaderGap)});
+    }
+    const float split = beside ? kRankCellBeside : kRankCellStacked;
+    // Narrower cells keep their texts on one line, shrinking them if they must.
+    if (beside)
+      for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText, ScoreHeaderText, MyScoreText, StageNameText})
+        if (l) ui::kit::LabelElement(l->gameObject()).Wrap(false).AutoSize();
+    for (const Ref<ui::Label>& l : {RankHeaderText, MyRankText})
+      if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({0, r->anchorMin().y}, {split, r->anchorMax().y});
+    for (const Ref<ui::Label>& l : {ScoreHeaderText, MyScoreText})
+      if (ui::RectTransform* r = l ? l->rectTransform() : nullptr) r->setAnchors({split, r->anchorMin().y}, {1, r->anchorMax().y});
+  }
+  rows->setOffsetMax({rows->offsetMax().x, -(header_side_by_side_ || !stage ? single_top : stacked_top)});
+}
+
+void EventBoardPopup::PlaceButtons(bool side) {
+  ui::RectTransform* rewards = RewardsButton ? RewardsButton->GetComponent<ui::RectTransform>() : nullptr;
+  if (!rewards) return;
+  if (!rewards_bar_) {
+    rewards_bar_ = BarPlace{rewards->anchorMin(), rewards->anchorMax(), rewards->pivot(), rewards->anchoredPosition(),
+                            rewards->sizeDelta()};
+  }
+  if (!side) {
+    rewards->setAnchors(rewards_bar_->anchor_min, rewards_bar_->anchor_max);
+    rewards->setPivot(rewards_bar_->pivot);
+    rewards->setAnchoredPosition(rewards_bar_->position);
+    rewards->setSizeDelta(rewards_bar_->size);
+    return;
+  }
+  // The progress button keeps the bar's right corner, the column's foot; the rewards stand above it.
+  const float l = ui::kit::Theme::Current().spacing.l, s = ui::kit::Theme::Current().spacing.s;
+  const bool progress = ProgressButton && ProgressButton->gameObject()->activeSelf();
+  rewards->setAnchors({1, 0}, {1, 0});
+  rewards->setPivot({1, 0});
+  rewards->setSizeDelta({kSideColumn, kButtonHeight});
+  rewards->setAnchoredPosition({-l, l + (progress ? kButtonHeight + s : 0)});
 }
 
 void EventBoardPopup::LateUpdate() {

@@ -88,9 +88,12 @@ class EventBoardPopup final : public EventPopup {
   void BindRow(ui::RectTransform* row, int index);
   BoardRowView OwnView(const BoardRowView& row) const;
   void ShowRealRow(EventBoardRowUI* row, bool shown) const;
-  // On a panel too short for four rows under the stacked header, the stage panel stands beside
-  // the own rank and score, so the rows get its height.
+  // On a panel too short for four whole rows clear of the pinned own row, the buttons stand in a
+  // column beside the rows when the screen has the width, and the stage panel beside the own rank
+  // and score, so the rows get their height.
   void FitHeader();
+  // The rewards button in the buttons' bar, or in the column beside the rows (`side`).
+  void PlaceButtons(bool side);
 
   BoardView shown_;
   EventStickyRow sticky_;
@@ -98,10 +101,15 @@ class EventBoardPopup final : public EventPopup {
   bool scroll_to_own_ = false;
   int scrolled_to_ = -1;  // the own place the list was last centred on
   bool dirty_ = false, pulling_ = false, registered_ = false;
-  bool header_side_by_side_ = false;
+  bool header_side_by_side_ = false, buttons_beside_ = false;
+  float panel_width_ = 0;  // the panel's authored width
+  struct BarPlace {
+    Vec2 anchor_min, anchor_max, pivot, position, size;
+  };
+  std::optional<BarPlace> rewards_bar_;  // the rewards button's place in the bar
   int header_frame_ = -1, header_frames_ = 0;
   std::string shown_stage_;
-  int shown_percent_ = -1;
+  const Sprite* shown_stage_icon_ = nullptr;
   double next_header_ = 0;  // unscaled time of the next once-a-second header refresh
 };
 

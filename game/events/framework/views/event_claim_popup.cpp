@@ -51,7 +51,8 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     header.Dock(ui::RectTransform::Edge::Top, 40, sp.s).Align(ui::HAlign::Center);
     if (ui::Label* l = header.label()) Loc::Set(*l, "Common.Rewards");
     kit::LabelElement rewards = kit::Label(card, "", kit::TextStyle::Body).Name("Rewards");
-    rewards.Fill(ui::Padding{sp.m, sp.m, 40 + sp.s, sp.s}).Align(ui::HAlign::Center).Wrap();
+    // A long list (a chest's name among three rewards) shrinks inside the card, never over its heading.
+    rewards.Fill(ui::Padding{sp.m, sp.m, 40 + sp.s, sp.s}).Align(ui::HAlign::Center).Wrap().AutoSize();
     popup->RewardsText = rewards.label();
     popup->NoRewardText = line("NoReward", kit::TextStyle::Body, 150);
 

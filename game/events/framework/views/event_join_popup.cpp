@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/routine.h"
+#include "game/core/perf_probe.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -77,6 +78,7 @@ EventJoinPopup::EntryButton EventJoinPopup::EntryButtonFor(const EventSystem& sy
 
 void EventJoinPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
+  warmed_ = 0;
   const EventScreens* s = Screens();
   if (s) SetTitle(s->title_key);
   if (ui::Label* l = JoinButtonText.get()) Loc::Set(*l, "Common.Join");
@@ -159,7 +161,7 @@ void EventJoinPopup::Refresh() {
   ShowTimer();
 }
 
-void EventJoinPopup::PutNextIcon() {
+bool EventJoinPopup::PutNextIcon() {
   while (!pending_icons_.empty()) {
     auto [image, make] = std::move(pending_icons_.front());
     pending_icons_.erase(pending_icons_.begin());
@@ -168,13 +170,26 @@ void EventJoinPopup::PutNextIcon() {
     if (!picture) continue;  // the glyph stays
     icon->setSprite(picture);
     icon->setColor(Color::white().WithAlpha(icon->color().a));
-    return;
+    return true;
+  }
+  return false;
+}
+
+void EventJoinPopup::WarmUp() {
+  // The popup's own frame is light: this much of it goes to the mode's scene, at least one step.
+  constexpr float kShareMs = 0.5f;
+  const EventScreens* s = Screens();
+  if (!s) return;
+  const auto start = PerfProbe::Now();
+  while (warmed_ < s->warm_up.size()) {
+    if (const auto& step = s->warm_up[warmed_++]) step();
+    if (PerfProbe::MsSince(start) >= kShareMs) return;
   }
 }
 
 void EventJoinPopup::Update() {
   EventPopup::Update();
-  PutNextIcon();
+  if (!PutNextIcon()) WarmUp();
   EventSystem* sys = System();
   if (!sys) return;
   const int running = sys->Window().IsActive ? 1 : 0;

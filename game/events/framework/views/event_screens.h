@@ -40,6 +40,7 @@ struct BoardStage {
   std::string name;  // final text
   SpritePtr icon;    // none: no icon
   float progress01 = 0;  // the share of the stage cleared
+  std::string progress_text;  // final text beside the bar; empty: the share in percent
 };
 
 // A board row's stage cell: how far the member got (its text, final, and an icon or none).
@@ -130,6 +131,10 @@ struct EventScreens {
   std::function<std::vector<RouteStop>()> route;
   std::function<std::int32_t()> route_reached;
   float route_unreached_alpha = 0.35f;
+  // Steps that build what the mode's scene makes at entry and keeps for the process (generated
+  // textures, synthesised clips): the join popup runs them a few a frame while it shows, so the
+  // entry frame finds them made. Each must be cheap to run again and draw nothing.
+  std::vector<std::function<void()>> warm_up;
   // A mode's own reason to light the entry button's badge (absent: none), and what pressing the
   // button marks seen of it.
   std::function<bool()> badge;

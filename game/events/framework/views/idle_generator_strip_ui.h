@@ -412,8 +412,9 @@ void IdleGeneratorStripUI<M>::AddRow(std::int32_t index) {
   constexpr float kStarSize = IdleStripLayout::kStarSize, kStarPitch = IdleStripLayout::kStarPitch,
                   kBuyWidth = IdleStripLayout::kBuyWidth, kInfoWidth = IdleStripLayout::kInfoWidth;
   const float right = kBuyWidth + kInfoWidth + 3 * sp.xs;
+  // A name that fills its room still ends a small gap before the first star.
   row->NameText = ui::kit::Label(card, "", ui::kit::TextStyle::Body).Anchors({0, 1}, {1, 1}).Pivot({0, 1}).Pos(sp.s, -6)
-                      .Size(-(sp.s + right + 5 * kStarPitch), 34).Align(ui::HAlign::Left).AutoSize();
+                      .Size(-(sp.s + right + 5 * kStarPitch + sp.s), 34).Align(ui::HAlign::Left).AutoSize();
   row->LevelText = ui::kit::Label(card, "", ui::kit::TextStyle::Small).Anchors({0, 0}, {0, 0}).Pivot({0, 0}).Pos(sp.s, 22)
                        .Size(130, 28).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(th.palette.text_muted);
   row->PayoutText = ui::kit::Label(card, "", ui::kit::TextStyle::Small).Anchors({0, 0}, {1, 0}).Pivot({0, 0}).Pos(sp.s + 130, 22)

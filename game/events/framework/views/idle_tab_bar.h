@@ -12,6 +12,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/idle_hud_rules.h"
+#include "game/events/framework/views/tab_caption_size.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/widgets/pointers.h"
@@ -34,10 +35,12 @@ class IdleEventTabBar final : public Component {
     kit::ImageElement bar = kit::Panel(parent).Name(std::string(M::kName) + "TabBar");
     bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
     auto* tabs = bar.object()->template AddComponent<IdleEventTabBar>();
+    auto* sizes = bar.object()->template AddComponent<TabCaptionSize>();
     kit::GroupElement row = kit::Row(bar, 8).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
     auto button = [&](const char* tab, kit::Accent accent, const char* name, auto action) {
       kit::ButtonElement b = kit::Button(row, Loc::Get(std::string("Events.") + M::kName + ".Tab." + tab), accent).Name(name);
       b.OnClick(action);
+      sizes->Add(b.caption());
       return b;
     };
     tabs->ShopButton = button("Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); }).button();

@@ -226,19 +226,24 @@ void GatesLobbyUI::OnDestroy() {
 void GatesLobbyUI::Lay(bool wide, float root_width) {
   laid_ = wide ? 1 : 0;
   constexpr auto place = &gameui::PlaceRect;
-  constexpr float kSide = 440, kBar = 640;
+  constexpr float kSide = 440, kBar = 640, kShipRoom = 80;
   float bar_width = root_width - 24;
   if (wide) {
-    bar_width = kBar;
+    // The bar stops short of the middle, where the army waits at the field's foot.
+    bar_width = std::clamp(root_width / 2 - kShipRoom - 12, kSide, kBar);
     place(header_.get(), {0, 1}, {0, 1}, {0, 1}, {kSide, 190}, {12, -8});
-    place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 124}, {-12, 12});
-    place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {kBar, 80}, {-12, 150});
+    place(bar_.get(), {1, 0}, {1, 0}, {1, 0}, {bar_width, 124}, {-12, 12});
+    place(refusal_rect_.get(), {1, 0}, {1, 0}, {1, 0}, {bar_width, 80}, {-12, 150});
   } else {
-    place(header_.get(), {0, 1}, {1, 1}, {0.5f, 1}, {-24, 190}, {0, -8});
+    // Right of the game's HUD buttons in the corner, so neither stands over the playfield.
+    const float scale = root_ ? root_->transform()->lossyScale().x : 1;
+    const float left = header_left_pixels_ > 0 && scale > 0 ? std::max(12.0f, header_left_pixels_ / scale + 12) : 12.0f;
+    place(header_.get(), {0, 1}, {1, 1}, {1, 1}, {-(left + 12), 190}, {-12, -8});
     place(bar_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-24, 124}, {0, 12});
     place(refusal_rect_.get(), {0, 0}, {1, 0}, {0.5f, 0}, {-48, 80}, {0, 150});
   }
   laid_width_ = root_width;
+  laid_header_left_ = header_left_pixels_;
   const GatesBarLayout l = GatesLayBar(bar_width);
   auto slot = [&](ui::RectTransform* r, const GatesBarSlot& s, float h) {
     place(r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {s.width, h}, {s.x, 0});
@@ -253,7 +258,7 @@ void GatesLobbyUI::Update() {
   if (ui::RectTransform* r = root_.get()) {
     const Vec2 size = r->size();
     const bool wide = size.x > size.y;
-    if (laid_ != (wide ? 1 : 0) || laid_width_ != size.x) Lay(wide, size.x);
+    if (laid_ != (wide ? 1 : 0) || laid_width_ != size.x || laid_header_left_ != header_left_pixels_) Lay(wide, size.x);
   }
   // The free token's ad button follows the ad the frame it loads or goes.
   const bool ad_changed = ad_watch_.Changed(PlayerData::HasNoAds(), ads::RewardedAds::IsRewardedVideoLoaded());

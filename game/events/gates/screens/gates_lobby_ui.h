@@ -61,6 +61,11 @@ class GatesLobbyUI final : public Component {
 
   void Refresh();
   void OnStartClicked();
+  // Where the game's HUD keeps buttons in the top-left corner (their right edge, in screen pixels;
+  // 0: none): in portrait the header starts right of them.
+  void SetHeaderLeftPixels(float pixels) { header_left_pixels_ = pixels; }
+  const ui::RectTransform* Header() const { return header_.get(); }
+  const ui::RectTransform* Bar() const { return bar_.get(); }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -83,6 +88,7 @@ class GatesLobbyUI final : public Component {
   Ref<ui::RectTransform> root_, header_, bar_, start_rect_, exit_rect_, shop_rect_, upgrades_rect_, refusal_rect_;
   int laid_ = -1;  // 1: laid out wide
   float laid_width_ = -1;
+  float header_left_pixels_ = 0, laid_header_left_ = -1;
   Connection changed_, tokens_changed_;
   std::string refusal_;
   std::unique_ptr<ads::RewardedAdFlow> ad_;  // made on the first free token's ad

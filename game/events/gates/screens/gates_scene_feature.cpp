@@ -10,10 +10,13 @@
 #include "game/events/framework/scene_mode_feature.h"
 #include "game/events/framework/views/event_hud_entry.h"
 #include "game/events/framework/views/event_screens.h"
+#include "game/events/gates/screens/gates_icon_column_place.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_mode_session.h"
 #include "game/events/gates/screens/gates_run_hud_veil.h"
 #include "game/events/gates/screens/gates_screens.h"
+#include "game/events/gates/views/gates_art.h"
+#include "game/events/gates/views/gates_audio.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/gates/views/gates_session_port.h"
 #include "game/features/gameplay_features.h"
@@ -44,7 +47,9 @@ struct GatesSceneParts {
     };
     GatesEventSystem* system = &e;
     e.SetSession(::orv::gates::GatesRunPort(scene, [system] { system->ReturnToLobby(); }));
-    if (::orv::gates::GatesHudUI* hud = s->Hud()) ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system);
+    if (::orv::gates::GatesHudUI* hud = s->Hud())
+      if (::orv::gates::GatesLobbyUI* lobby = ::orv::gates::GatesLobbyUI::Build(hud->LobbyRoot(), system))
+        root->AddComponent<::orv::gates::GatesIconColumnPlace>()->lobby = lobby;
   }
 
   void DestroyAll() {
@@ -73,7 +78,11 @@ ORV_GAMEPLAY_FEATURE(GatesSceneScreens) {
                 if (parts.popups) *held += ::orv::gates::InstallGatesTemplates(*parts.popups);
                 GatesEventSystem* event = GatesEventSystem::Instance();
                 if (!event) return;
-                EventScreens::Register(::orv::gates::GatesScreensOf(*event));
+                EventScreens screens = ::orv::gates::GatesScreensOf(*event);
+                // The run scene's generated pictures and clips, made while the entry popup shows.
+                for (const auto* steps : {&::orv::gates::GatesArt::MakeSteps(), &::orv::gates::GatesAudio::SynthesisSteps()})
+                  screens.warm_up.insert(screens.warm_up.end(), steps->begin(), steps->end());
+                EventScreens::Register(std::move(screens));
                 *held += GatesSceneHooks::Create.Install([scene](GatesEventSystem& e) { scene->Create(e); });
                 *held += GatesSceneHooks::Destroy.Install([scene] { scene->DestroyAll(); });
                 *entry = InstallEventHudEntry(parts.hud, EventModeId::Gates, [] {

@@ -53,6 +53,7 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
     return Loc::Get("Events.Gates.Level", static_cast<long long>(std::floor(score.Value())));
   };
   s.reward_text = [](const events::Reward& r) { return events::TournamentScreens::RewardText(r); };
+  s.result_reward_text = [](const events::Reward& r) { return events::TournamentScreens::ResultRewardText(r); };
   events::GatesEventSystem* e = &system;
   s.has_chosen_name = [e] { return e->system().HasChosenName(); };
   s.ask_name = &EventScreens::AskLeaderboardName;

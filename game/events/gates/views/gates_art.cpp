@@ -174,4 +174,12 @@ const SpritePtr& GatesArt::Drone() {
   return s;
 }
 
+const std::vector<std::function<void()>>& GatesArt::MakeSteps() {
+  static const std::vector<std::function<void()>> steps = {
+      [] { Panel(); },   [] { Frame(); },         [] { SoftDot(); }, [] { Ring(); },
+      [] { Chevron(); }, [] { BulletTexture(); }, [] { Ship(); },    [] { Drone(); },
+  };
+  return steps;
+}
+
 }  // namespace orv::gates

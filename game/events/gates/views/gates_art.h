@@ -3,6 +3,7 @@
 // bullets' glow, each an alpha image drawn once in code and kept for the process, plus the ship
 // and drone shapes. Real art can replace any of them here without touching the views.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/render/sprite.h"
@@ -32,6 +33,8 @@ class GatesArt {
   // The ship (an arrowhead) and a drone (a small kite), white, tinted by their renderers.
   static const SpritePtr& Ship();
   static const SpritePtr& Drone();
+  // One step a picture above, for making them ahead of the run scene.
+  static const std::vector<std::function<void()>>& MakeSteps();
 };
 
 }  // namespace orv::gates

@@ -1,5 +1,6 @@
 #include "game/events/gates/views/gates_audio.h"
 
+#include <functional>
 #include <vector>
 
 #include "engine/audio/clip_registry.h"
@@ -36,19 +37,27 @@ void Register(const char* name, std::vector<Voice> voices) {
   if (!r.Has(name)) r.Add(synth::Render(name, voices, kRate));
 }
 
-// Synthesised once for the process; a recording registered under a name first is kept.
+// One step a clip; a recording registered under a name first is kept.
+const std::vector<std::function<void()>>& ClipSteps() {
+  static const std::vector<std::function<void()>> steps = {
+      [] { Register("gates.pickup", {Soft(0, 0.09f, kE5, 0.35f), Soft(0.05f, 0.12f, kA5, 0.32f)}); },
+      [] { Register("gates.crate", {Soft(0, 0.1f, kC5, 0.3f), Soft(0.06f, 0.1f, kE5, 0.3f), Soft(0.12f, 0.18f, kG5, 0.3f)}); },
+      [] { Register("gates.weapon", {Glide(0, 0.22f, kD5, kA5, 0.28f), Soft(0.1f, 0.2f, kC6, 0.22f)}); },
+      [] {
+        Register("gates.win", {Soft(0, 0.16f, kC5, 0.32f), Soft(0.12f, 0.16f, kE5, 0.32f), Soft(0.24f, 0.16f, kG5, 0.32f),
+                               Soft(0.36f, 0.4f, kC6, 0.34f)});
+      },
+      [] {
+        Register("gates.lose", {Soft(0, 0.2f, kG5 / 2, 0.3f), Soft(0.16f, 0.2f, kE5 / 2, 0.3f), Soft(0.32f, 0.45f, kC5 / 2, 0.3f)});
+      },
+      [] { Register("gates.hurt", {Glide(0, 0.16f, 330, 160, 0.3f), Puff(0, 0.1f, 0.15f, 900, 11)}); },
+  };
+  return steps;
+}
+
+// Synthesised once for the process.
 void EnsureClips() {
-  static const bool done = [] {
-    Register("gates.pickup", {Soft(0, 0.09f, kE5, 0.35f), Soft(0.05f, 0.12f, kA5, 0.32f)});
-    Register("gates.crate", {Soft(0, 0.1f, kC5, 0.3f), Soft(0.06f, 0.1f, kE5, 0.3f), Soft(0.12f, 0.18f, kG5, 0.3f)});
-    Register("gates.weapon", {Glide(0, 0.22f, kD5, kA5, 0.28f), Soft(0.1f, 0.2f, kC6, 0.22f)});
-    Register("gates.win", {Soft(0, 0.16f, kC5, 0.32f), Soft(0.12f, 0.16f, kE5, 0.32f), Soft(0.24f, 0.16f, kG5, 0.32f),
-                           Soft(0.36f, 0.4f, kC6, 0.34f)});
-    Register("gates.lose", {Soft(0, 0.2f, kG5 / 2, 0.3f), Soft(0.16f, 0.2f, kE5 / 2, 0.3f), Soft(0.32f, 0.45f, kC5 / 2, 0.3f)});
-    Register("gates.hurt", {Glide(0, 0.16f, 330, 160, 0.3f), Puff(0, 0.1f, 0.15f, 900, 11)});
-    return true;
-  }();
-  (void)done;
+  for (const auto& step : ClipSteps()) step();
 }
 
 }  // namespace
@@ -58,6 +67,8 @@ void GatesFeel(GatesHaptic kind) {
 }
 
 GatesAudio::GatesAudio() { EnsureClips(); }
+
+const std::vector<std::function<void()>>& GatesAudio::SynthesisSteps() { return ClipSteps(); }
 
 void GatesAudio::Fire(AttackKind kind) {
   if (!FeedbackHooks::BorrowedWeaponFire || !gate_.Ready(100 + static_cast<int>(kind), 0.07f, Time::unscaledTime())) return;

@@ -3,7 +3,9 @@
 // crate, weapon, win, lose and hurt clips synthesised in code on first use (soft pentatonic
 // tones), each behind its own replay gate on real time, so a frame of a hundred volleys makes one
 // shot. They play through FeedbackHooks, which the shell answers.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "game/events/gates/run/gates_feedback.h"
@@ -19,6 +21,9 @@ void GatesFeel(GatesHaptic kind);
 class GatesAudio {
  public:
   GatesAudio();
+  // The clips' synthesis, one step a clip (each does nothing once its clip exists), for making
+  // them ahead of the run scene.
+  static const std::vector<std::function<void()>>& SynthesisSteps();
 
   void Fire(AttackKind kind);
   void Break(BlockKind kind);

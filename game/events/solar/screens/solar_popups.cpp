@@ -1,6 +1,7 @@
 #include "game/events/solar/screens/solar_popups.h"
 
 #include "game/events/framework/views/event_hold_button.h"
+#include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/offer_element_ui.h"
 #include "game/ui/cost_text_tint.h"
@@ -320,11 +321,20 @@ Template SolarStopCompletedPopup::MakeTemplate() {
     popup->NextText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     popup->BuildStageParts(panel, EventModeId::Solar, "Events.Solar.Shop.Title");
+    kit::ImageElement icon = kit::Image(panel, nullptr, Color::white(), "StopIcon").Raycast(false).PreserveAspect();
+    icon.Anchor({0, 1}).Pivot({0, 1}).Size(kStopIconSize, kStopIconSize);
+    icon.Active(false);
+    popup->StopIcon = icon.image();
     return root;
   };
 }
 
-void SolarStopCompletedPopup::LayOut(bool wide) { LayOutStageParts(PanelRect(), wide); }
+void SolarStopCompletedPopup::LayOut(bool wide) {
+  LayOutStageParts(PanelRect(), wide);
+  // Left of the paid gems and the rank, which stand centred in their column, clear of them.
+  if (ui::RectTransform* r = StopIcon ? StopIcon->rectTransform() : nullptr)
+    r->setAnchoredPosition({kit::Theme::Current().spacing.l + 16, -Top()});
+}
 
 void SolarStopCompletedPopup::Init(Action on_complete) {
   SetCallback(std::move(on_complete));
@@ -339,6 +349,12 @@ void SolarStopCompletedPopup::Init(Action on_complete) {
   const SolarStopCompletedView v = SolarScreenModels::StopCompleted(*s, Completion, 0);
   if (ui::Label* l = TitleText.get()) Loc::SetText(*l, v.title);
   if (ui::Label* l = NextText.get()) Loc::SetText(*l, v.next);
+  if (ui::Image* icon = StopIcon.get()) {
+    // The stop's planet as the HUD, the route and the board draw it; none for a supernova stage.
+    SpritePtr picture = SolarStopIcons::Get(s->config(), Completion.completed_stop);
+    if (picture) icon->setSprite(picture);
+    icon->gameObject()->SetActive(picture != nullptr);
+  }
   ShowStageOpening(v.reward, Completion.rank_before, [this](std::int32_t rank) {
     if (ui::Label* l = RankText.get()) Loc::SetText(*l, SolarScreenModels::RankLabel(rank));
   });

@@ -101,6 +101,9 @@ class SolarStopCompletedPopup final : public SolarPopup,
   static inline Hook<void(std::int64_t gems)> ReleaseGems{"SolarStopCompletedPopup::ReleaseGems"};
 
   SolarStopResult Completion;
+  // The completed stop's picture, hidden for a stop without one.
+  Ref<ui::Image> StopIcon;
+  static constexpr float kStopIconSize = 128;
 
   using EventPopup::SetInput;
   void SetInput(const SolarStopResult& c) override { Completion = c; }

@@ -90,6 +90,10 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
     if (r.type == "SolarGem") return ui::kit::SpriteTag(kIconCrystal) + " " + std::to_string(r.amount);
     return TournamentScreens::RewardText(r);
   };
+  s.result_reward_text = [](const Reward& r) {
+    if (r.type == "SolarGem") return ui::kit::SpriteTag(kIconCrystal) + " x" + std::to_string(r.amount);
+    return TournamentScreens::ResultRewardText(r);
+  };
   s.current_rank = [e] { return TableRank(*e); };
   s.rewards = [e](std::int32_t) {
     std::vector<RewardRange> out;

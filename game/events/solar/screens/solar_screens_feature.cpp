@@ -12,6 +12,7 @@
 #include "game/events/solar/solar_mode_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/run/fx/floating_text_manager.h"
 #include "game/run/mining_grid.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/planet_renderer.h"
@@ -92,6 +93,17 @@ ORV_GAMEPLAY_FEATURE(SolarScreensFeature) {
                     column->SetButton(gameui::IconsUI::SlotOf(EventModeId::Solar), b->gameObject());
                 }
                 parts_of->layout = SolarHudLayout::Build(*parts.hud);
+                // The run's texts rise from the stop's planet just under the panel: they stop at
+                // its foot rather than going on under it.
+                *held += run::FloatingTextManager::TextCeiling.Install([parts_of](float x, float y) {
+                  GameObject* panel = parts_of->layout.panel.get();
+                  auto* r = panel && panel->activeInHierarchy() ? ui::RectTransform::On(panel) : nullptr;
+                  if (!r) return std::numeric_limits<float>::infinity();
+                  Vec3 c[4];
+                  r->GetWorldCorners(c);
+                  const bool under = x >= c[0].x && x <= c[2].x && y <= c[0].y;
+                  return under ? c[0].y : std::numeric_limits<float>::infinity();
+                });
               },
           .on_build = [parts_of](run::PlanetRenderer* renderer) { parts_of->renderer = renderer; },
           .teardown =

@@ -64,6 +64,10 @@ EventScreens TerraformRankPopups::Screens(TerraformEvent& event, EventScreens s)
     if (r.type == TerraformRewardNames::kPoints) return TerraformPopupModels::Gems(r.amount);
     return TournamentScreens::RewardText(r);
   };
+  s.result_reward_text = [](const Reward& r) {
+    if (r.type == TerraformRewardNames::kPoints) return ui::kit::SpriteTag(kIconCrystal) + " x" + std::to_string(r.amount);
+    return TournamentScreens::ResultRewardText(r);
+  };
   s.current_rank = [e] { return TerraformPopupModels::TableRank(*e); };
   s.rewards = [e](std::int32_t) { return EventScreens::BandRewards(e->system(), e->events().RankBands()); };
   s.rewards_preview = [e] { return e->events().RankBandsArePreview(); };

@@ -1,5 +1,6 @@
 #include "game/events/terraform/screens/terraform_hud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -7,6 +8,7 @@
 #include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/idle_hud_rules.h"
+#include "game/events/framework/views/tab_caption_size.h"
 #include "game/events/framework/window_clock.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/events/terraform/scene/terraform_session.h"  // the screen's Session() needs it whole
@@ -15,6 +17,7 @@
 #include "game/state/notation.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/ui/game_popup_controller.h"
+#include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::events {
@@ -57,11 +60,41 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
 
 void TerraformScreenFrame::LateUpdate() {
   EventScreenFrame::LateUpdate();
+  KeepTimerClearOfWallets();
   if (TerraformScreenUI* s = screen_.get())
     if (TerraformSession* session = s->Session()) {
       session->SetBandFloor(PageTopOnScreen());
       session->SetBandCeiling(HudFootOnScreen());
     }
+}
+
+void TerraformScreenFrame::KeepTimerClearOfWallets() {
+  const TerraformEventHudUI* hud = Hud();
+  ui::Label* timer = hud ? hud->TimerText.get() : nullptr;
+  ui::RectTransform* rect = timer ? timer->rectTransform() : nullptr;
+  if (!rect) return;
+  float width = kTimerWidth;
+  const gameui::GameplayUI* main = gameui::GameplayUI::Instance;
+  ui::RectTransform* row = main ? main->ModeWalletRow.get() : nullptr;
+  const float scale = timer->transform()->lossyScale().x;
+  if (row && row->gameObject()->activeInHierarchy() && timer->gameObject()->activeInHierarchy() && scale > 0) {
+    Vec3 t[4];
+    rect->GetWorldCorners(t);
+    const float left = t[0].x, bottom = t[0].y, top = t[1].y;
+    // The line ends a small gap before the first pill beside it (the row centres its pills).
+    const float gap = 8 * scale;
+    for (int i = 0; i < row->transform()->childCount(); ++i) {
+      GameObject* pill = row->transform()->GetChild(i)->gameObject();
+      auto* r = pill->activeSelf() ? ui::RectTransform::On(pill) : nullptr;
+      if (!r) continue;
+      Vec3 p[4];
+      r->GetWorldCorners(p);
+      if (p[1].y <= bottom || p[0].y >= top || p[0].x <= left) continue;
+      width = std::min(width, (p[0].x - gap - left) / scale);
+    }
+    width = std::max(width, kTimerWidth / 2);
+  }
+  if (std::abs(rect->sizeDelta().x - width) > 0.5f) rect->setSizeDelta({width, rect->sizeDelta().y});
 }
 
 float TerraformScreenFrame::HudFootOnScreen() const {
@@ -134,7 +167,7 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
   GemsText = kit::Label(gameObject(), "", kit::TextStyle::Number).Name("GemsText").Anchor({0, 1}).Pivot({0, 1})
                  .Pos(kBoostX, kTop).Size(216, 36).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(th.palette.gems).label();
   TimerText = kit::Label(gameObject(), "", kit::TextStyle::Small).Name("TimerText").Anchor({0, 1}).Pivot({0, 1})
-                  .Pos(kBoostX, kTop - 40).Size(216, 32).Wrap(false).AutoSize().Color(th.palette.text_muted).label();
+                  .Pos(kBoostX, kTop - 40).Size(TerraformScreenFrame::kTimerWidth, 32).Wrap(false).AutoSize().Color(th.palette.text_muted).label();
   // The ad boost's timer in the left column: a third timer beside the two would run under the minimap.
   AdBoostText = kit::Label(gameObject(), "", kit::TextStyle::Body).Name("AdBoostText").Anchor({0, 1}).Pivot({0, 1})
                     .Pos(kBoostX, kTop - 76).Size(216, 40).Color(th.palette.success).label();
@@ -227,10 +260,12 @@ TerraformEventTabBar* TerraformEventTabBar::Build(Transform* parent) {
   kit::ImageElement bar = kit::Panel(parent).Name("TerraformTabBar");
   bar.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos(0, 0).Size(0, kHeight);
   auto* tabs = bar.object()->AddComponent<TerraformEventTabBar>();
+  auto* sizes = bar.object()->AddComponent<TabCaptionSize>();
   kit::GroupElement row = kit::Row(bar, 8).Fill(ui::Padding{8, 8, 8, 8}).ControlSize(true, true).Expand(true, true);
   auto button = [&](const char* tab, kit::Accent accent, const char* name, auto action) {
     kit::ButtonElement b = kit::Button(row, Loc::Get(std::string("Events.Terraform.Tab.") + tab), accent).Name(name);
     b.OnClick(action);
+    sizes->Add(b.caption());
     return b;
   };
   tabs->ShopButton = button("Shop", kit::Accent::Credits, "ShopButton", [tabs] { tabs->OpenShop(); }).button();

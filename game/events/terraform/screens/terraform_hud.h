@@ -41,6 +41,9 @@ class TerraformScreenFrame final : public EventScreenFrame {
   // height from the bottom; 1 when nothing is laid out or the strip stands beside the planet
   // (a wide screen).
   float HudFootOnScreen() const;
+  // The timer line's width, narrowed to end before the HUD's wallet pills where they stand beside it.
+  static constexpr float kTimerWidth = 216;
+  void KeepTimerClearOfWallets();
 
  private:
   Ref<TerraformGeneratorStripUI> strip_;

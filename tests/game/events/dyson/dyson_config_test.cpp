@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/events/dyson/dyson_config.h"
+#include "game/events/dyson/dyson_shop.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/shipped_bands.h"
 
 namespace orv::events {
@@ -138,6 +140,21 @@ TEST(DysonConfig, ValuesAreBounded) {
 TEST(DysonConfig, TheShippedPreviewIsWhatTheServerPays) {
   const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
   testing::ExpectSameBands(LoadDysonConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Dyson));
+}
+
+// The server bounds a score by the warps the account bought at the hours the shipped store pays.
+TEST(DysonConfig, TheServersTimeWarpsAreTheShopsAtTheShippedHours) {
+  const auto& d = LoadDysonConfig(std::string(ORV_SOURCE_DIR) + "/assets").data();
+  const auto& warps = ModeDescriptors::Of(EventModeId::Dyson).warps;
+  const std::pair<const char*, double> shop[] = {
+      {DysonShop::kWarpSmall, d.TimeWarpSmallHours},
+      {DysonShop::kWarpMedium, d.TimeWarpMediumHours},
+      {DysonShop::kWarpLarge, d.TimeWarpLargeHours}};
+  for (std::size_t i = 0; i < warps.size(); ++i) {
+    ASSERT_NE(warps[i].id, nullptr);
+    EXPECT_EQ(std::string(warps[i].id), shop[i].first);
+    EXPECT_EQ(warps[i].hours, shop[i].second);
+  }
 }
 
 }  // namespace

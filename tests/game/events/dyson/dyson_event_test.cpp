@@ -412,6 +412,49 @@ TEST_F(DysonLifecycle, ColumnClaimAsksTheServerAndGrowsOnlyClaims) {
   EXPECT_EQ(dyson->Seat().claim_r, 4);
 }
 
+// A claim too soon after the seat's last granted column is answered THROTTLED: the tap is not
+// lost or told as a failed connection; the claim stays in flight and goes again after the wait.
+TEST_F(DysonLifecycle, AClaimTheServerHoldsIsSentAgainAfterItsWait) {
+  JoinAndEnter();
+  bool hold = true;
+  server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
+    if (f != "submitdysonscore" || LastSubmit()["claim"] != "right" || !hold) return std::nullopt;
+    hold = false;
+    BoardAnswer a;
+    a.error = "THROTTLED";
+    a.throttled = true;
+    a.retry_after_ms = 600;
+    HttpResponse r;
+    r.answered = true;
+    r.status = 200;
+    r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Dyson), a).dump();
+    return r;
+  };
+  server.decorate = [this, inner = server.decorate](const std::string& f, Json& answer) {
+    inner(f, answer);
+    if (f == "submitdysonscore" && LastSubmit()["claim"] == "right") {
+      own_seat.claim_r = 4;
+      DysonWire::PutSeat(answer["player"], own_seat);
+      answer["claim"] = DysonWire::ClaimJson({"right", true, false, false, 1});
+    }
+  };
+  std::optional<DysonClaimOutcome> got;
+  ASSERT_TRUE(dyson->ClaimColumn("right", [&](const DysonClaimOutcome& o) { got = o; }));
+  const int sent = Submits();
+  EXPECT_FALSE(got) << "held, not answered";
+  EXPECT_TRUE(dyson->IsExpandInFlight());
+  EXPECT_FALSE(dyson->ClaimColumn("left")) << "one claim at a time";
+  dyson->Tick(0.1f);
+  EXPECT_EQ(Submits(), sent) << "nothing before the wait";
+  real += 1;
+  dyson->Tick(0.1f);
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->granted);
+  EXPECT_EQ(LastSubmit()["claim"], "right");
+  EXPECT_EQ(dyson->Seat().claim_r, 4);
+  EXPECT_FALSE(dyson->IsExpandInFlight());
+}
+
 }  // namespace
 }  // namespace orv::events
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/events/exoplanet/exoplanet_config.h"
+#include "game/events/exoplanet/exoplanet_shop.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/shipped_bands.h"
 
 namespace orv::events {
@@ -120,6 +122,21 @@ TEST(ExoplanetConfig, ReadValuesAreBounded) {
 TEST(ExoplanetConfig, TheShippedPreviewIsWhatTheServerPays) {
   const std::string dir = std::string(ORV_SOURCE_DIR) + "/assets";
   testing::ExpectSameBands(LoadExoplanetConfig(dir).PreviewBands(), testing::ShippedServerBands(EventModeId::Exoplanet));
+}
+
+// The server bounds a score by the warps the account bought at the hours the shipped store pays.
+TEST(ExoplanetConfig, TheServersTimeWarpsAreTheShopsAtTheShippedHours) {
+  const auto& d = LoadExoplanetConfig(std::string(ORV_SOURCE_DIR) + "/assets").data();
+  const auto& warps = ModeDescriptors::Of(EventModeId::Exoplanet).warps;
+  const std::pair<const char*, double> shop[] = {
+      {ExoplanetShop::kWarpSmall, d.TimeWarpSmallHours},
+      {ExoplanetShop::kWarpMedium, d.TimeWarpMediumHours},
+      {ExoplanetShop::kWarpLarge, d.TimeWarpLargeHours}};
+  for (std::size_t i = 0; i < warps.size(); ++i) {
+    ASSERT_NE(warps[i].id, nullptr);
+    EXPECT_EQ(std::string(warps[i].id), shop[i].first);
+    EXPECT_EQ(warps[i].hours, shop[i].second);
+  }
 }
 
 }  // namespace

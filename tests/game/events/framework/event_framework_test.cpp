@@ -438,10 +438,20 @@ TEST_F(TournamentTest, CachedRewardTableIsReadWithTypeChecks) {
       R"({"bucketSize":100,"rankRewards":{"1":[{"minRank":1,"maxRank":1,"rewards":[{"type":"ChestLarge","amount":1},{"type":"Gem","amount":5},{"type":"X","amount":2}]}]}})");
   ASSERT_TRUE(ok);
   ASSERT_EQ(ok->at(1).size(), 1u);
-  for (const char* junk : {R"({"rankRewards":{"one":[]}})", R"({"rankRewards":{"1":[{"minRank":"1","maxRank":2}]}})",
-                           R"({"rankRewards":{"1":[{"minRank":1,"maxRank":2,"rewards":[{"type":5,"amount":1}]}]}})",
-                           R"({"rankRewards":[]})", "not json"})
+  for (const char* junk : {R"({"rankRewards":[]})", R"({"ranks":{}})", "not json"})
     EXPECT_FALSE(Tournament::ReadLeagueRewards(junk)) << junk;
+  // League by league: a league with a member of the wrong type is left out and named, the others read.
+  for (const char* bad : {R"("one":[])", R"("1":[{"minRank":"1","maxRank":2}])",
+                          R"("1":[{"minRank":1,"maxRank":2,"rewards":[{"type":5,"amount":1}]}])", R"("1":{})"}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::string> faults;
+    const auto read = Tournament::ReadLeagueRewards(
+        std::string(R"({"rankRewards":{)") + bad + R"(,"2":[{"minRank":1,"maxRank":1,"rewards":[]}]}})", &faults);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count(1), 0u);
+    EXPECT_EQ(read->count(2), 1u);
+    EXPECT_EQ(faults.size(), 1u);
+  }
 
   t->state().SetConfig("v1",
                        R"({"rankRewards":{"2":[{"minRank":1,"maxRank":3,"rewards":[{"type":"ChestLarge","amount":1},{"type":"Gem","amount":5},{"type":"X","amount":2}]}]}})");
@@ -449,6 +459,17 @@ TEST_F(TournamentTest, CachedRewardTableIsReadWithTypeChecks) {
   ASSERT_EQ(v.ranges.size(), 1u);
   ASSERT_EQ(v.ranges[0].rewards.size(), 2u) << "the unknown type is not shown";
   EXPECT_EQ(v.ranges[0].rewards[0].type, "Gem") << "by display order";
+
+  // A league the cached table cannot give shows the schedule file's, as with no cache; the others
+  // show the cached ones.
+  t->state().SetConfig("v0", "");
+  const LeagueRewardsView scheduled = t->RewardsView(2);
+  t->state().SetConfig("v2", R"({"rankRewards":{"2":[{"minRank":"x"}],"3":[{"minRank":7,"maxRank":9,"rewards":[]}]}})");
+  const LeagueRewardsView kept = t->RewardsView(2);
+  ASSERT_EQ(kept.ranges.size(), scheduled.ranges.size());
+  for (std::size_t i = 0; i < kept.ranges.size(); ++i) EXPECT_EQ(kept.ranges[i].min_rank, scheduled.ranges[i].min_rank);
+  ASSERT_EQ(t->RewardsView(3).ranges.size(), 1u);
+  EXPECT_EQ(t->RewardsView(3).ranges[0].min_rank, 7);
 }
 
 TEST_F(TournamentTest, BadgeUntilSeenAndWhileARewardIsPending) {

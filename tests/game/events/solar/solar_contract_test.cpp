@@ -32,12 +32,21 @@ constexpr const char* kSchedule = R"({
 })";
 
 // One install: its own record under its own key, its session's token and the event over the real
-// transport; the run host is a flag.
+// transport (or `transport`, which may hold answers back); the run host is a flag.
 struct Device {
+  using Transport = std::function<void(HttpRequest, HttpCallback)>;
   Device(TestServer& server, HttpClient& http, TestServer::Session s, const EventsConfig& events, double& real,
-         const std::string& save_key)
+         const std::string& save_key, Transport transport = nullptr)
       : session(std::move(s)), state(save_key) {
     functions = testing::ServerFunctions(server, http, [this] { return session.id_token; });
+    if (transport) {
+      online::FunctionEndpoints ep;
+      ep.primary_template = server.base_url() + "/functions/{name}";
+      ep.alternate_base = server.base_url() + "/functions";
+      functions = std::make_unique<online::FunctionsClient>(
+          ep, [this](bool, std::function<void(std::optional<std::string>)> cb) { cb(session.id_token); },
+          std::move(transport));
+    }
     SolarEventSystem::Sources src;
     src.functions = functions.get();
     src.clock = {[&server] { return server.now_ms() / 1000; }, [&real] { return real; }};
@@ -149,6 +158,28 @@ TEST_F(SolarContract, JoinReportStopsWindowEndAndTheResultClaimedOnce) {
   Claim(b.sys(), granted, reply);
   EXPECT_TRUE(granted);
   EXPECT_EQ(b.gems, 5);
+}
+
+// The entry's board request is answered before the first report is sent but its answer comes
+// after the report's (answers on parallel connections come in any order): the best the report
+// stored stands, not the older one the board request read.
+TEST_F(SolarContract, AnEntryAnswerOvertakenByTheReportsAnswerLeavesTheReportsBest) {
+  bool hold = true;
+  std::vector<std::function<void()>> held;
+  Device a(server, http, server.Anonymous(), config, real, "solar.a", [&](HttpRequest r, HttpCallback cb) {
+    if (!hold || r.url.find("/opensolarevent") == std::string::npos) return http.Start(std::move(r), std::move(cb));
+    http.Start(std::move(r), [&held, cb](HttpResponse answer) { held.push_back([cb, answer] { cb(answer); }); });
+  });
+  Join(a);
+  ASSERT_TRUE(a.solar->TryEnter());
+  ASSERT_TRUE(Until([&] { return held.size() == 1; })) << "the entry asked for the board";
+  hold = false;
+  a.Earn(400);
+  Settle(a);
+  ASSERT_EQ(a.state.Best(), EventScore::FromValue(400));
+  for (auto& deliver : held) deliver();
+  EXPECT_EQ(a.state.Best(), EventScore::FromValue(400)) << "the older answer came last";
+  EXPECT_TRUE(a.sys().BoardLoaded()) << "its board is still taken";
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // dismissed until it failed, the reward table's league steps, the entry button and the popup roles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 #include <string>
 
 #include "engine/anim/tween.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
@@ -199,6 +202,96 @@ TEST_F(EventViewsTest, BoardListsEveryMemberWithTheLinesAndScrollsToTheOwnRow) {
       EXPECT_GT(y(board->RelegationLine.get()), y(board->RowAt(7)));
     }
   }
+}
+
+// The reward texts the tables and the results share: the table's plain amounts, the result's "x"
+// counts, and a chest counted after its name behind the chest glyph in both.
+TEST_F(EventViewsTest, RewardTextsCountChestsBehindTheirGlyphAndResultsCountEveryAmount) {
+  const std::string chest = ui::kit::SpriteTag(kIconChest) + " ";
+  struct Case {
+    Reward reward;
+    std::string table, result;
+  } cases[] = {
+      {{"Gem", 800}, ui::kit::SpriteTag(kIconGem) + " 800", ui::kit::SpriteTag(kIconGem) + " x800"},
+      {{"Prestige", 5}, ui::kit::SpriteTag(kIconPrestige) + " 5", ui::kit::SpriteTag(kIconPrestige) + " x5"},
+      {{"ChestSmall", 4}, chest + "Small Chest x4", chest + "Small Chest x4"},
+      {{"ChestLarge", 1}, chest + "Large Chest x1", chest + "Large Chest x1"},
+      {{"ChestTournament", 2}, chest + "Tournament Chest x2", chest + "Tournament Chest x2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reward.type);
+    EXPECT_EQ(TournamentScreens::RewardText(c.reward), c.table);
+    EXPECT_EQ(TournamentScreens::ResultRewardText(c.reward), c.result);
+  }
+  // Every table writes its chest count after the name.
+  for (const auto& language : Loc::Languages()) {
+    const std::string code(language.Code);
+    Loc::SetLanguage(code);
+    for (const char* key : {"Events.Reward.ChestSmall", "Events.Reward.ChestLarge", "Events.Reward.ChestTournament"}) {
+      const std::string text = Loc::Get(key, 3);
+      EXPECT_TRUE(text.ends_with("x3") || text.ends_with(std::string("\xC3\x97") + "3")) << code << " " << key << ": " << text;
+    }
+  }
+  Loc::SetLanguage("en");
+}
+
+// The stage panel follows its mode's stage each frame: a new picture under the same name, and the
+// mode's own progress text in place of the percent where it gives one.
+TEST_F(EventViewsTest, TheStagePanelShowsItsPictureAndTheModesProgressText) {
+  Join();
+  const SpritePtr first = EventBoardRowUI::FlagFor("DE"), second = EventBoardRowUI::FlagFor("FR");  // any pictures
+  ASSERT_TRUE(first && second);
+  BoardStage stage{"My System", first, 0.38f};
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.board_stage = [&stage] { return stage; };
+  EventScreens::Register(std::move(screens));
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  sys().ApplyBoardResponse(Board(10, 5), false);
+  Frames(2);
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->StageIcon && board->StageProgressText && board->StageNameText);
+  EXPECT_EQ(board->StageNameText->text(), "My System");
+  EXPECT_EQ(board->StageIcon->sprite(), first);
+  EXPECT_EQ(board->StageProgressText->text(), "38%") << "the share in percent by default";
+  stage.icon = second;
+  stage.progress01 = 0.4f;
+  stage.progress_text = "4/10";
+  Frames(2);
+  EXPECT_EQ(board->StageIcon->sprite(), second) << "a new picture under the same name";
+  EXPECT_EQ(board->StageProgressText->text(), "4/10");
+  stage.icon = nullptr;
+  Frames(2);
+  EXPECT_FALSE(board->StageIcon->gameObject()->activeSelf()) << "no picture, no empty frame";
+  popups->CloseAllPopups({});
+  Frames();
+  EventScreens::Register(TournamentScreens::Of(services->tournament()));
+}
+
+// Beside the own rank in landscape the stage panel is narrow: a short share ("3/10") leaves its
+// name the room to read whole, as a wide percent column would not.
+TEST_F(EventViewsTest, AShortShareLeavesTheStagesNameWhole) {
+  Join();
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.board_stage = [] { return BoardStage{"My System", EventBoardRowUI::FlagFor("DE"), 0.3f, "3/10"}; };
+  EventScreens::Register(std::move(screens));
+  Input::SetScreenSize(1280, 720);
+  Frames();
+  ASSERT_TRUE(EventPopups::Open(EventModeId::Tournament, EventPopupRole::Board, {}));
+  ASSERT_FALSE(net.pending.empty());
+  net.Answer(200, EventWire::WriteBoard(D(), Board(40, 30)).dump());
+  Frames(8);
+  auto* board = Open<EventBoardPopup>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->StageNameText && board->StageRoot);
+  ASSERT_GT(ui::RectTransform::On(board->StageRoot.get())->anchorMin().x, 0) << "beside the own rank";
+  ui::Label* name = board->StageNameText.get();
+  const float scale = name->fontSize() > 0 ? name->activeFontSize() / name->fontSize() : 1;
+  EXPECT_LE(name->preferredWidth() * scale, name->rectTransform()->rect().width + 1) << "the name reads whole";
+  popups->CloseAllPopups({});
+  Frames();
+  Input::SetScreenSize(720, 1280);
+  EventScreens::Register(TournamentScreens::Of(services->tournament()));
 }
 
 // A board with a stage panel on a short (landscape) screen stands the stage beside the own rank and
@@ -707,6 +800,38 @@ TEST_F(EventViewsTest, AnEventPopupsTitleKeepsClearOfItsCloseButtonOnOneLine) {
   }
 }
 
+// The mode's warm-up steps run while the join popup shows, a few a frame: a step that uses up the
+// frame's share leaves the next for a later frame, each runs once a showing, and the popup shown
+// again runs them again (they are cheap once made).
+TEST_F(EventViewsTest, TheJoinPopupRunsTheModesWarmUpStepsAFewAFrame) {
+  int frame = 0;
+  std::vector<std::vector<int>> ran(4);
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  for (std::size_t i = 0; i < ran.size(); ++i)
+    screens.warm_up.push_back([&, i] {
+      ran[i].push_back(frame);
+      if (i == 1) {  // longer than the frame's share
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+        }
+      }
+    });
+  EventScreens::Register(std::move(screens));
+  auto show = [&] {
+    EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+    for (int i = 0; i < 6; ++i, ++frame) Frames(1);
+    ASSERT_NE(Open<EventJoinPopup>(), nullptr);
+  };
+  show();
+  for (const auto& r : ran) ASSERT_EQ(r.size(), 1u) << "each step once while the popup shows";
+  EXPECT_LE(ran[0][0], ran[1][0]);
+  EXPECT_LT(ran[1][0], ran[2][0]) << "the step after the long one waits for the next frame";
+  popups->CloseAllPopups({});
+  Frames(2);
+  show();
+  for (const auto& r : ran) EXPECT_EQ(r.size(), 2u) << "shown again, the steps run again";
+}
+
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {
   now = kTuesday - 3600;  // Monday: the next window starts in an hour
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
@@ -830,6 +955,9 @@ TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
       EXPECT_LE(drawn, button_width + 0.5f) << lang.Code << " \"" << text << "\" is wider than its button";
       EXPECT_GE(size, smallest - 0.01f) << lang.Code << " \"" << text << "\" at " << size;
       if (lang.Code == "en") EXPECT_EQ(text, EventViewModel::Timer(button->Shown().seconds)) << "both units";
+      // Arabic's one-letter units stand against their numbers: its two units read within a pixel
+      // of the smallest readable size, not at the last resort below it.
+      if (lang.Code == "ar") EXPECT_GE(size, ui::kit::Theme::Current().type.minimum - 1) << "\"" << text << "\"";
     }
   }
   Loc::SetLanguage("en");

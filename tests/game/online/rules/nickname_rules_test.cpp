@@ -59,6 +59,23 @@ TEST(ProfanityFilter, CatchesSpacedStretchedAndPhoneticForms) {
     EXPECT_TRUE(ProfanityFilter::ContainsProfanity(text)) << text;
 }
 
+// The words no name holds are caught fused to other text and with a letter only doubled; the
+// nickname rules refuse them too.
+TEST(ProfanityFilter, CatchesFusedAndDoubledFormsOfWordsNoNameHolds) {
+  for (const char* text : {"Fucku", "fuuck", "FUUCK", "ffuck", "fucck", "xXFuckerXx", "Fuckface", "IFuckedUp",
+                           "Phucku", "fvvck", "f uu ck", "Bitchface", "B1tchy", "niggaz", "Biitch",
+                           "Pussyslayer", "Assholes", "ShitheadX", "Bullsh1t"}) {
+    EXPECT_TRUE(ProfanityFilter::ContainsProfanity(text)) << text;
+    if (NicknameRules::CharacterCount(text) <= NicknameRules::MaxLength &&
+        std::string_view(text).find_first_of("!@$|") == std::string_view::npos)
+      EXPECT_EQ(NicknameRules::Check(text), NicknameVerdict::Profanity) << text;
+  }
+  for (const auto& w : ProfanityFilter::FusedWords())
+    EXPECT_TRUE(std::set<std::string>(ProfanityFilter::BannedWords().begin(), ProfanityFilter::BannedWords().end())
+                    .count(w))
+        << w;
+}
+
 // Ordinary names, some holding a banned word inside a longer word, some romanised from languages
 // whose names double letters, spell f as "ph" or are short syllables: none is refused. Names in
 // other scripts hold no banned word (the nickname rules refuse their characters).
@@ -70,7 +87,8 @@ TEST(ProfanityFilter, OrdinaryNamesInManyLanguagesPass) {
         "Bich Ngoc", "Pham Thi Bich", "Kum Jin", "Rappe", "Annus", "Anna", "Hannah", "Li Na", "Li Wu", "Jo Ann",
         "De La Cruz", "Ho Van An", "Vu Duc Anh", "Tuan Anh", "Xu Mo", "Ng Ho", "Kuba", "Shiva", "Ashish", "Sasha",
         "Phil", "Phoebe", "Ralph", "Vivek", "Yusuf", "Siobhan", "Xochitl", "Ngozi", "Chukwuemeka", "Kaur",
-        "Dhruv", "Oluwaseun", "Mohammed", "Aaliyah", "Star Miner", "Ace Pilot 7",
+        "Dhruv", "Oluwaseun", "Mohammed", "Aaliyah", "Star Miner", "Ace Pilot 7", "Wankhede", "Pornchai",
+        "Analise", "Shittu", "Hitchcock", "Cummings", "Dickinson", "Fukushima", "Assefa", "Buckfast", "Puckett",
         "Алексей", "Ольга Петрова", "王伟", "さくら", "김민준", "محمد", "Δημήτρης", "नेहा", "José", "Zoë", "Łukasz",
         "Søren"})
     EXPECT_FALSE(ProfanityFilter::ContainsProfanity(name)) << name;

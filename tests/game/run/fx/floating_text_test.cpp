@@ -1,4 +1,7 @@
 // Floating texts: merging, caps, life extension and the explosive throttle, on timelines.
+#include <algorithm>
+#include <limits>
+
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
@@ -121,6 +124,44 @@ TEST_F(FloatingTextTest, AmountsOffTheViewShowAtItsEdgeOrMergeIntoALiveText) {
           << c.name << ": a text outside the view at " << v.x << ", " << v.y;
     }
     EXPECT_EQ(sum, BigDouble(c.live_text_first ? 6 : 5)) << c.name;
+  }
+}
+
+// A panel over the top of the view sets a ceiling: a text that would rise under it starts low
+// enough to end its rise below it; without one, or with one far above, it starts at its cell.
+TEST_F(FloatingTextTest, ATextStartsLowEnoughToEndItsRiseUnderTheCeiling) {
+  Input::SetScreenSize(720, 1280);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;  // world y 5 is screen row 960
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float ceiling;  // screen row, pixels from the bottom
+    bool lowered;
+  } cases[] = {
+      {"no ceiling", kNone, false},
+      {"a panel's foot at row 960, world 5", 960, true},
+      {"a ceiling above the whole rise", 1270, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HookHandle ceiling = FloatingTextManager::TextCeiling.Install([&c](float, float) { return c.ceiling; });
+    manager->Bind(&frame, router.get(), nullptr, cam, &config);
+    Pay(20, 23, 5);  // the cell's centre is world (0.5, 3.5)
+    const auto texts = Credits();
+    ASSERT_EQ(texts.size(), 1u);
+    FloatingTextItem* t = texts[0];
+    EXPECT_EQ(t->BasePos.y < 3.5f - 0.01f, c.lowered) << "starts at " << t->BasePos.y;
+    float top = -kNone;
+    for (float age = 0; age < t->LifeTime(); age += 0.05f) {
+      Advance(0.05f);
+      if (!t->Alive()) break;
+      top = std::max(top, t->transform()->position().y + t->Box().y / 2);
+    }
+    const float limit = cam->ScreenToWorldPoint({360, std::min(c.ceiling, 1280.0f), 0}).y;
+    EXPECT_LE(top, limit + 1e-3f) << "the text's top rises to " << top;
   }
 }
 

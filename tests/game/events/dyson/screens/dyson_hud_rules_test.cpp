@@ -9,6 +9,7 @@
 #include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
+#include "game/events/dyson/screens/dyson_star_icons.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {
@@ -187,6 +188,53 @@ TEST(DysonScreens, TheBoardRowsShowTheCellsOwned) {
     EXPECT_GT(s.own_stage(), 0) << "the joined run's cells";
     EXPECT_EQ(s.event_over_key, "Events.Dyson.EventOver");
     EXPECT_EQ(s.joining_closed_key, "Events.Dyson.Entry.JoiningClosed");
+  }
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+}
+
+// Each star's picture: its own colours, the same sprite for the same star, none below the first;
+// a disc white-hot at its centre, darker at its limb, in a halo that fades out before the edge.
+TEST(DysonStarIcons, EachStarHasItsOwnPictureWhiteHotAtItsCentre) {
+  const DysonEventConfig config;
+  const auto stars = static_cast<std::int32_t>(config->Stars.size());
+  ASSERT_GE(stars, 2);
+  EXPECT_EQ(DysonStarIcons::Get(config, 0), nullptr);
+  EXPECT_EQ(DysonStarIcons::Get(config, -2), nullptr);
+  const SpritePtr first = DysonStarIcons::Get(config, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(DysonStarIcons::Get(config, 1), first) << "drawn once";
+  EXPECT_NE(DysonStarIcons::Get(config, 2), first);
+  EXPECT_EQ(DysonStarIcons::Get(config, stars + 1), DysonStarIcons::Get(config, stars)) << "named after the last";
+  const DysonStarDef& red = config->Stars.front();
+  const PixelImage img = DysonStarIcons::Draw(red.Body, red.Glow, 64);
+  const Color32 centre = img.At(32, 32), limb = img.At(32 + 22, 32), halo = img.At(32 + 26, 32), corner = img.At(0, 0);
+  EXPECT_EQ(centre.a, 255);
+  EXPECT_GT(centre.g + centre.b, limb.g + limb.b) << "white-hot centre, coloured limb";
+  EXPECT_GE(centre.r, limb.r);
+  EXPECT_GT(halo.a, 0);
+  EXPECT_LT(halo.a, 255);
+  EXPECT_EQ(corner.a, 0);
+}
+
+// The star panel of the board and the entry's route show the stars' pictures.
+TEST(DysonScreens, TheBoardAndTheRouteShowTheStarsPictures) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  {
+    DysonDemo demo(DysonDemo::Options{});
+    const EventScreens s = DysonScreens::Of(demo.event());
+    ASSERT_TRUE(s.board_stage && s.route);
+    const BoardStage stage = s.board_stage();
+    EXPECT_EQ(stage.name, demo.event().config().StarName(demo.event().events().Planet()));
+    EXPECT_EQ(stage.icon, DysonStarIcons::Get(demo.event().config(), demo.event().events().Planet()));
+    EXPECT_NE(stage.icon, nullptr);
+    const std::vector<RouteStop> route = s.route();
+    ASSERT_FALSE(route.empty());
+    for (std::size_t i = 0; i < route.size(); ++i) {
+      ASSERT_TRUE(route[i].make_icon) << i;
+      EXPECT_EQ(route[i].make_icon(), DysonStarIcons::Get(demo.event().config(), static_cast<std::int32_t>(i) + 1)) << i;
+    }
   }
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
 }

@@ -16,6 +16,7 @@
 #include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
+#include "game/events/dyson/screens/dyson_star_icons.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_join_popup.h"
@@ -143,6 +144,10 @@ TEST_F(DysonWalk, FromTheButtonIntoTheRingAndBackToTheMainRun) {
   auto* notice = Open<DysonPlanetCompletedPopup>();
   ASSERT_NE(notice, nullptr) << "the queued notice never showed";
   EXPECT_EQ(notice->Completion.NextPlanet, 2);
+  // The star the ring moves to, in its own picture.
+  ASSERT_TRUE(notice->StarIcon && DysonEvent::Instance());
+  EXPECT_TRUE(notice->StarIcon->gameObject()->activeSelf());
+  EXPECT_EQ(notice->StarIcon->sprite(), DysonStarIcons::Get(DysonEvent::Instance()->config(), 2));
   popups->CloseAllPopups({});
   Frames(3);
 

@@ -150,6 +150,30 @@ TEST(ExoplanetGalaxyTest, FieldStarsAreRepeatableAndThinOutBeyondTheArm) {
   EXPECT_TRUE(ca.empty());
 }
 
+// The kept field stars are those of the bucket and arm asked last: a galaxy asked in turn with
+// another bucket size or another arm is drawn again, never read from the other's.
+TEST(ExoplanetGalaxyTest, KeptFieldStarsFollowTheBucketAndTheArm) {
+  const ExoplanetEventConfig c;
+  const ExoplanetEventConfig wide = With([](ExoplanetEventConfigData& d) { d.SlotSpacing *= 2; });
+  struct Case {
+    const ExoplanetEventConfig* config;
+    std::int32_t bucket;
+  };
+  for (const Case& k : {Case{&c, 100}, Case{&c, 40}, Case{&wide, 40}, Case{&c, 100}, Case{&c, 100}}) {
+    std::vector<Vec2> fresh;
+    std::vector<Color> colors;
+    ExoplanetGalaxy::FieldStars(*k.config, k.bucket, fresh, colors);
+    const ExoplanetGalaxy::FieldStarSet& kept = ExoplanetGalaxy::FieldStarsOf(*k.config, k.bucket);
+    ASSERT_EQ(kept.positions.size(), fresh.size()) << k.bucket;
+    ASSERT_EQ(kept.colors.size(), colors.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      ASSERT_EQ(kept.positions[i].x, fresh[i].x) << k.bucket << " star " << i;
+      ASSERT_EQ(kept.positions[i].y, fresh[i].y) << k.bucket << " star " << i;
+      ASSERT_EQ(kept.colors[i].a, colors[i].a);
+    }
+  }
+}
+
 TEST(ExoplanetGalaxyTest, FarGalaxiesAreCappedAndLieOnTheirRing) {
   struct Case {
     std::int32_t asked;

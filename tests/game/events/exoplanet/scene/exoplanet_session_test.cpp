@@ -159,6 +159,42 @@ TEST_F(ExoplanetSessionTest, MinimapLayersAndTaps) {
 
 // The configured shaders and font are taken by name; a name the program does not know, or none,
 // leaves the built-in one, and every unknown name of an entry is told in one log line.
+// The map stands clear of every system the view shows: in portrait only the own system shows and
+// the map keeps the top right; in landscape the neighbours fill the band's row to both sides.
+TEST_F(ExoplanetSessionTest, TheMinimapStandsClearOfTheSystemsInView) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{720, 1280}, Shape{720, 1560}, Shape{1280, 720}}) {
+    const std::string what = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    camera->SetAspect(static_cast<float>(shape.w) / static_cast<float>(shape.h));
+    for (int i = 0; i < 120; ++i) {
+      now += 1.0f / 60;
+      session->StepWith(ExoplanetInputFrame{.screen_width = shape.w, .screen_height = shape.h}, 1.0f / 60, now);
+    }
+    const ExoplanetView& view = session->Model().view();
+    const float w = static_cast<float>(shape.w), h = static_cast<float>(shape.h);
+    namespace mm = exoplanet_minimap;
+    const mm::Place at = mm::PlaceFor(w, h, view.BandBottom() * h);
+    // The map's box in pixels, y up from the bottom (the safe area is the whole screen here).
+    const float left = w - mm::kSize - mm::kEdge, bottom = at.anchor.y > 0.5f ? h - mm::kEdge - mm::kSize : mm::kEdge;
+    const Rect map{left, bottom, mm::kSize, mm::kSize};
+    int seen = 0;
+    for (const ExoplanetSystem& sys : session->Model().Systems()) {
+      const Vec2 d = view.ToScreenAxes(sys.centre - view.focus()) / view.PixelWorld();
+      const Vec2 c{w / 2 + d.x, view.BandMiddle() * h + d.y};
+      // Its outermost orbit with a planet's room (as the view fits a system).
+      const auto& cd = config.data();
+      const float r = (cd.FirstOrbitRadius + cd.OrbitSpacing * static_cast<float>(std::max(sys.orbits, 1) - 1) + 1.1f) / view.PixelWorld();
+      if (c.x + r < 0 || c.x - r > w || c.y + r < 0 || c.y - r > h) continue;
+      ++seen;
+      const bool apart = c.x + r <= map.xMin() || c.x - r >= map.xMax() || c.y + r <= map.yMin() || c.y - r >= map.yMax();
+      EXPECT_TRUE(apart) << what << ": the map covers " << sys.name << "'s system";
+    }
+    EXPECT_GE(seen, shape.w > shape.h ? 2 : 1) << what;
+  }
+}
+
 TEST_F(ExoplanetSessionTest, TheSceneTakesTheConfiguredShadersAndTellsUnknownNamesOnce) {
   struct Case {
     const char* overrides;

@@ -5,6 +5,9 @@
 
 #include "game/events/exoplanet/screens/exoplanet_screen_models.h"
 #include "game/events/exoplanet/screens/exoplanet_screens.h"
+#include "game/events/exoplanet/screens/exoplanet_planet_icons.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/theme.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "tests/game/events/exoplanet/screens/exoplanet_test_scope.h"
 
@@ -193,6 +196,34 @@ TEST(ExoplanetScreens, RewardTextsShowTheModesPointsWithTheirGlyph) {
   EXPECT_EQ(s.reward_text({"ExoplanetPoints", 50}), ExoplanetEconomy::FormatPoints(BigDouble(50)));
   EXPECT_NE(s.reward_text({"Gem", 300}).find("300"), std::string::npos);
   EXPECT_EQ(s.format_score(EventScore::FromValue(6920)), ExoplanetEconomy::FormatPoints(BigDouble(6920)));
+  // The result counts what it pays "x" and the number, each after its glyph.
+  ASSERT_TRUE(s.result_reward_text);
+  EXPECT_EQ(s.result_reward_text({"ExoplanetPoints", 50}), ui::kit::SpriteTag(kIconCredits) + " x50");
+  EXPECT_EQ(s.result_reward_text({"Gem", 300}), ui::kit::SpriteTag(kIconGem) + " x300");
+  EXPECT_EQ(s.result_reward_text({"ChestLarge", 1}), ui::kit::SpriteTag(kIconChest) + " Large Chest x1");
+}
+
+// The board's header of the own system: its newest planet's picture and the planets built of all
+// there are, on the bar and in figures; the first planet's picture before any is built.
+TEST(ExoplanetScreens, TheBoardHeaderShowsTheOwnSystemsPlanetsBuilt) {
+  ExoplanetTestScope scope;
+  ExoplanetPopupsDemo& demo = scope.Make();
+  const EventScreens s = ExoplanetScreens::Of(demo.event());
+  ASSERT_TRUE(s.board_stage);
+  const ExoplanetEventConfig& config = demo.event().config();
+  const std::int32_t count = config.GeneratorCount();
+  const std::int32_t built = demo.event().events().PlanetsBuilt();
+  ASSERT_GT(count, 1);
+  ASSERT_GT(built, 0);
+  const BoardStage stage = s.board_stage();
+  EXPECT_EQ(stage.name, "My System");
+  EXPECT_EQ(stage.progress_text, std::to_string(built) + "/" + std::to_string(count));
+  EXPECT_FLOAT_EQ(stage.progress01, static_cast<float>(built) / static_cast<float>(count));
+  EXPECT_EQ(stage.icon, ExoplanetPlanetIcons::Get(config, built - 1));
+  ASSERT_NE(stage.icon, nullptr);
+  EXPECT_NE(ExoplanetPlanetIcons::Get(config, 0), ExoplanetPlanetIcons::Get(config, 1)) << "each planet its own colours";
+  EXPECT_EQ(ExoplanetPlanetIcons::Get(config, count), nullptr);
+  EXPECT_EQ(ExoplanetPlanetIcons::Get(config, -1), nullptr);
 }
 
 // The board's planets column and the result's line: the planets each member has built, the own

@@ -268,6 +268,50 @@ TEST_F(SolarViews, TheStopCompletedPopupHandsItsGemsOnce) {
   EXPECT_EQ(released, 0) << "flown, not released as well";
 }
 
+// The popup shows the cleared stop's own planet, the picture every other solar screen draws for
+// it, beside the gems and the rank; a supernova stage has none, and no empty box stands for it.
+TEST_F(SolarViews, TheStopCompletedPopupShowsTheStopsPicture) {
+  struct Case {
+    const char* what;
+    bool wide;
+    bool supernova;
+  };
+  for (const Case& c : {Case{"a named stop, tall", false, false}, Case{"a named stop, wide", true, false},
+                        Case{"a supernova stage", false, true}}) {
+    TearDown();
+    SetUp();
+    Start();
+    const SolarEventConfig& config = demo->solar().config();
+    SolarStopResult stop;
+    stop.completed_stop = c.supernova ? static_cast<std::int32_t>(config->Stops.size()) + 1 : 4;
+    ASSERT_EQ(config.IsSupernova(stop.completed_stop), c.supernova) << c.what;
+    stop.stop_name = config.StopName(stop.completed_stop);
+    stop.rank_before = 14;
+    stop.solar_gems_awarded = 120;
+    ASSERT_TRUE(popups->Open(SolarPopups::StopCompleted, {}, false, gameui::HandOver(stop)));
+    Frames();
+    SolarStopCompletedPopup* p = Open<SolarStopCompletedPopup>();
+    ASSERT_TRUE(p && p->StopIcon) << c.what;
+    p->LayOut(c.wide);
+    EXPECT_EQ(p->StopIcon->gameObject()->activeSelf(), !c.supernova) << c.what;
+    if (c.supernova) continue;
+    EXPECT_EQ(p->StopIcon->sprite().get(), SolarStopIcons::Get(config, 4).get()) << c.what << ": the stop's own picture";
+    // Inside the panel, under the title's line and above the board's rows and the buttons.
+    auto box = [](ui::RectTransform* r) {
+      Vec3 w[4];
+      r->GetWorldCorners(w);
+      return Rect::MinMaxRect(w[0].x, w[0].y, w[2].x, w[2].y);
+    };
+    const Rect icon = box(p->StopIcon->rectTransform()), panel = box(p->PanelRect()), board = box(p->BoardRect.get());
+    const Rect next = box(p->NextText->rectTransform()), go = box(p->BoostButton->GetComponent<ui::RectTransform>());
+    EXPECT_GT(icon.width, 0) << c.what;
+    EXPECT_GE(icon.xMin(), panel.xMin()) << c.what;
+    EXPECT_LE(icon.yMax(), next.yMin() + 0.5f) << c.what << ": below the next stop's line";
+    EXPECT_GT(icon.yMin(), go.yMax()) << c.what << ": above the buttons";
+    EXPECT_TRUE(icon.xMax() <= board.xMin() || icon.yMin() >= board.yMax()) << c.what << ": clear of the board";
+  }
+}
+
 TEST_F(SolarViews, TheCollectorPaysOnceThroughItsButton) {
   Start({.collector_seconds = 12 * 360});
   int flights = 0;

@@ -2,6 +2,8 @@
 // the reward table's planet rows and check, the board's planet panel.
 #include <gtest/gtest.h>
 
+#include "engine/render/icon_sheet.h"
+#include "engine/ui/kit/theme.h"
 #include "game/events/terraform/popups/terraform_popup_models.h"
 #include "game/localization/localization.h"
 #include "tests/game/events/terraform/popups/terraform_popups_fixture.h"
@@ -88,6 +90,11 @@ TEST_F(TerraformPopupsTest, TheBoardRowsShowEachMembersPlanet) {
     EXPECT_EQ(cell.text, Event().config().PlanetName(std::max(1, planet)));
   }
   EXPECT_NE(s->row_stage(1).icon, nullptr) << "a planet's icon";
+  // The result counts what it pays "x" and the number, each after its glyph.
+  ASSERT_TRUE(s->result_reward_text);
+  EXPECT_EQ(s->result_reward_text({TerraformRewardNames::kPoints, 120}), ui::kit::SpriteTag(kIconCrystal) + " x120");
+  EXPECT_EQ(s->result_reward_text({"Gem", 300}), ui::kit::SpriteTag(kIconGem) + " x300");
+  EXPECT_EQ(s->result_reward_text({"ChestLarge", 1}), ui::kit::SpriteTag(kIconChest) + " Large Chest x1");
   EXPECT_EQ(s->own_stage(), 4);
   Event().state().Run().RunKey = "2026-12-01";
   EXPECT_EQ(s->own_stage(), 1) << "outside the run: the route's start";

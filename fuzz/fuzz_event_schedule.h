@@ -1,0 +1,61 @@
+#pragma once
+// The event schedule the server-side targets run their modes on: every mode on, the tournament
+// with buckets of three and rewards for its top ranks, so a settlement leaves a result to claim;
+// and, per mode, the first hour its window is open, searched once (the search costs more than
+// the rest of an input).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "game/events/shared/event_schedule.h"
+#include "game/events/shared/events_config.h"
+
+namespace orv::fuzz {
+
+inline constexpr const char* kEventSchedule = R"({
+  "alwaysOn": false,
+  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
+    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
+    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
+                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
+})";
+
+inline constexpr std::int64_t kScheduleTuesday = 1'798'502'400;  // 2026-12-29, midnight UTC
+
+inline const events::EventsConfig& FuzzEventsConfig() {
+  static const events::EventsConfig config = [] {
+    std::string error;
+    auto parsed = events::ParseEventsConfig(kEventSchedule, &error);
+    ORV_FUZZ_CHECK(parsed.has_value());
+    return *parsed;
+  }();
+  return config;
+}
+
+// The first hour from that Tuesday on, within six weeks, when the mode's window is open (its
+// line-up turn, for the rotating ones), and that window; the search's end when there is none.
+struct ModeOpening {
+  std::int64_t start = 0;
+  events::EventWindow window;
+};
+
+inline const ModeOpening& OpeningOf(events::EventModeId id) {
+  static const std::vector<ModeOpening> openings = [] {
+    std::vector<ModeOpening> out;
+    const online::LineupPlan lineup = FuzzEventsConfig().Lineup();
+    events::WindowContext ctx;
+    ctx.lineup = &lineup;
+    for (int mode = 0; mode <= static_cast<int>(events::EventModeId::Terraform); ++mode) {
+      const events::EventSchedule schedule = FuzzEventsConfig().ScheduleOf(static_cast<events::EventModeId>(mode));
+      ModeOpening o{kScheduleTuesday + 3600, {}};
+      o.window = schedule.WindowAt(o.start, ctx);
+      for (int hour = 0; hour < 42 * 24 && !o.window.IsActive; ++hour) o.window = schedule.WindowAt(o.start += 3600, ctx);
+      out.push_back(o);
+    }
+    return out;
+  }();
+  return openings.at(static_cast<std::size_t>(id));
+}
+
+}  // namespace orv::fuzz
