@@ -5,16 +5,15 @@
 // a window is running at any time; the clock is the test's.
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <thread>
 
 #include "services/store/store_receipt.h"
-#include "tests/server/test_server.h"
+#include "tests/server/event_api_fixture.h"
 
 namespace orv::server::testing {
 namespace {
 
-constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
+constexpr std::int64_t kTuesday = kEventTestTuesday;
 constexpr std::int64_t kHalfHourMs = 1'800'000;
 
 // Each mode at its built-in growth; claims not held back by a spacing of 0 s elsewhere.
@@ -33,26 +32,9 @@ Json MemberOf(const Json& answer, const char* name) {
   return it != answer.end() && it->is_object() ? *it : Json::object();
 }
 
-class EventScoresApi : public ::testing::Test {
+class EventScoresApi : public EventApiTest {
  protected:
-  EventScoresApi()
-      : server_([this](ServerSettings& s) {
-          const std::string path = dir_.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;
-          s.store_receipt_key = receipt_key_;
-          s.products_file = std::string(ORV_SOURCE_DIR) + "/assets/store/products.json";
-        }) {
-    server_.SetNowMs((kTuesday + 3600) * 1000);
-  }
-
-  Answer Call(const std::string& fn, const Json& body, const TestServer::Session& s) {
-    return server_.Post("/functions/" + fn, body, s.id_token);
-  }
-  Answer Call(const std::string& fn, const std::string& raw, const TestServer::Session& s) {
-    return server_.Post("/functions/" + fn, raw, s.id_token);
-  }
+  EventScoresApi() : EventApiTest(kSchedule) {}
 
   // A purchase of `product` at its dollar price for `s`'s account, signed by the store or, with
   // `forged`, by another key; the server's answer.
@@ -63,10 +45,7 @@ class EventScoresApi : public ::testing::Test {
     return server_.Post("/functions/verifypurchase", Json{{"receipt", text}, {"productId", product}}, s.id_token);
   }
 
-  Bytes receipt_key_ = codec::RandomBytes(32);
   int receipts_ = 0;
-  TempDir dir_;
-  TestServer server_;
 };
 
 // Per mode: half an hour after the join a first score may reach the start + half the hourly
@@ -80,13 +59,13 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, start at the join}: tournament {60, 30}, solar, asteroid {40, 10}; dyson
-      // and exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.5
-      // (their lines); gates levels rise one a report.
+      // growth {perHour, start at the join}: tournament {60, 30}, solar {40, 10}; dyson and
+      // exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.6, asteroid
+      // 18.35 (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
-      {"joinasteroidevent", "submitasteroidscore", "", 30, 30.0043, 999999},
-      {"jointerraformevent", "submitterraformscore", "", 21.49, 21.51, 999999},
+      {"joinasteroidevent", "submitasteroidscore", "", 18.34, 18.36, 999999},
+      {"jointerraformevent", "submitterraformscore", "", 21.59, 21.61, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
       {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
       {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
@@ -311,7 +290,8 @@ struct Bound {
 };
 const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
 const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
-const Bound kTerraformBound{15.15, 300, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}};
+const Bound kAsteroidBound{6, 1000, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}};
+const Bound kTerraformBound{15.55, 300, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -322,9 +302,9 @@ struct ModeBound {
 const ModeBound kModeBounds[] = {
     {"jointournament", "submittournamentscore", "", {30, 60}},
     {"joinsolarevent", "submitsolarscore", "", {10, 40}},
-    {"joinasteroidevent", "submitasteroidscore", "", {10, 40}},
+    {"joinasteroidevent", "submitasteroidscore", "", kAsteroidBound},
     {"jointerraformevent", "submitterraformscore", "", kTerraformBound},
-    {"joingatesevent", "submitgateslevel", "level", {10, 120}},
+    {"joingatesevent", "submitgateslevel", "level", {10, 195}},
     {"joindysonevent", "submitdysonscore", "points", kDysonBound},
     {"joinexoplanetevent", "submitexoplanetscore", "points", kExoplanetBound},
 };
@@ -359,7 +339,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   struct Run {
     const char* join;
     const char* submit;
-    std::vector<Point> points;
+    std::vector<Point> points;  // a big number's run: `cells` is its stage
+    const char* stage = "";     // a big number's stage member; "" for points
   };
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
@@ -374,7 +355,9 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       {"jointerraformevent", "submitterraformscore", {
         {0.0028, 14.084, 7}, {0.0083, 17.148, 9}, {0.0167, 19.130, 10}, {0.0333, 19.488, 11}, {0.0833, 20.146, 12},
         {0.25, 20.438, 13}, {0.5, 20.837, 14}, {1, 21.252, 15}, {2, 21.495, 15}, {3, 21.708, 16}, {6, 22.031, 16},
-        {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}},
+        {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}, "planet"},
+      {"joinasteroidevent", "submitasteroidscore", {
+        {1.0 / 3600, 4.366, 1}, {0.0028, 6.804, 1}, {0.0083, 8.043, 2}, {0.0167, 9.293, 3}, {0.0333, 10.970, 5}, {0.0833, 14.055, 9}, {0.25, 16.565, 14}, {0.5, 17.610, 16}, {1, 18.287, 17}, {2, 18.851, 19}, {3, 19.208, 19}, {6, 19.715, 20}, {12, 20.148, 21}, {24, 20.547, 22}, {48, 20.978, 23}, {64, 21.139, 23}, {66, 21.158, 23}, {68, 21.174, 23}, {70, 21.190, 23}, {70.9, 21.203, 23}}, "field"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);
@@ -383,7 +366,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
     const std::int64_t joined_ms = server_.now_ms();
     const bool dyson = std::string(run.join) == "joindysonevent";
-    const bool big = std::string(run.join) == "jointerraformevent";  // a big number, the planet its stage
+    const bool big = *run.stage;
     // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
     // cells measured past them are reported as the ring holds them).
     std::int64_t capacity = 24;
@@ -392,7 +375,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       Json body{{"points", std::floor(std::pow(10.0, orders))}};
       if (big) {
         const double whole = std::floor(orders);
-        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {"planet", cells}};
+        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {run.stage, cells}};
       }
       if (dyson) {
         body["cells"] = std::min(cells, capacity);
@@ -423,6 +406,21 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       const Answer r = report(run.points.back().orders + 0.001, kRingRoom, "");
       EXPECT_TRUE(r.body.value("success", false)) << r.text;
       EXPECT_EQ(MemberOf(r.body, "player").value("cells", std::int64_t{0}), kRingRoom) << r.text;
+    }
+  }
+
+  {
+    // Gates: a level won every boss time plus ending (19.5 + 1.1 s, no level is finished sooner),
+    // each reported at once, through the first hour; the bound's room only grows after it.
+    SCOPED_TRACE("submitgateslevel");
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto s = server_.Anonymous();
+    ASSERT_TRUE(Call("joingatesevent", Json::object(), s).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    for (std::int64_t level = 1; level <= 175; ++level) {
+      server_.SetNowMs(joined_ms + level * 20'600);
+      const Answer r = Call("submitgateslevel", Json{{"level", level}}, s);
+      ASSERT_TRUE(r.body.value("improved", false)) << level << ": " << r.text;
     }
   }
 

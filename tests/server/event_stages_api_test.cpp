@@ -3,14 +3,13 @@
 // count within its mode's range (refused outside it, storing nothing), and the one stored only
 // grows through the window, whatever lower count a later report names. Every mode runs always-on,
 // so a window is running at any time; the clock is the test's.
-#include <fstream>
 
-#include "tests/server/test_server.h"
+#include "tests/server/event_api_fixture.h"
 
 namespace orv::server::testing {
 namespace {
 
-constexpr std::int64_t kTuesday = 1800316800;  // 2027-01-19 00:00 UTC
+constexpr std::int64_t kTuesday = kEventTestTuesday;
 
 // A Dyson seat holds 6 home columns four cells high: 24 cells; its growth bound starts high enough
 // for a full seat at once (the cells' bound by the points has tests of its own).
@@ -20,24 +19,9 @@ constexpr const char* kSchedule = R"({
     "growth": {"firstSlack": 6}}
 })";
 
-class EventStagesApi : public ::testing::Test {
+class EventStagesApi : public EventApiTest {
  protected:
-  EventStagesApi()
-      : server_([this](ServerSettings& s) {
-          const std::string path = dir_.File("events.json");
-          std::ofstream(path) << kSchedule;
-          s.events_file = path;
-          s.id_token_ttl_seconds = 60LL * 86400;
-        }) {
-    server_.SetNowMs((kTuesday + 3600) * 1000);
-  }
-
-  Answer Call(const std::string& fn, const Json& body, const TestServer::Session& s) {
-    return server_.Post("/functions/" + fn, body, s.id_token);
-  }
-
-  TempDir dir_;
-  TestServer server_;
+  EventStagesApi() : EventApiTest(kSchedule) {}
 };
 
 TEST_F(EventStagesApi, AStageStaysInItsModesRangeAndOnlyGrows) {

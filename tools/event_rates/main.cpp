@@ -4,37 +4,64 @@
 // whenever its gain reaches a share of the points held; the best of several shares is kept at every
 // time. The Dyson run buys a ring cell whenever one is affordable (claims are always granted here).
 // The terraform run (no prestige, no time warp in its store) is played the same way on its
-// stations, planets and Terra Gem upgrades.
+// stations, planets and Terra Gem upgrades. The asteroid run is played on its real field and fleet,
+// the ships' weapons breaking cells frame by frame; the gates levels through the session.
 //
-//   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0]
+//   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0] [modes] [frames]
 //
 // With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
 // as the store pays them; 86 is one of each of the store's three) are bought at the given time.
+// `modes` is a comma list of dyson, exoplanet, terraform (the default: these three), asteroid
+// (or asteroid-solo, asteroid-fleet: one variant) and gates; `frames` the asteroid run's frame
+// times in seconds (default 0.016667,0.033333,0.05,0.1). The shipped configurations of the
+// asteroid and gates modes are read from the assets folder (ORV_ASSETS, else the checkout's).
 //
-// Prints per mode, at checkpoints: hours, log10 of the best score, and the Dyson cells (the
-// exoplanet orbits, the terraform planet); then for a few hourly rates the least start of a line from the join
-// (orders = start + per_hour x hours) that covers every checkpoint.
+// Prints per mode, at checkpoints: hours, log10 of the best score (gates: the level), and the Dyson
+// cells (the exoplanet orbits, the terraform planet, the asteroid field); then for a few hourly
+// rates the least start of a line from the join (orders = start + per_hour x hours) that covers
+// every checkpoint.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/platform/prefs.h"
+#include "engine/platform/random.h"
+#include "game/events/asteroid/asteroid_event.h"
+#include "game/events/asteroid/asteroid_session.h"
 #include "game/events/dyson/dyson_economy.h"
 #include "game/events/exoplanet/exoplanet_economy.h"
+#include "game/events/framework/scripted_event_server.h"
+#include "game/events/gates/gates_config_io.h"
+#include "game/events/gates/model/gates_level_generator.h"
+#include "game/events/gates/run/gates_autopilot.h"
+#include "game/events/gates/run/gates_session.h"
 #include "game/events/terraform/terraform_economy.h"
+#include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
 
 namespace orv::events {
 namespace {
 
 constexpr std::int64_t kStart = 1'800'000'000;
-const double kCheckpoints[] = {10.0 / 3600, 30.0 / 3600, 1.0 / 60, 2.0 / 60, 5.0 / 60, 0.25, 0.5, 1, 2, 3, 6, 12, 24, 48, 72};
+const std::vector<double> kSparse = {10.0 / 3600, 30.0 / 3600, 1.0 / 60, 2.0 / 60, 5.0 / 60, 0.25, 0.5, 1, 2, 3, 6, 12, 24, 48, 72};
+// Dense: every second for 2 minutes, every 10 s to an hour, every minute to 3 hours, then every
+// 10 minutes.
+std::vector<double> DenseCheckpoints() {
+  std::vector<double> out;
+  for (int s = 1; s <= 120; ++s) out.push_back(s / 3600.0);
+  for (int s = 130; s <= 3600; s += 10) out.push_back(s / 3600.0);
+  for (int m = 61; m <= 180; ++m) out.push_back(m / 60.0);
+  for (int m = 190; m <= 72 * 60; m += 10) out.push_back(m / 60.0);
+  return out;
+}
+std::vector<double> kCheckpoints = kSparse;
 
 struct Sample {
   double hours = 0, orders = 0, cells = 0;
@@ -66,7 +93,7 @@ std::vector<Sample> Play(Economy& e, const Warps& warps, double share, double ho
   const auto ticks = static_cast<std::int64_t>(hours * 3600 / step);
   double clock = 0;
   bool warped = !(warps.hours > 0);
-  for (std::int64_t i = 0; i <= ticks && next < std::size(kCheckpoints); ++i) {
+  for (std::int64_t i = 0; i <= ticks && next < kCheckpoints.size(); ++i) {
     for (bool x5 : {false, true})
       if (!e.BoostActive(x5)) e.TryUseBoost(x5);
     if (!warped && clock / 3600 >= warps.at_hours) {
@@ -102,10 +129,16 @@ std::vector<Sample> Play(Economy& e, const Warps& warps, double share, double ho
 void Report(const char* mode, const char* own, const std::vector<Sample>& best) {
   std::printf("%s\n  hours      log10(points)  %s\n", mode, own);
   for (const Sample& s : best) std::printf("  %9.4f  %13.3f  %5.0f\n", s.hours, s.orders, s.cells);
-  for (double per_hour : {300.0, 20.0, 2.0, 0.5, 0.3, 0.05, 0.02, 0.01}) {
-    double start = 0;
-    for (const Sample& s : best) start = std::max(start, s.orders - per_hour * s.hours);
-    std::printf("  per hour %6.2f: start %.3f covers every checkpoint\n", per_hour, start);
+  // A score only grows: a line covers the run between two checkpoints when it stands at the later
+  // one's score already at the earlier one (from the join to the first checkpoint, at the start).
+  for (double per_hour : {300.0, 100.0, 20.0, 5.0, 2.0, 0.5, 0.3, 0.1, 0.05, 0.02, 0.01, 0.005, 0.003}) {
+    double start = 0, between = 0;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+      start = std::max(start, best[i].orders - per_hour * best[i].hours);
+      between = std::max(between, best[i].orders - per_hour * (i ? best[i - 1].hours : 0));
+    }
+    std::printf("  per hour %6.3f: start %.3f covers every checkpoint, %.3f the run between them\n", per_hour, start,
+                between);
   }
 }
 
@@ -117,57 +150,66 @@ void Keep(std::vector<Sample>& best, const std::vector<Sample>& run) {
 
 const double kShares[] = {0.1, 0.5, 1, 3, 1e300};
 
-void Dyson(const Warps& warps, double hours, double step) {
+// The Dyson and exoplanet runs: both bundles owned (their prestige multipliers and points), every
+// prestige share played from a fresh save, the best kept at every checkpoint. `Mode` names the
+// economy, its state and upgrade kinds, and how a run begins and buys the mode's own kind.
+template <class Mode>
+void PlayIdle(const Warps& warps, double hours, double step) {
+  using Economy = typename Mode::Economy;
   std::vector<Sample> best;
   for (double share : kShares) {
     SetPrefs(std::make_unique<MemoryPreferenceStore>());  // every run from a fresh save
-    DysonEventConfig config;
+    typename Economy::Config config;
     const auto& d = config.data();
-    DysonEventState state;
+    typename Mode::State state;
     state.EnsureRunFor("w1");
     std::int64_t now = kStart;
-    DysonEconomy e(&config, state, HostFor(now, d.BundleA.PrestigeMultiplier * d.BundleB.PrestigeMultiplier));
-    e.AddPoints(BigDouble(static_cast<double>(d.BundleA.DysonPoints + d.BundleB.DysonPoints)));
-    e.Enter();
-    using K = DysonUpgradeKind;
-    Keep(best, Play<DysonEconomy, K>(
-                   e, warps, share, hours, step, now, {K::Output, K::Speed, K::Storage},
-                   [&] {
-                     while (e.BuyExpand()) {
-                     }
-                   },
-                   [&] { return static_cast<double>(e.Cells()); }));
+    Economy e(&config, state, HostFor(now, d.BundleA.PrestigeMultiplier * d.BundleB.PrestigeMultiplier));
+    e.AddPoints(BigDouble(static_cast<double>(Mode::Points(d.BundleA) + Mode::Points(d.BundleB))));
+    Mode::Begin(e);
+    Keep(best, Play<Economy, typename Mode::Kind>(
+                   e, warps, share, hours, step, now, Mode::Kinds(), [&] { Mode::BuyOwn(e); },
+                   [&] { return Mode::Own(e); }));
   }
-  Report("dyson", "cells", best);
+  Report(Mode::kName, Mode::kOwn, best);
 }
 
-void Exoplanet(const Warps& warps, double hours, double step) {
-  std::vector<Sample> best;
-  for (double share : kShares) {
-    SetPrefs(std::make_unique<MemoryPreferenceStore>());
-    ExoplanetEventConfig config;
-    const auto& d = config.data();
-    ExoplanetEventState state;
-    state.EnsureRunFor("w1");
-    std::int64_t now = kStart;
-    ExoplanetEconomy e(&config, state, HostFor(now, d.BundleA.PrestigeMultiplier * d.BundleB.PrestigeMultiplier));
-    e.AddPoints(BigDouble(static_cast<double>(d.BundleA.ExoplanetPoints + d.BundleB.ExoplanetPoints)));
-    e.ResetToStart();
-    using K = ExoplanetUpgradeKind;
-    Keep(best, Play<ExoplanetEconomy, K>(
-                   e, warps, share, hours, step, now, {K::NewOrbit, K::Output, K::Speed, K::Storage}, [] {},
-                   [&] { return static_cast<double>(e.Orbits()); }));
+struct DysonMode {
+  using Economy = DysonEconomy;
+  using State = DysonEventState;
+  using Kind = DysonUpgradeKind;
+  static constexpr const char* kName = "dyson";
+  static constexpr const char* kOwn = "cells";
+  static std::int64_t Points(const DysonBundleDef& b) { return b.DysonPoints; }
+  static void Begin(Economy& e) { e.Enter(); }
+  static std::vector<Kind> Kinds() { return {Kind::Output, Kind::Speed, Kind::Storage}; }
+  static void BuyOwn(Economy& e) {
+    while (e.BuyExpand()) {
+    }
   }
-  Report("exoplanet", "orbits", best);
-}
+  static double Own(const Economy& e) { return static_cast<double>(e.Cells()); }
+};
+
+struct ExoplanetMode {
+  using Economy = ExoplanetEconomy;
+  using State = ExoplanetEventState;
+  using Kind = ExoplanetUpgradeKind;
+  static constexpr const char* kName = "exoplanet";
+  static constexpr const char* kOwn = "orbits";
+  static std::int64_t Points(const ExoplanetBundleDef& b) { return b.ExoplanetPoints; }
+  static void Begin(Economy& e) { e.ResetToStart(); }
+  static std::vector<Kind> Kinds() { return {Kind::NewOrbit, Kind::Output, Kind::Speed, Kind::Storage}; }
+  static void BuyOwn(Economy&) {}
+  static double Own(const Economy& e) { return static_cast<double>(e.Orbits()); }
+};
 
 // The terraform run has no prestige and no time warp: the stations opened and levelled cheapest
 // first, the planet completed when every station is maxed, the Terra Gem upgrades bought cheapest
 // first, the x2 and x5 boosts always running at no cost, the rewarded-ad boost always at its
 // ladder's top, the collector emptied, both bundles owned and one of each gem pack bought at once.
-void Terraform(double hours, double step) {
+void Terraform(const std::string& assets, double hours, double step) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
-  TerraformEventConfig config;
+  const TerraformEventConfig config = LoadTerraformConfig(assets);
   const auto& d = config.data();
   TerraformEventState state;
   state.StartRunFor("w1", config);
@@ -188,7 +230,7 @@ void Terraform(double hours, double step) {
   std::vector<Sample> out;
   std::size_t next = 0;
   const auto ticks = static_cast<std::int64_t>(hours * 3600 / step);
-  for (std::int64_t i = 0; i <= ticks && next < std::size(kCheckpoints); ++i) {
+  for (std::int64_t i = 0; i <= ticks && next < kCheckpoints.size(); ++i) {
     for (bool x5 : {false, true})
       if (!e.BoostActive(x5)) {
         e.AwardDirect(e.BoostCost(x5));
@@ -225,6 +267,192 @@ void Terraform(double hours, double step) {
   Report("terraform", "planet", out);
 }
 
+// The asteroid run is played on its real field and fleet: the session builds each field, flies the
+// fleet in and the ships' weapons fire and break cells at a fixed frame. Its score is the ACR the
+// run earned. Every weapon unlock and level bought cheapest first the moment it is affordable (the
+// first pick of each draw), every ship and slot and fleet upgrade bought as soon as the event gems
+// pay, the x2 and x5 boosts always running at no cost, the ad boost always at its ladder's top, the
+// collector emptied every frame, both bundles and one of each gem pack owned at the join. The
+// solo and fleet variants are both played and the best kept at every checkpoint.
+std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save_for_ships, double hours,
+                                 double frame) {
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  EngineRandom::InitState(7);
+  Balance::ResetToDefaults();
+  std::string error;
+  const EventsConfig schedule = *ParseEventsConfig(R"({"alwaysOn": true})", &error);
+  ScriptedEventServer server(EventModeId::Asteroid);
+  double clock = 0;
+  AsteroidEvent::Sources src;
+  src.functions = &server.functions();
+  std::int64_t base = kStart;
+  src.clock = {[&clock, &base] { return base + static_cast<std::int64_t>(clock); }, [&clock] { return 1000 + clock; }};
+  src.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+  src.planets_completed = [] { return 1000; };
+  AsteroidEvent event(schedule, LoadAsteroidConfig(assets), src);
+  // Joined at the window's start, so the whole window is played; the run stops at its end.
+  const EventWindow window = event.system().Window();
+  base = window.StartsAt;
+  const std::int64_t ends = window.EndsAt;
+  std::fprintf(stderr, "asteroid: the window runs from %lld to %lld\n", static_cast<long long>(base),
+               static_cast<long long>(ends));
+  server.SetBucket(event.system().Window(), {.members = 3, .own_rank = 2});
+  std::string refusal = "no answer";
+  event.Join(solo, [&refusal](const BoardReply& r) { refusal = r.answer.success ? "" : r.answer.error + " " + r.answer.message; });
+  if (!event.system().IsJoined() || !event.TryEnter()) {
+    std::fprintf(stderr, "asteroid: the window could not be joined (%s, active %d)\n", refusal.c_str(),
+                 event.system().Window().IsActive ? 1 : 0);
+    return {};
+  }
+  AsteroidRun& run = event.run();
+  for (const char* id : {AsteroidShop::kBundleA, AsteroidShop::kBundleB, AsteroidShop::kPackSmall,
+                         AsteroidShop::kPackMedium, AsteroidShop::kPackLarge})
+    run.shop.GrantToRun(id);
+  AsteroidSession session(event, run::PlayerShip{}, AsteroidCameraSettings{}, 720.0f / 1280, 1280);
+  session.completed_popup = [](const AsteroidFieldCompletion&, std::function<void()>) { return false; };
+  constexpr float kAdTop = 5.0f;  // the rewarded-ad ladder's highest multiplier
+  AsteroidEconomy& e = run.economy;
+  std::vector<Sample> out;
+  std::size_t next = 0;
+  const auto frames = static_cast<std::int64_t>(hours * 3600 / frame);
+  for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size() && base + clock < ends; ++i) {
+    for (bool x5 : {false, true})
+      if (!run.boosts.IsActive(x5) && run.boosts.CanUseNow()) {
+        run.gems.AwardDirect(run.boosts.Cost(x5), "boost");
+        run.boosts.TryUse(x5);
+      }
+    if (!run.ad_boost.IsFull()) run.ad_boost.Grant(kAdTop);
+    run.collector.Collect();
+    // Event gems: ships and slots first (more weapons firing), then the fleet upgrades cheapest first.
+    for (bool bought = true; bought;) {
+      bought = false;
+      for (std::int32_t ship = 0; ship < e.ShipCount(); ++ship)
+        if (e.ShipNextCost(ship) != kAsteroidUnpayable && run.gems.CanAfford(e.ShipNextCost(ship)))
+          bought = e.TryBuyShip(ship) || bought;
+      // Saving for the ships: no fleet upgrade while a ship or slot is still to buy.
+      bool ships_left = false;
+      for (std::int32_t ship = 0; ship < e.ShipCount(); ++ship)
+        ships_left = ships_left || e.ShipNextCost(ship) != kAsteroidUnpayable;
+      std::int32_t cheapest = -1;
+      for (std::int32_t k = 0; k < kAsteroidUpgradeKindCount && !(save_for_ships && ships_left); ++k) {
+        const auto kind = static_cast<AsteroidUpgradeKind>(k);
+        if (!run.upgrades.IsMaxed(kind) && run.upgrades.CanAfford(kind) &&
+            (cheapest < 0 || run.upgrades.NextCost(kind) < run.upgrades.NextCost(static_cast<AsteroidUpgradeKind>(cheapest))))
+          cheapest = k;
+      }
+      if (cheapest >= 0) bought = run.upgrades.TryBuy(static_cast<AsteroidUpgradeKind>(cheapest)) || bought;
+    }
+    // ACR: the next unlock or a level, cheapest first, while any is affordable.
+    for (bool bought = true; bought;) {
+      bought = false;
+      std::int32_t level = -1;
+      for (std::int32_t w = 0; w < e.WeaponCount(); ++w)
+        if (e.IsWeaponOwned(w) && (level < 0 || e.LevelCost(w) < e.LevelCost(level))) level = w;
+      const bool unlock = e.CanAffordUnlock() && (level < 0 || e.NextUnlockCost() <= e.LevelCost(level));
+      if (unlock) {
+        for (std::int32_t w : e.GetOrRollPicks(3)) {
+          std::int32_t ship = 0;
+          while (ship < e.ShipCount() && !e.IsOnEveryShip(w) && !e.HasFreeSlot(ship)) ++ship;
+          if (e.TryUnlock(w, ship)) {
+            bought = true;
+            break;
+          }
+        }
+      }
+      if (!bought && level >= 0 && e.Wallet() >= e.LevelCost(level)) bought = e.TryLevelUp(level);
+    }
+    session.Update(static_cast<float>(frame), false);
+    clock += frame;
+    if (clock / 3600 >= kCheckpoints[next] - 1e-9) {
+      const BigDouble score = event.state().Run().Earned;
+      out.push_back({kCheckpoints[next], score >= BigDouble(1) ? score.Log10() : 0,
+                     static_cast<double>(event.state().Field())});
+      // A long run says where it stands as it goes.
+      std::fprintf(stderr, "asteroid %s%s, frame %.4f s: %.4f h, %.3f orders, field %d\n", solo ? "solo" : "fleet",
+                   save_for_ships ? " ships" : "", frame,
+                   out.back().hours, out.back().orders, event.state().Field());
+      ++next;
+    }
+  }
+  return out;
+}
+
+// Every frame time a device may run at (the client paces to 60 a second; the session takes at most
+// 0.1 s of motion a frame), each variant; the best kept at every checkpoint.
+void Asteroid(const std::string& assets, const std::string& variants, const std::string& gems,
+              const std::vector<double>& frames, double hours) {
+  std::vector<Sample> best;
+  for (double frame : frames)
+    for (bool solo : {true, false})
+      for (bool save : {false, true})
+        if ((variants.empty() || variants == (solo ? "solo" : "fleet")) && (gems.empty() || gems == (save ? "ships" : "cheapest"))) {
+          const std::vector<Sample> run = PlayAsteroid(assets, solo, save, hours, frame);
+          std::printf("asteroid %s, gems %s, at a frame of %.4f s:", solo ? "solo" : "fleet", save ? "for the ships first" : "cheapest first", frame);
+          for (const Sample& s : run) std::printf(" %.3f", s.orders);
+          std::printf("\n");
+          Keep(best, run);
+        }
+  Report("asteroid", "field", best);
+}
+
+// A gates level is won only by breaking its boss, which the level's plan brings in at its boss
+// time; the world steps 1/60 s of game time for each 1/60 s of the frames (no faster with any
+// device), and the report follows the ending. So no level is finished sooner than its boss time
+// plus the ending, whoever plays it. Levels 1 to `played` are played through the session by the
+// autopilot with every upgrade at its cap (the best army any player can field) to show the
+// measured wins take at least that; the boss time of every level up to `planned` is read from the
+// generator. The fastest climb is then a won level every boss time plus ending, one after another
+// with no lobby time, each reported at once (the spacing is shorter).
+void Gates(const std::string& assets, double hours, int played, int planned) {
+  const gates::GatesEventConfig event = gates::LoadGatesEventConfig(assets);
+  const gates::GatesConfig& cfg = event.Gameplay;
+  gates::GatesSession session(cfg);
+  session.Upgrades = {cfg.UpgradeCap, cfg.UpgradeCap, cfg.UpgradeCap, cfg.UpgradeCap};
+  double least_win = 1e9, least_margin = 1e9;
+  int won = 0;
+  for (int level = 1; level <= played; ++level) {
+    session.Prepare(level);
+    std::optional<gates::GatesRunOutcome> got;
+    session.Begin([&got](const gates::GatesRunOutcome& o) { got = o; });
+    gates::GatesAutopilot pilot;
+    constexpr float kStep = gates::GatesWorld::Step;
+    int frames = 0;
+    for (; frames < 60 * 120 && !got; ++frames)
+      session.Frame({.dt = kStep, .unscaled_dt = kStep, .drag = pilot.Drag(*session.World(), session.TargetX()),
+                     .held = true});
+    if (!got || !got->Won()) continue;
+    ++won;
+    const double seconds = frames * static_cast<double>(kStep);
+    least_win = std::min(least_win, seconds);
+    least_margin = std::min(least_margin, seconds - (session.LevelDef()->Boss.Time + gates::GatesSession::EndingSeconds));
+  }
+  std::printf("gates\n  levels 1-%d played at every upgrade's cap: %d won; the quickest win took %.2f s, at least "
+              "%.2f s more than its boss time plus the ending\n",
+              played, won, least_win, least_margin);
+  // The fastest climb: level n is reached after the boss times plus endings of levels 1 to n.
+  std::vector<double> reached;  // seconds to finish each level
+  double t = 0, least_boss = 1e9;
+  for (int level = 1; level <= planned && t <= hours * 3600; ++level) {
+    const double boss = gates::GatesLevelGenerator::Generate(cfg, level).Boss.Time;
+    least_boss = std::min(least_boss, boss);
+    t += boss + gates::GatesSession::EndingSeconds;
+    reached.push_back(t);
+  }
+  std::printf("  the least boss time of levels 1-%zu: %.2f s\n  hours      level\n", reached.size(), least_boss);
+  std::vector<Sample> out;
+  for (double h : kCheckpoints) {
+    if (h > hours) break;
+    const auto n = std::upper_bound(reached.begin(), reached.end(), h * 3600) - reached.begin();
+    out.push_back({h, static_cast<double>(n), 0});
+    std::printf("  %9.4f  %9ld\n", h, static_cast<long>(n));
+  }
+  for (double per_hour : {120.0, 150.0, 175.0, 180.0, 200.0}) {
+    double start = 0;
+    for (const Sample& s : out) start = std::max(start, s.orders - per_hour * s.hours);
+    std::printf("  per hour %6.2f: start %.3f covers every checkpoint\n", per_hour, start);
+  }
+}
+
 }  // namespace
 }  // namespace orv::events
 
@@ -235,9 +463,24 @@ int main(int argc, char** argv) {
   SaveScheduler::EnsureRunner = [] {};
   SaveScheduler::Attach([] { return 0.0; });
   const events::Warps warps{argc > 3 ? std::atof(argv[3]) : 0, argc > 4 ? std::atof(argv[4]) : 0};
-  events::Dyson(warps, hours, step);
-  events::Exoplanet(warps, hours, step);
-  events::Terraform(hours, step);
+  const std::string modes = argc > 5 ? argv[5] : "dyson,exoplanet,terraform";
+  if (std::getenv("ORV_RATES_DENSE")) events::kCheckpoints = events::DenseCheckpoints();
+  std::vector<double> frames;
+  for (std::string list = argc > 6 ? argv[6] : "0.016667,0.033333,0.05,0.1"; !list.empty();) {
+    const std::size_t comma = list.find(',');
+    frames.push_back(std::clamp(std::atof(list.substr(0, comma).c_str()), 0.001, 0.1));
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+  }
+  const std::string assets = std::getenv("ORV_ASSETS") ? std::getenv("ORV_ASSETS") : ORV_SOURCE_DIR "/assets";
+  const auto wanted = [&modes](const char* mode) { return ("," + modes + ",").find(std::string(",") + mode + ",") != std::string::npos; };
+  if (wanted("dyson")) events::PlayIdle<events::DysonMode>(warps, hours, step);
+  if (wanted("exoplanet")) events::PlayIdle<events::ExoplanetMode>(warps, hours, step);
+  if (wanted("terraform")) events::Terraform(assets, hours, step);
+  if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
+  for (const char* variant : {"", "solo", "fleet"})
+    if (wanted((std::string("asteroid") + (*variant ? "-" : "") + variant).c_str()))
+      events::Asteroid(assets, variant, std::getenv("ORV_ASTEROID_GEMS") ? std::getenv("ORV_ASTEROID_GEMS") : "", frames,
+                       hours);
   SaveScheduler::Discard();
   SaveScheduler::Detach();
   return 0;

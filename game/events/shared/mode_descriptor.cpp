@@ -10,10 +10,12 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   // Every mode bounds its first score from the join: the counted run (the tournament's prestige
   // run, every mode's event run) begins after it. The tournament's credits follow the main game's
   // progress, which a guest's server does not know: its first run may start at up to 1e30 a
-  // newcomer, or that far above the account's last finished best. The Dyson and exoplanet bounds
-  // are the lines that cover their fastest measured runs (orv-event-rates, docs/server-api.md)
-  // with half an order of magnitude to spare; their time warps (the shops' products at their
-  // built-in hours) let the bound stand further on for each one the account bought.
+  // newcomer, or that far above the account's last finished best. The Dyson, exoplanet, terraform
+  // and asteroid bounds are the lines that cover their fastest measured runs (orv-event-rates,
+  // docs/server-api.md) with half an order of magnitude to spare; the Dyson and exoplanet time
+  // warps (the shops' products at their built-in hours) let the bound stand further on for each one
+  // the account bought. The gates bound covers a won level every boss time plus ending (the fastest
+  // any level can be finished) with a tenth to spare.
   // A stage is bounded by the mode's content: a run's stops, planets and fields, the exoplanet
   // system's planets, the Dyson cells a client can buy (the seat's capacity bounds them further).
   static const std::array<ModeDescriptor, kEventModeCount> all = {{
@@ -25,7 +27,7 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        D::Event, true, true, false, "stop", false, 72, {40, 10, true}, kMaxRunStage, {}},
       {M::Gates, "gates", "[GatesEvent]", EventId::None,
        {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
-       false, true, false, "", false, 72, {120, 10, true}, 0, {}},
+       false, true, false, "", false, 72, {195, 10, true}, 0, {}},
       {M::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
        {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
        D::Event, true, true, false, "cells", false, 72,
@@ -38,11 +40,13 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        {{{"brasko.exoplanetwarp1", 2}, {"brasko.exoplanetwarp2", 12}, {"brasko.exoplanetwarp3", 72}}}},
       {M::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
        {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
-       W::LineupSlot, D::Event, true, true, false, "field", true, 72, {40, 10, true}, kMaxRunStage, {}},
+       W::LineupSlot, D::Event, true, true, false, "field", true, 72,
+       {1000, 6, true, false, -1, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}},
+       kMaxRunStage, {}},
       {M::Terraform, "terraform", "[TerraformEvent]", EventId::Terraform,
        {"openterraformevent", "jointerraformevent", "submitterraformscore", "claimterraformreward"}, S::BigNumber,
        W::LineupSlot, D::Event, true, true, false, "planet", false, 72,
-       {300, 15.15, true, false, -1, {{19.35, 20}, {20.5, 2}, {21.3, 0.5}, {22.25, 0.05}, {22.95, 0.01}}},
+       {300, 15.55, true, false, -1, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}},
        kMaxRunStage, {}},
   }};
   return all;
