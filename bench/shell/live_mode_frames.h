@@ -6,8 +6,8 @@
 //   Entry       from the scenario's first frame to five seconds inside the mode, unpaced; the
 //               costliest frame (tick and submission) from frame 4 on, which frame it was, its two
 //               halves, and the frame the mode was entered at
-//   Simulation  one tick a frame inside the mode (from five seconds in), each frame starting as
-//               the client's does (ClientFrameStart)
+//   Simulation  one tick a frame inside the mode, from just after the entry on (30 s of frames),
+//               each frame starting as the client's does (ClientFrameStart)
 //   Submission  every camera's pass recorded into a DrawRecorder right after such a tick
 // Counters p50_ms, p99_ms and max_ms are over the measured frames (Entry: over its runs).
 #include <benchmark/benchmark.h>
@@ -27,8 +27,9 @@ namespace orv::bench {
 
 // Frames of the entry case: the walk's tap at frame 4, its join at 8 and five seconds inside.
 constexpr int kLiveEntryFrames = 9 + 300;
-// Frames ticked before the steady cases measure: the entry and five seconds inside.
-constexpr int kLiveWarmFrames = kLiveEntryFrames;
+// Frames ticked before the steady cases measure: the walk's join (frame 8) and the frames of the
+// entry itself; the first seconds inside are measured, as the client's figures hold them.
+constexpr int kLiveWarmFrames = 12;
 constexpr int kLiveMeasuredFrames = 1800;
 
 inline bool LiveModeActive(events::EventModeId mode) {
