@@ -85,6 +85,18 @@ function(orv_bench_per_file prefix)
   endforeach()
 endfunction()
 
+# orv_live_mode_bench(prefix): bench_<prefix>_live_scene from the calling folder's live_scene.cpp, a
+# mode's live scenario through the client's own gameplay scene (bench/shell/live_mode_frames.h),
+# linked as the client is so its figures are the client's.
+function(orv_live_mode_bench prefix)
+  set(_t bench_${prefix}_live_scene)
+  orv_bench(${prefix}_live_scene SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/live_scene.cpp LIBS orv_shell)
+  orv_link_scenarios(${_t})
+  orv_link_gameplay_features(${_t})
+  orv_link_registrations(${_t})
+  orv_whole_program(${_t})
+endfunction()
+
 # Object libraries linked whole into the client, so the registrations their files make at start
 # (scenarios, gameplay features) are kept; one per folder and kind.
 function(_orv_whole_objects prefix property)

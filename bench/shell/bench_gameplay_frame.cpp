@@ -63,83 +63,21 @@
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "bench/shell/scenario_scene.h"
 
 namespace orv {
 namespace {
 
-namespace fs = std::filesystem;
 
 // Frames the cold cases measure from the scenario's first on, as `--frames 700 --frame-stats`
 // does: a fresh planet, boot's first frames and the tab pages built on idle frames included.
 constexpr int kClientFrames = 700;
 
-class GameplayScene {
+class GameplayScene : public bench::ScenarioScene {
  public:
   // `warm_frames` ticked and recorded before any case measures (0: the client's frames).
-  explicit GameplayScene(int warm_frames = 600) {
-    log::SetEnabled(false);
-    std::string pattern = (fs::temp_directory_path() / "orv-bench-frame-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    auto store = SqlitePreferenceStore::Open(dir_ + "/prefs.db");
-    store->HoldSavesWhile([] { return Engine::inFrame(); });
-    SetPrefs(std::move(store));
-    // A player of its own, as a fresh client process has: without this the cached player data,
-    // run and progress of the case before (its broken cells among them) would carry over.
-    LocalSave::DropCaches();
-    LocalSave::Replaced.Emit();
-    Engine::Reset();
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    // As the client: first-seen glyphs are rasterised on workers (not while dumping, whose
-    // frames must not depend on when a worker finishes).
-    ui::fonts::SetRasteriseOffThread(getenv("ORV_BENCH_DUMP") == nullptr);
-    detail::StartWorkerPool();  // as the client's start does
-    RegisterShellScenes();
-    // One seed for every run: the same sparks and shots, so runs and builds can be compared.
-    // Seeded here as well, since this scene has no controllers to seed from the override.
-    ControllerManager::SeedOverride = 1;
-    ControllerManager::ApplySeed(1);
-    const Scenario* scenario = Scenarios::Find("run-all-kinds");
-    ScenarioContext ctx{Prefs(), dir_, "", nullptr};
-    scenario->run(ctx);
-    FrameCpu::measure = true;
-    for (int i = 0; i < warm_frames; ++i) {
-      Engine::Tick(1.0 / 60);
-      Submit();
-    }
-  }
-  ~GameplayScene() {
-    FrameCpu::measure = false;
-    ControllerManager::SeedOverride.reset();
-    ControllerManager::ApplySeed(std::nullopt);
-    run::PlanetMiningSetup::TuneShip = nullptr;
-    Engine::Reset();
-    SetPrefs(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const DrawRecorder& recorder() const { return recorder_; }
-  // One tick; its simulation CPU in seconds.
-  double Tick() {
-    Engine::Tick(1.0 / 60);
-    return Engine::LastFrameCpu().simulation;
-  }
-  // Every camera's pass recorded; CPU seconds. `per_camera`, when given, gets each camera's own
-  // seconds in drawing order.
-  double Submit(std::vector<double>* per_camera = nullptr) {
-    const double start = clock::ThreadCpuSeconds();
-    double at = start;
-    std::size_t i = 0;
-    for (Camera* c : Camera::AllCameras()) {
-      recorder_.RecordCamera(*c);
-      if (!per_camera) continue;
-      const double now = clock::ThreadCpuSeconds();
-      if (per_camera->size() <= i) per_camera->push_back(0);
-      (*per_camera)[i++] = now - at;
-      at = now;
-    }
-    return clock::ThreadCpuSeconds() - start;
-  }
+  explicit GameplayScene(int warm_frames = 600) : ScenarioScene("run-all-kinds", warm_frames) {}
+  ~GameplayScene() { run::PlanetMiningSetup::TuneShip = nullptr; }
   // Back on the largest planet when a clear or a reset moved the run.
   void KeepOnLargestPlanet() {
     if (run::SectorProgress::Current() == 9 && run::SectorProgress::Galaxy() == 1) return;
@@ -152,10 +90,6 @@ class GameplayScene {
       Submit();
     }
   }
-
- private:
-  std::string dir_;
-  DrawRecorder recorder_;
 };
 
 void Report(benchmark::State& state, const std::vector<double>& samples) {
@@ -265,38 +199,7 @@ std::string PathOf(Transform* t) {
   return path;
 }
 
-// Every frame starts on caches emptied on purpose: a buffer twice the last-level cache (64 MB at
-// least, in small pages so the TLB empties too) is written between frames, so each tick pays for
-// every line and page it touches, as after the client's GL work (which also leaves dirty lines),
-// but the same every time instead of depending on what else the machine ran. Short runs of it
-// (ORV_BENCH_COLD_FRAMES) are what a cache simulator is pointed at.
-class CacheEvictor {
- public:
-  CacheEvictor() {
-    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
-    if (llc <= 0) llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    bytes_ = std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(std::max(llc, 0L)) * 2);
-    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return;
-    madvise(p, bytes_, MADV_NOHUGEPAGE);
-    lines_ = static_cast<volatile std::uint64_t*>(p);
-  }
-  ~CacheEvictor() {
-    if (lines_) munmap(const_cast<std::uint64_t*>(lines_), bytes_);
-  }
-  CacheEvictor(const CacheEvictor&) = delete;
-  CacheEvictor& operator=(const CacheEvictor&) = delete;
-  bool ok() const { return lines_ != nullptr; }
-  // One write to every line.
-  void Evict() {
-    const std::size_t stride = 64 / sizeof(std::uint64_t);
-    for (std::size_t i = 0, n = bytes_ / sizeof(std::uint64_t); i < n; i += stride) lines_[i] = lines_[i] + 1;
-  }
-
- private:
-  std::size_t bytes_ = 0;
-  volatile std::uint64_t* lines_ = nullptr;
-};
+using bench::CacheEvictor;
 
 // The client asks for huge pages under its heap first thing in main; the frames measured here
 // run on the same pages.

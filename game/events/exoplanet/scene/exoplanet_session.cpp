@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <set>
+#include <string_view>
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
@@ -398,9 +400,7 @@ void ExoplanetSession::UpdateLabels() {
   const auto& d = config_->data();
   const float u = v.ZoomU(), uw = v.UiWorld();
   const float others = 1 - S((u - 0.25f) / 0.17f), own = S((u - 0.1f) / 0.18f);
-  std::map<std::string, bool> alive;
   for (const ExoplanetSystem& s : model_->Systems()) {
-    alive[s.key] = true;
     const float a = (s.mine ? own : others) * model_->Shown(s);
     const Vec2 p = ToWorld(s.centre);
     Ref<ui::WorldLabel>& slot = label_by_key_[s.key];
@@ -428,6 +428,11 @@ void ExoplanetSession::UpdateLabels() {
     const float diff = (o.r - c.r) * (o.r - c.r) + (o.g - c.g) * (o.g - c.g) + (o.b - c.b) * (o.b - c.b) + (o.a - c.a) * (o.a - c.a);
     if (diff >= 1e-10f) l->color = c;
   }
+  // Every system has a slot now: as many slots as systems means none is left of a system gone
+  // (keys are unique), which is every frame but the few a system goes in.
+  if (label_by_key_.size() == model_->Systems().size()) return;
+  std::set<std::string_view> alive;
+  for (const ExoplanetSystem& s : model_->Systems()) alive.insert(s.key);
   for (auto it = label_by_key_.begin(); it != label_by_key_.end();) {
     if (alive.contains(it->first)) {
       ++it;

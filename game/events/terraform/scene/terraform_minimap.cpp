@@ -70,6 +70,7 @@ void TerraformMinimapUI::Repaint() {
       else if (f->IsPlanet(cell)) p = barren_;
     }
   dirty_ = true;
+  dirty_all_ = true;
 }
 
 void TerraformMinimapUI::OnCellAlive(int x, int y) {
@@ -81,6 +82,15 @@ void TerraformMinimapUI::OnCellAlive(int x, int y) {
   if (x >= size || y >= size) return;
   pixels_[static_cast<std::size_t>(i) * static_cast<std::size_t>(side_) + static_cast<std::size_t>(j)] =
       f->CellColor(y * size + x);
+  if (!dirty_ || dirty_rect_.empty()) {
+    dirty_rect_ = {j, i, 1, 1};
+  } else {
+    const int x1 = std::max(dirty_rect_.x + dirty_rect_.width, j + 1), y1 = std::max(dirty_rect_.y + dirty_rect_.height, i + 1);
+    dirty_rect_.x = std::min(dirty_rect_.x, j);
+    dirty_rect_.y = std::min(dirty_rect_.y, i);
+    dirty_rect_.width = x1 - dirty_rect_.x;
+    dirty_rect_.height = y1 - dirty_rect_.y;
+  }
   dirty_ = true;
 }
 
@@ -92,8 +102,22 @@ Color32 TerraformMinimapUI::TexelAt(int j, int i) const {
 void TerraformMinimapUI::LateUpdate() {
   if (!dirty_ || !tex_) return;
   dirty_ = false;
-  tex_->SetPixels32(pixels_);
-  tex_->Apply();
+  // A cell come alive sends its block alone: the whole map a frame while the planet is painted
+  // alive was a full upload inside the frame's update.
+  if (dirty_all_ || dirty_rect_.empty()) {
+    tex_->SetPixels32(pixels_);
+    tex_->Apply();
+  } else {
+    const TextureRegion r = dirty_rect_;
+    block_.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    for (int i = 0; i < r.height; ++i)
+      std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>((r.y + i) * side_ + r.x), r.width,
+                  block_.begin() + static_cast<std::ptrdiff_t>(i * r.width));
+    tex_->SetPixels32(r.x, r.y, r.width, r.height, block_);
+    tex_->Apply(r);
+  }
+  dirty_all_ = false;
+  dirty_rect_ = {};
   ++uploads_;
 }
 

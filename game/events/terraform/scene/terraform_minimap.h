@@ -52,6 +52,10 @@ class TerraformMinimapUI final : public Component {
   Color32 barren_{}, empty_{};
   int x0_ = 0, y0_ = 0, side_ = 0;
   bool dirty_ = false;
+  // What changed since the last upload: every texel after a repaint, else the cells come alive.
+  bool dirty_all_ = false;
+  TextureRegion dirty_rect_{};
+  std::vector<Color32> block_;
   int uploads_ = 0, made_ = 0;
   Connection destroyed_;
 };

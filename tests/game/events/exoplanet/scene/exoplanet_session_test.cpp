@@ -1,5 +1,6 @@
 // The exoplanet scene as a component over a made-up full bucket: what its meshes hold, labels,
 // payout texts and leaving; the minimap's three layers and its taps.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/label.h"
 #include "game/events/exoplanet/scene/exoplanet_dust.h"
 #include "game/events/exoplanet/scene/exoplanet_galaxy_demo.h"
 #include "game/events/exoplanet/scene/exoplanet_minimap.h"
@@ -95,6 +97,29 @@ TEST_F(ExoplanetSessionTest, MeshesHoldAQuadPerSystemAndPerDrawnPlanet) {
   Destroy(session->gameObject());
   Engine::Tick(1.0 / 60);
   EXPECT_FALSE(Input::MultiTouchEnabled()) << "the touch setting from before the scene";
+}
+
+// The systems on screen carry name labels; when the other members leave the board their labels
+// go with them, the player's own stays the same object, and none is made again.
+TEST_F(ExoplanetSessionTest, MembersLeavingTakeTheirLabelsAlong) {
+  auto labels = [this] {
+    std::vector<ui::WorldLabel*> names;
+    for (ui::WorldLabel* l : FindObjectsOfType<ui::WorldLabel>(true))
+      if (l->gameObject()->name() == "Name" && l->transform()->parent() == session->transform()) names.push_back(l);
+    return names;
+  };
+  session->ShowGalaxy();
+  Run(240);
+  const std::vector<ui::WorldLabel*> before = labels();
+  ASSERT_GT(before.size(), 1u);
+  demo->MutableOthers().clear();
+  Run(2);
+  Engine::Tick(1.0 / 60);  // the destroyed objects go at the frame's end
+  const std::vector<ui::WorldLabel*> after = labels();
+  EXPECT_LE(after.size(), 1u) << "the own system's label at most";
+  for (ui::WorldLabel* l : after) EXPECT_NE(std::find(before.begin(), before.end(), l), before.end());
+  Run(60);
+  EXPECT_EQ(labels().size(), after.size());
 }
 
 TEST_F(ExoplanetSessionTest, PayoutsRiseFadeAndAreCapped) {

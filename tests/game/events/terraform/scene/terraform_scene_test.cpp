@@ -301,6 +301,9 @@ TEST_F(TerraformSceneTest, TheMinimapShowsEveryCellsStateAndUploadsAtMostOnceAFr
   EXPECT_EQ(map->Uploads(), uploads + 1);
   const int last = f.Layout().Order(1).back();
   EXPECT_EQ(map->TexelAt(last % size - map->X0(), last / size - map->Y0()), f.CellColor(last));
+  // The texture took the woken cells' block alone and holds the map as it stands.
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) ASSERT_EQ(map->Texture()->GetPixel32(j, i), map->TexelAt(j, i)) << j << "," << i;
   // The same field again keeps its texture.
   map->OnFieldBuilt(*s->FieldView(), Color{b[0], b[1], b[2], b[3]});
   EXPECT_EQ(map->TexturesMade(), 1);

@@ -1,0 +1,8 @@
+// The Dyson mode entered from the live gameplay scene, as the client draws it ("dyson-live"):
+// entry, simulation and submission (bench/shell/live_mode_frames.h).
+#include "bench/shell/live_mode_frames.h"
+
+namespace {
+[[maybe_unused]] const bool kRegistered =
+    orv::bench::RegisterLiveModeBenchmarks("dyson-live", orv::events::EventModeId::Dyson);
+}  // namespace

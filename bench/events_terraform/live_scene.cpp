@@ -1,0 +1,8 @@
+// The terraform mode entered from the live gameplay scene, as the client draws it ("terraform-live"):
+// entry, simulation and submission (bench/shell/live_mode_frames.h).
+#include "bench/shell/live_mode_frames.h"
+
+namespace {
+[[maybe_unused]] const bool kRegistered =
+    orv::bench::RegisterLiveModeBenchmarks("terraform-live", orv::events::EventModeId::Terraform);
+}  // namespace
