@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "game/core/loc_duration.h"
 #include "game/events/framework/window_clock.h"
@@ -81,9 +82,54 @@ ClaimView EventViewModel::Claim(const ResultRecord& result, const RewardRegistry
   return v;
 }
 
-std::string EventViewModel::Timer(std::int64_t seconds) {
-  // The language's own unit words once the game has installed them.
-  return LocDuration::Format(static_cast<double>(std::max<std::int64_t>(seconds, 0)), 2, true, true);
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the space at `at` (ASCII, no-break U+00A0, narrow no-break U+202F), 0 if none.
+std::size_t SpaceAt(const std::string& s, std::size_t at) {
+  if (at < s.size() && s[at] == ' ') return 1;
+  if (s.compare(at, 2, "\xC2\xA0") == 0) return 2;
+  if (s.compare(at, 3, "\xE2\x80\xAF") == 0) return 3;
+  return 0;
+}
+
+// The unit's text for `number`, with the space between the number and the unit word taken out on
+// whichever side of the number the language writes its unit. The unit comes from formatting a
+// stand-in amount of it, which names that unit even where the real amount is zero.
+std::string AgainstItsNumber(int unit, std::int64_t amount, const std::string& number) {
+  static constexpr double kUnitSeconds[4] = {86400, 3600, 60, 1};
+  const double per = kUnitSeconds[static_cast<std::size_t>(unit)];
+  std::string text = LocDuration::Format(10 * per, 1, false, true);
+  const std::size_t first = text.find_first_of("0123456789");
+  // Digits of another script: the language's own text of the amount, as it stands.
+  if (first == std::string::npos) return LocDuration::Format(static_cast<double>(amount) * per, 1, false, true);
+  std::size_t end = first;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  std::size_t from = first;
+  for (std::size_t n : {1u, 2u, 3u})
+    if (first >= n && SpaceAt(text, first - n) == n) {
+      from = first - n;
+      break;
+    }
+  end += SpaceAt(text, end);
+  return text.substr(0, from) + number + text.substr(end);
+}
+
+}  // namespace
+
+std::string EventViewModel::Timer(std::int64_t seconds, int units) {
+  const DurationParts p = DurationParts::Split(static_cast<double>(std::max<std::int64_t>(seconds, 0)), units, true);
+  std::string out;
+  for (int i = p.first; i <= p.last; ++i) {
+    // A minor unit's number in two digits, as in "9h 02min".
+    const std::int64_t amount = p.units[static_cast<std::size_t>(i)];
+    std::string number = std::to_string(amount);
+    if (i != p.first && number.size() < 2) number.insert(0, 1, '0');
+    if (!out.empty()) out += ' ';
+    out += AgainstItsNumber(i, amount, number);
+  }
+  return out;
 }
 
 }  // namespace orv::events

@@ -35,7 +35,7 @@ struct ButtonView {
   bool badge = false;
   bool joined = false;
   std::int64_t seconds = 0;  // to the start (Starts) or to the end (Running)
-  std::string timer;         // "2d 03h", "3h 12m", "4m 05s"
+  std::string timer;         // Timer(seconds): "2d 03h", "3h 12m", "4m 05s"
 };
 
 struct ClaimView {
@@ -59,7 +59,10 @@ class EventViewModel {
   static BoardView Board(const EventSystem& system, std::size_t top_rows = 10);
   static ButtonView Button(const EventSystem& system);
   static ClaimView Claim(const ResultRecord& result, const RewardRegistry& rewards);
-  static std::string Timer(std::int64_t seconds);
+  // The entry button's timer: at most `units` units, from the largest non-zero one, each written
+  // against its number in the language's own unit ("2d 18h", "9h 02min", "2T 18Std"), so two units
+  // read at the caption's smallest size in the narrow column.
+  static std::string Timer(std::int64_t seconds, int units = 2);
   // The entry and board popups' timer, in the HUDs' units ("Ends in 2 d 18 h 40 min"): to the end
   // while the window runs; else to the next start on the entry popup, and `over_key` on the board,
   // whose window has ended.

@@ -4,7 +4,6 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/loc_duration.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_screens.h"
 #include "game/localization/localization.h"
@@ -50,13 +49,13 @@ void EventButtonUI::Refresh() {
   if (ui::Label* l = TimerText.get()) {
     const bool results = shown_.phase == ButtonPhase::Results;
     std::string text = results ? std::string("!") : shown_.timer;
-    // The timer keeps inside its button: where both units would shrink below what the caption may
-    // take (a long language's unit words), the leading unit alone.
+    // Two units where they read at the theme's smallest size in the caption, else the leading
+    // unit alone: one rule for every language, so no timer shrinks below what a phone reads.
     const auto* rt = ui::RectTransform::On(l->gameObject());
     const float room = rt ? rt->rect().width : 0;
-    if (!results && room > 0 && l->fontSize() > 0 &&
-        l->GetPreferredValues(text, 0).x * l->fontSizeMin() / l->fontSize() > room)
-      text = LocDuration::Format(static_cast<double>(std::max<std::int64_t>(shown_.seconds, 0)), 1, true, true);
+    const float smallest = kit::Theme::Current().type.minimum;
+    if (!results && room > 0 && l->fontSize() > 0 && l->GetPreferredValues(text, 0).x * smallest / l->fontSize() > room)
+      text = EventViewModel::Timer(shown_.seconds, 1);
     Loc::SetText(*l, text);
   }
 }
@@ -77,13 +76,14 @@ void EventButtonUI::Update() {
 
 EventButtonUI* BuildEventButton(kit::Parent parent, EventModeId mode) {
   const EventScreens* screens = EventScreens::Of(mode);
-  constexpr float kSize = 88;
+  constexpr float kSize = 88, kCaptionReach = 8;
   auto button = kit::Button(parent, "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("EventButton");
   button.Size(kSize, kSize).Preferred(kSize, kSize);
   kit::Icon(button, screens ? screens->glyph : 3, 56).Anchor({0.5f, 0.5f}).Pos(0, 6).Raycast(false);
-  // The caption as wide as the button, its text nearly to the pill's ends: a timer reads whole in
-  // the column without reaching past its button.
-  kit::LabelElement timer = kit::CaptionTag(button, kSize, {}, "Timer");
+  // The caption reaches into the column's gaps (18 between buttons, 16 to the screen's edge),
+  // clear of a neighbour's, its text nearly to the pill's ends: two units read whole at the
+  // smallest size in most languages.
+  kit::LabelElement timer = kit::CaptionTag(button, kSize + 2 * kCaptionReach, {}, "Timer");
   timer.Fill(ui::Padding{2, 2, 0, 0});
   auto* ui = button.object()->AddComponent<EventButtonUI>();
   ui->Mode = mode;

@@ -30,6 +30,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/tournament/tournament_screens.h"
 #include "game/events/tournament/tournament_services.h"
+#include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/player_data.h"
@@ -931,9 +932,35 @@ TEST_F(EventViewsTest, RewardBandsShareOneSize) {
   }
 }
 
-// The button's timer stays inside the button in every language at a size the caption may take:
-// both units where they fit (English at every length), the leading unit alone where they do not.
+// The button's timer writes each unit against its number in the language's own unit, two units
+// or the leading one alone.
+TEST_F(EventViewsTest, TheButtonsTimerWritesItsUnitsAgainstTheirNumbers) {
+  struct Case {
+    const char* lang;
+    std::int64_t seconds;
+    int units;
+    const char* text;
+  } cases[] = {
+      {"en", 2 * 86400 + 18 * 3600, 2, "2d 18h"},   {"en", 2 * 86400 + 59, 2, "2d 00h"},
+      {"en", 9 * 3600 + 2 * 60, 2, "9h 02min"},     {"en", 59 * 60 + 58, 2, "59min 58s"},
+      {"en", 23 * 3600 + 58 * 60, 1, "23h"},        {"en", 7, 2, "7s"},
+      {"fr", 2 * 86400 + 18 * 3600, 2, "2j 18h"},   {"de", 23 * 3600 + 58 * 60, 2, "23Std 58Min"},
+      {"ru", 23 * 3600 + 58 * 60, 2, "23ч 58мин"},  {"ar", 9 * 3600 + 2 * 60, 2, "9س 02د"},
+      {"ja", 2 * 86400 + 18 * 3600, 2, "2日 18時間"},
+  };
+  for (const Case& c : cases) {
+    Loc::SetLanguage(c.lang);
+    EXPECT_EQ(EventViewModel::Timer(c.seconds, c.units), c.text) << c.lang << " " << c.seconds;
+  }
+  Loc::SetLanguage("en");
+}
+
+// The button's timer reads at the theme's smallest size in every language (within a pixel of
+// rounding), inside its caption, and the caption stays clear of a neighbouring column's: two units
+// where they fit (English at every length), the leading unit alone where they do not.
 TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
+  ui::fonts::EnsureSystemFonts();  // the shipped faces' widths
+  constexpr float kColumnGap = 18;  // between the HUD column's buttons
   ui::Canvas* canvas = ui::kit::MakeCanvas(ui::kit::CanvasPreset::Hud);
   EventButtonUI* button = BuildEventButton(canvas, EventModeId::Tournament);
   ASSERT_NE(button, nullptr);
@@ -941,25 +968,36 @@ TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
   ASSERT_NE(timer, nullptr);
   Frames(1);
   const float button_width = ui::RectTransform::On(button->gameObject())->rect().width;
-  const float smallest = ui::kit::Theme::Current().type.minimum * 0.75f;
-  const std::int64_t ends = sys().Window().EndsAt;
+  const float pill_width = ui::RectTransform::On(timer->gameObject()->transform()->parent()->gameObject())->rect().width;
+  const float room = ui::RectTransform::On(timer->gameObject())->rect().width;
+  EXPECT_LT(pill_width, button_width + kColumnGap) << "the caption keeps clear of the next column's";
+  const float smallest = ui::kit::Theme::Current().type.minimum - 1;
+  const EventWindow w = sys().Window();
+  int one_unit = 0;
   for (const auto& lang : Loc::Languages()) {
     Loc::SetLanguage(std::string(lang.Code));
-    for (std::int64_t left : {2 * 86400 + 18 * 3600, 23 * 3600 + 58 * 60, 9 * 3600 + 2 * 60, 59 * 60 + 58}) {
-      now = ends - left;
+    // To the start (days), then to the end.
+    for (std::int64_t at : {w.StartsAt - (2 * 86400 + 18 * 3600), w.EndsAt - (23 * 3600 + 58 * 60),
+                            w.EndsAt - (9 * 3600 + 2 * 60), w.EndsAt - (59 * 60 + 58)}) {
+      now = at;
       button->Refresh();
       Frames(1);
       const std::string text = timer->text();
       const float size = timer->activeFontSize();
       const float drawn = timer->GetPreferredValues(text, 0).x * size / timer->fontSize();
-      EXPECT_LE(drawn, button_width + 0.5f) << lang.Code << " \"" << text << "\" is wider than its button";
-      EXPECT_GE(size, smallest - 0.01f) << lang.Code << " \"" << text << "\" at " << size;
-      if (lang.Code == "en") EXPECT_EQ(text, EventViewModel::Timer(button->Shown().seconds)) << "both units";
-      // Arabic's one-letter units stand against their numbers: its two units read within a pixel
-      // of the smallest readable size, not at the last resort below it.
-      if (lang.Code == "ar") EXPECT_GE(size, ui::kit::Theme::Current().type.minimum - 1) << "\"" << text << "\"";
+      EXPECT_LE(drawn, room + 0.5f) << lang.Code << " \"" << text << "\" is wider than its caption";
+      EXPECT_GE(size, smallest) << lang.Code << " \"" << text << "\" at " << size;
+      // As the label holds it: right-to-left text is shaped and laid out for drawing.
+      const auto as_set = [&](const std::string& t) { return lang.IsRightToLeft ? LocArabic::Prepare(t) : t; };
+      const std::string both = as_set(EventViewModel::Timer(button->Shown().seconds));
+      if (lang.Code == "en") EXPECT_EQ(text, both) << "both units";
+      if (text != both) {
+        EXPECT_EQ(text, as_set(EventViewModel::Timer(button->Shown().seconds, 1))) << lang.Code;
+        ++one_unit;
+      }
     }
   }
+  EXPECT_GT(one_unit, 0) << "the table has a language whose two units do not fit";
   Loc::SetLanguage("en");
   Destroy(canvas->gameObject());
 }
