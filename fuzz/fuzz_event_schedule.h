@@ -10,16 +10,12 @@
 #include "fuzz/fuzz_check.h"
 #include "game/events/shared/event_schedule.h"
 #include "game/events/shared/events_config.h"
+#include "tests/server/event_test_schedule.h"
 
 namespace orv::fuzz {
 
-inline constexpr const char* kEventSchedule = R"({
-  "alwaysOn": false,
-  "tournament": {"weekdays": [2], "startHourUtc": 0, "durationHours": 24, "bucketSize": 3, "graceSeconds": 20,
-    "submitSpacingSeconds": 5, "leagues": 3, "promoteCount": 1, "demoteCount": 1,
-    "rankRewards": {"1": [{"minRank": 1, "maxRank": 1, "rewards": [{"type": "Gem", "amount": 100}]},
-                          {"minRank": 2, "maxRank": 3, "rewards": [{"type": "Gem", "amount": 10}]}]}}
-})";
+// The suites' tournament schedule, so a fuzz input meets the windows the contract suites test.
+inline constexpr const char* kEventSchedule = server::testing::kTournamentTestSchedule;
 
 inline constexpr std::int64_t kScheduleTuesday = 1'798'502'400;  // 2026-12-29, midnight UTC
 
