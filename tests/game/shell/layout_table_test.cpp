@@ -719,6 +719,42 @@ TEST_P(BoardTable, FourWholeRowsShowClearOfThePinnedRowAndTheButtonsStandInsideT
   }
 }
 
+// Where a label's widest line is drawn, in the frame's coordinates.
+Rect DrawnText(ui::Label* l) {
+  const ui::TextLayout& t = l->CurrentLayout();
+  const Rect box = test_support::WorldBox(l->gameObject());
+  const Rect local = l->rectTransform()->rect();
+  float x0 = box.xMax(), x1 = box.xMin();
+  for (const ui::TextLine& line : t.lines) {
+    x0 = std::min(x0, box.x + line.x - local.x);
+    x1 = std::max(x1, box.x + line.x - local.x + line.width);
+  }
+  return x1 > x0 ? Rect::MinMaxRect(x0, box.yMin(), x1, box.yMax()) : Rect{};
+}
+
+// A row's name and stage texts end a gap before its score, however long they run.
+TEST_P(BoardTable, EachRowsTextsKeepAGapBeforeTheScore) {
+  const BoardRow& row = GetParam();
+  events::EventBoardPopup* board = Open(row.mode);
+  ASSERT_NE(board, nullptr) << row.name << " opens";
+  const float gap = ui::kit::Theme::Current().spacing.s - 0.5f;
+  int scored = 0;
+  for (int i = 0; i < board->List->count(); ++i) {
+    events::EventBoardRowUI* r = board->RowAt(i);
+    if (!r || !r->ScoreText || r->ScoreText->text().empty()) continue;
+    const Rect score = DrawnText(r->ScoreText.get());
+    ++scored;
+    for (ui::Label* l : {r->NameText.get(), r->StageText.get()}) {
+      if (!l || !l->gameObject()->activeInHierarchy() || l->text().empty()) continue;
+      const Rect text = DrawnText(l);
+      EXPECT_GE(score.xMin() - text.xMax(), gap)
+          << "row " << i << ": \"" << l->text() << "\" ends at " << text.xMax() << ", its score \"" << r->ScoreText->text()
+          << "\" starts at " << score.xMin();
+    }
+  }
+  EXPECT_GT(scored, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShapesAndModes, BoardTable, ::testing::ValuesIn(BoardRows()), NameAndShape<BoardRow>);
 
 // --- the modes' tab bars ---
