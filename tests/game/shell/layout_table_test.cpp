@@ -3,7 +3,7 @@
 // and each tutorial pointer's control takes a tap at its centre. The modes' card lists (shops and
 // upgrades) on the same shapes: every card's text whole, a tall phone showing an upgrade list
 // unscrolled and a landscape one more than two and a half cards. The modes' boards: four whole
-// rows in view clear of the pinned own row.
+// rows in view clear of the pinned own row, and the result popup without an empty band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,7 @@
 #include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_panel_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/solar/screens/solar_demo.h"
@@ -756,6 +757,51 @@ TEST_P(BoardTable, EachRowsTextsKeepAGapBeforeTheScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndModes, BoardTable, ::testing::ValuesIn(BoardRows()), NameAndShape<BoardRow>);
+
+// The result popup on the board's shapes: the claim button stands under the rewards card with no
+// empty band between them, inside the panel.
+class ResultTable : public PopupSceneTest, public ::testing::WithParamInterface<BoardRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
+};
+
+TEST_P(ResultTable, TheClaimButtonFollowsTheRewardsWithoutAnEmptyBand) {
+  using namespace events;
+  dyson = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 4});
+  Register(dyson->system());
+  DysonScreens::Install(dyson->event(), popups);
+  driver.RunFrames(3);
+  ResultRecord result;
+  result.key = "2027-01-19";
+  result.final_rank = 4;
+  result.member_count = 30;
+  result.best = EventScore::FromValue(31250);
+  result.stage = 5;
+  result.rewards = {{"Gem", 300}, {"ChestLarge", 1}};
+  ASSERT_TRUE(EventPopups::OpenClaim(EventModeId::Dyson, result, false, {}));
+  driver.RunFrames(30);
+  auto* claim = dynamic_cast<EventClaimPopup*>(popups->ActivePopup());
+  ASSERT_NE(claim, nullptr);
+  ASSERT_TRUE(claim->RewardsRoot && claim->ClaimButton && claim->ClaimButton->gameObject()->activeInHierarchy());
+  const Rect card = test_support::WorldBox(claim->RewardsRoot->gameObject());
+  const Rect button = test_support::WorldBox(claim->ClaimButton->gameObject());
+  const Rect panel = test_support::WorldBox(claim->ClaimButton->transform()->parent()->gameObject());
+  const float band = button.yMin() > card.yMax() ? button.yMin() - card.yMax() : card.yMin() - button.yMax();
+  const kit::Spacing& sp = ui::kit::Theme::Current().spacing;
+  // The frame's scale, from the button's laid-out width to its drawn one.
+  const float scale = button.width / claim->ClaimButton->GetComponent<ui::RectTransform>()->rect().width;
+  EXPECT_TRUE(test_support::Apart(card, button)) << "card " << Describe(card) << ", button " << Describe(button);
+  EXPECT_LE(band, 2 * sp.xl * scale) << "card " << Describe(card) << ", button " << Describe(button);
+  EXPECT_TRUE(test_support::Inside(button, panel)) << "button " << Describe(button) << ", panel " << Describe(panel);
+}
+
+std::vector<BoardRow> ResultRows() {
+  std::vector<BoardRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, BoardMode::Dyson, "DysonResult"});
+  return rows;
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, ResultTable, ::testing::ValuesIn(ResultRows()), NameAndShape<BoardRow>);
+
 
 // --- the modes' tab bars ---
 
