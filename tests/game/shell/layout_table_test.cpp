@@ -42,6 +42,8 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/gates/screens/gates_icon_column_place.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
+#include "game/events/gates/screens/gates_screens.h"
+#include "game/events/gates/screens/gates_upgrades_popup.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/terraform/scene/terraform_mode_session.h"
 #include "game/events/terraform/scene/terraform_scene_demo.h"
@@ -1033,6 +1035,27 @@ TEST_P(GatesLobbyTable, TheHudsKeptButtonsStandClearOfTheHeaderAndThePrizes) {
       EXPECT_TRUE(test_support::Apart(box, r)) << PathOf(g) << " at " << Describe(box) << " over a rock at " << Describe(r);
   }
   EXPECT_GT(seen, 0) << "the settings button stays";
+}
+
+// The ship upgrades over the lobby: the panel ends a margin under its last row of cards, one
+// column tall or two wide, with no empty band at its foot.
+TEST_P(GatesLobbyTable, TheUpgradesPanelEndsUnderItsLastCards) {
+  ASSERT_TRUE(popups);
+  HookHandles templates = gates::InstallGatesTemplates(*popups);
+  ASSERT_TRUE(gates::OpenGatesUpgrades());
+  Frames(30);
+  auto* upgrades = dynamic_cast<gates::GatesUpgradesPopup*>(popups->ActivePopup());
+  ASSERT_NE(upgrades, nullptr);
+  ASSERT_TRUE(upgrades->PanelRect() && !upgrades->Cards.empty());
+  const Rect panel = test_support::WorldBox(upgrades->PanelRect()->gameObject());
+  float foot = panel.yMax();
+  for (const events::EventPanelPopup::Card& c : upgrades->Cards)
+    if (GameObject* g = c.Root.get(); g && g->activeInHierarchy()) foot = std::min(foot, Shown(g).yMin());
+  const float scale = panel.width / upgrades->PanelRect()->rect().width;
+  EXPECT_LE(foot - panel.yMin(), 2 * ui::kit::Theme::Current().spacing.l * scale)
+      << "panel " << Describe(panel) << ", the last card's foot at " << foot;
+  popups->CloseAllPopups({});
+  Frames(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GatesLobbyTable, ::testing::ValuesIn(LobbyRows()), NameAndShape<SceneRow>);
