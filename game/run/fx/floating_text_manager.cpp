@@ -334,14 +334,28 @@ Vec3 FloatingTextManager::BelowCeiling(Vec3 p, Vec2 box, float rise) const {
   return p;
 }
 
+Vec3 FloatingTextManager::AboveFloor(Vec3 p, Vec2 box) const {
+  const Camera* cam = ActiveCamera();
+  if (!cam || !TextFloor) return p;
+  const Vec3 at = cam->WorldToScreenPoint(p);
+  const float row = TextFloor(at.x, at.y);
+  if (!std::isfinite(row)) return p;
+  // The text only rises, so its start is its lowest: its foot there, with the pop-in punch's swell.
+  const float floor = cam->ScreenToWorldPoint({at.x, row, at.z}).y;
+  const float foot = p.y - box.y / 2 * (1 + std::max(0.0f, config_->PunchScale));
+  if (foot < floor) p.y += floor - foot;
+  return p;
+}
+
 Vec3 FloatingTextManager::Place(Vec3 p, Vec2 box, float rise) const {
-  const Vec3 up = ResolveOverlap(p, box);
+  const Vec3 up = AboveFloor(ResolveOverlap(p, box), box);
   const Vec3 kept = BelowCeiling(up, box, rise);
   if (kept.y == up.y) return up;
   // Stacked down a couple of lines at most, inside the view: farther, a line over another beats
-  // one away from its planet or out of sight.
+  // one away from its planet or out of sight. The ceiling wins over the floor where both bind.
   const Vec3 down = ResolveOverlap(kept, box, true);
-  return kept.y - down.y > 2.5f * box.y || OffScreen({down.x, down.y - box.y / 2, down.z}) ? kept : down;
+  const bool kept_down = kept.y - down.y <= 2.5f * box.y && !OffScreen({down.x, down.y - box.y / 2, down.z});
+  return kept_down && AboveFloor(down, box).y == down.y ? down : kept;
 }
 
 Vec3 FloatingTextManager::ResolveOverlap(Vec3 p, Vec2 box, bool down) const {

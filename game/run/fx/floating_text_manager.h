@@ -145,6 +145,10 @@ class FloatingTextManager final : public Component {
   // reach while it rises, where a panel above it over the run's view would hide it; absent or not
   // finite: none.
   static inline Hook<float(float x, float y)> TextCeiling{"FloatingTextManager::TextCeiling"};
+  // The lowest screen row (pixels from the bottom) the foot of a text starting at screen point
+  // (x, y) may have, where a panel below it over the run's view would cut it; absent or not
+  // finite: none.
+  static inline Hook<float(float x, float y)> TextFloor{"FloatingTextManager::TextFloor"};
 
   // Attaches to a freshly built run; every bind starts without texts. A null camera means the
   // main camera; a null configuration keeps the one in use (the defaults on the first bind).
@@ -178,6 +182,8 @@ class FloatingTextManager final : public Component {
   Vec3 ClampToView(Vec3 p) const;
   // `p` lowered so that a text of `box` rising `rise` from it stays under the TextCeiling.
   Vec3 BelowCeiling(Vec3 p, Vec2 box, float rise) const;
+  // `p` raised so that a text of `box` starting there keeps its foot over the TextFloor.
+  Vec3 AboveFloor(Vec3 p, Vec2 box) const;
   // Where a new text of `box` that rises `rise` starts: clear of the live ones, climbing, or
   // stacking down from the ceiling (a couple of lines, inside the view) where one is in the way.
   Vec3 Place(Vec3 p, Vec2 box, float rise) const;

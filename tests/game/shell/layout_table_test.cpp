@@ -3,7 +3,7 @@
 // and each tutorial pointer's control takes a tap at its centre. The modes' card lists (shops and
 // upgrades) on the same shapes: every card's text whole, a tall phone showing an upgrade list
 // unscrolled and a landscape one more than two and a half cards. The modes' boards: four whole
-// rows in view clear of the pinned own row.
+// rows in view clear of the pinned own row, and the result popup without an empty band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,8 @@
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/gates/screens/gates_icon_column_place.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
+#include "game/events/gates/screens/gates_screens.h"
+#include "game/events/gates/screens/gates_upgrades_popup.h"
 #include "game/events/gates/views/gates_run_scene.h"
 #include "game/events/terraform/scene/terraform_mode_session.h"
 #include "game/events/terraform/scene/terraform_scene_demo.h"
@@ -49,6 +51,7 @@
 #include "game/events/dyson/screens/dyson_screens.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_board_popup.h"
+#include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_panel_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/solar/screens/solar_demo.h"
@@ -719,7 +722,88 @@ TEST_P(BoardTable, FourWholeRowsShowClearOfThePinnedRowAndTheButtonsStandInsideT
   }
 }
 
+// Where a label's widest line is drawn, in the frame's coordinates.
+Rect DrawnText(ui::Label* l) {
+  const ui::TextLayout& t = l->CurrentLayout();
+  const Rect box = test_support::WorldBox(l->gameObject());
+  const Rect local = l->rectTransform()->rect();
+  float x0 = box.xMax(), x1 = box.xMin();
+  for (const ui::TextLine& line : t.lines) {
+    x0 = std::min(x0, box.x + line.x - local.x);
+    x1 = std::max(x1, box.x + line.x - local.x + line.width);
+  }
+  return x1 > x0 ? Rect::MinMaxRect(x0, box.yMin(), x1, box.yMax()) : Rect{};
+}
+
+// A row's name and stage texts end a gap before its score, however long they run.
+TEST_P(BoardTable, EachRowsTextsKeepAGapBeforeTheScore) {
+  const BoardRow& row = GetParam();
+  events::EventBoardPopup* board = Open(row.mode);
+  ASSERT_NE(board, nullptr) << row.name << " opens";
+  const float gap = ui::kit::Theme::Current().spacing.s - 0.5f;
+  int scored = 0;
+  for (int i = 0; i < board->List->count(); ++i) {
+    events::EventBoardRowUI* r = board->RowAt(i);
+    if (!r || !r->ScoreText || r->ScoreText->text().empty()) continue;
+    const Rect score = DrawnText(r->ScoreText.get());
+    ++scored;
+    for (ui::Label* l : {r->NameText.get(), r->StageText.get()}) {
+      if (!l || !l->gameObject()->activeInHierarchy() || l->text().empty()) continue;
+      const Rect text = DrawnText(l);
+      EXPECT_GE(score.xMin() - text.xMax(), gap)
+          << "row " << i << ": \"" << l->text() << "\" ends at " << text.xMax() << ", its score \"" << r->ScoreText->text()
+          << "\" starts at " << score.xMin();
+    }
+  }
+  EXPECT_GT(scored, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShapesAndModes, BoardTable, ::testing::ValuesIn(BoardRows()), NameAndShape<BoardRow>);
+
+// The result popup on the board's shapes: the claim button stands under the rewards card with no
+// empty band between them, inside the panel.
+class ResultTable : public PopupSceneTest, public ::testing::WithParamInterface<BoardRow> {
+ protected:
+  void SetUp() override { Start(GetParam().shape); }
+};
+
+TEST_P(ResultTable, TheClaimButtonFollowsTheRewardsWithoutAnEmptyBand) {
+  using namespace events;
+  dyson = std::make_unique<DysonDemo>(DysonDemo::Options{.own_rank = 4});
+  Register(dyson->system());
+  DysonScreens::Install(dyson->event(), popups);
+  driver.RunFrames(3);
+  ResultRecord result;
+  result.key = "2027-01-19";
+  result.final_rank = 4;
+  result.member_count = 30;
+  result.best = EventScore::FromValue(31250);
+  result.stage = 5;
+  result.rewards = {{"Gem", 300}, {"ChestLarge", 1}};
+  ASSERT_TRUE(EventPopups::OpenClaim(EventModeId::Dyson, result, false, {}));
+  driver.RunFrames(30);
+  auto* claim = dynamic_cast<EventClaimPopup*>(popups->ActivePopup());
+  ASSERT_NE(claim, nullptr);
+  ASSERT_TRUE(claim->RewardsRoot && claim->ClaimButton && claim->ClaimButton->gameObject()->activeInHierarchy());
+  const Rect card = test_support::WorldBox(claim->RewardsRoot->gameObject());
+  const Rect button = test_support::WorldBox(claim->ClaimButton->gameObject());
+  const Rect panel = test_support::WorldBox(claim->ClaimButton->transform()->parent()->gameObject());
+  const float band = button.yMin() > card.yMax() ? button.yMin() - card.yMax() : card.yMin() - button.yMax();
+  const kit::Spacing& sp = ui::kit::Theme::Current().spacing;
+  // The frame's scale, from the button's laid-out width to its drawn one.
+  const float scale = button.width / claim->ClaimButton->GetComponent<ui::RectTransform>()->rect().width;
+  EXPECT_TRUE(test_support::Apart(card, button)) << "card " << Describe(card) << ", button " << Describe(button);
+  EXPECT_LE(band, 2 * sp.xl * scale) << "card " << Describe(card) << ", button " << Describe(button);
+  EXPECT_TRUE(test_support::Inside(button, panel)) << "button " << Describe(button) << ", panel " << Describe(panel);
+}
+
+std::vector<BoardRow> ResultRows() {
+  std::vector<BoardRow> rows;
+  for (Shape s : kShapes) rows.push_back({s, BoardMode::Dyson, "DysonResult"});
+  return rows;
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, ResultTable, ::testing::ValuesIn(ResultRows()), NameAndShape<BoardRow>);
+
 
 // --- the modes' tab bars ---
 
@@ -951,6 +1035,27 @@ TEST_P(GatesLobbyTable, TheHudsKeptButtonsStandClearOfTheHeaderAndThePrizes) {
       EXPECT_TRUE(test_support::Apart(box, r)) << PathOf(g) << " at " << Describe(box) << " over a rock at " << Describe(r);
   }
   EXPECT_GT(seen, 0) << "the settings button stays";
+}
+
+// The ship upgrades over the lobby: the panel ends a margin under its last row of cards, one
+// column tall or two wide, with no empty band at its foot.
+TEST_P(GatesLobbyTable, TheUpgradesPanelEndsUnderItsLastCards) {
+  ASSERT_TRUE(popups);
+  HookHandles templates = gates::InstallGatesTemplates(*popups);
+  ASSERT_TRUE(gates::OpenGatesUpgrades());
+  Frames(30);
+  auto* upgrades = dynamic_cast<gates::GatesUpgradesPopup*>(popups->ActivePopup());
+  ASSERT_NE(upgrades, nullptr);
+  ASSERT_TRUE(upgrades->PanelRect() && !upgrades->Cards.empty());
+  const Rect panel = test_support::WorldBox(upgrades->PanelRect()->gameObject());
+  float foot = panel.yMax();
+  for (const events::EventPanelPopup::Card& c : upgrades->Cards)
+    if (GameObject* g = c.Root.get(); g && g->activeInHierarchy()) foot = std::min(foot, Shown(g).yMin());
+  const float scale = panel.width / upgrades->PanelRect()->rect().width;
+  EXPECT_LE(foot - panel.yMin(), 2 * ui::kit::Theme::Current().spacing.l * scale)
+      << "panel " << Describe(panel) << ", the last card's foot at " << foot;
+  popups->CloseAllPopups({});
+  Frames(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GatesLobbyTable, ::testing::ValuesIn(LobbyRows()), NameAndShape<SceneRow>);

@@ -16,8 +16,9 @@ namespace orv::events {
 namespace {
 
 constexpr float kFlagWidth = 36;
-// A row's stage cell: an icon and a short text between the name and a narrower score.
-constexpr float kStageCellWidth = 140, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
+// A row's stage cell: an icon and a short text between the name and a narrower score, a gap
+// before the score so a long stage name never reads as part of it.
+constexpr float kStageCellWidth = 132, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
 constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 // The header under the description: the own rank and score, then the stage panel of a mode with
 // stages.
@@ -92,7 +93,7 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   row->Flag = flag.image();
   // With a stage cell the score's column is narrower, and the stage stands between it and the name.
   const float score_width = stage_cell ? kStageScoreWidth : 200;
-  const float right = stage_cell ? sp.s + score_width + sp.xs + kStageCellWidth + sp.xs : 220.0f;
+  const float right = stage_cell ? sp.s + score_width + sp.s + kStageCellWidth + sp.xs : 220.0f;
   label.Anchors({0, 0}, {1, 1}).Fill(ui::Padding{sp.s + rank_width + sp.s + kFlagWidth + sp.s, right, 0, 0}).Align(ui::HAlign::Left).Wrap();
   // A long name ends in an ellipsis before the score rather than running under it.
   if (ui::Label* l = label.label()) l->setOverflow(ui::TextOverflow::Ellipsis);
@@ -100,7 +101,7 @@ EventBoardRowUI* EventBoardRowUI::Build(kit::Parent parent, const std::string& n
   score.Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Size(score_width, 0).Pos(-sp.s, 0).Align(ui::HAlign::Right).AutoSize();
   if (stage_cell) {
     // The stage's icon, then its text, which shrinks or ends in an ellipsis rather than growing.
-    const float cell_right = sp.s + score_width + sp.xs;
+    const float cell_right = sp.s + score_width + sp.s;
     kit::ImageElement icon = kit::Image(bg, nullptr, Color::white(), "StageIcon");
     icon.Anchors({1, 0.5f}, {1, 0.5f}).Pivot({0, 0.5f}).Size(kStageIconSize, kStageIconSize)
         .Pos(-(cell_right + kStageCellWidth), 0).Raycast(false);

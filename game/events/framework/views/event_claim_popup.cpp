@@ -10,8 +10,10 @@ namespace orv::events {
 namespace {
 
 // The panel, grown by the stage's picture where a mode has one, and the band at its foot that the
-// claim button and the loading line use: a result without them ends above it.
-constexpr float kPanelHeight = 700, kStageIconRow = 80, kClaimBand = 190;
+// claim button and the loading line use: a result without them ends above it. The rewards card
+// (or the no-reward line in its place) is as tall as the column leaves it, so no band stays empty
+// between it and the claim button.
+constexpr float kPanelHeight = 650, kStageIconRow = 80, kClaimBand = 190, kRewardsHeight = 100;
 constexpr float kLeagueLine = 56, kStageLine = 48;
 
 }  // namespace
@@ -45,7 +47,7 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     holder.object()->SetActive(false);
     popup->StageText = line("Stage", kit::TextStyle::Body, kStageLine);
     popup->ScoreText = line("Score", kit::TextStyle::Body, 48);
-    kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, 150);
+    kit::ImageElement card = kit::Card(body, "RewardsCard").Preferred(-1, kRewardsHeight).Size(0, kRewardsHeight);
     popup->RewardsRoot = card.object()->GetComponent<ui::RectTransform>();
     kit::LabelElement header = kit::Label(card, "", kit::TextStyle::Caption).Name("RewardsHeader");
     header.Dock(ui::RectTransform::Edge::Top, 40, sp.s).Align(ui::HAlign::Center);
@@ -54,7 +56,7 @@ Template EventClaimPopup::MakeTemplate(EventModeId mode) {
     // A long list (a chest's name among three rewards) shrinks inside the card, never over its heading.
     rewards.Fill(ui::Padding{sp.m, sp.m, 40 + sp.s, sp.s}).Align(ui::HAlign::Center).Wrap().AutoSize();
     popup->RewardsText = rewards.label();
-    popup->NoRewardText = line("NoReward", kit::TextStyle::Body, 150);
+    popup->NoRewardText = line("NoReward", kit::TextStyle::Body, kRewardsHeight);
 
     kit::LabelElement loading = kit::Label(panel, "...", kit::TextStyle::Muted).Name("Loading");
     loading.Anchor({0.5f, 0}).Size(400, 40).Pos(0, 140 + sp.m).Align(ui::HAlign::Center);

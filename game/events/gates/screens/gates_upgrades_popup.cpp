@@ -14,6 +14,19 @@ namespace kit = ui::kit;
 constexpr GatesUpgradeTrack kTracks[4] = {GatesUpgradeTrack::StartingDrones, GatesUpgradeTrack::Damage,
                                           GatesUpgradeTrack::FireRate, GatesUpgradeTrack::Armor};
 constexpr const char* kTrackNames[4] = {"StartingDrones", "Damage", "FireRate", "Armor"};
+constexpr int kCards = 4;
+constexpr float kCardHeight = 170;
+
+float CardsTop() {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return 72 + sp.l + 40 + sp.m;
+}
+
+// As tall as `rows` of cards need, so no band stays empty at the foot.
+float PanelHeight(int rows) {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return CardsTop() + static_cast<float>(rows) * kCardHeight + static_cast<float>(rows - 1) * sp.s + sp.l;
+}
 
 std::string ContentKey(GatesUpgradeTrack t, const char* part) {
   return std::string("Content.Gates.Upgrade.") + kTrackNames[static_cast<int>(t) & 3] + part;
@@ -72,18 +85,24 @@ Template GatesUpgradesPopup::MakeTemplate() {
     const kit::Spacing& sp = kit::Theme::Current().spacing;
     GameObject* root = ui::CreateUiObject("GatesUpgradesPopup");
     auto* popup = root->AddComponent<GatesUpgradesPopup>();
-    kit::ImageElement panel = popup->BuildFrame(root, {640, 1000}, false);
+    const float top = CardsTop();
+    kit::ImageElement panel = popup->BuildFrame(root, {640, PanelHeight(kCards)}, false);
     popup->SetTitle("Events.Gates.Upgrades.Title");
     // The balance takes the timer's line under the title.
     popup->BalanceText = popup->TimerText;
     popup->TimerText = Ref<ui::Label>();
     if (ui::Label* l = popup->BalanceText.get()) l->setColor(kit::Theme::Current().palette.gems);
-    const float top = 72 + sp.l + 40 + sp.m;
-    popup->BuildCards(panel, top, sp.l, 4, 170, true, kit::Accent::Gems);
+    popup->BuildCards(panel, top, sp.l, kCards, kCardHeight, true, kit::Accent::Gems);
     // The cards scroll: a short screen shows fewer of them rather than smaller ones.
-    popup->shortest_panel = top + 2 * 170 + sp.s + sp.l;
+    popup->shortest_panel = top + 2 * kCardHeight + sp.s + sp.l;
     return root;
   };
+}
+
+void GatesUpgradesPopup::LayOut(bool wide) {
+  LayOutCardColumns(wide);
+  // Two columns of cards on a wide screen take half the rows.
+  SetPanelHeight(PanelHeight(wide ? (kCards + 1) / 2 : kCards));
 }
 
 void GatesUpgradesPopup::Render() {

@@ -50,6 +50,9 @@ class GatesUpgradesPopup final : public GatesPanelPopup {
   const GatesUpgradesView& Shown() const { return shown_; }
   Ref<ui::Label> BalanceText;
 
+ protected:
+  void LayOut(bool wide) override;
+
  private:
   GatesUpgradesView shown_;
 };

@@ -21,6 +21,7 @@
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
+#include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv::events {
@@ -103,6 +104,19 @@ ORV_GAMEPLAY_FEATURE(SolarScreensFeature) {
                   r->GetWorldCorners(c);
                   const bool under = x >= c[0].x && x <= c[2].x && y <= c[0].y;
                   return under ? c[0].y : std::numeric_limits<float>::infinity();
+                });
+                // A text rising from the planet's foot starts over the page below the view (the
+                // weapon list) rather than cut at its top.
+                *held += run::FloatingTextManager::TextFloor.Install([parts_of](float x, float y) {
+                  gameui::GameplayUI* h = parts_of->hud.get();
+                  gameui::TabBarUI* bar = h ? h->TabBar.get() : nullptr;
+                  gameui::TabPageBase* page = bar ? (bar->GetActivePage() ? bar->GetActivePage() : bar->MainPage.get()) : nullptr;
+                  auto* r = page && page->gameObject()->activeInHierarchy() ? ui::RectTransform::On(page->gameObject()) : nullptr;
+                  if (!r) return -std::numeric_limits<float>::infinity();
+                  Vec3 c[4];
+                  r->GetWorldCorners(c);
+                  const bool over = x >= c[0].x && x <= c[2].x && y >= c[0].y;
+                  return over ? c[1].y : -std::numeric_limits<float>::infinity();
                 });
               },
           .on_build = [parts_of](run::PlanetRenderer* renderer) { parts_of->renderer = renderer; },

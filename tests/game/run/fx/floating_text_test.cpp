@@ -165,6 +165,40 @@ TEST_F(FloatingTextTest, ATextStartsLowEnoughToEndItsRiseUnderTheCeiling) {
   }
 }
 
+// A panel under the view sets a floor: a text whose cell lies over it starts high enough for its
+// foot to clear the panel's top; without one, or with one below its cell, it starts at its cell.
+TEST_F(FloatingTextTest, ATextStartsHighEnoughForItsFootToClearTheFloor) {
+  Input::SetScreenSize(720, 1280);
+  GameObject* cam_go = GameObject::Create("Camera");
+  cam_go->transform()->setPosition({0, 0, -10});
+  auto* cam = cam_go->AddComponent<Camera>();
+  cam->orthographicSize = 10;  // world y 3.5 is screen row 864
+  constexpr float kNone = -std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float floor;  // screen row, pixels from the bottom
+    bool raised;
+  } cases[] = {
+      {"no floor", kNone, false},
+      {"a list's top at row 900, over the cell", 900, true},
+      {"a floor well under the cell", 400, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HookHandle floor = FloatingTextManager::TextFloor.Install([&c](float, float) { return c.floor; });
+    manager->Bind(&frame, router.get(), nullptr, cam, &config);
+    Pay(20, 23, 5);  // the cell's centre is world (0.5, 3.5)
+    const auto texts = Credits();
+    ASSERT_EQ(texts.size(), 1u);
+    FloatingTextItem* t = texts[0];
+    EXPECT_EQ(t->BasePos.y > 3.5f + 0.01f, c.raised) << "starts at " << t->BasePos.y;
+    if (c.floor > 0) {
+      const float limit = cam->ScreenToWorldPoint({360, c.floor, 0}).y;
+      EXPECT_GE(t->BasePos.y - t->Box().y / 2, limit - 1e-3f) << "the text's foot starts at " << t->BasePos.y - t->Box().y / 2;
+    }
+  }
+}
+
 TEST_F(FloatingTextTest, NearbyAmountsMergeAndTheLabelShowsTheirSum) {
   Pay(5, 5, 100);
   Pay(6, 5, 250);  // 1 unit away, inside the absorb radius
