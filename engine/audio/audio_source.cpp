@@ -89,31 +89,33 @@ void EvictChunks(const Mix_Chunk* keep) {
   }
 }
 
+float QuantisedPitch(float pitch) { return static_cast<float>(PitchKey(pitch)) / kPitchStepsPerUnit; }
+
+// Puts a converted form in the cache and answers its chunk; null when the mixer refuses it.
+Mix_Chunk* CacheChunk(const ClipPtr& clip, int pitch_key, std::vector<Sint16> pcm) {
+  Mixer& m = M();
+  if (pcm.empty()) return nullptr;
+  CachedChunk c;
+  c.clip = clip;
+  c.pcm = std::move(pcm);
+  c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
+  if (!c.chunk) return nullptr;
+  m.chunk_bytes += c.pcm.size() * sizeof(Sint16);
+  Mix_Chunk* made = c.chunk;
+  m.chunks.emplace(std::make_pair(clip.get(), pitch_key), std::move(c));
+  // A full cache used to evict the chunk just made (it had not been used yet), so every new
+  // pitch past the limit played nothing.
+  EvictChunks(made);
+  return made;
+}
+
 // The clip converted to the device format at one pitch, made once and reused.
 Mix_Chunk* ChunkFor(const ClipPtr& clip, float pitch) {
   Mixer& m = M();
   const auto key = std::make_pair(clip.get(), PitchKey(pitch));
   auto it = m.chunks.find(key);
   if (it == m.chunks.end()) {
-    CachedChunk c;
-    c.clip = clip;
-    const std::vector<float> mono =
-        synth::Resample(*clip, static_cast<float>(key.second) / kPitchStepsPerUnit, m.rate);
-    if (mono.empty()) return nullptr;
-    c.pcm.resize(mono.size() * static_cast<std::size_t>(m.out_channels));
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-      const auto s = static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.f, 1.f) * 32767.f));
-      for (int k = 0; k < m.out_channels; ++k) c.pcm[i * m.out_channels + k] = s;
-    }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
-                                static_cast<Uint32>(c.pcm.size() * sizeof(Sint16)));
-    if (!c.chunk) return nullptr;
-    m.chunk_bytes += c.pcm.size() * sizeof(Sint16);
-    Mix_Chunk* made = c.chunk;
-    m.chunks.emplace(key, std::move(c));
-    // A full cache used to evict the chunk just made (it had not been used yet), so every new
-    // pitch past the limit played nothing.
-    EvictChunks(made);
+    if (!CacheChunk(clip, key.second, AudioSystem::DevicePcm(*clip, pitch, m.rate, m.out_channels))) return nullptr;
     it = m.chunks.find(key);
   }
   it->second.last_use = ++m.use_clock;
@@ -209,6 +211,26 @@ void AudioSystem::Shutdown() {
 bool AudioSystem::Initialized() { return M().initialized; }
 bool AudioSystem::HasDevice() { return M().device; }
 int AudioSystem::OutputRate() { return M().rate; }
+int AudioSystem::OutputChannels() { return M().out_channels; }
+
+std::vector<std::int16_t> AudioSystem::DevicePcm(const AudioClip& clip, float pitch, int rate, int channels) {
+  channels = std::max(1, channels);
+  const std::vector<float> mono = synth::Resample(clip, QuantisedPitch(pitch), rate);
+  std::vector<std::int16_t> pcm(mono.size() * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    const auto s = static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.f, 1.f) * 32767.f));
+    for (int k = 0; k < channels; ++k) pcm[i * channels + k] = s;
+  }
+  return pcm;
+}
+
+void AudioSystem::AdoptPcm(const ClipPtr& clip, float pitch, int rate, int channels, std::vector<std::int16_t> pcm) {
+  Mixer& m = M();
+  if (!m.device || !clip || pcm.empty() || rate != m.rate || channels != m.out_channels) return;
+  const int key = PitchKey(pitch);
+  if (m.chunks.contains(std::make_pair(clip.get(), key))) return;
+  CacheChunk(clip, key, std::move(pcm));
+}
 
 void AudioSystem::Update(float unscaled_dt) {
   Mixer& m = M();

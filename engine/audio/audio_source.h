@@ -44,6 +44,15 @@ class AudioSystem {
   static bool Initialized();
   static bool HasDevice();
   static int OutputRate();
+  static int OutputChannels();
+
+  // A clip as the device plays it at `pitch` (16-bit, `channels` interleaved, `rate` samples a
+  // second). Touches no mixer state, so a worker may make it for AdoptPcm.
+  static std::vector<std::int16_t> DevicePcm(const AudioClip& clip, float pitch, int rate, int channels);
+  // Takes a clip's device form made elsewhere into the chunk cache, so its first play converts
+  // nothing on the main thread (a long clip's conversion is several milliseconds). Ignored without
+  // a device, when the form is empty or was made for another rate or channel count.
+  static void AdoptPcm(const ClipPtr& clip, float pitch, int rate, int channels, std::vector<std::int16_t> pcm);
 
   // Advances every source by unscaled seconds: play positions, finished voices, fades. Init
   // hooks it into the frame loop unless the settings say otherwise.

@@ -209,6 +209,49 @@ TEST(AudioDevice, ConvertedChunksAreCachedPerPitch) {
   AudioSystem::Shutdown();
 }
 
+// A device form made off the mixer is taken only when it was made for the device's own format;
+// a taken one is what the first play uses, so that play converts nothing.
+TEST(AudioDevice, APcmMadeElsewhereIsTakenOnlyInTheDevicesFormat) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSettings settings;
+  settings.frequency = 22050;
+  if (!AudioSystem::Init(settings)) GTEST_SKIP() << "no audio driver on this machine";
+  const int rate = AudioSystem::OutputRate();
+  const int channels = AudioSystem::OutputChannels();
+  ClipPtr clip = MakeClip(0.5f);
+  {
+    AudioSource src;
+    src.PlayOneShot(clip);
+    const std::size_t made_here = AudioSystem::CachedChunkBytes();
+    src.Stop();
+    AudioSystem::ClearChunkCache();
+    EXPECT_EQ(AudioSystem::DevicePcm(*clip, 1.f, rate, channels).size() * sizeof(std::int16_t), made_here);
+  }
+  struct Case {
+    const char* what;
+    int rate, channels;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the device's format", rate, channels, true},
+      {"another rate", rate * 2, channels, false},
+      {"another channel count", rate, channels + 1, false},
+  };
+  for (const Case& c : cases) {
+    AudioSystem::AdoptPcm(clip, 1.f, c.rate, c.channels, AudioSystem::DevicePcm(*clip, 1.f, c.rate, c.channels));
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), c.taken ? 1u : 0u) << c.what;
+    AudioSource src;
+    src.PlayOneShot(clip);
+    EXPECT_EQ(src.PlayingOneShots(), 1) << c.what;
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), 1u) << c.what;
+    src.Stop();
+    AudioSystem::ClearChunkCache();
+  }
+  AudioSystem::AdoptPcm(clip, 1.f, rate, channels, {});
+  EXPECT_EQ(AudioSystem::CachedChunkCount(), 0u);
+  AudioSystem::Shutdown();
+}
+
 // Jittered one-shots each ask for a pitch of their own: the cache stays within its bytes, and a
 // pitch first asked for once the cache is full still plays.
 TEST(AudioDevice, ChunksPastTheCacheLimitsPlayAndTheCacheKeepsItsBytes) {
