@@ -21,11 +21,23 @@ skip() {
   exit 0
 }
 
+# A vacuum frees only what no other session's snapshot still sees, and the suites beside it open
+# stores of their own: the case that measures what a vacuum freed runs after the rest, alone.
+alone='PostgresStore\.ReplacedPayloadsAreVacuumedAndTheirPagesReused'
+
 run_suites() {
   local url=$1
   shift
-  ORVANTIS_TEST_POSTGRES=$url ORVANTIS_TEST_SERVER_ON_POSTGRES=1 \
-    ctest "${tests[@]}" -L postgres --output-on-failure "$@"
+  export ORVANTIS_TEST_POSTGRES=$url ORVANTIS_TEST_SERVER_ON_POSTGRES=1
+  local arg
+  for arg in "$@"; do
+    # A caller's own selection runs as given.
+    case $arg in -R | -E | --tests-regex | --exclude-regex) ctest "${tests[@]}" -L postgres --output-on-failure "$@"; return; ;; esac
+  done
+  local rc=0
+  ctest "${tests[@]}" -L postgres -E "$alone" --output-on-failure "$@" || rc=$?
+  ctest "${tests[@]}" -L postgres -R "$alone" --output-on-failure || rc=$?
+  return $rc
 }
 
 if [ -n "${ORVANTIS_TEST_POSTGRES:-}" ]; then
