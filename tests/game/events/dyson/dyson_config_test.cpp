@@ -144,7 +144,8 @@ TEST(DysonConfig, TheShippedPreviewIsWhatTheServerPays) {
 
 // The server bounds a score by the warps the account bought at the hours the shipped store pays.
 TEST(DysonConfig, TheServersTimeWarpsAreTheShopsAtTheShippedHours) {
-  const auto& d = LoadDysonConfig(std::string(ORV_SOURCE_DIR) + "/assets").data();
+  const auto config = LoadDysonConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  const auto& d = config.data();
   const auto& warps = ModeDescriptors::Of(EventModeId::Dyson).warps;
   const std::pair<const char*, double> shop[] = {
       {DysonShop::kWarpSmall, d.TimeWarpSmallHours},

@@ -126,7 +126,8 @@ TEST(ExoplanetConfig, TheShippedPreviewIsWhatTheServerPays) {
 
 // The server bounds a score by the warps the account bought at the hours the shipped store pays.
 TEST(ExoplanetConfig, TheServersTimeWarpsAreTheShopsAtTheShippedHours) {
-  const auto& d = LoadExoplanetConfig(std::string(ORV_SOURCE_DIR) + "/assets").data();
+  const auto config = LoadExoplanetConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  const auto& d = config.data();
   const auto& warps = ModeDescriptors::Of(EventModeId::Exoplanet).warps;
   const std::pair<const char*, double> shop[] = {
       {ExoplanetShop::kWarpSmall, d.TimeWarpSmallHours},
