@@ -263,6 +263,7 @@ void EventSystem::TrySubmitLive(bool force) {
     if (force) flush_owed_ = true;
     return;
   }
+  if (!force && live_reports_held_) return;
   const double t = clock_.realtime();
   if (t < throttled_until_) return;
   // Without a client the score is only staged; at most once per spacing, not on every credit change.

@@ -139,6 +139,9 @@ class EventSystem {
   EventScore LiveScore() const;
   double HeartbeatInterval() const;
   void TrySubmitLive(bool force);
+  // While held, the unforced reports wait: the frame that enters a mode carries its scene's build
+  // alone, and the report goes the frame after. Forced ones (leaving, a pause) still go.
+  void HoldLiveReports(bool held) { live_reports_held_ = held; }
   void FlushLiveScore() { TrySubmitLive(true); }
   // `members`: the mode's own members of this report over those of its report_members hook.
   void Submit(const std::string& key, const EventScore& score, std::int32_t stage, bool include_board, BoardDone done,
@@ -241,6 +244,7 @@ class EventSystem {
   EventIdentity identity_;
 
   bool submit_in_flight_ = false, join_in_flight_ = false, flush_owed_ = false;
+  bool live_reports_held_ = false;
   double last_submit_at_ = -1e300, last_staged_at_ = -1e300;
   double throttled_until_ = -1e300;
   double next_tick_ = -1e300, next_pending_retry_ = -1e300;

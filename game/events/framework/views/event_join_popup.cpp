@@ -9,8 +9,25 @@
 namespace orv::events {
 namespace {
 
+// The mode's live reports wait while its entry is under way (also when the routine is dropped).
+class ReportsHeldForEntry {
+ public:
+  explicit ReportsHeldForEntry(EventModeId mode) : mode_(mode) { Hold(true); }
+  ~ReportsHeldForEntry() { Hold(false); }
+  ReportsHeldForEntry(const ReportsHeldForEntry&) = delete;
+  ReportsHeldForEntry& operator=(const ReportsHeldForEntry&) = delete;
+
+ private:
+  void Hold(bool held) const {
+    // Looked up each time: the system may be gone before the routine.
+    if (EventSystem* sys = EventScreens::SystemOf(mode_)) sys->HoldLiveReports(held);
+  }
+  EventModeId mode_;
+};
+
 // Not owned by the popup: it runs after every popup has closed.
 Routine EnterWhenFree(EventModeId mode) {
+  const ReportsHeldForEntry held(mode);
   co_await NextFrame{};
   auto busy = [mode] {
     const EventScreens* s = EventScreens::Of(mode);

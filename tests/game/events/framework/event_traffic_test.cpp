@@ -279,6 +279,38 @@ TEST_F(EventTrafficTest, ASecondDeviceBelowTheBestReportsOncePerHeartbeat) {
   EXPECT_LE(submits, 600 / 180 + 1);
 }
 
+// While a mode's entry is under way its unforced reports wait: none goes however long the hold
+// lasts, the due one goes at the first chance after the release, and a forced one is not held.
+TEST_F(EventTrafficTest, HeldLiveReportsGoOnlyAfterTheRelease) {
+  ScriptedEventServer server(EventModeId::Tournament);
+  Device dev(server, "me", 0.5, kTuesday + 3600);
+  server.SetBucket(dev.sys().Window(), Joined());
+  dev.sys().Join(nullptr);
+  dev.t->OnPrestige(BigDouble(1));  // arms scoring
+  int submits = 0;
+  server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
+    if (f == TournamentD().functions.submit) ++submits;
+    return std::nullopt;
+  };
+  auto earn = [&](double credits) {
+    dev.credits = BigDouble(credits);
+    dev.t->OnCreditsChanged();
+    dev.Run(1);
+  };
+  dev.sys().HoldLiveReports(true);
+  for (int s = 0; s < 400; ++s) earn(1e6 + s);  // two heartbeats' time
+  EXPECT_EQ(submits, 0);
+  dev.sys().HoldLiveReports(false);
+  earn(2e6);
+  EXPECT_EQ(submits, 1);
+
+  dev.sys().HoldLiveReports(true);
+  dev.Run(60);  // past the forced reports' spacing
+  dev.credits = BigDouble(3e6);
+  dev.sys().FlushLiveScore();
+  EXPECT_EQ(submits, 2);
+}
+
 // A claim worth more than any band of the schedule file is held to the file's bounds.
 TEST_F(EventTrafficTest, HugeClaimsAreHeldToTheSchedulesBounds) {
   ResultRecord r;
