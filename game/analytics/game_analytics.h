@@ -1,8 +1,8 @@
 #pragma once
 // The game's analytics events: the handlers behind `GameTracking`, the first use of features, the
 // offers' show and close reports, the shortfall taps, the tournament join, and the event modes'
-// events by the schemas they register (their life cycle heard from the event framework, their
-// economy through ModeEvent).
+// events by the schemas they register (their life cycle reported by the event framework's
+// registration, their economy through ModeEvent).
 // Counters and one-shot guards live in preference keys beginning "analytics.".
 #include <algorithm>
 #include <cstdint>
