@@ -9,7 +9,6 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/utf.h"
 #include "game/analytics/analytics_ids.h"
-#include "game/events/framework/event_system.h"
 #include "game/seams/game_tracking.h"
 
 namespace orv {
@@ -54,6 +53,15 @@ std::string TextOr(const std::optional<std::string>& v, const char* fallback) {
 }  // namespace
 
 const std::vector<GameAnalytics::ModeEventSpec>& GameAnalytics::ModeEvents() { return ModeAnalytics::Events(); }
+
+namespace {
+std::vector<GameAnalytics::Contributor>& Contributors() {
+  static std::vector<GameAnalytics::Contributor> contributors;
+  return contributors;
+}
+}  // namespace
+
+void GameAnalytics::Register(Contributor contributor) { Contributors().push_back(std::move(contributor)); }
 
 GameAnalytics::GameAnalytics(AnalyticsController& analytics, PreferenceStore& prefs,
                              std::function<std::int64_t()> game_session_id, PriceLookup prices)
@@ -416,41 +424,9 @@ void GameAnalytics::Install() {
     Log("language_changed", {{"from_language", TextOr(from, "unknown")}, {"to_language", TextOr(to, "unknown")}});
   };
 
-  // Every registered mode's life cycle, from the framework; a mode without a schema sends none.
-  auto stage_of = [](const events::EventSystem& s) { return s.mode().stage ? s.mode().stage() : 0; };
-  listening_.push_back(events::EventLifecycle::Joined.Connect(
-      [this](const events::EventSystem& s, std::string key, std::string variant) {
-        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
-        if (!m) return;
-        ModeEvent(ModeAnalytics::EventName(s.id(), "joined"), key,
-                  m->joined ? m->joined(s, variant) : std::vector<AnalyticsValue>{});
-      }));
-  listening_.push_back(events::EventLifecycle::Entered.Connect(
-      [this, stage_of](const events::EventSystem& s, std::string key) {
-        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
-        if (!m) return;
-        const std::int32_t stage = stage_of(s);
-        ModeEvent(ModeAnalytics::EventName(s.id(), "entered"), key,
-                  m->entered ? m->entered(s, stage) : std::vector<AnalyticsValue>{stage});
-      }));
-  listening_.push_back(events::EventLifecycle::Left.Connect(
-      [this, stage_of](const events::EventSystem& s, std::string key, std::string reason) {
-        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
-        if (!m) return;
-        const std::int32_t stage = stage_of(s);
-        ModeEvent(ModeAnalytics::EventName(s.id(), "left"), key,
-                  m->left ? m->left(s, stage, reason) : std::vector<AnalyticsValue>{stage, reason});
-      }));
-  listening_.push_back(
-      events::EventLifecycle::Claimed.Connect([this](const events::EventSystem& s, events::ResultRecord r) {
-        const ModeAnalyticsSchema* m = ModeAnalytics::Of(s.id());
-        if (!m) return;
-        // A level-scored mode carries its level as the score, not as a stage.
-        const bool level_scored = s.mode().server->score_model == events::ScoreModel::Level;
-        const std::int32_t stage = level_scored ? static_cast<std::int32_t>(r.best.Value()) : r.stage;
-        ModeEvent(ModeAnalytics::EventName(s.id(), "result_claimed"), r.key,
-                  m->claimed ? m->claimed(s, r, stage) : std::vector<AnalyticsValue>{r.final_rank, stage});
-      }));
+  // What the later layers report themselves (the event modes' life cycle), for as long as this lives.
+  for (const Contributor& contributor : Contributors())
+    for (ScopedConnection& c : contributor(*this)) listening_.push_back(std::move(c));
 }
 
 }  // namespace orv

@@ -1,8 +1,8 @@
 #pragma once
 // The game's analytics events: the handlers behind `GameTracking`, the first use of features, the
 // offers' show and close reports, the shortfall taps, the tournament join, and the event modes'
-// events by the schemas they register (their life cycle heard from the event framework, their
-// economy through ModeEvent).
+// events by the schemas they register (their life cycle reported by the event framework's
+// registration, their economy through ModeEvent).
 // Counters and one-shot guards live in preference keys beginning "analytics.".
 #include <algorithm>
 #include <cstdint>
@@ -85,9 +85,13 @@ class GameAnalytics {
   GameAnalytics(const GameAnalytics&) = delete;
   GameAnalytics& operator=(const GameAnalytics&) = delete;
 
-  // Installs the GameTracking handlers and listens to the event framework until destroyed; the
-  // installed one also reports the later layers' first uses and shortfalls (AnalyticsEvents).
+  // Installs the GameTracking handlers and connects the registered contributors until destroyed;
+  // the installed one also reports the later layers' first uses and shortfalls (AnalyticsEvents).
   void Install();
+  // A later layer's own reporting (the event framework's life cycle): connects its signals to this
+  // object's events at Install and hands back the connections, which end with this object.
+  using Contributor = std::function<std::vector<ScopedConnection>(GameAnalytics&)>;
+  static void Register(Contributor contributor);
   static GameAnalytics* Current() { return current_; }
 
   void FeatureUsed(const std::string& feature);
@@ -169,6 +173,14 @@ class GameAnalytics {
   bool installed_ = false;
   bool gameplay_started_ = false;
   static inline GameAnalytics* current_ = nullptr;
+};
+
+// A layer's registration file holds one of these at namespace scope (linked whole into the client
+// by `orv_registrations`).
+struct GameAnalyticsRegistration {
+  explicit GameAnalyticsRegistration(GameAnalytics::Contributor contributor) {
+    GameAnalytics::Register(std::move(contributor));
+  }
 };
 
 }  // namespace orv

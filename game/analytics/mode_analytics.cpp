@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/events/framework/event_system.h"
-#include "game/events/shared/mode_descriptor.h"
 
 namespace orv {
 
@@ -49,11 +47,12 @@ const std::vector<ModeEventSpec>& ModeAnalytics::Events() { return Get().events;
 
 std::string ModeAnalytics::EventName(events::EventModeId mode, std::string_view event) {
   if (static_cast<std::size_t>(mode) >= events::kEventModeCount) return {};
-  return std::string(events::ModeDescriptors::Of(mode).Name()) + "_" + std::string(event);
+  const std::string_view name = ModeName ? ModeName(mode) : std::string_view();
+  return std::string(name) + "_" + std::string(event);
 }
 
 std::int32_t ModeAnalytics::Figure(const events::EventSystem& s, const char* name) {
-  const std::int64_t v = s.mode().analytics_value ? s.mode().analytics_value(name) : 0;
+  const std::int64_t v = FigureOf ? FigureOf(s, name) : 0;
   return static_cast<std::int32_t>(
       std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }

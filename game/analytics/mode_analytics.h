@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/hook.h"
 #include "game/analytics/analytics_controller.h"
 #include "game/seams/event_mode_id.h"
 
@@ -63,6 +64,11 @@ class ModeAnalytics {
   static std::string EventName(events::EventModeId mode, std::string_view event);
   // A named figure of the mode (its client mode's analytics_value), bounded to 32 bits.
   static std::int32_t Figure(const events::EventSystem& system, const char* name);
+
+  // What the names and figures are read from, answered by the event framework: a mode's wire
+  // name and a system's named figure (0 while unanswered).
+  static inline Hook<std::string_view(events::EventModeId)> ModeName{"ModeAnalytics::ModeName"};
+  static inline Hook<std::int64_t(const events::EventSystem&, const char* name)> FigureOf{"ModeAnalytics::FigureOf"};
 
  private:
   struct Registry {

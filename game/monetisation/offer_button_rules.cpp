@@ -1,6 +1,5 @@
 #include "game/monetisation/offer_button_rules.h"
 
-#include "game/events/framework/event_mode_registry.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/offer_popup_director.h"
 #include "game/state/player_data.h"
@@ -49,11 +48,6 @@ std::optional<OfferPopupKind> OfferButtonRules::DronesPageKind() {
   if (!PlayerData::HasDroneMiningOffer()) return OfferPopupKind::DroneMiningOffer;
   if (!PlayerData::HasLargeDroneMiningOffer()) return OfferPopupKind::LargeDroneMiningOffer;
   return std::nullopt;
-}
-
-bool OfferButtonRules::TournamentWindowOpen(const events::EventModeRegistry& modes) {
-  const events::EventSystem* t = modes.Find(events::EventModeId::Tournament);
-  return t && t->Enabled() && t->Window().IsActive;
 }
 
 }  // namespace orv::monetisation

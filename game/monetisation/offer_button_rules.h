@@ -7,9 +7,6 @@
 
 #include "game/state/records.h"
 
-namespace orv::events {
-class EventModeRegistry;
-}
 
 namespace orv::monetisation {
 
@@ -23,9 +20,6 @@ class OfferButtonRules {
   static std::optional<OfferPopupKind> Visible(OfferButtonMode mode, OfferPopupKind fixed, bool event_shown);
   // The drones page's button: the small offer, then the large one; no reveal rule.
   static std::optional<OfferPopupKind> DronesPageKind();
-  // The tournament offer's window (what the game answers OfferHooks::TournamentOfferActive with):
-  // the tournament is registered with `modes`, enabled and inside its window.
-  static bool TournamentWindowOpen(const events::EventModeRegistry& modes);
 };
 
 }  // namespace orv::monetisation

@@ -14,6 +14,19 @@ namespace orv::monetisation {
 
 inline constexpr int kOfferKindCount = 11;
 
+// The configured numbers the drone and satellite offers show; absent without their configuration.
+struct OfferFigures {
+  std::optional<std::int32_t> small_ore_multiplier, large_ore_multiplier;
+  std::optional<float> satellite_observatory, large_satellite_observatory;
+};
+
+// What the drone-mining offers hold, as the drones' configuration has it.
+struct DroneOfferNumbers {
+  std::int32_t small_ore_multiplier = 0, large_ore_multiplier = 0;
+  std::int32_t small_omnium = 0, large_omnium = 0;
+  std::int32_t small_gems = 0, large_gems = 0;
+};
+
 // What the offers read of systems built above this library; unset reads as "no" or "none".
 struct OfferHooks {
   static inline Hook<bool()> TournamentOfferActive{"OfferHooks::TournamentOfferActive"};
@@ -23,12 +36,10 @@ struct OfferHooks {
   static inline Hook<std::int32_t()> LifetimePurchaseCount{"OfferHooks::LifetimePurchaseCount"};
   // The review mode that shows every offer tier.
   static inline Hook<bool()> ShowEverything{"OfferHooks::ShowEverything"};
-};
-
-// The configured numbers the drone and satellite offers show; absent without their configuration.
-struct OfferFigures {
-  std::optional<std::int32_t> small_ore_multiplier, large_ore_multiplier;
-  std::optional<float> satellite_observatory, large_satellite_observatory;
+  // The drones' offer numbers; none while their configuration is not loaded.
+  static inline Hook<std::optional<DroneOfferNumbers>()> DroneOffers{"OfferHooks::DroneOffers"};
+  // Puts the remote configuration's reward values into the rewarded offer's settings, once.
+  static inline Hook<void()> ApplyRemoteOfferValues{"OfferHooks::ApplyRemoteOfferValues"};
 };
 
 class OfferKinds {

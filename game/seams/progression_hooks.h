@@ -1,16 +1,21 @@
 #pragma once
-// What the player state and the economy call of the progression subsystem: the prestige effects,
-// the quest record merge of a cloud restore and the store-rating prompt. The progression
-// subsystem installs its implementations; until then the effects read neutral and the calls do
-// nothing.
+// What the player state, the economy and the run driver call of the progression subsystem: the
+// prestige effects, the run's prestige tuning and quests, the quest record merge of a cloud restore
+// and the store-rating prompt. The progression subsystem installs its implementations; until then
+// the effects read neutral and the calls do nothing.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 
 namespace orv {
+
+namespace run {
+class MiningGrid;
+}
 
 struct PrestigeEffects {
   struct Handlers {
@@ -91,6 +96,52 @@ struct PrestigeWeaponEffects {
   static float AttackSpeed(std::int32_t kind) { return AttackSpeedHandler ? AttackSpeedHandler(kind) : 1.0f; }
   static std::int32_t Count(std::int32_t kind, WeaponParamId param, std::int32_t base) {
     return CountHandler ? CountHandler(kind, param, base) : base;
+  }
+};
+
+// The progression's tuning a run carries (the prestige tuning and the quests), opaque to the run.
+struct RunProgressionConfig {
+  virtual ~RunProgressionConfig() = default;
+};
+
+// What the run driver asks of the progression subsystem over a run: its tuning loaded with the
+// run's content and set at every build, the quests told of the run's planets and frames, and the
+// rebuild a prestige or a travel ends with. Installed at start by the progression's registration;
+// unset, a run goes without prestige tuning and quests.
+struct RunProgression {
+  struct Handlers {
+    Hook<std::shared_ptr<const RunProgressionConfig>(const std::string& assets_dir)> load;
+    // The driver's start: the prestige totals installed and `rebuild` answering the resets; the
+    // handle ends with the driver.
+    Hook<HookHandle(std::function<void()> rebuild)> attach;
+    // Every build, before the effects are read again (null: the built-in constants, no quests).
+    Hook<void(const RunProgressionConfig*)> configure;
+    Hook<void(const RunProgressionConfig*, run::MiningGrid* grid)> planet_built;
+    Hook<void()> planet_completed;
+    Hook<void(float dt)> tick;
+    // The driver's start and end lift a suspension of the quests (an event mode's).
+    Hook<void()> resume_quests;
+  };
+  static inline Handlers Installed;
+
+  static std::shared_ptr<const RunProgressionConfig> Load(const std::string& assets_dir) {
+    return Installed.load ? Installed.load(assets_dir) : nullptr;
+  }
+  [[nodiscard]] static HookHandle Attach(std::function<void()> rebuild) {
+    return Installed.attach ? Installed.attach(std::move(rebuild)) : HookHandle();
+  }
+  static void Configure(const RunProgressionConfig* config) { Call(Installed.configure, config); }
+  static void PlanetBuilt(const RunProgressionConfig* config, run::MiningGrid* grid) {
+    Call(Installed.planet_built, config, grid);
+  }
+  static void PlanetCompleted() { Call(Installed.planet_completed); }
+  static void Tick(float dt) { Call(Installed.tick, dt); }
+  static void ResumeQuests() { Call(Installed.resume_quests); }
+
+ private:
+  template <class H, class... A>
+  static void Call(const H& hook, A... a) {
+    if (hook) hook(a...);
   }
 };
 

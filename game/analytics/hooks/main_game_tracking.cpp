@@ -12,13 +12,20 @@
 #include "game/seams/live_planet_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/supernova/exotic/exotic_system.h"
-#include "game/supernova/supernova_system.h"
 #include "game/ui/hud/tab_bar_ui.h"
 
 namespace orv {
 
 using progression::OnboardingController;
+
+namespace {
+std::vector<MainGameTracking::Contributor>& Contributors() {
+  static std::vector<MainGameTracking::Contributor> contributors;
+  return contributors;
+}
+}  // namespace
+
+void MainGameTracking::Register(Contributor contributor) { Contributors().push_back(std::move(contributor)); }
 
 GameAnalytics::Progress MainGameTracking::ReadProgress() {
   GameAnalytics::Progress p;
@@ -76,19 +83,8 @@ MainGameTracking::MainGameTracking(GameAnalytics& game) : game_(game) {
         game_.ChestOpened(static_cast<std::int32_t>(type), source, entries, gem_cost, PlayerData::PendingChestCount());
       }));
   subs_.push_back(items::BlueprintSystem::Crafted.Connect([this](const std::string& id) { game_.BlueprintCrafted(id); }));
-  subs_.push_back(ExoticSystem::StarGained.Connect([this](AttackKind kind, std::int32_t star) {
-    game_.ExoticStarGained(static_cast<std::int32_t>(kind), star, ExoticSystem::Shards(kind),
-                           static_cast<std::int32_t>(ExoticSystem::CurrentWeapon()), ExoticSystem::PackMultiplier());
-  }));
-  subs_.push_back(SupernovaSystem::PackGranted.Connect([this](bool epic, std::int64_t paid) {
-    game_.DarkMatterPackPurchased(epic, paid, SupernovaSystem::PackMultiplier(), PlayerData::SupernovaCount());
-  }));
-  subs_.push_back(ExoticSystem::PackGranted.Connect([this](const std::string& pack, std::int64_t shards, AttackKind kind) {
-    game_.ExoticPackPurchased(pack, shards, static_cast<std::int32_t>(kind), ExoticSystem::PackMultiplier());
-  }));
-  subs_.push_back(ExoticSystem::EvolutionChosen.Connect([this](AttackKind kind, std::int32_t star, std::int32_t option) {
-    game_.ExoticEvolutionChosen(static_cast<std::int32_t>(kind), star, option);
-  }));
+  for (const Contributor& contributor : Contributors())
+    for (ScopedConnection& c : contributor(game_)) subs_.push_back(std::move(c));
 
   hooks_ += PrestigeSystem::Installed.track_prestige.Install([this](std::int64_t gained, std::int32_t planet,
                                                                      std::int32_t galaxy) {

@@ -2,6 +2,7 @@
 // Connects the main game's features to GameAnalytics: each feature raises its own signal or
 // tracking hook, and this reads what the event needs of the game at that moment. Everything is
 // released when the object goes, so a later owner can install again.
+#include <functional>
 #include <vector>
 
 #include "engine/core/hook.h"
@@ -23,10 +24,23 @@ class MainGameTracking {
   // The owned weapons' levels in the analytics form.
   static std::string WeaponLevels();
 
+  // A feature's own tracking: connects its signals to the game's events and hands back the
+  // connections, which live as long as the tracking object does.
+  using Contributor = std::function<std::vector<ScopedConnection>(GameAnalytics&)>;
+  static void Register(Contributor contributor);
+
  private:
   GameAnalytics& game_;
   std::vector<ScopedConnection> subs_;
   HookHandles hooks_;
+};
+
+// A feature's registration file holds one of these at namespace scope (linked whole into the
+// client by `orv_registrations`).
+struct MainGameTrackingRegistration {
+  explicit MainGameTrackingRegistration(MainGameTracking::Contributor contributor) {
+    MainGameTracking::Register(std::move(contributor));
+  }
 };
 
 }  // namespace orv

@@ -1,7 +1,9 @@
 #include "game/drones/views/drone_seams.h"
 
 #include "game/drones/drone_mining_save.h"
+#include "game/drones/drone_omnium.h"
 #include "game/drones/drone_system.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/offline/offline_income.h"
 #include "game/seams/drone_hooks.h"
@@ -10,6 +12,20 @@
 #include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {
+
+void InstallDroneOfferAnswers(HookHandles& held) {
+  held += monetisation::OfferHooks::DronesPageOpened.Install([] { return DroneSystem::DronesPageOpened(); });
+  held += monetisation::OfferHooks::DroneOffers.Install([]() -> std::optional<monetisation::DroneOfferNumbers> {
+    const DroneMiningConfig* m = DroneOmnium::Config();
+    if (!m) return std::nullopt;
+    return monetisation::DroneOfferNumbers{.small_ore_multiplier = m->SmallOfferOreMultiplier,
+                                           .large_ore_multiplier = m->LargeOfferOreMultiplier,
+                                           .small_omnium = m->SmallOfferOmnium,
+                                           .large_omnium = m->LargeOfferOmnium,
+                                           .small_gems = m->SmallOfferGems,
+                                           .large_gems = m->LargeOfferGems};
+  });
+}
 
 void InstallDroneSeams(HookHandles& held) {
   held += DroneHooks::CreditMultPercentHandler.Install([] { return DroneSystem::GetTotalCreditMultPercent(); });

@@ -8,6 +8,9 @@
 namespace orv::drones {
 
 void InstallDroneSeams(HookHandles& held);
+// What the shop's offers read of the drones: whether the Drones page was opened and the numbers
+// the drone-mining offers hold.
+void InstallDroneOfferAnswers(HookHandles& held);
 void RemoveDroneSeams(HookHandles& held);
 
 }  // namespace orv::drones

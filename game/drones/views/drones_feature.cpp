@@ -47,6 +47,7 @@ ORV_GAMEPLAY_FEATURE(Drones) {
               [s](features::GameplayParts& parts) {
                 s->run = parts.run;
                 InstallDroneSeams(s->held);
+                InstallDroneOfferAnswers(s->held);
                 s->grants = DroneOmnium::InstallProductGrants();
                 // Read at once, so a record that cannot be read is kept aside at start.
                 DroneMiningSave::Get();

@@ -1,5 +1,5 @@
-// The event modes' entry of the gameplay scene's feature list: the tournament's screens and its
-// button in the HUD's icon column; every registered mode is ticked each frame of the run driver
+// The event modes' entry of the gameplay scene's feature list: the tournament's screens, its
+// button in the HUD's icon column and the shop's answer whether its offer's window is open; every registered mode is ticked each frame of the run driver
 // and reports its live score when the scene ends.
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "game/events/tournament/tournament_services.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/monetisation/offer_kinds.h"
 #include "game/ui/hud/gameplay_ui.h"
 #include "game/ui/hud/icons_ui.h"
 
@@ -22,6 +23,9 @@ ORV_GAMEPLAY_FEATURE(EventModes) {
           .after = {"hud-buttons"},
           .install =
               [held, changed](features::GameplayParts& parts) {
+                // The shop's tournament offer follows the window as the registry has it (read only).
+                *held += monetisation::OfferHooks::TournamentOfferActive.Install(
+                    [] { return TournamentServices::OfferWindowOpen(EventModeRegistry::Main()); });
                 // The templates do not depend on the services: the popups come and go with the scene.
                 if (parts.popups) *held += TournamentScreens::InstallTemplates(*parts.popups);
                 // A bare scene runs without the tournament's services.

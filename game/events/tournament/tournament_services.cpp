@@ -48,4 +48,9 @@ TournamentServices::~TournamentServices() {
   registry_->Unregister(tournament_->system());
 }
 
+bool TournamentServices::OfferWindowOpen(const EventModeRegistry& modes) {
+  const EventSystem* t = modes.Find(EventModeId::Tournament);
+  return t && t->Enabled() && t->Window().IsActive;
+}
+
 }  // namespace orv::events

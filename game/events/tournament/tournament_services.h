@@ -44,6 +44,9 @@ class TournamentServices {
 
   // The schedule file, or the built-in values (logged) when it cannot be read.
   static EventsConfig LoadConfig(const std::string& path);
+  // The tournament offer's window (what the game answers the shop's TournamentOfferActive with):
+  // the tournament is registered with `modes`, enabled and inside its window.
+  static bool OfferWindowOpen(const EventModeRegistry& modes);
 
  private:
   EventsConfig config_;

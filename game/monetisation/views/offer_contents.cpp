@@ -6,7 +6,6 @@
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
-#include "game/drones/drone_omnium.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/offer_kinds.h"
 #include "game/monetisation/views/offer_popup.h"
@@ -22,11 +21,15 @@ std::string Amount(int glyph, std::int64_t n, const char* prefix = "") {
   return kit::SpriteTag(glyph) + " " + prefix + fmt::Format(n, "N0");
 }
 
+std::optional<DroneOfferNumbers> DroneNumbers() {
+  return OfferHooks::DroneOffers ? OfferHooks::DroneOffers() : std::nullopt;
+}
+
 OfferFigures ConfiguredFigures() {
   OfferFigures f;
-  if (const drones::DroneMiningConfig* m = drones::DroneOmnium::Config()) {
-    f.small_ore_multiplier = m->SmallOfferOreMultiplier;
-    f.large_ore_multiplier = m->LargeOfferOreMultiplier;
+  if (const std::optional<DroneOfferNumbers> m = DroneNumbers()) {
+    f.small_ore_multiplier = m->small_ore_multiplier;
+    f.large_ore_multiplier = m->large_ore_multiplier;
   }
   if (const satellites::SatelliteConfig* s = satellites::SatelliteSystem::Config()) {
     f.satellite_observatory = s->Data().SatelliteOffer.ObservatoryMultiplier;
@@ -40,12 +43,12 @@ std::vector<std::string> ConfiguredContents(OfferPopupKind kind) {
   const bool large = kind == OfferPopupKind::LargeDroneMiningOffer || kind == OfferPopupKind::LargeSatelliteOffer;
   std::vector<std::string> out;
   if (kind == OfferPopupKind::DroneMiningOffer || kind == OfferPopupKind::LargeDroneMiningOffer) {
-    const drones::DroneMiningConfig* m = drones::DroneOmnium::Config();
+    const std::optional<DroneOfferNumbers> m = DroneNumbers();
     if (!m) return out;
     const OfferFigures f = ConfiguredFigures();
-    out.push_back(Loc::Get("Popups.Offer.Omnium", fmt::Format(std::int64_t{large ? m->LargeOfferOmnium : m->SmallOfferOmnium}, "N0")));
+    out.push_back(Loc::Get("Popups.Offer.Omnium", fmt::Format(std::int64_t{large ? m->large_omnium : m->small_omnium}, "N0")));
     out.push_back(Loc::Get("Popups.Offer.OreMultiplier", "x" + std::to_string(OfferKinds::DroneMiningOreMult(large, f))));
-    const std::int64_t gems = large ? m->LargeOfferGems : m->SmallOfferGems;
+    const std::int64_t gems = large ? m->large_gems : m->small_gems;
     out.push_back(gems >= 1 ? Amount(kIconGem, gems) : std::string());
   } else if (kind == OfferPopupKind::SatelliteOffer || kind == OfferPopupKind::LargeSatelliteOffer) {
     const satellites::SatelliteConfig* s = satellites::SatelliteSystem::Config();

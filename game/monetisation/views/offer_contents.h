@@ -1,6 +1,6 @@
 #pragma once
 // What the drone-mining and satellite offers hold and the figures their descriptions show, read
-// from those subsystems' configurations, behind the offer popup's hooks.
+// from the satellites' configuration and the drones' answer, behind the offer popup's hooks.
 #include "engine/core/hook.h"
 
 namespace orv::monetisation {

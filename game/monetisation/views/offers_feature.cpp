@@ -1,5 +1,5 @@
 // The paid offers' entry of the gameplay scene's feature list: the offer popup's template, the
-// figures its texts read from the drone and satellite configurations, the director stepped with
+// figures its texts read from the satellite configuration (the drones add theirs), the director stepped with
 // the run and heard by the ads, the purchases, onboarding and the app's pauses, and the HUD's
 // offer buttons in the icon column.
 #include <memory>
@@ -8,8 +8,6 @@
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
-#include "game/drones/drone_system.h"
-#include "game/events/framework/event_mode_registry.h"
 #include "game/features/gameplay_features.h"
 #include "game/monetisation/offer_button_rules.h"
 #include "game/monetisation/offer_kinds.h"
@@ -20,7 +18,6 @@
 #include "game/monetisation/views/offer_contents.h"
 #include "game/monetisation/views/offer_popup.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
-#include "game/remote/remote_config_controller.h"
 #include "game/online/user_service.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/satellites/satellite_system.h"
@@ -79,12 +76,8 @@ ORV_GAMEPLAY_FEATURE(Offers) {
                 if (parts.popups) state->held += OfferPopup::InstallHeld(*parts.popups);
                 InstallOfferContents(state->held);
                 state->held += OfferKinds::InstallItemReads();
-                state->held += OfferHooks::DronesPageOpened.Install([] { return drones::DroneSystem::DronesPageOpened(); });
                 state->held +=
                     OfferHooks::SatellitesTabOpened.Install([] { return satellites::SatelliteSystem::SatellitesTabOpened(); });
-                // The tournament's window as the event framework's registry has it (read only).
-                state->held += OfferHooks::TournamentOfferActive.Install(
-                    [] { return OfferButtonRules::TournamentWindowOpen(events::EventModeRegistry::Main()); });
                 if (parts.shell.show_everything) state->held += OfferHooks::ShowEverything.Install(parts.shell.show_everything);
                 auto user = parts.user;
                 state->held += OfferHooks::LifetimePurchaseCount.Install([user] {
@@ -122,7 +115,7 @@ ORV_GAMEPLAY_FEATURE(Offers) {
 
                 if (parts.hud) {
                   // The remote reward values are in the settings before the pickup takes its copy.
-                  RemoteConfigController::ApplyOfferOverrides();
+                  if (OfferHooks::ApplyRemoteOfferValues) OfferHooks::ApplyRemoteOfferValues();
                   RewardedAdOfferUI* pickup = RewardedAdOfferUI::BuildOnHud(parts.hud->gameObject());
                   pickup->Config = ActiveRewardedAdOfferConfig();
                   pickup->Init(Time::realtimeSinceStartup());

@@ -1,10 +1,5 @@
 #include "game/monetisation/views/store_tab_page.h"
 
-#include "game/analytics/analytics_ids.h"
-#include "game/drones/drone_system.h"
-#include "game/progression/onboarding/onboarding_controller.h"
-#include "game/run/sector_progress.h"
-
 #include "engine/core/time.h"
 #include "engine/platform/format.h"
 #include "engine/render/icon_sheet.h"
@@ -53,7 +48,7 @@ constexpr int kWideOfferColumns = 3;
 constexpr float kWideRibbonHeight = 52;
 constexpr float kWideCueHeight = 24;
 
-std::string GemCost(std::int64_t gems) { return fmt::Format(gems, "N0") + kit::SpriteTag(kIconGem); }
+std::string GemCost(std::int64_t gems) { return StoreGemCost(gems); }
 
 kit::LabelElement Ribbon(StoreTabPage* page, kit::Parent parent, const char* key) {
   const kit::Theme& th = kit::Theme::Current();
@@ -131,10 +126,20 @@ GameObject* StoreTabPage::Build() {
   add(ProductGrants::kEpicPack, Loc::Get("UI.Store.EpicPackTitle"), Loc::Get("UI.Store.PrestigePackDescription", "x3.0"),
       pal.gems);
   p->EpicRow = row;
-  // The supernova layer's dark-matter pack, while it offers one.
-  OfferElementUI* dm = add(DarkMatterPackCardUI::ProductOf(false), "", "", pal.action);
-  p->PackCard = Ref<DarkMatterPackCardUI>(row->AddComponent<DarkMatterPackCardUI>());
-  p->PackCard->Offer = Ref<OfferElementUI>(dm);
+  // The shelves are built into their places; each keeps to the page's looks through its parts.
+  auto shelves_at = [&](StoreShelfPlace place, kit::Parent parent) {
+    StoreShelfParts parts;
+    parts.parent = parent;
+    if (place == StoreShelfPlace::PaidOffers)
+      parts.add_offer = [&add](const std::string& product, const std::string& title, const std::string& desc, Color accent) {
+        return add(product, title, desc, accent);
+      };
+    parts.ribbon = [p](kit::Parent at, const char* key) { Ribbon(p, at, key); };
+    parts.relayout = [p] { p->SizeRowGrids(); };
+    for (const StoreShelf* shelf : StoreShelves::At(place))
+      if (std::unique_ptr<StoreShelfView> view = shelf->build(parts)) p->Shelves.push_back(std::move(view));
+  };
+  shelves_at(StoreShelfPlace::PaidOffers, rows_parent);
   kit::LabelElement hint = kit::Label(content, "", kit::TextStyle::Small).Name("MultiplicativeHint");
   hint.Preferred(-1, 40).Align(ui::HAlign::Center).Color(pal.text_muted);
   if (ui::Label* l = hint.label()) Loc::Set(*l, "UI.Store.MultiplicativeHint");
@@ -216,31 +221,7 @@ GameObject* StoreTabPage::Build() {
   booster(StoreShop::Boost2, p->Boost2);
   booster(StoreShop::Boost5, p->Boost5);
 
-  // The drone-mining tools, bought with gems once the drones are revealed.
-  {
-    kit::GroupElement tools = kit::Column(content, sp.s).Name("MiningTools");
-    tools.ControlSize(true, true).Expand(true, false).FitContent(false, true);
-    p->ToolsRoot = tools.object();
-    Ribbon(p, tools, "UI.Store.MiningToolsRibbon");
-    kit::LabelElement tdesc = kit::Label(tools, "", kit::TextStyle::Small).Name("MiningToolsDescription");
-    tdesc.Preferred(-1, 40).Align(ui::HAlign::Left).Color(pal.text_muted);
-    if (ui::Label* l = tdesc.label()) Loc::Set(*l, "UI.Store.MiningToolsDescription");
-    kit::GroupElement row = kit::Row(tools, sp.s).Name("Tools");
-    row.Preferred(-1, 224).ControlSize(true, true).Expand(true, true);
-    for (auto [tool, key] : {std::pair{drones::DroneMiningToolType::DrillMissile, "Content.Tool.DrillMissile"},
-                             std::pair{drones::DroneMiningToolType::NovaBeam, "Content.Tool.NovaBeam"}}) {
-      kit::ImageElement card = kit::Card(row, "Tool");
-      kit::LabelElement name = kit::Label(card, "", kit::TextStyle::Body).Name("Name");
-      name.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 48).Pos(0, -sp.s).Align(ui::HAlign::Center).Color(pal.action);
-      if (ui::Label* l = name.label()) Loc::Set(*l, key);
-      kit::LabelElement owned = kit::Label(card, "", kit::TextStyle::Small).Name("Owned");
-      owned.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size(-2 * sp.s, 40).Pos(0, -sp.s - 52).Align(ui::HAlign::Center);
-      owned.Color(pal.text_muted);
-      kit::ButtonElement buy = kit::Button(card, "", kit::Accent::Gems, kit::ButtonKind::Secondary).Name("Buy");
-      buy.Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-2 * sp.s, sp.button_height).Pos(0, sp.s);
-      p->Tools.push_back({tool, buy.button(), buy.caption(), owned.label()});
-    }
-  }
+  shelves_at(StoreShelfPlace::AfterBoosters, content);
 
   // Gem packs.
   Ribbon(p, content, "UI.Store.GemsRibbon");
@@ -314,16 +295,6 @@ void StoreTabPage::Init(GameController*) {
     if (auto* tap = gameui::DisabledButtonTap::On(v->Button.get()))
       subs_.emplace_back(tap->Tapped.Connect(this, [b] { StoreShop::ReportShortfall(StoreShop::kBoosterSink, b->gem_price); }));
   }
-  for (ToolView& t : Tools) {
-    if (!t.Button) continue;
-    const drones::DroneMiningToolType tool = t.tool;
-    kit::Rebind(t.Button->onClick, this, [this, tool] { OnToolClicked(tool); });
-    if (auto* tap = gameui::DisabledButtonTap::On(t.Button.get()))
-      subs_.emplace_back(tap->Tapped.Connect(this, [tool] {
-        StoreShop::ReportShortfall("mining_tool_" + AnalyticsIds::DroneTool(static_cast<std::int32_t>(tool)),
-                                   drones::DroneSystem::GetToolGemPrice(tool));
-      }));
-  }
   for (ChestView& c : Chests) {
     if (!c.Button) continue;
     const ChestType type = c.type;
@@ -350,14 +321,7 @@ void StoreTabPage::Init(GameController*) {
   subs_.emplace_back(PurchaseController::PurchaseSuccessful.Connect(this, [refresh](std::string) { refresh(); }));
   subs_.emplace_back(NoAdsPricing::Changed.Connect(this, refresh));
   subs_.emplace_back(PlayerData::TournamentOfferClimbChanged.Connect(this, refresh));
-  if (PackCard) {
-    PackCard->Init();
-    subs_.emplace_back(PackCard->Changed.Connect(this, [this] { SizeRowGrids(); }));
-    // A new galaxy can open the supernova layer.
-    subs_.emplace_back(run::SectorProgress::GalaxyChanged().Connect(this, [this] {
-      if (PackCard) PackCard->Refresh();
-    }));
-  }
+  for (const std::unique_ptr<StoreShelfView>& shelf : Shelves) shelf->Init();
   Refresh();
 }
 
@@ -370,7 +334,10 @@ void StoreTabPage::OnPageHidden() { shown_ = false; }
 
 void StoreTabPage::ScrollTo(float normalized) { pending_scroll_ = normalized; }
 
-void StoreTabPage::OnDestroy() { subs_.clear(); }
+void StoreTabPage::OnDestroy() {
+  subs_.clear();
+  Shelves.clear();
+}
 
 void StoreTabPage::Refresh() {
   RefreshChests();
@@ -395,9 +362,7 @@ void StoreTabPage::Refresh() {
   if (MultiplicativeHint) MultiplicativeHint->SetActive(rows.multiplicative_hint);
   const bool satellites = StoreShop::SatellitePacksVisible();
   if (SatelliteRoot && SatelliteRoot->activeSelf() != satellites) SatelliteRoot->SetActive(satellites);
-  const bool tools = progression::OnboardingController::IsDronesFeatureRevealed();
-  if (ToolsRoot && ToolsRoot->activeSelf() != tools) ToolsRoot->SetActive(tools);
-  if (tools) RefreshTools();
+  for (const std::unique_ptr<StoreShelfView>& shelf : Shelves) shelf->Refresh();
   SizeRowGrids();
 }
 
@@ -480,24 +445,6 @@ void StoreTabPage::RefreshTournamentRows() {
                "x" + std::to_string(OfferKinds::TournamentChestCount(t.kind)));
     }
   }
-}
-
-void StoreTabPage::RefreshTools() {
-  for (ToolView& t : Tools) {
-    const std::int32_t price = drones::DroneSystem::GetToolGemPrice(t.tool);
-    // A price below 1 (no configuration) never sells.
-    const bool affordable = price >= 1 && PlayerData::Gems() >= price;
-    if (t.Button) t.Button->setInteractable(affordable);
-    if (t.CostText) {
-      Loc::SetText(*t.CostText, GemCost(price));
-      gameui::CostTextTint::Apply(t.CostText.get(), affordable);
-    }
-    if (t.OwnedText) Loc::Set(*t.OwnedText, "UI.Store.MiningToolOwned", drones::DroneSystem::GetToolCount(t.tool));
-  }
-}
-
-void StoreTabPage::OnToolClicked(drones::DroneMiningToolType tool) {
-  if (drones::DroneSystem::TryBuyTool(tool)) RefreshTools();
 }
 
 void StoreTabPage::RefreshBooster(BoosterView& v) {

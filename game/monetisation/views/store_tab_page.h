@@ -1,9 +1,10 @@
 #pragma once
 // The Shop tab's page: paid offers (lifetime credit boost, no-ads, the prestige packs), the chest
 // offers with the tournament's tiers while its window is open, chests bought with gems (the Small
-// one free once a day), the gem-priced credit boosters, the mining tools, the gem packs and the
-// satellite currency packs. Paid rows read the store's prices and buy through it; owned one-time
+// one free once a day), the gem-priced credit boosters, the gem packs and the satellite currency
+// packs, with the shelves the selling features register in their places (store_shelves.h). Paid rows read the store's prices and buy through it; owned one-time
 // rows leave the page; a running booster shows its time left.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
-#include "game/drones/drone_mining_config.h"
 #include "game/monetisation/store_chests.h"
 #include "game/monetisation/store_shop.h"
-#include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
+#include "game/monetisation/views/store_shelves.h"
 #include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/scroll_cue.h"
 
@@ -36,7 +36,6 @@ class StoreTabPage final : public gameui::TabPageBase {
   Ref<GameObject> ClosedNotice;  // shown while no product has a price
   std::vector<Ref<OfferElementUI>> Offers;  // every paid element on the page
   Ref<OfferElementUI> NoAdsOffer;
-  Ref<DarkMatterPackCardUI> PackCard;
   BoosterView Boost2, Boost5;
   // The tournament's chest offer and its second and third tiers.
   struct TierRowView {
@@ -54,13 +53,8 @@ class StoreTabPage final : public gameui::TabPageBase {
   };
   std::vector<ChestView> Chests;
   Ref<GameObject> SatelliteRoot;  // shown once the satellites are unlocked
-  struct ToolView {
-    drones::DroneMiningToolType tool;
-    Ref<ui::Button> Button;
-    Ref<ui::Label> CostText, OwnedText;
-  };
-  Ref<GameObject> ToolsRoot;  // shown once the drones are revealed
-  std::vector<ToolView> Tools;
+  // The registered shelves, in the order of their places.
+  std::vector<std::unique_ptr<StoreShelfView>> Shelves;
   Ref<ui::RectTransform> ContentRect;
   // The paid and chest offer rows' grids (rows in one column tall, tiles in three wide) and the
   // gem packs' grid.
@@ -90,8 +84,6 @@ class StoreTabPage final : public gameui::TabPageBase {
   void SizeRowGrids();
   void ApplyMargins(bool wide);
   void OnBoosterClicked(const ShopBooster& b);
-  void RefreshTools();
-  void OnToolClicked(drones::DroneMiningToolType tool);
   void RefreshChests();
   void OnChestClicked(ChestType type);
   void RefreshTournamentRows();

@@ -15,10 +15,6 @@
 #include "engine/render/camera.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
-#include "game/progression/prestige_catalogue.h"
-#include "game/progression/prestige_system.h"
-#include "game/progression/prestige_upgrades.h"
-#include "game/progression/quests/quest_tracker.h"
 #include "game/run/owed_completion.h"
 #include "game/run/planet_content.h"
 #include "game/run/run_state.h"
@@ -71,8 +67,7 @@ std::shared_ptr<MiningGameConfig> MiningGameConfig::Load(const std::string& asse
   cfg->Planet = LoadPlanetConfig(assets_dir);
   cfg->Ship = LoadShipConfig(assets_dir);
   cfg->Balance = std::make_shared<const BalanceConfig>(LoadBalanceConfig(assets_dir));
-  cfg->Prestige = ShippedPrestigeConfig(assets_dir);
-  cfg->Quests = progression::LoadQuestConfig(assets_dir);
+  cfg->Progression = RunProgression::Load(assets_dir);
   return cfg;
 }
 
@@ -122,9 +117,8 @@ void PlanetMiningSetup::Awake() {
   SectorProgress::Install();
   RunState::Install();
   // A prestige reset ends by building the run anew on the planet it moved to.
-  PrestigeUpgrades::Install();
   // Held by this driver: a second driver's install is refused while this one lives.
-  driver_hooks_ += PrestigeSystem::Installed.rebuild_run.Install([] {
+  driver_hooks_ += RunProgression::Attach([] {
     if (Instance) Instance->RequestRebuild();
   });
   driver_hooks_ += ::orv::LiveRunHooks::CaptureRunStateHandler.Install([] {
@@ -162,7 +156,7 @@ void PlanetMiningSetup::Awake() {
 }
 
 void PlanetMiningSetup::Start() {
-  progression::QuestTracker::Suspended = false;
+  RunProgression::ResumeQuests();
   if (!config_) {
     log::Error(kOwner, "PlanetMiningSetup: no MiningGameConfig assigned; the run is not built.");
     return;
@@ -293,7 +287,7 @@ bool PlanetMiningSetup::BuildAll() {
   PlayerData::BaseWeaponSlots = cfg.Attacks->BaseWeaponSlots;
   // The asset's curves first, every build, so the remote prefix lands on a fresh copy of them.
   Balance::Configure(cfg.Balance.get());
-  PrestigeSystem::Config = cfg.Prestige.get();
+  RunProgression::Configure(cfg.Progression.get());
   PrestigeEffects::Invalidate();
   PrestigeWeaponEffects::Invalidate();
   if (cfg.Economy.MaxEnergy >= 1) PlayerData::MaxEnergy = cfg.Economy.MaxEnergy;
@@ -376,8 +370,7 @@ bool PlanetMiningSetup::BuildAll() {
   planet->Refresh(0);
   // No lit cell or chip of the supernova weapons carries over to a new planet.
   weapons::SupernovaWeaponFx::ClearCells();
-  progression::QuestTracker::Init(cfg.Quests);
-  progression::QuestTracker::OnPlanetBuilt(grid);
+  RunProgression::PlanetBuilt(cfg.Progression.get(), grid);
   // The scene's features first, in the list's order, then everyone else who listens.
   features::GameplayFeatures::List().Build(planet);
   PerfProbe::MarkFrame("planet");
@@ -528,7 +521,7 @@ void PlanetMiningSetup::OnPlanetCleared() {
   }
   completion_running_ = true;
   run_pending_ = false;
-  progression::QuestTracker::OnPlanetCompleted();
+  RunProgression::PlanetCompleted();
   PlanetCompleted.Emit();
   const std::int32_t g = SectorProgress::Galaxy(), p = SectorProgress::Current();
   if (p >= Balance::GalaxyUnlockPlanet && SectorProgress::UnlockGalaxy(g + 1)) {
@@ -683,7 +676,7 @@ void PlanetMiningSetup::Update() {
     BuildAll();
   }
   const float dt = Time::deltaTime();
-  progression::QuestTracker::Tick(dt);
+  RunProgression::Tick(dt);
   features::GameplayFeatures::List().Tick(dt);
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
@@ -703,7 +696,7 @@ void PlanetMiningSetup::OnApplicationPause(bool paused) {
 void PlanetMiningSetup::OnApplicationQuit() { SaveRunState(); }
 
 void PlanetMiningSetup::OnDestroy() {
-  progression::QuestTracker::Suspended = false;
+  RunProgression::ResumeQuests();
   // A scene change saves the planet as a quit does; inside a mode the switch saves what the mode
   // owns and lifts what it suspended.
   if (!modes_.Active()) SaveRunState();

@@ -14,8 +14,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/progression/prestige_config.h"
-#include "game/progression/quests/quest_config.h"
 #include "game/run/event_mode_switch.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/fx/block_explosion_runner.h"
@@ -28,6 +26,7 @@
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/ship_view.h"
 #include "game/seams/live_planet_hooks.h"
+#include "game/seams/progression_hooks.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/weapons/attack_config.h"
@@ -45,10 +44,9 @@ struct MiningGameConfig {
   std::shared_ptr<const BalanceConfig> Balance;
   RunFxConfig Fx = ShippedRunFxConfig();
   FloatingTextConfig FloatingText = ScaledFloatingTextConfig(0.4f);
-  // The prestige tuning the run build hands to the prestige system (absent: its built-in constants).
-  std::shared_ptr<const PrestigeConfig> Prestige;
-  // The daily quests and achievements; none leaves them off (the metrics run regardless).
-  std::shared_ptr<const progression::QuestConfig> Quests;
+  // The prestige tuning and the daily quests the run build hands to the progression (absent: the
+  // built-in prestige constants and no quests; the metrics run regardless).
+  std::shared_ptr<const RunProgressionConfig> Progression;
 
   // The built-in values under the shipped content of `assets_dir` (run/planet.json, run/ship.json,
   // run/balance.json, progression/quests.json).

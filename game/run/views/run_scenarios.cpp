@@ -1,6 +1,6 @@
 // The mining run's scenarios: a fresh save, a planet half mined (restored from its run save),
 // a fast clear of planet 1 that ends with the ship arriving on planet 2, and the frame-budget case
-// on the largest planet, alone or with the run's big moments in turn.
+// on the largest planet (its big moments in turn are the progression's scenario).
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -15,7 +15,6 @@
 #include "engine/platform/log.h"
 #include "game/core/perf_probe.h"
 #include "game/core/scenario.h"
-#include "game/progression/prestige_system.h"
 #include "game/state/player_data.h"
 #include "game/run/run_state.h"
 #include "game/run/views/run_scenarios.h"
@@ -158,10 +157,7 @@ void ReportBrokenCells(std::vector<AttackKind> kinds) { WeaponScenarioAid::Get()
 
 }  // namespace run
 
-// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, the player owning
-// the ten main-game weapon kinds at level 200 (so the weapon list has ten rows), strong enough to
-// break cells as the ship flies.
-static void OpenAllKinds() {
+void run::OpenAllKinds() {
   run::SectorProgress::SetCurrent(9);
   run::OwnMainGameKinds(200);
   run::PlanetMiningSetup::TuneShip = [](run::ShipView& view) { view.Logic().RepelStrength = 0.02f; };
@@ -169,65 +165,7 @@ static void OpenAllKinds() {
 }
 
 ORV_SCENARIO(RunAllKinds, "run-all-kinds", "the largest planet under fire from all ten weapon kinds, with the HUD") {
-  OpenAllKinds();
-}
-
-namespace {
-
-// Every kPeriod frames the next of the run's big moments, in turn: the planet cleared at once
-// (its completion and the next planet's build), a travel to galaxy 2, a prestige there and a
-// travel back to galaxy 1 (each a reset, a save and a rebuild). kGiveBack frames after each reset
-// the player owns the ten kinds again, so the frames between stay those of the full weapon list
-// and the reset's own frames are not also buying nine weapons, as no player's are.
-class RunMoments final : public Component {
- public:
-  static constexpr int kPeriod = 300;
-  static constexpr int kGiveBack = 30;
-
- private:
-  void Update() override {
-    ++frame_;
-    if (frame_ == give_back_at_) run::OwnMainGameKinds(200);
-    if (frame_ % kPeriod != 0) return;
-    switch ((frame_ / kPeriod) % 4) {
-      case 1:
-        // The scenario's own loop: every cell broken in one frame, each through the game's break
-        // handling, as no player's frame does; marked so the frame stats read it apart.
-        PerfProbe::MarkFrame("scenario-clear");
-        if (auto* setup = run::PlanetMiningSetup::Instance; setup && setup->Planet() && setup->Planet()->Grid()) {
-          run::MiningGrid& g = *setup->Planet()->Grid();
-          for (int y = 0; y < g.Size(); ++y)
-            for (int x = 0; x < g.Size(); ++x)
-              if (g.IsSolid(x, y)) g.ForceDestroy(x, y);
-        }
-        break;
-      case 2:
-        run::SectorProgress::UnlockGalaxy(2);
-        if (PrestigeSystem::TravelToGalaxy(2, 1.0f)) give_back_at_ = frame_ + kGiveBack;
-        break;
-      case 3:
-        PrestigeSystem::PerformPrestigeInto(run::SectorProgress::Galaxy(), 1.0f, true, false);
-        give_back_at_ = frame_ + kGiveBack;
-        break;
-      default:
-        if (PrestigeSystem::TravelToGalaxy(1, 1.0f)) give_back_at_ = frame_ + kGiveBack;
-        break;
-    }
-  }
-  int frame_ = 0;
-  int give_back_at_ = -1;
-};
-
-}  // namespace
-
-// The run's big moments one after another from the frame-budget case: for a profile of the
-// client that sees their frames too, not only the steady ones.
-ORV_SCENARIO(RunAllKindsMoments, "run-all-kinds-moments",
-             "the ten weapon kinds on the largest planet, then in turn a clear, travels and a prestige") {
-  GameObject* driver = GameObject::Create("RunMoments");
-  DontDestroyOnLoad(driver);
-  driver->AddComponent<RunMoments>();
-  OpenAllKinds();
+  run::OpenAllKinds();
 }
 
 }  // namespace orv

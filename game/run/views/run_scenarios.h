@@ -22,6 +22,11 @@ void OwnMainGameKinds(std::int32_t level);
 // nothing without a live planet.
 void StrengthenToBreakSurface(const weapons::Attack& weapon, double cells_per_hit = 1);
 
+// The frame-budget case: the largest planet (radius 60, planet 9) with the HUD, the player owning
+// the ten main-game weapon kinds at level 200 (so the weapon list has ten rows), strong enough to
+// break cells as the ship flies.
+void OpenAllKinds();
+
 // Logs, every second of the run, how many cells each of `kinds` has broken
 // ("[Weapons] <name> broke <n>"), so a headless run shows that a scenario's weapon cuts the rock.
 void ReportBrokenCells(std::vector<AttackKind> kinds);

@@ -18,13 +18,14 @@
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/ui/widgets/pointers.h"
-#include "game/monetisation/views/offer_open.h"
 
 namespace orv::satellites {
 
 namespace kit = ui::kit;
 
 namespace {
+// The shop's offer popup, opened by its kind's id so the satellites name no shop screen.
+constexpr std::string_view kOfferPopup = "OfferPopup";
 constexpr Color kLockedTint{0.45f, 0.45f, 0.45f, 1};
 
 std::string Hex(const Color& c) {
@@ -372,8 +373,10 @@ void ObservatoryPopup::Init(Action on_complete) {
   if (OfferButton)
     kit::Rebind(OfferButton->onClick, this, [] {
       const auto next = SatelliteTexts::NextOffer(PlayerData::HasSatelliteOffer(), PlayerData::HasLargeSatelliteOffer());
-      if (auto* popups = gameui::GamePopupController::Instance(); popups && next)
-        monetisation::OpenOfferPopup(*popups, *next, "astronomy", {}, false);
+      // Offers stay shut while the player is away from their own planet.
+      const bool away = gameui::GamePopupController::IsAwayFromOwnPlanet && gameui::GamePopupController::IsAwayFromOwnPlanet();
+      if (auto* popups = gameui::GamePopupController::Instance(); popups && next && !away)
+        popups->Open(kOfferPopup, {}, false, gameui::HandOver(*next, std::string("astronomy")));
     });
   changed_ = SatelliteSystem::Changed.Connect(this, [this] { Refresh(); });
   boosts_ = PlayerData::BoostChanged.Connect(this, [this] { Refresh(); });

@@ -1,6 +1,6 @@
 #include "game/supernova/views/supernova_info_popup.h"
 
-#include "game/monetisation/views/dark_matter_pack_card.h"
+#include "game/supernova/views/dark_matter_pack_card.h"
 #include "game/ui/popup_panel_fit.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "engine/ui/canvas.h"
 #include "popup_fixture.h"
-#include "game/monetisation/views/dark_matter_pack_card.h"
+#include "game/supernova/views/dark_matter_pack_card.h"
 #include "game/supernova/supernova_system.h"
 
 namespace orv::test {

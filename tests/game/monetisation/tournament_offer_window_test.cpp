@@ -29,7 +29,7 @@ class TournamentOfferWindowTest : public test::StateTest {
   void SetUp() override {
     StateTest::SetUp();
     // The feature's answer, over this test's registry instead of the game's.
-    answer = OfferHooks::TournamentOfferActive.Install([this] { return OfferButtonRules::TournamentWindowOpen(registry); });
+    answer = OfferHooks::TournamentOfferActive.Install([this] { return events::TournamentServices::OfferWindowOpen(registry); });
     PlayerData::MarkOfferSeen(static_cast<std::int32_t>(OfferPopupKind::TournamentOffer));
   }
   void TearDown() override {
@@ -60,7 +60,7 @@ class TournamentOfferWindowTest : public test::StateTest {
 };
 
 TEST_F(TournamentOfferWindowTest, TheButtonFollowsTheTournamentsWindow) {
-  EXPECT_FALSE(OfferButtonRules::TournamentWindowOpen(registry)) << "no tournament registered";
+  EXPECT_FALSE(events::TournamentServices::OfferWindowOpen(registry)) << "no tournament registered";
   EXPECT_FALSE(ButtonShows());
   Start();
   const struct {
@@ -78,12 +78,12 @@ TEST_F(TournamentOfferWindowTest, TheButtonFollowsTheTournamentsWindow) {
     SCOPED_TRACE(c.when);
     now = c.at;
     EXPECT_EQ(services->tournament().system().Window().IsActive, c.open);
-    EXPECT_EQ(OfferButtonRules::TournamentWindowOpen(registry), c.open);
+    EXPECT_EQ(events::TournamentServices::OfferWindowOpen(registry), c.open);
     EXPECT_EQ(ButtonShows(), c.open);
     EXPECT_EQ(monetisation::OfferPopupDirector::IsTournamentOfferActive(), c.open);
   }
   services.reset();
-  EXPECT_FALSE(OfferButtonRules::TournamentWindowOpen(registry)) << "gone with its services";
+  EXPECT_FALSE(events::TournamentServices::OfferWindowOpen(registry)) << "gone with its services";
 }
 
 TEST_F(TournamentOfferWindowTest, ASwitchedOffTournamentKeepsTheButtonHiddenInsideItsWindow) {
@@ -95,7 +95,7 @@ TEST_F(TournamentOfferWindowTest, ASwitchedOffTournamentKeepsTheButtonHiddenInsi
   Start(file);
   ASSERT_TRUE(services->tournament().system().Window().IsActive);
   EXPECT_FALSE(services->tournament().system().Enabled());
-  EXPECT_FALSE(OfferButtonRules::TournamentWindowOpen(registry));
+  EXPECT_FALSE(events::TournamentServices::OfferWindowOpen(registry));
   EXPECT_FALSE(ButtonShows());
 }
 

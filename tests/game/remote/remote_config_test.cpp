@@ -241,6 +241,23 @@ TEST_F(RemoteConfigTest, ThePickupsRewardValuesReachItsSettingsOncePerRun) {
   monetisation::ActiveRewardedAdOfferConfig() = built_in;
 }
 
+// The shop builds its pickup through the hook the hub installs at start, once per run.
+TEST_F(RemoteConfigTest, TheShopTakesTheRemoteOfferValuesThroughTheHubsHook) {
+  const monetisation::RewardedAdOfferConfig built_in;
+  RemoteGameplayOverrides::Reset();
+  RemoteConfigController::Reset();
+  monetisation::ActiveRewardedAdOfferConfig() = built_in;
+  RemoteConfigController::ApplyRemoteConfig(Values(R"({"offer_gem_reward_min": 8, "offer_gem_reward_max": 20})"));
+  ASSERT_TRUE(monetisation::OfferHooks::ApplyRemoteOfferValues) << "installed by the hub's registration";
+  monetisation::OfferHooks::ApplyRemoteOfferValues();
+  EXPECT_EQ(monetisation::ActiveRewardedAdOfferConfig().GemRewardMin, 8);
+  EXPECT_EQ(monetisation::ActiveRewardedAdOfferConfig().GemRewardMax, 20);
+  monetisation::ActiveRewardedAdOfferConfig().GemRewardMin = 1;
+  monetisation::OfferHooks::ApplyRemoteOfferValues();
+  EXPECT_EQ(monetisation::ActiveRewardedAdOfferConfig().GemRewardMin, 1) << "a second build applies nothing again";
+  monetisation::ActiveRewardedAdOfferConfig() = built_in;
+}
+
 TEST_F(RemoteConfigTest, AFailedFetchLeavesEveryConsumerItsOwnValue) {
   AdsSettings::SwapInterFallback = false;
   RemoteConfigController::ApplyRemoteConfig(nullptr);

@@ -15,6 +15,7 @@
 #include "game/drones/drone_system.h"
 #include "game/drones/mining/views/drone_mining_view.h"
 #include "game/drones/mining/views/mining_popups.h"
+#include "game/drones/views/drone_seams.h"
 #include "game/localization/localization.h"
 #include "game/monetisation/views/offer_contents.h"
 #include "game/monetisation/views/offer_popup.h"
@@ -198,6 +199,7 @@ ORV_SCENARIO(OfferMiningScenario, "offer-drone-mining",
     static HookHandles contents;
     contents.Clear();
     monetisation::InstallOfferContents(contents);
+    drones::InstallDroneOfferAnswers(contents);
     view->OnAutoMineButton();
   });
   SceneManager::LoadScene("Scenario.OfferMining");

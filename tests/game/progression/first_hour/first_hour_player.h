@@ -67,7 +67,7 @@ class FirstHourTest : public DriverTest {
     ASSERT_FALSE(pass->Tiers.empty());
     BattlePassSystem::SetConfig(pass);
     auto cfg = run::MiningGameConfig::Load(assets);
-    ASSERT_TRUE(cfg->Quests);
+    ASSERT_TRUE(cfg->Progression) << "the progression loads its tuning with the run";
     auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
     d->SetConfig(cfg);
     QuestSystem::AchievementsEnabled = true;

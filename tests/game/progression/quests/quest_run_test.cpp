@@ -31,7 +31,7 @@ class QuestRunTest : public DriverTest {
 TEST_F(QuestRunTest, AFreshSaveMeetsItsFirstQuestsWithinMinutes) {
   auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
   auto cfg = run::MiningGameConfig::Load(ORV_SOURCE_DIR "/assets");
-  ASSERT_TRUE(cfg->Quests);
+  ASSERT_TRUE(cfg->Progression) << "the progression loads its tuning with the run";
   d->SetConfig(cfg);
   QuestSystem::AchievementsEnabled = true;
   Frames(1);

@@ -1,4 +1,4 @@
-#include "game/monetisation/views/dark_matter_pack_card.h"
+#include "game/supernova/views/dark_matter_pack_card.h"
 
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
