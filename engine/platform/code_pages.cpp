@@ -48,6 +48,18 @@ bool KilobyteField(std::string_view value, std::size_t& bytes) {
   return true;
 }
 
+// "begin-end perms offset dev inode [path]", told from a "Name: value" field line.
+bool IsMappingHeader(std::string_view line) {
+  const std::size_t colon = line.find(':'), dash = line.find('-');
+  return dash != std::string_view::npos && (colon == std::string_view::npos || dash < colon) && line.find(' ') > dash;
+}
+
+// The fields ParseSmaps reads.
+bool IsReadField(std::string_view name) {
+  return name == "Rss" || name == "Anonymous" || name == "Swap" || name == "Private_Hugetlb" ||
+         name == "AnonHugePages" || name == "VmFlags";
+}
+
 }  // namespace
 
 bool SmapsMapping::HasVmFlag(std::string_view flag) const {
@@ -69,10 +81,7 @@ std::vector<SmapsMapping> ParseSmaps(std::string_view smaps) {
     if (line.empty()) continue;
 
     const std::size_t colon = line.find(':');
-    const std::size_t dash = line.find('-');
-    const bool header = dash != std::string_view::npos && (colon == std::string_view::npos || dash < colon) &&
-                        line.find(' ') > dash;
-    if (header) {
+    if (IsMappingHeader(line)) {
       if (in_mapping) out.push_back(std::move(m));
       m = SmapsMapping{};
       std::string_view rest = line;
@@ -134,15 +143,15 @@ std::string ReadSelfSmaps() {
 #if defined(__linux__)
   std::ifstream in("/proc/self/smaps", std::ios::binary);
   if (!in) return {};
-  // A process's map list is a few hundred KB; a far larger one is not read whole.
+  // Only the lines ParseSmaps reads: the whole text is a few MB under a GL driver's many
+  // mappings, held at the moment the release runs, when the process is at its largest.
   constexpr std::size_t kMaxBytes = 16u << 20;
-  std::string text;
-  char buf[1 << 16];
-  while (in && text.size() < kMaxBytes) {
-    in.read(buf, sizeof buf);
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (!IsMappingHeader(line) && !IsReadField(std::string_view(line).substr(0, line.find(':')))) continue;
+    text.append(line).push_back('\n');
+    if (text.size() >= kMaxBytes) return {};
   }
-  if (text.size() >= kMaxBytes) return {};
   return text;
 #else
   return {};

@@ -32,7 +32,9 @@ struct SmapsMapping {
 // mappings completed before it.
 std::vector<SmapsMapping> ParseSmaps(std::string_view smaps);
 
-// The text of /proc/self/smaps; empty where it cannot be read or is implausibly large.
+// The text of /proc/self/smaps with only the lines ParseSmaps reads (each mapping's header and
+// its Rss, Anonymous, Swap, Private_Hugetlb, AnonHugePages and VmFlags); empty where it cannot be
+// read or is implausibly large.
 std::string ReadSelfSmaps();
 
 // One mapping of /proc/self/smaps that can be unmapped and faulted in again from its file.

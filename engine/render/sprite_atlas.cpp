@@ -32,6 +32,9 @@ SpriteAtlas::PageState& SpriteAtlas::NewPage(int width, int height, bool shared)
   p.texture->name = "SpriteAtlas page " + std::to_string(pages_.size() - 1);
   p.texture->SetWrapMode(WrapMode::Clamp);
   p.texture->SetFilterMode(FilterMode::Bilinear);
+  // Nothing reads a page back and blocks reach its GPU copy on their own, so a page's pixels
+  // live on the GPU alone once uploaded (the icon page alone is 4 MB).
+  p.texture->KeepOnGpuOnly();
   p.skyline.push_back({0, 0, width});
   p.shared = shared;
   return p;
@@ -109,8 +112,7 @@ SpritePtr SpriteAtlas::Blit(PageState& page, int x, int y, const Item& item) {
     for (int dx = 0; dx < bw; ++dx)
       block[static_cast<std::size_t>(dy) * bw + dx] = img.At(std::clamp(dx - pad, 0, img.width - 1), sy);
   }
-  tex.SetPixels32(x, y, bw, bh, block);
-  tex.Apply(TextureRegion{x, y, bw, bh});  // only the block goes to a page already uploaded
+  tex.UpdateBlock32(x, y, bw, bh, block);  // only the block goes to a page already uploaded
   const Rect rect(static_cast<float>(x + pad), static_cast<float>(y + pad), static_cast<float>(img.width),
                   static_cast<float>(img.height));
   SpritePtr sprite = Sprite::Create(page.texture, rect, item.pivot, item.pixels_per_unit, item.border);

@@ -6,8 +6,9 @@
 //
 // Images are packed with a skyline packer and surrounded by `padding` pixels that repeat their
 // edge, so bilinear sampling at a sprite's border never picks up a neighbour. An image too large
-// for a shared page gets a page of its own. Pages are readable Texture2Ds uploaded on their next
-// draw, so packing works without a GL context. Main thread only.
+// for a shared page gets a page of its own. Pages are Texture2Ds uploaded on their next
+// draw, so packing works without a GL context; once uploaded a page keeps its pixels on the GPU
+// alone (Texture2D::KeepOnGpuOnly) and stops being readable. Main thread only.
 #include <cstdint>
 #include <map>
 #include <string>

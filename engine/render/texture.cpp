@@ -264,19 +264,47 @@ bool Texture2D::UpdateBlock8(int x, int y, int bw, int bh, std::span<const std::
     Apply(TextureRegion{x, y, bw, bh});
     return true;
   }
-  if (!alpha_.empty()) {
-    // Its pixels wait for the first upload (no context yet): the whole image goes then.
-    for (int row = 0; row < bh; ++row)
-      std::copy_n(alpha.begin() + static_cast<std::ptrdiff_t>(row) * bw, bw,
-                  alpha_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
+  return QueueBlock(TextureRegion{x, y, bw, bh}, alpha.data(), alpha.size());
+}
+
+bool Texture2D::UpdateBlock32(int x, int y, int bw, int bh, std::span<const Color32> pixels) {
+  if (format_ != TextureFormat::RGBA32 || bw < 0 || bh < 0 || x < 0 || y < 0 || x + bw > width_ || y + bh > height_ ||
+      pixels.size() != static_cast<std::size_t>(bw) * bh) {
+    log::Error("Render", "UpdateBlock32: not an RGBA texture, or a block outside it or of the wrong size");
+    return false;
+  }
+  if (readable_) {
+    SetPixels32(x, y, bw, bh, pixels);
+    Apply(TextureRegion{x, y, bw, bh});
+    return true;
+  }
+  static_assert(sizeof(Color32) == 4);
+  return QueueBlock(TextureRegion{x, y, bw, bh}, reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                    pixels.size() * sizeof(Color32));
+}
+
+bool Texture2D::QueueBlock(const TextureRegion& r, const std::uint8_t* bytes, std::size_t size) {
+  const std::size_t bpp = format_ == TextureFormat::Alpha8 ? 1 : 4;
+  if (!Empty()) {
+    // Its pixels wait for an upload of the whole image (the first, or the first after a release).
+    std::uint8_t* dst = format_ == TextureFormat::Alpha8 ? alpha_.data() : reinterpret_cast<std::uint8_t*>(pixels_.data());
+    const std::size_t row_bytes = static_cast<std::size_t>(r.width) * bpp;
+    for (int row = 0; row < r.height; ++row)
+      std::copy_n(bytes + static_cast<std::size_t>(row) * row_bytes, row_bytes,
+                  dst + (static_cast<std::size_t>(r.y + row) * width_ + r.x) * bpp);
     return true;
   }
   if (!gpu_allocated_) return false;
-  if (bw == 0 || bh == 0) return true;
-  blocks_.push_back({TextureRegion{x, y, bw, bh}, std::vector<std::uint8_t>(alpha.begin(), alpha.end())});
+  if (r.empty()) return true;
+  blocks_.push_back({r, std::vector<std::uint8_t>(bytes, bytes + size)});
   pending_upload_ = true;
   if (gl::HasContext()) Upload();
   return true;
+}
+
+void Texture2D::KeepOnGpuOnly() {
+  gpu_only_ = true;
+  drop_after_upload_ = true;
 }
 
 bool Texture2D::SetPixels(std::span<const Color> pixels) {
@@ -311,7 +339,7 @@ void Texture2D::Reinitialize(int width, int height, bool mip_chain) {
   }
   MarkAll();
   pending_upload_ = pending_mips_ = true;
-  drop_after_upload_ = false;
+  drop_after_upload_ = gpu_only_;
   sampler_dirty_ = true;
 }
 
@@ -382,10 +410,11 @@ void Texture2D::Upload() {
     if (gpu_allocated_ && !blocks_.empty()) {
       glBindTexture(GL_TEXTURE_2D, gl_);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      const GLenum block_layout = format_ == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
       for (const Block& b : blocks_) {
         const TextureRegion& r = b.region;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE, b.alpha.data());
-        uploaded_bytes_ += b.alpha.size();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, block_layout, GL_UNSIGNED_BYTE, b.bytes.data());
+        uploaded_bytes_ += b.bytes.size();
       }
     }
     blocks_.clear();
@@ -435,6 +464,7 @@ void Texture2D::Upload() {
     pixels_.shrink_to_fit();
     alpha_.clear();
     alpha_.shrink_to_fit();
+    if (gpu_only_) readable_ = false;
   }
 }
 
@@ -449,7 +479,34 @@ unsigned Texture2D::GpuHandle() {
   return gl_;
 }
 
+void Texture2D::ReadBack() {
+  if (pending_upload_) Upload();  // blocks still waiting belong to the image
+  GLint prev = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_, 0);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    // RGBA reads are the one form every device answers; a single-channel image comes back in red.
+    std::vector<Color32> px(static_cast<std::size_t>(width_) * height_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (format_ == TextureFormat::Alpha8) {
+      alpha_.resize(px.size());
+      for (std::size_t i = 0; i < px.size(); ++i) alpha_[i] = px[i].r;
+    } else {
+      pixels_ = std::move(px);
+    }
+  } else {
+    log::Error("Render", "Texture '" + name + "' could not be read back before its GPU copy was released");
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));
+  glDeleteFramebuffers(1, &fbo);
+}
+
 void Texture2D::ReleaseGpu() {
+  if (gpu_only_ && Empty() && gpu_allocated_ && gl_ != 0 && gl::HasContext()) ReadBack();
   if (gl_ != 0 && gl::HasContext()) glDeleteTextures(1, &gl_);
   gl_ = 0;
   gpu_allocated_ = false;

@@ -105,8 +105,17 @@ class Texture2D : public Texture {
   // sends it to the GPU copy. False when such a texture holds neither pixels nor a GPU copy (it
   // was released): its owner gives the whole image again (NeedsImage).
   bool UpdateBlock8(int x, int y, int block_width, int block_height, std::span<const std::uint8_t> alpha);
+  // RGBA32: the same for a texture kept on the GPU alone (KeepOnGpuOnly): while readable the
+  // block is written and marked for upload, afterwards it waits for the next upload.
+  bool UpdateBlock32(int x, int y, int block_width, int block_height, std::span<const Color32> pixels);
   // Non-readable, and its GPU copy released: nothing is left to draw it from.
   bool NeedsImage() const { return !readable_ && Empty() && !gpu_allocated_; }
+  // For an image that only ever grows by blocks and is never read: the CPU copy goes after the
+  // next upload (the texture stops being readable then, not before), later blocks come through
+  // UpdateBlock32 / UpdateBlock8, and releasing the GPU copy reads the image back first, so it
+  // survives a context torn down as a readable texture's pixels do.
+  void KeepOnGpuOnly();
+  bool KeptOnGpuOnly() const { return gpu_only_; }
   // Changes size and clears to transparent black; also makes a non-readable texture readable again.
   void Reinitialize(int width, int height, bool mip_chain);
 
@@ -140,9 +149,13 @@ class Texture2D : public Texture {
   std::vector<std::uint8_t> alpha_;
   struct Block {
     TextureRegion region;
-    std::vector<std::uint8_t> alpha;
+    std::vector<std::uint8_t> bytes;  // in the texture's format, rows packed
   };
-  std::vector<Block> blocks_;  // UpdateBlock8 on a texture without pixels, until the next upload
+  // Takes a block for a texture made non-readable: into its pixels while it still holds them,
+  // else kept for the next upload. False when neither pixels nor a GPU copy exist.
+  bool QueueBlock(const TextureRegion& region, const std::uint8_t* bytes, std::size_t size);
+  void ReadBack();
+  std::vector<Block> blocks_;  // UpdateBlock8/32 on a texture without pixels, until the next upload
   TextureRegion pending_region_{};
   std::uint64_t uploaded_bytes_ = 0;
   bool mip_chain_ = false;
@@ -150,6 +163,7 @@ class Texture2D : public Texture {
   bool pending_upload_ = true;
   bool pending_mips_ = true;
   bool drop_after_upload_ = false;
+  bool gpu_only_ = false;
   bool gpu_allocated_ = false;
   mutable bool warned_ = false;
 };

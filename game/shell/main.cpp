@@ -13,7 +13,6 @@
 #endif
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_registry.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -187,7 +186,6 @@ int main(int argc, char** argv) {
   const bool store_opened = OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);
   // Silent (but still bookkeeping) when no audio device exists.
   orv::AudioSystem::Init();
-  orv::RegisterBuiltInClips(orv::AudioClipRegistry::Shared(), orv::AudioSystem::OutputRate());
 
   if (!args.language.empty()) orv::Loc::ForceLanguage(args.language);
   // The store's key comes from ./run play; a client started by hand sells nothing (the Shop page

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,33 @@ TEST(CodePagesLive, CleanConstantPagesLeaveWhileACopiedPageStays) {
   EXPECT_EQ(static_cast<const volatile char*>(copied)[7], 'z');
   EXPECT_EQ(static_cast<const volatile char*>(kTable)[1], 'b');
   EXPECT_EQ(static_cast<const volatile char*>(clean)[0], 0);
+}
+
+// The process's own maps come back with what the parser reads and without the rest, which would
+// make the text several times larger at the moment the process is largest.
+TEST(CodePagesLive, OwnMapsKeepOnlyTheFieldsParsed) {
+  constexpr std::size_t kPages = 4;
+  void* m = mmap(nullptr, kPages * 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  std::memset(m, 1, kPages * 4096);
+  const std::string text = ReadSelfSmaps();
+  std::ifstream in("/proc/self/smaps");
+  const std::string full((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_LT(text.size() * 2, full.size());
+  EXPECT_EQ(text.find("\nPss:"), std::string::npos);
+  EXPECT_EQ(text.find("\nSize:"), std::string::npos);
+  const auto begin = reinterpret_cast<std::uintptr_t>(m);
+  bool found = false;
+  for (const SmapsMapping& s : ParseSmaps(text)) {
+    if (s.begin > begin || s.end <= begin) continue;
+    found = true;
+    EXPECT_GE(s.rss_bytes, kPages * 4096);
+    EXPECT_GE(s.anonymous_bytes, kPages * 4096);
+    EXPECT_TRUE(s.has_anonymous && s.has_swap);
+    EXPECT_TRUE(s.HasVmFlag("wr")) << s.vm_flags;
+  }
+  EXPECT_TRUE(found);
+  munmap(m, kPages * 4096);
 }
 
 TEST(CodePagesLive, FileMappingsOutsideTheLoadedObjectsStay) {

@@ -53,8 +53,10 @@ TEST_F(FrameTest, QuadsCoverExactlyTheirPixels) {
   }
 }
 
-// A sprite added to an atlas page already on the GPU sends its padded block, not the page.
-TEST_F(FrameTest, AnAtlasSpriteAddedLaterUploadsOnlyItsBlock) {
+// A sprite added to an atlas page already on the GPU sends its padded block, not the page; the
+// page keeps no CPU copy once uploaded, and a released GPU copy is read back first, so the page
+// draws the same after the context's objects are made again.
+TEST_F(FrameTest, AnAtlasPageLivesOnTheGpuAndSurvivesItsRelease) {
   SpriteAtlas atlas(256, 2);
   const SpritePtr first = atlas.Add("first", PixelImage{8, 8, std::vector<Color32>(64, kRed)});
   ASSERT_TRUE(first);
@@ -63,15 +65,38 @@ TEST_F(FrameTest, AnAtlasSpriteAddedLaterUploadsOnlyItsBlock) {
   ASSERT_NE(page->GpuHandle(), 0u);
   const std::uint64_t uploaded = page->UploadedBytes();
   EXPECT_EQ(uploaded, 256u * 256u * 4u);
+  EXPECT_FALSE(page->IsReadable());
+  EXPECT_TRUE(page->Pixels32().empty());
 
   const SpritePtr second = atlas.Add("second", PixelImage{10, 6, std::vector<Color32>(60, kGreen)});
   ASSERT_TRUE(second);
   ASSERT_EQ(second->GetTexture().get(), page);
   page->GpuHandle();
   EXPECT_EQ(page->UploadedBytes() - uploaded, (10u + 4u) * (6u + 4u) * 4u);
-  const Rect r = second->GetRect();
-  EXPECT_EQ(page->GetPixel32(static_cast<int>(r.x), static_cast<int>(r.y)), kGreen);
-  EXPECT_EQ(page->GetPixel32(static_cast<int>(r.x) - 2, static_cast<int>(r.y) - 2), kGreen);  // padding
+  EXPECT_TRUE(page->Pixels32().empty());
+
+  // A block added while the GPU copy is the only one, then the copy released: both sprites and
+  // the padding come back from the GPU.
+  const SpritePtr third = atlas.Add("third", PixelImage{4, 4, std::vector<Color32>(16, kBlue)});
+  page->ReleaseGpu();
+  ASSERT_EQ(page->Pixels32().size(), 256u * 256u);
+  auto at = [&](const SpritePtr& s, int dx, int dy) {
+    const Rect r = s->GetRect();
+    return page->Pixels32()[static_cast<std::size_t>(r.y + dy) * 256 + static_cast<std::size_t>(r.x + dx)];
+  };
+  EXPECT_EQ(at(first, 3, 3), kRed);
+  EXPECT_EQ(at(second, 0, 0), kGreen);
+  EXPECT_EQ(at(second, -2, -2), kGreen);  // padding
+  EXPECT_EQ(at(third, 1, 1), kBlue);
+  EXPECT_FALSE(page->NeedsImage());
+
+  MakeCamera();
+  GameObject* go = GameObject::Create("Second");
+  go->transform()->setLocalScale({100, 100, 1});  // 100 pixels a unit: 10 x 6 units
+  go->AddComponent<SpriteRenderer>()->SetSprite(second);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(32, 32), kGreen));
+  EXPECT_TRUE(page->Pixels32().empty());  // uploaded whole again, then dropped
 }
 
 // Passes reuse a ring of fixed batch buffers: after the ring has grown to the frame's size no
