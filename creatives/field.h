@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "creatives/config.h"
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::creatives {
 

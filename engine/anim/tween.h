@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "engine/anim/ease.h"
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/object.h"
 
 namespace orv {

@@ -32,7 +32,7 @@
 #include <vector>
 #include <functional>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/signal.h"

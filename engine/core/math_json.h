@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/json_record.h"
 
 namespace orv {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv {
 

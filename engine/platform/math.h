@@ -6,7 +6,7 @@
 #include <limits>
 
 // The value types are header-only and shared with every layer, so the platform uses the one Vec2.
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv {
 

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::render_detail {
 

@@ -4,7 +4,7 @@
 // authored text may carry it): new icons are added at the end, never renumbered.
 //
 // Every icon look lives in icon_sheet.cpp, so real art can replace the set in one place.
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite_factory.h"
 
 namespace orv {

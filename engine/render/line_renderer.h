@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/draw.h"
 #include "engine/render/inline_vector.h"
 #include "engine/render/line_renderer_curve.h"

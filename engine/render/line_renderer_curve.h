@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/inline_vector.h"
 
 namespace orv {

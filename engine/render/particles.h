@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/large_arrays.h"
 #include "engine/render/line_renderer_curve.h"
 #include "engine/render/renderer_component.h"

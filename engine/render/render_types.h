@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 
 namespace orv {

@@ -12,15 +12,13 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/renderer_component.h"
+#include "engine/ui/canvas_parts.h"
 #include "engine/ui/layout_math.h"
 #include "engine/ui/rect_transform.h"
 
 namespace orv::ui {
 
-class CanvasGroup;
 class Graphic;
-class RectMask;
-class MaskCull;
 
 namespace detail {
 // The draw walk of a root canvas kept across frames: the tree's elements in draw order (a parent
@@ -60,15 +58,11 @@ struct KeptWalk {
   std::vector<std::uint32_t> clip_bits;
   std::uint64_t clip_generation = 0;
 };
-// Bumped when an element's children are added, removed or reordered, when it moves to another
-// parent and when it wakes (children reordered before it woke were not reported).
-void BumpTreeEpoch();
-std::uint64_t TreeEpoch();
 }  // namespace detail
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas final : public RendererComponent {
+class Canvas final : public CanvasBase {
  public:
   Canvas() { detail::BumpComponentEpoch(); }
   ~Canvas() override { detail::BumpComponentEpoch(); }
@@ -103,7 +97,7 @@ class Canvas final : public RendererComponent {
   // A layout pass over the whole tree runs before the next use.
   void MarkLayoutDirty();
   // Only the subtree under `root` (a layout root: no layout group above it) is laid out again.
-  void MarkLayoutRootDirty(RectTransform* root);
+  void MarkLayoutRootDirty(RectTransform* root) override;
   bool layoutDirty() const { return layout_dirty_ || !dirty_roots_.empty(); }
   // Fits the root rectangle and runs a pending layout pass now.
   void UpdateNow();
@@ -163,80 +157,6 @@ class CanvasScaler final : public Component {
 
  private:
   void Changed();
-};
-
-namespace detail {
-// Bumped when a canvas group is created or destroyed anywhere: cached chains of groups compare it.
-void BumpGroupEpoch();
-std::uint64_t GroupEpoch();
-}  // namespace detail
-
-// Fades a subtree and decides whether it takes part in interaction and raycasts.
-class CanvasGroup final : public Component {
- public:
-  CanvasGroup() {
-    detail::BumpComponentEpoch();
-    detail::BumpGroupEpoch();
-  }
-  ~CanvasGroup() override {
-    detail::BumpComponentEpoch();
-    detail::BumpGroupEpoch();
-  }
-  float alpha() const { return alpha_; }
-  void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
-  bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
-
-  // Product of the alphas of the groups over an object.
-  static float AlphaOf(const GameObject* go);
-  static bool AllowsInteraction(const GameObject* go);
-  static bool AllowsRaycasts(const GameObject* go);
-
- private:
-  float alpha_ = 1.0f;
-};
-
-// The canvas groups over one object (its own first, then its ancestors'), kept by a control that
-// asks every frame, so that a steady frame walks no parents. The list is looked up again after a
-// reparent anywhere or a group created or destroyed anywhere; the groups' flags, alpha and
-// enabled state are read when asked, so a change to them shows at once. Answers as the static
-// CanvasGroup functions do.
-class CanvasGroupChain {
- public:
-  float AlphaOf(const GameObject* go) const;
-  bool AllowsInteraction(const GameObject* go) const;
-  bool AllowsRaycasts(const GameObject* go) const;
-  // The groups found by the last lookup (tests).
-  const std::vector<const CanvasGroup*>& groups() const { return groups_; }
-
- private:
-  const std::vector<const CanvasGroup*>& Of(const GameObject* go) const;
-
-  mutable const GameObject* of_ = nullptr;
-  mutable std::uint64_t parent_epoch_ = 0, group_epoch_ = 0;
-  mutable std::vector<const CanvasGroup*> groups_;
-};
-
-// Clips the graphics of its descendants to its rectangle (also for raycasts).
-class RectMask final : public Component {
- public:
-  RectMask() { detail::BumpComponentEpoch(); }
-  ~RectMask() override { detail::BumpComponentEpoch(); }
-  // Extra space removed from the clip rectangle on each side: left, bottom, right, top.
-  Vec4 padding{};
-  Rect ClipRect() const;
-};
-
-// Declares that an element's subtree draws only inside its rectangle grown by `margin` on every
-// side (units of its own space). Under a mask, the whole subtree is skipped, neither drawn, hit
-// nor read, while that box lies outside one of its masks: the rows of a long masked list cost
-// nothing out of view. Content reaching past the box would vanish early near the mask's edges.
-class MaskCull final : public Component {
- public:
-  MaskCull() { detail::BumpComponentEpoch(); }
-  ~MaskCull() override { detail::BumpComponentEpoch(); }
-  float margin = 0;
 };
 
 }  // namespace orv::ui

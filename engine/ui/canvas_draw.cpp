@@ -49,7 +49,7 @@ void WalkNode(Transform* t, const RectTransform* rt, const Canvas& root, float a
     node = &scratch;
   }
   // A switched-off nested canvas hides its subtree; one that sorts on its own draws it itself.
-  if (Canvas* nested = node->canvas; nested && nested != &root && (!nested->enabled() || nested->overrideSorting()))
+  if (Canvas* nested = static_cast<Canvas*>(node->canvas); nested && nested != &root && (!nested->enabled() || nested->overrideSorting()))
     return;
   if (rt && CulledByMasks(node->cull, *rt, clips, clip)) return;
   ApplyGroup(node->group, alpha, raycastable);
@@ -194,7 +194,7 @@ bool KeepNode(const RectTransform& rt, const Canvas& root, int parent, KeptWalk&
   const int at = static_cast<int>(kept.nodes.size());
   KeptWalk::Node& n = kept.nodes.emplace_back();
   n.object = rt.gameObject();
-  n.nested = node.canvas && node.canvas != &root ? node.canvas : nullptr;
+  n.nested = node.canvas && node.canvas != &root ? static_cast<const Canvas*>(node.canvas) : nullptr;
   n.group = node.group;
   n.mask = node.mask;
   n.cull = node.cull;

@@ -3,7 +3,7 @@
 // canvas scale factor, and the placement done by linear and grid layout groups.
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::ui {
 

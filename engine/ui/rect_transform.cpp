@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_parts.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
@@ -53,7 +53,7 @@ NodeRole CastRole(Component* c) {
   if (dynamic_cast<LayoutGroup*>(c)) return NodeRole::LayoutGroup;
   if (dynamic_cast<LayoutElement*>(c)) return NodeRole::LayoutElement;
   if (dynamic_cast<ContentSizeFitter*>(c)) return NodeRole::Fitter;
-  if (dynamic_cast<Canvas*>(c)) return NodeRole::Canvas;
+  if (dynamic_cast<CanvasBase*>(c)) return NodeRole::Canvas;
   return NodeRole::None;
 }
 
@@ -167,8 +167,6 @@ Rect RectTransform::ParentRect() const {
   return p ? p->rect() : Rect{};
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
-
 void RectTransform::Sync() const {
   if (!has_written_ || !transform()) return;
   const Vec3 local = transform()->localPosition();
@@ -216,7 +214,7 @@ RectTransform* RectTransform::LayoutRoot() const {
 
 void RectTransform::MarkLayoutDirty() {
   if (g_batch > 0 || InTreeBeingDestroyed() || SwitchedOff()) return;
-  if (Canvas* c = canvas()) c->MarkLayoutRootDirty(LayoutRoot());
+  if (CanvasBase* c = CanvasBase::Over(gameObject())) c->MarkLayoutRootDirty(LayoutRoot());
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {

@@ -12,6 +12,7 @@
 namespace orv::ui {
 
 class Canvas;
+class CanvasBase;
 class CanvasGroup;
 class ContentSizeFitter;
 class Graphic;
@@ -31,6 +32,10 @@ void BumpStructureEpoch();
 std::uint64_t StructureEpoch();
 // Bumped whenever any rectangle's size, anchors, pivot or parent may have changed.
 std::uint64_t RectEpoch();
+// Bumped when an element's children are added, removed or reordered, when it moves to another
+// parent and when it wakes (children reordered before it woke were not reported).
+void BumpTreeEpoch();
+std::uint64_t TreeEpoch();
 }  // namespace detail
 
 class RectTransform final : public Component {
@@ -73,7 +78,7 @@ class RectTransform final : public Component {
   // The parent's rectangle, or an empty rectangle at the origin when the parent has none.
   Rect ParentRect() const;
   RectTransform* parentRect() const;
-  // Nearest canvas among this object and its ancestors.
+  // Nearest canvas among this object and its ancestors (defined with the canvas, canvas.cpp).
   Canvas* canvas() const;
   // Whether a point in this rectangle's space lies inside it (edges included).
   bool ContainsLocal(Vec2 p) const;
@@ -119,7 +124,7 @@ class RectTransform final : public Component {
     CanvasGroup* group = nullptr;
     RectMask* mask = nullptr;
     MaskCull* cull = nullptr;
-    Canvas* canvas = nullptr;
+    CanvasBase* canvas = nullptr;  // a Canvas
     std::vector<LayoutGroup*> layout_groups;
     ContentSizeFitter* fitter = nullptr;
     LayoutElement* layout_element = nullptr;

@@ -3,8 +3,8 @@
 // Put it on a full-screen child of a screen-space canvas: it sets the anchors to the safe area's
 // share of the screen and zeroes the offsets, so the content laid out inside avoids the insets.
 // It follows changes of the screen size and of the reported safe area.
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 
 namespace orv::ui {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/json_record.h"
 #include "game/items/item_level_table.h"
 #include "game/state/records.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::items {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "game/run/mining_grid.h"
 #include "game/seams/block_kind.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "game/run/player_ship.h"
 
 namespace orv::run {

@@ -14,8 +14,8 @@
 
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "engine/core/signal.h"
 #include "game/seams/event_mode_id.h"
 

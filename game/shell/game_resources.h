@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 #include "engine/render/sprite.h"
 
 namespace orv {

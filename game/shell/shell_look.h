@@ -4,7 +4,7 @@
 // the 720 x 1280 reference canvas.
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"

@@ -3,7 +3,7 @@
 // the remote switch that opens every feature.
 #include <cstdint>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/clock.h"
 
 namespace orv {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "engine/core/signal.h"
 #include "game/seams/block_kind.h"
 #include "game/seams/loadout_hooks.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/random.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/state/records.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/skills/skill_look.h"
 
 namespace orv {

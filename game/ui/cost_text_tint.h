@@ -5,9 +5,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 
 namespace orv::ui {
 class Label;

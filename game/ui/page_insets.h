@@ -2,8 +2,8 @@
 // Where a tab page's body sits between the HUD's bars. Portrait keeps the run strip (planet, cells,
 // multiplier) over the page; a landscape screen has too little height to give it, so the strip
 // steps aside while a page is open and the page starts right under the top bar.
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 
 namespace orv::gameui {
 

@@ -6,8 +6,8 @@
 // panel scale down as a whole.
 #include <limits>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 #include "engine/ui/kit/kit.h"
 
 namespace orv::ui {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "engine/platform/math.h"
 #include "game/run/player_ship.h"
 #include "game/state/records.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/run/mining_grid.h"
 
 namespace orv::weapons::wmath {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "game/state/records.h"
 
 namespace orv::weapons {

@@ -6,8 +6,8 @@
 // field can never be left behind by a hand-written copy.
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/math_json.h"
-#include "engine/core/math_types.h"
 #include "engine/platform/json_record.h"
 #include "game/weapons/attack.h"
 

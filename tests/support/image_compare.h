@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::test_support {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/sprite.h"
 

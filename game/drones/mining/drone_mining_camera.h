@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/drones/drone_mining_config.h"
 
 namespace orv::drones {

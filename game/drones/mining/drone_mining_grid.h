@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/drones/drone_mining_config.h"
 #include "game/drones/drone_mining_save.h"
 #include "game/drones/mining/mining_cell.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/drones/mining/drone_mining_grid.h"
 
 namespace orv::drones {

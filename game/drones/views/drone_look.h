@@ -3,7 +3,7 @@
 // nosed hull for the drill, a spiked ring for the nova), drawn in light greys so a rarity colour
 // tints them, and the rarity colours themselves. Every image is drawn here by code, so real art
 // replaces them in this one place.
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/drones/drone_config.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "engine/render/icon_sheet.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/math.h"
 #include "game/events/asteroid/asteroid_config.h"
 #include "game/seams/block_kind.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/signal.h"
 #include "game/run/player_ship.h"
 #include "game/run/ship_content.h"

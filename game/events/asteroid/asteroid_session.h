@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/signal.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/asteroid/asteroid_fleet.h"

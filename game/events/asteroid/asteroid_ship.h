@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/asteroid/asteroid_config.h"
 #include "game/run/player_ship.h"
 #include "game/run/ship_content.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/asteroid/asteroid_config.h"
 
 namespace orv::events {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/base/math_types.h"
 #include "engine/core/math_json.h"
-#include "engine/core/math_types.h"
 #include "engine/platform/json_record.h"
 #include "game/events/shared/rank_bands.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::events {
 

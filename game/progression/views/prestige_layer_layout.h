@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 #include "engine/ui/kit/kit.h"
 
 namespace orv::progression {

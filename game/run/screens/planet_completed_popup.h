@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"

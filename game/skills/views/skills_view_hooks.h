@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/math_types.h"
 #include "engine/core/hook.h"
-#include "engine/core/math_types.h"
 #include "engine/core/signal.h"
 #include "game/state/records.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/seams/event_mode_id.h"
 #include "game/ui/hud/hud_icons.h"
 

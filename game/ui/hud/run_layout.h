@@ -9,7 +9,7 @@
 // it sits in the top bar's free span.
 #include <span>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 namespace orv::gameui {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

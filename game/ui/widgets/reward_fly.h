@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/anim/ease.h"
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/json_record.h"
 
 namespace orv::widgets {

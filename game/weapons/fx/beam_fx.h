@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/object.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"

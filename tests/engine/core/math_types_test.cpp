@@ -1,5 +1,5 @@
 // Value types: the matrix maths the transforms and the renderer rely on, colour conversions.
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The generated look of the drone-mining shaft: a rounded rock tile under every block, an ore
 // inlay in the ore's colour on the collectible ones, the ore icons of the counters, the backdrop
 // and the beam colours. Drawn here by code, so real art replaces it in this one place.
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/drones/drone_config.h"
 

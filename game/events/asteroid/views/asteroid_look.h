@@ -5,7 +5,7 @@
 // icon (its rock in its colours).
 #include <cstdint>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/shared/dyson_ring.h"
 
 namespace orv::events {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/dyson/scene/dyson_ring_source.h"
 
 namespace orv::events {

@@ -6,7 +6,7 @@
 #include <span>
 #include <unordered_set>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/input/input.h"
 #include "game/events/dyson/scene/dyson_scene_look.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/exoplanet/exoplanet_config.h"
 
 namespace orv {

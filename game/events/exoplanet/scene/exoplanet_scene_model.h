@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/exoplanet/exoplanet_config.h"
 #include "game/events/exoplanet/scene/exoplanet_galaxy_source.h"
 #include "game/events/exoplanet/scene/exoplanet_view.h"

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/input/input.h"
 #include "game/events/exoplanet/exoplanet_config.h"
 

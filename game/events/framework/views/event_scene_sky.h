@@ -5,8 +5,8 @@
 // toolkit's line material, rewritten in place each time the camera is applied).
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/core/game_object.h"
-#include "engine/core/math_types.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "game/events/framework/scene_starfield.h"

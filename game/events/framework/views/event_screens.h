@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/shared/rank_bands.h"

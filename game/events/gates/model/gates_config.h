@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/gates/gates_records.h"
 #include "game/seams/record_kinds.h"
 

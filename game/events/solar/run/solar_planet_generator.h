@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "game/events/solar/run/solar_stop_source.h"
 #include "game/run/mining_grid.h"

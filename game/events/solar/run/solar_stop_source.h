@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "game/events/solar/solar_planet_pattern.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/json_record.h"
 #include "game/state/records.h"
 #include "game/weapons/attack_config.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/theme.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "game/events/terraform/art/planet_art.h"
 
 namespace orv::terraform {

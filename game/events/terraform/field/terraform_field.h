@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/core/signal.h"
 #include "game/events/terraform/field/terraform_layout.h"
 #include "game/run/mining_grid.h"

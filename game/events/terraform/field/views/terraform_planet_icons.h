@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math_types.h"
+#include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 
 namespace orv::terraform {
