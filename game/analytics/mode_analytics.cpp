@@ -14,7 +14,7 @@ ModeAnalytics::Registry& ModeAnalytics::Get() {
 }
 
 namespace {
-void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kEventModeCount>& schemas,
+void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kMaxEventModes>& schemas,
              std::vector<ModeEventSpec>& events) {
   events.clear();
   for (const auto& s : schemas)
@@ -24,7 +24,7 @@ void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kEvent
 
 void ModeAnalytics::Register(ModeAnalyticsSchema schema) {
   const auto i = static_cast<std::size_t>(schema.mode);
-  if (i >= events::kEventModeCount) return;
+  if (i >= events::kMaxEventModes) return;
   Registry& r = Get();
   r.schemas[i] = std::move(schema);
   Rebuild(r.schemas, r.events);
@@ -32,7 +32,7 @@ void ModeAnalytics::Register(ModeAnalyticsSchema schema) {
 
 void ModeAnalytics::Unregister(events::EventModeId mode) {
   const auto i = static_cast<std::size_t>(mode);
-  if (i >= events::kEventModeCount) return;
+  if (i >= events::kMaxEventModes) return;
   Registry& r = Get();
   r.schemas[i].reset();
   Rebuild(r.schemas, r.events);
@@ -40,7 +40,7 @@ void ModeAnalytics::Unregister(events::EventModeId mode) {
 
 const ModeAnalyticsSchema* ModeAnalytics::Of(events::EventModeId mode) {
   const auto i = static_cast<std::size_t>(mode);
-  if (i >= events::kEventModeCount) return nullptr;
+  if (i >= events::kMaxEventModes) return nullptr;
   const auto& s = Get().schemas[i];
   return s ? &*s : nullptr;
 }
@@ -48,8 +48,9 @@ const ModeAnalyticsSchema* ModeAnalytics::Of(events::EventModeId mode) {
 const std::vector<ModeEventSpec>& ModeAnalytics::Events() { return Get().events; }
 
 std::string ModeAnalytics::EventName(events::EventModeId mode, std::string_view event) {
-  if (static_cast<std::size_t>(mode) >= events::kEventModeCount) return {};
-  return std::string(events::ModeDescriptors::Of(mode).Name()) + "_" + std::string(event);
+  const events::ModeDescriptor* d = events::ModeDescriptors::Find(mode);
+  if (!d) return {};
+  return std::string(d->Name()) + "_" + std::string(event);
 }
 
 std::int32_t ModeAnalytics::Figure(const events::EventSystem& s, const char* name) {
