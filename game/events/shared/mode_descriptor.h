@@ -77,8 +77,9 @@ class ModeDescriptors {
   static const ModeDescriptor& Of(EventModeId id);
   static const ModeDescriptor* Find(EventModeId id);
   static const ModeDescriptor* Find(std::string_view name);
-  // From a static registration: an id past the table, or an id or name already taken, is refused
-  // (std::invalid_argument), so two modes never share a stored number or a wire name.
+  // From a static registration, before anything holds a descriptor's address: an id past the
+  // table, or an id or name already taken, is refused (std::invalid_argument), so two modes never
+  // share a stored number or a wire name.
   static void Register(const ModeDescriptor& d);
 };
 
