@@ -28,8 +28,9 @@ function(orv_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock orv_test_main)
   target_compile_definitions(${name} PRIVATE
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # A test sees the registry the game has.
+  # A test sees the registries the game has.
   orv_link_saved_keys(${name})
+  orv_link_mode_descriptors(${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -71,6 +72,7 @@ function(orv_bench name)
   add_executable(bench_${name} ${A_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
   orv_link_saved_keys(bench_${name})
+  orv_link_mode_descriptors(bench_${name})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
@@ -149,6 +151,18 @@ endfunction()
 # orv_link_saved_keys(target): links every folder's saved-key registrations into target.
 function(orv_link_saved_keys target)
   _orv_link_whole_objects(${target} ORV_SAVED_KEY_LIBS)
+endfunction()
+
+# orv_mode_descriptors(SOURCES ...): an event mode's server-facing descriptor and line-up tokens
+# (files defining a ModeDescriptorRegistration, game/events/shared/mode_descriptor.h). Shared with
+# the server, so every program that reads the modes links them all, as it links the saved keys.
+function(orv_mode_descriptors)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  _orv_whole_objects(orv_mode_descriptors ORV_MODE_DESCRIPTOR_LIBS SOURCES ${A_SOURCES} LIBS orv_event_shared)
+endfunction()
+# orv_link_mode_descriptors(target): links every mode's descriptor into target.
+function(orv_link_mode_descriptors target)
+  _orv_link_whole_objects(${target} ORV_MODE_DESCRIPTOR_LIBS)
 endfunction()
 
 # orv_gameplay_features(SOURCES ... LIBS ...): a subsystem's entries of the gameplay scene's

@@ -12,7 +12,7 @@ ModeAnalytics::Registry& ModeAnalytics::Get() {
 }
 
 namespace {
-void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kEventModeCount>& schemas,
+void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kMaxEventModes>& schemas,
              std::vector<ModeEventSpec>& events) {
   events.clear();
   for (const auto& s : schemas)
@@ -22,7 +22,7 @@ void Rebuild(const std::array<std::optional<ModeAnalyticsSchema>, events::kEvent
 
 void ModeAnalytics::Register(ModeAnalyticsSchema schema) {
   const auto i = static_cast<std::size_t>(schema.mode);
-  if (i >= events::kEventModeCount) return;
+  if (i >= events::kMaxEventModes) return;
   Registry& r = Get();
   r.schemas[i] = std::move(schema);
   Rebuild(r.schemas, r.events);
@@ -30,7 +30,7 @@ void ModeAnalytics::Register(ModeAnalyticsSchema schema) {
 
 void ModeAnalytics::Unregister(events::EventModeId mode) {
   const auto i = static_cast<std::size_t>(mode);
-  if (i >= events::kEventModeCount) return;
+  if (i >= events::kMaxEventModes) return;
   Registry& r = Get();
   r.schemas[i].reset();
   Rebuild(r.schemas, r.events);
@@ -38,7 +38,7 @@ void ModeAnalytics::Unregister(events::EventModeId mode) {
 
 const ModeAnalyticsSchema* ModeAnalytics::Of(events::EventModeId mode) {
   const auto i = static_cast<std::size_t>(mode);
-  if (i >= events::kEventModeCount) return nullptr;
+  if (i >= events::kMaxEventModes) return nullptr;
   const auto& s = Get().schemas[i];
   return s ? &*s : nullptr;
 }
@@ -46,8 +46,8 @@ const ModeAnalyticsSchema* ModeAnalytics::Of(events::EventModeId mode) {
 const std::vector<ModeEventSpec>& ModeAnalytics::Events() { return Get().events; }
 
 std::string ModeAnalytics::EventName(events::EventModeId mode, std::string_view event) {
-  if (static_cast<std::size_t>(mode) >= events::kEventModeCount) return {};
   const std::string_view name = ModeName ? ModeName(mode) : std::string_view();
+  if (name.empty()) return {};
   return std::string(name) + "_" + std::string(event);
 }
 

@@ -72,7 +72,7 @@ class ModeAnalytics {
 
  private:
   struct Registry {
-    std::array<std::optional<ModeAnalyticsSchema>, events::kEventModeCount> schemas;
+    std::array<std::optional<ModeAnalyticsSchema>, events::kMaxEventModes> schemas;
     std::vector<ModeEventSpec> events;
   };
   static Registry& Get();

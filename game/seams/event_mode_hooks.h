@@ -40,7 +40,7 @@ class ModeHook<R(EventModeId, A...)> {
   using Fn = std::function<R(A...)>;
   using AnyFn = std::function<R(EventModeId, A...)>;
 
-  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kEventModeCount>{})) {}
+  explicit ModeHook(const char* name) : slots_(Slots(name, std::make_index_sequence<kMaxEventModes>{})) {}
   ModeHook(const ModeHook&) = delete;
   ModeHook& operator=(const ModeHook&) = delete;
 
@@ -78,16 +78,16 @@ class ModeHook<R(EventModeId, A...)> {
 
  private:
   template <std::size_t... I>
-  static std::array<Hook<R(A...)>, kEventModeCount> Slots(const char* name, std::index_sequence<I...>) {
+  static std::array<Hook<R(A...)>, kMaxEventModes> Slots(const char* name, std::index_sequence<I...>) {
     return {Hook<R(A...)>((std::string(name) + "[" + std::to_string(I) + "]").c_str())...};
   }
-  // An id from outside the seven (a stray number) has no slot and reads as unanswered.
+  // An id past the table (a stray number) has no slot and reads as unanswered.
   static int Index(EventModeId id) {
     const int i = static_cast<int>(id);
-    return i >= 0 && i < static_cast<int>(kEventModeCount) ? i : -1;
+    return i >= 0 && i < static_cast<int>(kMaxEventModes) ? i : -1;
   }
 
-  std::array<Hook<R(A...)>, kEventModeCount> slots_;
+  std::array<Hook<R(A...)>, kMaxEventModes> slots_;
   AnyFn any_;
 };
 
@@ -146,6 +146,8 @@ struct EventModeHooks {
   // The mode's closing step (snapshot, screen closing) while the session still exists.
   static inline ModeHook<void(EventModeId, bool time_up)> CloseSession{"EventModeHooks::CloseSession"};
   static inline ModeHook<void(EventModeId)> DestroySession{"EventModeHooks::DestroySession"};
+  // What the run's log lines call the mode while its session replaces the run ("the Gates event").
+  static inline ModeHook<std::string(EventModeId)> SessionName{"EventModeHooks::SessionName"};
 
   // Popups: whether one is open, and closing them all before `then`.
   static inline Hook<bool()> PopupActive{"EventModeHooks::PopupActive"};
@@ -171,6 +173,7 @@ struct EventModeHooks {
     CreateSession = nullptr;
     CloseSession = nullptr;
     DestroySession = nullptr;
+    SessionName = nullptr;
     PopupActive = {};
     CloseAllPopups = {};
   }

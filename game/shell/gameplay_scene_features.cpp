@@ -387,7 +387,7 @@ ORV_GAMEPLAY_FEATURE(OverlayLayouts) {
                 // The list's area, not the main page: the tab bar shows the page on every switch.
                 if (parts.weapon_list)
                   if (Transform* area = parts.weapon_list->transform()->parent()) run_parts.push_back(area->gameObject());
-                for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+                for (std::size_t i = 0; i < events::kMaxEventModes; ++i) {
                   const auto m = static_cast<events::EventModeId>(i);
                   if (!gameui::HudModes::Is(m, gameui::HudModeEntry::Layout::Overlay)) continue;
                   auto& hide = hud->Layout(m).Hide;

@@ -403,13 +403,14 @@ FunctionReply EventEngine::Join(const ModeDescriptor& d, const FunctionCall& c) 
   }
   if (auto refused = PendingReward(d, c.uid)) return *refused;
   const std::int32_t league = d.has_leagues ? std::clamp(store_->League(d.name, c.uid), 1, m.leagues) : 1;
-  // The variant is the line-up's ("asteroid1": one merged ship), not the request's.
+  // The variant is the line-up's (the running turn's token names it), not the request's.
   std::string variant;
   if (d.has_variant) {
     online::LineupPlan::Turn turn;
+    online::EventCalendar::Entry token;
     const auto schedule = config_.ScheduleOf(d.id);
     const bool picked = lineup_.TryRunningTurn(d.lineup_id, now_s, schedule.StartHour(), schedule.DurationSeconds(), turn);
-    variant = picked && turn.Name == "asteroid1" ? "solo" : "fleet";
+    variant = picked && online::EventCalendar::TryFind(turn.Name, token) && !token.Variant.empty() ? token.Variant : "fleet";
   }
   bool joined = false;
   const auto joined_member =

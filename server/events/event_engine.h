@@ -95,12 +95,12 @@ class EventEngine {
   ProfileReader& profiles_;
   events::EventsConfig config_;
   online::LineupPlan lineup_;
-  std::array<std::string, 7> content_versions_;  // per mode, of the configuration below
-  std::array<Json, 7> server_configs_;
+  std::array<std::string, events::kMaxEventModes> content_versions_;  // per mode, of the configuration below
+  std::array<Json, events::kMaxEventModes> server_configs_;
   std::unique_ptr<EventSeatStore> seats_;
   // Rows of a bucket are read at most once a second between its writes in this process.
   BucketRows rows_{1000, 4096};
-  std::array<std::unique_ptr<ModeExtras>, 7> extras_;  // by mode; null for a mode without
+  std::array<std::unique_ptr<ModeExtras>, events::kMaxEventModes> extras_;  // by mode; null for a mode without
   NowMs now_;
   PurchaseCount purchase_count_;
   std::thread sweeper_;

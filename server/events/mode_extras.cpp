@@ -18,7 +18,7 @@ bool ModeExtras::PutKept(Json& out, const std::string& kept) {
   return true;
 }
 
-std::array<std::unique_ptr<ModeExtras>, 7> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config) {
+std::array<std::unique_ptr<ModeExtras>, events::kMaxEventModes> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config) {
   using Make = std::unique_ptr<ModeExtras> (*)(EventSeatStore&, const events::EventsConfig&);
   struct Entry {
     events::EventModeId mode;
@@ -34,7 +34,7 @@ std::array<std::unique_ptr<ModeExtras>, 7> MakeModeExtras(EventSeatStore& seats,
          return std::make_unique<ExoplanetExtras>(s, c);
        }},
   };
-  std::array<std::unique_ptr<ModeExtras>, 7> out;
+  std::array<std::unique_ptr<ModeExtras>, events::kMaxEventModes> out;
   for (const Entry& e : kEntries) out[static_cast<std::size_t>(e.mode)] = e.make(seats, config);
   return out;
 }

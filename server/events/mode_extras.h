@@ -86,6 +86,6 @@ class ModeExtras {
 };
 
 // Every mode's extras by descriptor (null where a mode has none), over one seat store.
-std::array<std::unique_ptr<ModeExtras>, 7> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config);
+std::array<std::unique_ptr<ModeExtras>, events::kMaxEventModes> MakeModeExtras(EventSeatStore& seats, const events::EventsConfig& config);
 
 }  // namespace orv::server

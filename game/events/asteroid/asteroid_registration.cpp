@@ -72,7 +72,8 @@ const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid:
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event5,
-                                        .refreshes = {EventModeId::Solar, EventModeId::Terraform},
+                                        .group = gameui::kLineupWeekendGroup,
+                                        .refreshes = gameui::kLineupWeekendGroup,
                                         .polled = true}};
 
 // The event, its system in the registry, the scene's and the store's hooks into it, for as long as

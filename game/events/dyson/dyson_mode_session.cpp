@@ -7,7 +7,8 @@ namespace orv::events {
 namespace {
 
 SceneModeSession<DysonEvent>& Session() {
-  static SceneModeSession<DysonEvent> session(EventModeId::Dyson, DysonSceneHooks::Create, DysonSceneHooks::Destroy);
+  static SceneModeSession<DysonEvent> session(EventModeId::Dyson, "the Dyson Sphere Event", DysonSceneHooks::Create,
+                                              DysonSceneHooks::Destroy);
   return session;
 }
 

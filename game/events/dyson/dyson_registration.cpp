@@ -66,7 +66,8 @@ const ModeAnalyticsRegistration kAnalytics{Analytics()};
 const gameui::HudModeRegistration kHud{EventModeId::Dyson,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event3,
-                                        .refreshes = {EventModeId::Exoplanet},
+                                        .group = gameui::kLineupWeekdayGroup,
+                                        .refreshes = gameui::kLineupWeekdayGroup,
                                         .polled = true,
                                         .credit_punch = {242 / 255.f, 210 / 255.f, 74 / 255.f, 1}}};
 

@@ -62,7 +62,8 @@ const ModeAnalyticsRegistration kAnalytics{Analytics()};
 const gameui::HudModeRegistration kHud{EventModeId::Exoplanet,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event4,
-                                        .refreshes = {EventModeId::Dyson},
+                                        .group = gameui::kLineupWeekdayGroup,
+                                        .refreshes = gameui::kLineupWeekdayGroup,
                                         .polled = true,
                                         .credit_punch = {91 / 255.f, 184 / 255.f, 227 / 255.f, 1}}};
 

@@ -13,7 +13,10 @@ namespace orv::events {
 namespace {
 
 const HookHandle kModeName =
-    ModeAnalytics::ModeName.Install([](EventModeId mode) { return ModeDescriptors::Of(mode).Name(); });
+    ModeAnalytics::ModeName.Install([](EventModeId mode) {
+      const ModeDescriptor* d = ModeDescriptors::Find(mode);
+      return d ? d->Name() : std::string_view();
+    });
 const HookHandle kFigure = ModeAnalytics::FigureOf.Install([](const EventSystem& s, const char* name) -> std::int64_t {
   return s.mode().analytics_value ? s.mode().analytics_value(name) : 0;
 });

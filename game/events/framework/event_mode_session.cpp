@@ -26,6 +26,7 @@ HookHandles EventModeSession::Install() {
     if (parts_.close) parts_.close(time_up);
   });
   held += H::DestroySession.Install(mode_, [this] { Destroy(); });
+  if (parts_.name) held += H::SessionName.Install(mode_, [name = parts_.name] { return std::string(name); });
   return held;
 }
 

@@ -24,6 +24,8 @@ struct EventModeSessionParts {
   std::function<void(bool time_up)> close;
   // Releases the scene (at once, so the driver's rebuild in the same frame draws alone).
   std::function<void()> destroy;
+  // What the run's log lines call the mode while the session holds the run; null: nothing said.
+  const char* name = nullptr;
 };
 
 class EventModeSession {

@@ -33,7 +33,8 @@ struct SceneModeAccess {
 template <class E, class A = SceneModeAccess<E>>
 class SceneModeSession {
  public:
-  SceneModeSession(EventModeId mode, Hook<void(E&)>& create, Hook<void()>& destroy)
+  // `name`: what the run's log lines call the mode while its scene holds the run.
+  SceneModeSession(EventModeId mode, const char* name, Hook<void(E&)>& create, Hook<void()>& destroy)
       : session_(mode, {.has_event = [] { return A::Instance() != nullptr; },
                         .create =
                             [&create] {
@@ -47,7 +48,8 @@ class SceneModeSession {
                         .destroy =
                             [&destroy] {
                               if (destroy) destroy();
-                            }}) {}
+                            },
+                        .name = name}) {}
 
   // Installs the switch's steps for the mode and gives `event` its host over the current run
   // driver; the handles remove the steps. Out by the window's end when the run's window no longer

@@ -55,7 +55,7 @@ const ads::RewardedPlacementRegistration kTokensAdPlacement{static_cast<std::int
 const gameui::HudModeRegistration kHud{EventModeId::Gates,
                                        {.layout = gameui::HudModeEntry::Layout::HideAll,
                                         .button = gameui::IconSlot::Event2,
-                                        .refreshes = {EventModeId::Dyson, EventModeId::Exoplanet},
+                                        .refreshes = gameui::kLineupWeekdayGroup,  // the line-up modes that give way to it
                                         .polled = true}};
 
 // The event, its system in the registry, its store's products and its save-replacement step, for

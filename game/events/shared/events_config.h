@@ -46,7 +46,7 @@ struct ModeConfig {
 struct EventsConfig {
   bool always_on = false;
   std::string lineup_weekend, lineup_weekday;
-  std::array<ModeConfig, 7> modes;
+  std::array<ModeConfig, kMaxEventModes> modes;  // by mode id
   // The Dyson event's ring and stars (the "dyson" entry's "ring" and "planets").
   DysonRingParams dyson_ring;
   DysonPlanetsParams dyson_planets;

@@ -1,12 +1,14 @@
 #pragma once
 // The server-facing half of an event mode's descriptor: its names, its four cloud functions, how
-// its score and window are formed, its slot rules and its growth ceiling. The tournament is the
-// first of seven; the client's descriptor adds the mode's own code on top of this one.
+// its score and window are formed, its slot rules and its growth ceiling. Each mode registers its
+// own from its folder (orv_mode_descriptors in CMake, linked into every program as the saved keys
+// are); the client's descriptor adds the mode's own code on top of this one.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/events/shared/event_schedule.h"
 #include "game/events/shared/event_score.h"
@@ -69,9 +71,20 @@ struct ModeDescriptor {
 
 class ModeDescriptors {
  public:
-  static const std::array<ModeDescriptor, kEventModeCount>& All();
+  // Every registered mode, in id order.
+  static const std::vector<ModeDescriptor>& All();
+  // A registered mode's; an unregistered id is a fault of the caller (std::out_of_range).
   static const ModeDescriptor& Of(EventModeId id);
+  static const ModeDescriptor* Find(EventModeId id);
   static const ModeDescriptor* Find(std::string_view name);
+  // From a static registration, before anything holds a descriptor's address: an id past the
+  // table, or an id or name already taken, is refused (std::invalid_argument), so two modes never
+  // share a stored number or a wire name.
+  static void Register(const ModeDescriptor& d);
+};
+
+struct ModeDescriptorRegistration {
+  explicit ModeDescriptorRegistration(const ModeDescriptor& d) { ModeDescriptors::Register(d); }
 };
 
 }  // namespace orv::events

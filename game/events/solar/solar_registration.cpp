@@ -71,12 +71,13 @@ const monetisation::OfferChannelRegistration kOfferChannel{{.channel = solar::kO
 const ModeBoostInfoRegistration kBoostInfo{
     {EventModeId::Solar, "SolarBoostInfoPopup", [] { return gameui::GameplayUI::InMode(EventModeId::Solar); }}};
 
-// Its layout keeps the run's screen; its button refreshes with the asteroid's and the terraform's,
-// which share its group.
+// Its layout keeps the run's screen; its button refreshes with the other modes of the line-up's
+// weekend slot, which share its window.
 const gameui::HudModeRegistration kHud{EventModeId::Solar,
                                        {.layout = gameui::HudModeEntry::Layout::OnMainRun,
                                         .button = gameui::IconSlot::Event1,
-                                        .refreshes = {EventModeId::Asteroid, EventModeId::Terraform},
+                                        .group = gameui::kLineupWeekendGroup,
+                                        .refreshes = gameui::kLineupWeekendGroup,
                                         .polled = true,
                                         .galaxy_text_key = "UI.Hud.SolarSystem"}};
 

@@ -46,7 +46,8 @@ const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder,
 const gameui::HudModeRegistration kHud{EventModeId::Terraform,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event6,
-                                        .refreshes = {EventModeId::Solar, EventModeId::Asteroid},
+                                        .group = gameui::kLineupWeekendGroup,
+                                        .refreshes = gameui::kLineupWeekendGroup,
                                         .polled = true}};
 
 const EventModeFactoryRegistration kMaker{EventModeId::Terraform, [](const EventModeSources& sources) {

@@ -82,6 +82,8 @@ std::string TournamentScreens::ResultRewardText(const Reward& r) {
 EventScreens TournamentScreens::Of(Tournament& t) {
   EventScreens s;
   s.mode = EventModeId::Tournament;
+  s.popup_fields = {"TournamentJoinPopupPrefab", "TournamentPopupPrefab", "TournamentRewardClaimPopupPrefab",
+                    "TournamentRewardsPopupPrefab"};
   s.title_key = "Events.Tournament.Title";
   s.join_active_key = "Events.Tournament.JoinDescriptionActive";
   s.join_inactive_key = "Events.Tournament.JoinDescriptionInactive";

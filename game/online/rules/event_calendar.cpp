@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace orv::online {
 namespace {
@@ -36,13 +37,21 @@ LineupState& S() {
 
 EventCalendar::Entry EventCalendar::NoEvent() { return {"none", EventId::None, EventSlot::Weekend}; }
 
-const std::vector<EventCalendar::Entry>& EventCalendar::Entries() {
-  static const std::vector<Entry> entries = {
-      {"solar", EventId::Solar, EventSlot::Weekend},         {"asteroid3", EventId::Asteroid, EventSlot::Weekend},
-      {"asteroid1", EventId::Asteroid, EventSlot::Weekend},  {"terraform", EventId::Terraform, EventSlot::Weekend},
-      {"dyson", EventId::Dyson, EventSlot::Weekday},         {"exo", EventId::Exoplanet, EventSlot::Weekday},
-  };
+namespace {
+// Filled by static registrations in other files: built on first use, whatever the start order.
+std::vector<EventCalendar::Entry>& CalendarTable() {
+  static std::vector<EventCalendar::Entry> entries;
   return entries;
+}
+}  // namespace
+
+const std::vector<EventCalendar::Entry>& EventCalendar::Entries() { return CalendarTable(); }
+
+void EventCalendar::Register(Entry entry) {
+  Entry taken;
+  if (entry.Id == EventId::None || entry.Name.empty() || entry.Name == "none" || TryFind(entry.Name, taken))
+    throw std::invalid_argument("event calendar: the token \"" + entry.Name + "\" cannot be registered");
+  CalendarTable().push_back(std::move(entry));
 }
 
 const std::vector<EventSlot>& EventCalendar::Slots() {

@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv::online {
 
 enum class EventSlot : std::int32_t { Weekend = 0, Weekday = 1 };
+// A line-up member's identity (the calendar's own numbering, not stored). The names are the built
+// modes'; a new mode takes a free number and registers its tokens (CalendarEntryRegistration).
 enum class EventId : std::int32_t { None = 0, Solar = 1, Asteroid = 2, Dyson = 3, Exoplanet = 4, Terraform = 5 };
 
 class EventCalendar {
@@ -22,6 +25,8 @@ class EventCalendar {
     std::string Name;  // empty for "not found"
     EventId Id = EventId::None;
     EventSlot HomeSlot = EventSlot::Weekend;
+    // The variant a join in this token's turn plays ("solo", "fleet"); empty: the mode's default.
+    std::string Variant;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
   using AvailabilityTest = std::function<bool(EventId)>;
@@ -31,7 +36,10 @@ class EventCalendar {
   static constexpr std::int64_t HourSeconds = 3600;
 
   static Entry NoEvent();
+  // The registered line-up tokens (each mode registers its own from its folder).
   static const std::vector<Entry>& Entries();
+  // A token already taken, "none" or an entry without an id is refused (std::invalid_argument).
+  static void Register(Entry entry);
   static const std::vector<EventSlot>& Slots();  // in the order they start within a week
   static int StartIsoWeekday(EventSlot slot);
   static const char* SlotName(EventSlot slot);
@@ -55,6 +63,10 @@ class EventCalendar {
   static Entry PickForWeek(EventSlot slot, std::string_view raw, std::int64_t week,
                            const AvailabilityTest& test = {});
   static std::vector<Entry> ReviewEntries(std::string_view raw);
+};
+
+struct CalendarEntryRegistration {
+  explicit CalendarEntryRegistration(EventCalendar::Entry entry) { EventCalendar::Register(std::move(entry)); }
 };
 
 // A line-up as a value: the two rotation lists and which modes may be picked. Stateless and safe to

@@ -38,22 +38,13 @@ constexpr const char* kOwner = "PlanetMiningSetup";
 
 using events::EventModeId;
 
-// What a rebuild says while an event session replaces the run, in the order the sessions are checked.
-const char* SessionRebuildWarning(const EventModeSwitch& modes) {
-  struct Entry {
-    EventModeId mode;
-    const char* text;
-  };
-  static constexpr Entry kWarnings[] = {
-      {EventModeId::Gates, "PlanetMiningSetup.Rebuild: skipped inside the Gates event."},
-      {EventModeId::Dyson, "PlanetMiningSetup.Rebuild: skipped inside the Dyson Sphere Event."},
-      {EventModeId::Exoplanet, "PlanetMiningSetup.Rebuild: skipped inside the Exoplanet Event."},
-      {EventModeId::Asteroid, "PlanetMiningSetup.Rebuild: skipped inside the Asteroid Field Event."},
-      {EventModeId::Terraform, "PlanetMiningSetup.Rebuild: skipped inside the Terraform Event."},
-  };
-  for (const Entry& e : kWarnings)
-    if (modes.InMode(e.mode)) return e.text;
-  return nullptr;
+// What a rebuild says while an event session replaces the run (a mode played on the run rebuilds
+// it); empty: the rebuild goes on. The session names its mode.
+std::string SessionRebuildWarning(const EventModeSwitch& modes) {
+  const std::optional<EventModeId> mode = modes.Active();
+  if (!mode || modes.InSolarEvent()) return {};
+  std::string name = events::EventModeHooks::SessionName(*mode);
+  return "PlanetMiningSetup.Rebuild: skipped inside " + (name.empty() ? std::string("an event session") : name) + ".";
 }
 
 float CellSizeOf(const PlanetConfig& cfg) {
@@ -468,7 +459,7 @@ void PlanetMiningSetup::Rebuild() {
     log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
     return;
   }
-  if (const char* warning = SessionRebuildWarning(modes_)) {
+  if (const std::string warning = SessionRebuildWarning(modes_); !warning.empty()) {
     log::Warn(kOwner, warning);
     return;
   }
@@ -483,7 +474,7 @@ void PlanetMiningSetup::RequestRebuild() {
     log::Warn(kOwner, "PlanetMiningSetup.Rebuild: no config assigned.");
     return;
   }
-  if (const char* warning = SessionRebuildWarning(modes_)) {
+  if (const std::string warning = SessionRebuildWarning(modes_); !warning.empty()) {
     log::Warn(kOwner, warning);
     return;
   }

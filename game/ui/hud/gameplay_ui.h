@@ -45,7 +45,7 @@ struct HudHooks {
     std::function<std::string(const BigDouble&)> Format;
     std::function<bool()> ShopOpen;  // payouts wait while the mode's shop popup is open
   };
-  static inline std::array<EventWallet, events::kEventModeCount> Wallets{};
+  static inline std::array<EventWallet, events::kMaxEventModes> Wallets{};
   // A stray id reads and writes a spare wallet that no layout shows.
   static EventWallet& Wallet(events::EventModeId m) {
     static EventWallet spare;
@@ -242,7 +242,7 @@ class GameplayUI final : public Component {
     bool Saved = false;
   };
   // By mode id; a mode that plays on the main run's layout leaves its slot unused.
-  static constexpr std::size_t kModeCount = events::kEventModeCount;
+  static constexpr std::size_t kModeCount = events::kMaxEventModes;
   EventLayout& Layout(EventModeId m) { return layouts_[Slot(m)]; }
   // The kept settings button of every hide-all layout.
   Ref<GameObject> SettingsButton;

@@ -8,14 +8,14 @@ namespace orv::gameui {
 namespace {
 std::optional<std::size_t> IndexOf(events::EventModeId mode) {
   const auto i = static_cast<std::size_t>(mode);
-  if (static_cast<std::int32_t>(mode) < 0 || i >= events::kEventModeCount) return std::nullopt;
+  if (static_cast<std::int32_t>(mode) < 0 || i >= events::kMaxEventModes) return std::nullopt;
   return i;
 }
 }  // namespace
 
-std::array<HudModeEntry, events::kEventModeCount>& HudModes::Entries() {
+std::array<HudModeEntry, events::kMaxEventModes>& HudModes::Entries() {
   // Filled by static registrations in other files: built on first use, whatever the start order.
-  static std::array<HudModeEntry, events::kEventModeCount> entries{};
+  static std::array<HudModeEntry, events::kMaxEventModes> entries{};
   return entries;
 }
 

@@ -14,6 +14,10 @@
 
 namespace orv::gameui {
 
+// The button groups of the modes that take turns in the line-up's two slots.
+inline constexpr const char* kLineupWeekendGroup = "lineup.weekend";
+inline constexpr const char* kLineupWeekdayGroup = "lineup.weekday";
+
 struct HudModeEntry {
   // The HUD's layout while the mode is on. None: the mode plays on the main run's layout, so the
   // HUD has nothing to switch (and the column nothing to latch). Overlay: a screen of its own
@@ -23,9 +27,10 @@ struct HudModeEntry {
   Layout layout = Layout::None;
   // Its button's slot in the column (none: no button).
   std::optional<IconSlot> button;
-  // The modes whose buttons its state change refreshes besides its own (one event window shared,
-  // or buttons that give way to it).
-  std::vector<events::EventModeId> refreshes;
+  // The group its button belongs to, and the group whose buttons its state change refreshes
+  // besides its own (one event window shared, or buttons that give way to it); null: none.
+  const char* group = nullptr;
+  const char* refreshes = nullptr;
   // Its window is checked on the column's period: a window may open or close without a state event.
   bool polled = false;
   // The highlight of its credit readout's payout punch.
@@ -48,7 +53,7 @@ class HudModes {
   static bool Is(events::EventModeId mode, HudModeEntry::Layout layout) { return Of(mode).layout == layout; }
 
  private:
-  static std::array<HudModeEntry, events::kEventModeCount>& Entries();
+  static std::array<HudModeEntry, events::kMaxEventModes>& Entries();
 };
 
 // A mode's registration file holds one of these at namespace scope (linked whole into the client

@@ -178,7 +178,7 @@ ORV_SCENARIO(HudModeWallets, "hud-mode-wallets", "the HUD in an event mode's lay
     };
     gameui::GameplayUI* hud = MidRunHud();
     // The first mode with a screen of its own over the run's.
-    for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+    for (std::size_t i = 0; i < events::kMaxEventModes; ++i) {
       const auto m = static_cast<events::EventModeId>(i);
       if (!gameui::HudModes::Is(m, gameui::HudModeEntry::Layout::Overlay)) continue;
       hud->SetEventMode(m);

@@ -1,6 +1,7 @@
 #include "game/ui/hud/icons_ui.h"
 
 #include <algorithm>
+#include <string_view>
 
 
 namespace orv::gameui {
@@ -8,15 +9,20 @@ namespace orv::gameui {
 namespace {
 using events::EventModeId;
 
-// What a mode's state change refreshes: its own button and the ones it registered.
+EventModeId ModeAt(std::size_t i) { return static_cast<EventModeId>(i); }
+
+// What a mode's state change refreshes: its own button, then the others of the group it names, in
+// id order.
 std::vector<EventModeId> GroupOf(EventModeId m) {
   std::vector<EventModeId> group{m};
-  const std::vector<EventModeId>& more = HudModes::Of(m).refreshes;
-  group.insert(group.end(), more.begin(), more.end());
+  const char* name = HudModes::Of(m).refreshes;
+  if (!name) return group;
+  for (std::size_t i = 0; i < events::kMaxEventModes; ++i) {
+    const char* other = HudModes::Of(ModeAt(i)).group;
+    if (ModeAt(i) != m && other && std::string_view(other) == name) group.push_back(ModeAt(i));
+  }
   return group;
 }
-
-EventModeId ModeAt(std::size_t i) { return static_cast<EventModeId>(i); }
 }  // namespace
 
 void IconsHooks::Reset() {
@@ -114,7 +120,7 @@ void IconsUI::Update() {
   next_event_check_ = now + EventScheduleCheckSeconds;
   // A window that opens or closes without a state event still shows within one period; the
   // modes update while latched, the buttons do not.
-  for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+  for (std::size_t i = 0; i < events::kMaxEventModes; ++i) {
     const EventModeId m = ModeAt(i);
     if (!HudModes::Of(m).polled) continue;
     if (IconsHooks::RefreshEventLocalState) IconsHooks::RefreshEventLocalState(m);

@@ -70,7 +70,7 @@ class IconsUI final : public Component {
   std::optional<bool> ShouldShow(IconSlot slot) const;
 
   std::array<Ref<GameObject>, kIconSlotCount> buttons_{};
-  std::array<bool, events::kEventModeCount> mode_on_{};  // by mode id
+  std::array<bool, events::kMaxEventModes> mode_on_{};  // by mode id
   bool subscribed_ = false;
   double next_event_check_ = 0;
   std::vector<Connection> connections_;

@@ -26,6 +26,7 @@ class DriverModeTest : public DriverTest {
     EventModeHooks::EnterRunEconomy = [this](double cap, double) { solar_cap = cap; };
     EventModeHooks::CreateSession = [this](EventModeId m) { sessions.push_back(m); };
     EventModeHooks::DestroySession = [this](EventModeId) { sessions.pop_back(); };
+    EventModeHooks::SessionName.Assign(EventModeId::Gates, [] { return std::string("the Gates event"); });
     built_link = run::PlanetMiningSetup::PlanetBuilt.Connect([this](run::PlanetRenderer*) { ++built; });
   }
   void TearDown() override {

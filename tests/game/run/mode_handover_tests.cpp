@@ -232,15 +232,15 @@ TEST(EventModeSlots, EachSessionModeKeepsItsOwnSlots) {
   EXPECT_FALSE(EventModeHooks::HasConfig(EventModeId::Terraform));
 }
 
-// The shared answer reaches every mode, the tournament too; an id outside the seven (a stray
-// number) has no slot: nothing installs there, nothing answers for it, and it is never entered.
+// The shared answer reaches every mode, the tournament too; an id past the table (a stray number)
+// has no slot: nothing installs there, nothing answers for it, and it is never entered.
 TEST(EventModeSlots, AnIdOutsideTheModesHasNoSlot) {
   EventModeHooks::Reset();
   EventModeHooks::HasConfig = [](EventModeId) { return true; };
   EXPECT_TRUE(EventModeHooks::HasConfig(EventModeId::Tournament));
   EventModeSwitch s(EventModeSwitch::Run{});
   EXPECT_FALSE(s.Enter(EventModeId::Tournament)) << "it plays on the main run, whatever answers";
-  for (int stray : {-1, 7, 99}) {
+  for (int stray : {-1, static_cast<int>(events::kMaxEventModes), 99}) {
     SCOPED_TRACE(stray);
     const auto id = static_cast<EventModeId>(stray);
     EXPECT_FALSE(EventModeHooks::CreateSession.Install(id, [] {}).connected());

@@ -67,6 +67,8 @@ bool AsteroidScreens::ButtonVisible(AsteroidEvent& event) {
 EventScreens AsteroidScreens::Of(AsteroidEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Asteroid;
+  s.popup_fields = {"AsteroidEventEntryPopupPrefab", "AsteroidEventBoardPopupPrefab", "AsteroidEventResultPopupPrefab",
+                    "AsteroidEventRewardsPopupPrefab"};
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Asteroid.Title";
   s.join_active_key = "Events.Asteroid.Entry.Description";

@@ -72,7 +72,8 @@ EventModeSession& Session() {
   static EventModeSession session(EventModeId::Asteroid, {.has_event = [] { return TheEvent() != nullptr; },
                                                           .create = Create,
                                                           .close = Close,
-                                                          .destroy = DestroyScene});
+                                                          .destroy = DestroyScene,
+                                                          .name = "the Asteroid Field Event"});
   return session;
 }
 

@@ -100,6 +100,8 @@ std::string DysonJoinRefusal::ToastKey(const BoardAnswer& a) {
 EventScreens DysonScreens::Of(DysonEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Dyson;
+  s.popup_fields = {"DysonEventEntryPopupPrefab", "DysonEventBoardPopupPrefab", "DysonEventResultPopupPrefab",
+                    "DysonEventRewardsPopupPrefab"};
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Dyson.Title";
   s.joining_closed_key = "Events.Dyson.Entry.JoiningClosed";

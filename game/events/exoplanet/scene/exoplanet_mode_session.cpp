@@ -7,8 +7,8 @@ namespace orv::events {
 namespace {
 
 SceneModeSession<ExoplanetEvent>& Session() {
-  static SceneModeSession<ExoplanetEvent> session(EventModeId::Exoplanet, ExoplanetSceneHooks::Create,
-                                                  ExoplanetSceneHooks::Destroy);
+  static SceneModeSession<ExoplanetEvent> session(EventModeId::Exoplanet, "the Exoplanet Event",
+                                                  ExoplanetSceneHooks::Create, ExoplanetSceneHooks::Destroy);
   return session;
 }
 

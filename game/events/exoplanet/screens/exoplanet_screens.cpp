@@ -34,6 +34,8 @@ void EachTemplate(Put&& put) {
 EventScreens ExoplanetScreens::Of(ExoplanetEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Exoplanet;
+  s.popup_fields = {"ExoplanetEventEntryPopupPrefab", "ExoplanetEventBoardPopupPrefab", "ExoplanetEventResultPopupPrefab",
+                    "ExoplanetEventRewardsPopupPrefab"};
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Exoplanet.Title";
   s.join_active_key = "Events.Exoplanet.Entry.Description";

@@ -1,31 +1,14 @@
 #include "game/events/framework/views/event_popups.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
+#include "game/events/framework/views/event_screens.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {
 namespace {
 
-// By mode, then by role (join, board, claim, rewards).
-constexpr std::array<std::array<std::string_view, 4>, 7> kFields = {{
-    {"TournamentJoinPopupPrefab", "TournamentPopupPrefab", "TournamentRewardClaimPopupPrefab",
-     "TournamentRewardsPopupPrefab"},
-    {"SolarEventEntryPopupPrefab", "SolarEventBoardPopupPrefab", "SolarEventResultPopupPrefab",
-     "SolarEventRewardsPopupPrefab"},
-    {"GatesEventEntryPopupPrefab", "GatesEventBoardPopupPrefab", "GatesEventResultPopupPrefab",
-     "GatesEventRewardsPopupPrefab"},
-    {"DysonEventEntryPopupPrefab", "DysonEventBoardPopupPrefab", "DysonEventResultPopupPrefab",
-     "DysonEventRewardsPopupPrefab"},
-    {"ExoplanetEventEntryPopupPrefab", "ExoplanetEventBoardPopupPrefab", "ExoplanetEventResultPopupPrefab",
-     "ExoplanetEventRewardsPopupPrefab"},
-    {"AsteroidEventEntryPopupPrefab", "AsteroidEventBoardPopupPrefab", "AsteroidEventResultPopupPrefab",
-     "AsteroidEventRewardsPopupPrefab"},
-    {"TerraformEventEntryPopupPrefab", "TerraformEventBoardPopupPrefab", "TerraformEventResultPopupPrefab",
-     "TerraformEventRewardsPopupPrefab"},
-}};
 
 template <class... A>
 std::function<void(gameui::Popup&)> HandOver(A... values) {
@@ -47,8 +30,9 @@ gameui::TemplateRef* Usable(EventModeId mode, EventPopupRole role, gameui::GameP
 }  // namespace
 
 std::string_view EventPopups::FieldName(EventModeId mode, EventPopupRole role) {
-  const auto m = static_cast<std::size_t>(mode), r = static_cast<std::size_t>(role);
-  return m < kFields.size() && r < kFields[m].size() ? kFields[m][r] : std::string_view();
+  const EventScreens* screens = EventScreens::Of(mode);
+  const auto r = static_cast<std::size_t>(role);
+  return screens && r < screens->popup_fields.size() ? screens->popup_fields[r] : std::string_view();
 }
 
 gameui::TemplateRef* EventPopups::Field(gameui::GamePopupController& popups, EventModeId mode, EventPopupRole role) {

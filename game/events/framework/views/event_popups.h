@@ -1,7 +1,8 @@
 #pragma once
 // The event screens' popups by (mode, role): each mode's popup of a role is the template in the
-// popup factory's field of that pair, so a screen opens "the board of this mode" without a list
-// of its own per mode. A missing template opens nothing (logged by the factory).
+// popup factory's field the mode's screens name for it (EventScreens::popup_fields), so a screen
+// opens "the board of this mode" without a list of its own per mode. A missing template opens
+// nothing (logged by the factory).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,7 +23,8 @@ class EventPopups {
  public:
   using Action = std::function<void()>;
 
-  // The factory's field name of (mode, role), e.g. "TournamentPopupPrefab"; empty when none.
+  // The factory's field name of (mode, role), e.g. "TournamentPopupPrefab"; empty when none (or the
+  // mode registered no screens).
   static std::string_view FieldName(EventModeId mode, EventPopupRole role);
   static gameui::TemplateRef* Field(gameui::GamePopupController& popups, EventModeId mode, EventPopupRole role);
 

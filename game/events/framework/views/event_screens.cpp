@@ -12,8 +12,8 @@
 namespace orv::events {
 namespace {
 
-std::array<std::unique_ptr<EventScreens>, 7>& Table() {
-  static std::array<std::unique_ptr<EventScreens>, 7> table;
+std::array<std::unique_ptr<EventScreens>, kMaxEventModes>& Table() {
+  static std::array<std::unique_ptr<EventScreens>, kMaxEventModes> table;
   return table;
 }
 

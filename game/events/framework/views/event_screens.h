@@ -4,10 +4,12 @@
 // written, and the mode's own actions (asking for a leaderboard name, the board's progress
 // button). A mode registers these once; every screen finds them by the mode's id, and finds the
 // mode's system in the game's registry of modes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/math_types.h"
@@ -62,6 +64,9 @@ enum class BoardCentring : std::int32_t { EveryPlace = 0, Once };
 
 struct EventScreens {
   EventModeId mode = EventModeId::Tournament;
+  // The popup factory's fields of its join, board, claim and reward-table popups (EventPopups, by
+  // role); an empty name opens nothing.
+  std::array<std::string_view, 4> popup_fields{};
   BoardCentring board_centring = BoardCentring::EveryPlace;
   // Keys; a mode's texts take its title as {0} where they name it.
   std::string title_key;

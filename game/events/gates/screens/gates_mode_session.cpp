@@ -8,7 +8,7 @@ namespace {
 using Session = SceneModeSession<GatesEventSystem, GatesSceneAccess>;
 
 Session& TheSession() {
-  static Session session(EventModeId::Gates, GatesSceneHooks::Create, GatesSceneHooks::Destroy);
+  static Session session(EventModeId::Gates, "the Gates event", GatesSceneHooks::Create, GatesSceneHooks::Destroy);
   return session;
 }
 

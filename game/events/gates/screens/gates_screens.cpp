@@ -39,6 +39,8 @@ events::EventScreens GatesScreensOf(events::GatesEventSystem& system) {
   using events::EventScreens;
   EventScreens s;
   s.mode = events::EventModeId::Gates;
+  s.popup_fields = {"GatesEventEntryPopupPrefab", "GatesEventBoardPopupPrefab", "GatesEventResultPopupPrefab",
+                    "GatesEventRewardsPopupPrefab"};
   s.title_key = "Events.Gates.Title";
   s.joining_closed_key = "Events.Gates.Entry.JoiningClosed";
   s.join_active_key = "Events.Gates.Entry.Description";

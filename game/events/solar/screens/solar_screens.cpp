@@ -75,6 +75,8 @@ EventScreens SolarScreens::Of(SolarEventSystem& solar) {
   EventScreens s;
   SolarEventSystem* e = &solar;
   s.mode = EventModeId::Solar;
+  s.popup_fields = {"SolarEventEntryPopupPrefab", "SolarEventBoardPopupPrefab", "SolarEventResultPopupPrefab",
+                    "SolarEventRewardsPopupPrefab"};
   s.board_centring = BoardCentring::Once;
   s.title_key = "Events.Solar.Title";
   s.join_active_key = "Events.Solar.Entry.Description";

@@ -34,6 +34,8 @@ std::string TerraformEntryScreens::CollectorFillKey(TerraformEvent& e) {
 EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
   EventScreens s;
   s.mode = EventModeId::Terraform;
+  s.popup_fields = {"TerraformEventEntryPopupPrefab", "TerraformEventBoardPopupPrefab", "TerraformEventResultPopupPrefab",
+                    "TerraformEventRewardsPopupPrefab"};
   s.title_key = "Events.Terraform.Title";
   s.join_active_key = "Events.Terraform.Entry.Description";
   s.join_inactive_key = "Events.Terraform.Entry.InactiveDescription";

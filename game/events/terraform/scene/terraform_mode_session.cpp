@@ -7,8 +7,8 @@ namespace orv::events {
 namespace {
 
 SceneModeSession<TerraformEvent>& Session() {
-  static SceneModeSession<TerraformEvent> session(EventModeId::Terraform, TerraformSceneHooks::Create,
-                                                  TerraformSceneHooks::Destroy);
+  static SceneModeSession<TerraformEvent> session(EventModeId::Terraform, "the Terraform Event",
+                                                  TerraformSceneHooks::Create, TerraformSceneHooks::Destroy);
   return session;
 }
 

@@ -140,14 +140,19 @@ class EventViewsTest : public ::testing::Test {
   online::FunctionsClient functions_;
 };
 
-TEST_F(EventViewsTest, EveryModeAndRoleNamesAFieldOfTheFactory) {
-  for (int m = 0; m <= static_cast<int>(EventModeId::Terraform); ++m)
-    for (int r = 0; r <= static_cast<int>(EventPopupRole::Rewards); ++r) {
-      const auto mode = static_cast<EventModeId>(m);
-      const auto role = static_cast<EventPopupRole>(r);
-      EXPECT_NE(EventPopups::Field(*popups, mode, role), nullptr) << EventPopups::FieldName(mode, role);
-    }
-  EXPECT_TRUE(EventPopups::FieldName(static_cast<EventModeId>(9), EventPopupRole::Board).empty());
+// The fields are the ones the mode's screens name; a mode whose screens are not registered here
+// (Dyson) and a stray number open nothing.
+TEST_F(EventViewsTest, EveryRoleOfARegisteredModeNamesAFieldOfTheFactory) {
+  for (int r = 0; r <= static_cast<int>(EventPopupRole::Rewards); ++r) {
+    const auto role = static_cast<EventPopupRole>(r);
+    EXPECT_NE(EventPopups::Field(*popups, EventModeId::Tournament, role), nullptr)
+        << EventPopups::FieldName(EventModeId::Tournament, role);
+  }
+  EXPECT_EQ(EventPopups::FieldName(EventModeId::Tournament, EventPopupRole::Board), "TournamentPopupPrefab");
+  for (const auto mode : {EventModeId::Dyson, static_cast<EventModeId>(9), static_cast<EventModeId>(-1)}) {
+    EXPECT_TRUE(EventPopups::FieldName(mode, EventPopupRole::Board).empty());
+    EXPECT_EQ(EventPopups::Field(*popups, mode, EventPopupRole::Board), nullptr);
+  }
 }
 
 // Rows, lines and the pinned own row for where the player stands in a bucket of 100.

@@ -63,7 +63,7 @@ class ColumnTest : public HudTest {
     for (bool& v : event_visible) v = on;
   }
 
-  bool event_visible[events::kEventModeCount] = {};  // the shared answer, by mode id
+  bool event_visible[events::kMaxEventModes] = {};  // the shared answer, by mode id
   bool tournament_enabled = false, tournament_revealed = false, pass_revealed = false, exotic = false;
   std::vector<EventModeId> polled;
   HookHandles entries;

@@ -70,7 +70,7 @@ TEST_F(HudIconsTest, OneOwnerPerSlot) {
   // The settings button is the HUD's, and a mode's slot is the mode's, both ways round.
   EXPECT_FALSE(HudIcons::Register(IconSlot::Settings, {.visible = [] { return false; }}).connected());
   EXPECT_FALSE(HudIcons::Register(static_cast<IconSlot>(kIconSlotCount), {}).connected());
-  for (std::size_t i = 0; i < events::kEventModeCount; ++i) {
+  for (std::size_t i = 0; i < events::kMaxEventModes; ++i) {
     const auto mode = static_cast<events::EventModeId>(i);
     const std::optional<IconSlot> taken = HudModes::Of(mode).button;
     if (!taken) continue;

@@ -45,7 +45,7 @@ TEST(HudModesTest, StrayIdsAndASlotClaimedTwiceAreRefused) {
     const char* name;
     EventModeId mode;
   };
-  const Case strays[] = {{"past the last mode", static_cast<EventModeId>(events::kEventModeCount)},
+  const Case strays[] = {{"past the last mode", static_cast<EventModeId>(events::kMaxEventModes)},
                          {"far out", static_cast<EventModeId>(99)},
                          {"negative", static_cast<EventModeId>(-1)}};
   for (const Case& c : strays) {
