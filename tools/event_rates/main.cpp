@@ -13,7 +13,8 @@
 // With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
 // as the store pays them; 86 is one of each of the store's three) are bought at the given time.
 // `modes` is a comma list of dyson, exoplanet, terraform (the default: these three), asteroid
-// (or asteroid-solo, asteroid-fleet: one variant), gates and solar; `frames` the asteroid and solar
+// (or asteroid-solo, asteroid-fleet: one variant), gates, solar and main (the main game's run, as a
+// fresh account's first run: a reference for the tournament); `frames` the asteroid, solar and main
 // runs' frame times in seconds (default 0.016667,0.033333,0.05,0.1). ORV_SOLAR_GEAR=none or best
 // plays one of the solar variants. The shipped configurations of the asteroid, gates, solar and
 // main run are read from the assets folder (ORV_ASSETS, else the checkout's).
@@ -494,7 +495,7 @@ void Gates(const std::string& assets, double hours, int played, int planned) {
 // With `gear`, the main game's gear the solar run keeps (the items' mining damage and movement
 // speed; prestige, weapon meta-upgrades, drones, satellites, skills and supernova effects read
 // neutral inside it) at the most the shipped catalogue holds: each slot's highest of each.
-std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear) {
+std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear, bool main_run = false) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   EngineRandom::InitState(7);
   Balance::ResetToDefaults();
@@ -575,16 +576,17 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
   bool joined = false;
   solar.Join([&joined](const BoardReply& r) { joined = r.answer.success; });
   std::vector<Sample> out;
-  if (!joined || !solar.TryEnter()) {
+  if (!main_run && (!joined || !solar.TryEnter())) {
     std::fprintf(stderr, "solar: the window could not be joined or entered\n");
   } else {
     SolarEconomy& e = solar.economy();
-    for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
-                           SolarShop::kPacks[2]})
-      e.shop.GrantToRun(id);
+    if (!main_run)
+      for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
+                             SolarShop::kPacks[2]})
+        e.shop.GrantToRun(id);
     monetisation::BoostAdButton ad;
-    ad.event = &solar::kBoostButton;
-    const float ad_top = monetisation::AdMultiplierLadder::For(solar::kBoostLadder).Max;
+    ad.event = main_run ? nullptr : &solar::kBoostButton;
+    const float ad_top = ad.Ladder().Max;
     std::size_t next = 0;
     double next_ad = 0;
     const monetisation::RewardedAdOfferConfig& offer = monetisation::ActiveRewardedAdOfferConfig();
@@ -596,9 +598,9 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
     std::int32_t offers_today = 0;
     using K = SolarShipUpgradeKind;
     const auto frames = static_cast<std::int64_t>(hours * 3600 / frame);
-    for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size() && now() < ends; ++i) {
+    for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size() && (main_run || now() < ends); ++i) {
       for (bool x5 : {false, true})
-        if (!e.boosts.IsActive(x5) && e.boosts.CanUseNow()) {
+        if (!main_run && !e.boosts.IsActive(x5) && e.boosts.CanUseNow()) {
           e.gems.AwardDirect(e.boosts.Cost(x5));
           e.boosts.TryUse(x5);
         }
@@ -607,7 +609,7 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
         ad.GrantLadder(ad_top);
         next_ad = clock + ad.add_seconds_per_ad;
       }
-      e.collector.Collect();
+      if (!main_run) e.collector.Collect();
       if (offer.Enabled && clock >= next_offer) {
         if (const std::int64_t day = now() / 86400; day != offer_day) offer_day = day, offers_today = 0;
         if (offers_today < offer.DailyLimit) {
@@ -617,7 +619,7 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
         }
         next_offer = clock + std::max(offer.Cooldown, 1.0f);
       }
-      for (bool bought = true; bought;) {
+      for (bool bought = !main_run; bought;) {
         std::optional<K> cheapest;
         for (std::int32_t k = 0; k < kSolarShipUpgradeKinds; ++k) {
           const auto kind = static_cast<K>(k);
@@ -647,14 +649,15 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
       }
       step(frame);
       if (clock / 3600 >= kCheckpoints[next] - 1e-9) {
-        const BigDouble score = solar.Score();
-        out.push_back({kCheckpoints[next], score >= BigDouble(1) ? score.Log10() : 0, static_cast<double>(state.Stop())});
-        std::fprintf(stderr, "solar%s, frame %.4f s: %.4f h, %.3f orders, stop %d\n", gear ? " gear" : "", frame,
-                     out.back().hours, out.back().orders, state.Stop());
+        const BigDouble score = main_run ? PlayerData::CreditsThisPrestige() : solar.Score();
+        const std::int32_t stage = main_run ? run::SectorProgress::Current() : state.Stop();
+        out.push_back({kCheckpoints[next], score >= BigDouble(1) ? score.Log10() : 0, static_cast<double>(stage)});
+        std::fprintf(stderr, "%s%s, frame %.4f s: %.4f h, %.3f orders, %s %d\n", main_run ? "main" : "solar",
+                     gear ? " gear" : "", frame, out.back().hours, out.back().orders, main_run ? "planet" : "stop", stage);
         ++next;
       }
     }
-    solar.Leave();
+    if (!main_run) solar.Leave();
   }
   if (features) Destroy(features->gameObject());
   step(frame);
@@ -711,6 +714,23 @@ void Solar(const std::string& assets, const std::string& gear, const std::vector
   Report("solar", "stop", best);
 }
 
+// The main game's run as a fresh account plays it, on the same driver outside the event: the
+// credits of its first prestige run (the tournament's score is the most credits one run earns),
+// every weapon unlock and level bought the moment it pays, the ad boost always at its ladder's
+// top, the rewarded offer taken whenever due (credits). No prestige, skill, item, drone,
+// satellite or supernova: a fresh account's first run, not a veteran's.
+void Main(const std::string& assets, const std::vector<double>& frames, double hours) {
+  std::vector<Sample> best;
+  for (double frame : frames) {
+    const std::vector<Sample> run = InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, false, true); });
+    std::printf("main run at a frame of %.4f s:", frame);
+    for (const Sample& s : run) std::printf(" %.3f", s.orders);
+    std::printf("\n");
+    Keep(best, run);
+  }
+  Report("main run (a fresh account's first run)", "planet", best);
+}
+
 }  // namespace
 }  // namespace orv::events
 
@@ -735,6 +755,7 @@ int main(int argc, char** argv) {
   if (wanted("exoplanet")) events::PlayIdle<events::ExoplanetMode>(warps, hours, step);
   if (wanted("terraform")) events::Terraform(assets, hours, step);
   if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
+  if (wanted("main")) events::Main(assets, frames, hours);
   if (wanted("solar"))
     events::Solar(assets, std::getenv("ORV_SOLAR_GEAR") ? std::getenv("ORV_SOLAR_GEAR") : "", frames, hours);
   for (const char* variant : {"", "solo", "fleet"})
