@@ -10,8 +10,8 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
   // Every mode bounds its first score from the join: the counted run (the tournament's prestige
   // run, every mode's event run) begins after it. The tournament's credits follow the main game's
   // progress, which a guest's server does not know: its first run may start at up to 1e30 a
-  // newcomer, or that far above the account's last finished best. The Dyson, exoplanet, terraform
-  // and asteroid bounds are the lines that cover their fastest measured runs (orv-event-rates,
+  // newcomer, or that far above the account's last finished best. The Dyson, exoplanet, terraform,
+  // asteroid and solar bounds are the lines that cover their fastest measured runs (orv-event-rates,
   // docs/server-api.md) with half an order of magnitude to spare; the Dyson and exoplanet time
   // warps (the shops' products at their built-in hours) let the bound stand further on for each one
   // the account bought. The gates bound covers a won level every boss time plus ending (the fastest
@@ -24,7 +24,9 @@ const std::array<ModeDescriptor, kEventModeCount>& ModeDescriptors::All() {
        W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, true, true, 30}, 0, {}},
       {M::Solar, "solar", "[SolarEvent]", EventId::Solar,
        {"opensolarevent", "joinsolarevent", "submitsolarscore", "claimsolarreward"}, S::BigNumber, W::LineupSlot,
-       D::Event, true, true, false, "stop", false, 72, {40, 10, true}, kMaxRunStage, {}},
+       D::Event, true, true, false, "stop", false, 72,
+       {1000, 7.2, true, false, -1, {{10.9, 100}, {13.3, 20}, {15.0, 3}, {16.1, 0.5}, {16.45, 0.1}, {17.3, 0.02}, {17.7, 0.01}}},
+       kMaxRunStage, {}},
       {M::Gates, "gates", "[GatesEvent]", EventId::None,
        {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
        false, true, false, "", false, 72, {195, 10, true}, 0, {}},
