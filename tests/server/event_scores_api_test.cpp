@@ -59,11 +59,11 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, start at the join}: tournament {60, 30}, solar {40, 10}; dyson and
-      // exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.6, asteroid
-      // 18.35 (their lines); gates levels rise one a report.
+      // growth {perHour, start at the join}: tournament {60, 30}; dyson and exoplanet at most 5.95
+      // and 6.35 orders of points half an hour on, terraform 21.6, asteroid 18.35, solar 16.35
+      // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
-      {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
+      {"joinsolarevent", "submitsolarscore", "", 16.34, 16.36, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 18.34, 18.36, 999999},
       {"jointerraformevent", "submitterraformscore", "", 21.59, 21.61, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
@@ -292,6 +292,7 @@ const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.
 const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
 const Bound kAsteroidBound{6, 1000, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}};
 const Bound kTerraformBound{15.55, 300, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}};
+const Bound kSolarBound{7.2, 1000, {{10.9, 100}, {13.3, 20}, {15.0, 3}, {16.1, 0.5}, {16.45, 0.1}, {17.3, 0.02}, {17.7, 0.01}}};
 
 struct ModeBound {
   const char* join;
@@ -301,7 +302,7 @@ struct ModeBound {
 };
 const ModeBound kModeBounds[] = {
     {"jointournament", "submittournamentscore", "", {30, 60}},
-    {"joinsolarevent", "submitsolarscore", "", {10, 40}},
+    {"joinsolarevent", "submitsolarscore", "", kSolarBound},
     {"joinasteroidevent", "submitasteroidscore", "", kAsteroidBound},
     {"jointerraformevent", "submitterraformscore", "", kTerraformBound},
     {"joingatesevent", "submitgateslevel", "level", {10, 195}},
@@ -358,6 +359,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
         {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}, "planet"},
       {"joinasteroidevent", "submitasteroidscore", {
         {1.0 / 3600, 4.366, 1}, {0.0028, 6.804, 1}, {0.0083, 8.043, 2}, {0.0167, 9.293, 3}, {0.0333, 10.970, 5}, {0.0833, 14.055, 9}, {0.25, 16.565, 14}, {0.5, 17.610, 16}, {1, 18.287, 17}, {2, 18.851, 19}, {3, 19.208, 19}, {6, 19.715, 20}, {12, 20.148, 21}, {24, 20.547, 22}, {48, 20.978, 23}, {64, 21.139, 23}, {66, 21.158, 23}, {68, 21.174, 23}, {70, 21.190, 23}, {70.9, 21.203, 23}}, "field"},
+      {"joinsolarevent", "submitsolarscore", {
+        {1.0 / 3600, 6.585, 1}, {0.0028, 7.302, 2}, {0.0083, 9.887, 3}, {0.0167, 11.436, 4}, {0.0333, 12.900, 6}, {0.0833, 14.190, 8}, {0.25, 15.184, 9}, {0.5, 15.609, 10}, {1, 16.029, 11}, {2, 16.129, 12}, {3, 16.220, 12}, {6, 16.412, 13}, {12, 16.735, 13}, {24, 17.005, 14}, {36, 17.306, 15}, {48, 17.411, 15}, {60, 17.574, 15}, {64, 17.610, 15}, {66, 17.629, 15}, {68, 17.641, 15}, {70, 17.662, 15}, {70.9, 17.676, 15}}, "stop"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.submit);

@@ -5,25 +5,30 @@
 // time. The Dyson run buys a ring cell whenever one is affordable (claims are always granted here).
 // The terraform run (no prestige, no time warp in its store) is played the same way on its
 // stations, planets and Terra Gem upgrades. The asteroid run is played on its real field and fleet,
-// the ships' weapons breaking cells frame by frame; the gates levels through the session.
+// the ships' weapons breaking cells frame by frame; the gates levels through the session; the solar
+// run on the main run's driver, its stops' planets broken by the ship's weapons.
 //
 //   orv-event-rates [hours=72] [step_seconds=1] [warp_hours=0] [warp_at_hours=0] [modes] [frames]
 //
 // With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
 // as the store pays them; 86 is one of each of the store's three) are bought at the given time.
 // `modes` is a comma list of dyson, exoplanet, terraform (the default: these three), asteroid
-// (or asteroid-solo, asteroid-fleet: one variant) and gates; `frames` the asteroid run's frame
-// times in seconds (default 0.016667,0.033333,0.05,0.1). The shipped configurations of the
-// asteroid and gates modes are read from the assets folder (ORV_ASSETS, else the checkout's).
+// (or asteroid-solo, asteroid-fleet: one variant), gates, solar and main (the main game's run, as a
+// fresh account's first run: a reference for the tournament); `frames` the asteroid, solar and main
+// runs' frame times in seconds (default 0.016667,0.033333,0.05,0.1). ORV_SOLAR_GEAR=none or best
+// plays one of the solar variants. The shipped configurations of the asteroid, gates, solar and
+// main run are read from the assets folder (ORV_ASSETS, else the checkout's).
 //
 // Prints per mode, at checkpoints: hours, log10 of the best score (gates: the level), and the Dyson
 // cells (the exoplanet orbits, the terraform planet, the asteroid field); then for a few hourly
 // rates the least start of a line from the join (orders = start + per_hour x hours) that covers
 // every checkpoint.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +36,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/clock.h"
+#include "engine/render/camera.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_event.h"
@@ -42,6 +54,23 @@
 #include "game/events/gates/model/gates_level_generator.h"
 #include "game/events/gates/run/gates_autopilot.h"
 #include "game/events/gates/run/gates_session.h"
+#include "game/events/solar/run/solar_weapon_set.h"
+#include "game/events/solar/solar_ads.h"
+#include "game/events/solar/solar_event_system.h"
+#include "game/features/gameplay_features.h"
+#include "game/items/item_catalog.h"
+#include "game/monetisation/boost_ads.h"
+#include "game/monetisation/rewarded_offer.h"
+#include "game/run/run_state.h"
+#include "game/run/sector_progress.h"
+#include "game/run/views/planet_mining_setup.h"
+#include "game/seams/event_mode_hooks.h"
+#include "game/seams/planet_completion_hooks.h"
+#include "game/state/metrics.h"
+#include "game/state/player_data.h"
+#include "game/weapons/ui/pick_hand_model.h"
+#include "game/weapons/ui/unlock_row_model.h"
+#include "game/weapons/ui/weapon_row_model.h"
 #include "game/events/terraform/terraform_economy.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
@@ -453,6 +482,255 @@ void Gates(const std::string& assets, double hours, int played, int planned) {
   }
 }
 
+
+// The solar run is played on the main run's driver in a scene of its own, as the gameplay scene
+// holds it (its feature list's solar entry, the shipped run and solar configurations, a fixed
+// seed): the ship flies the stop's planet and its weapons break cells frame by frame, a cleared
+// planet completes the stop and the next one is built. Its score is the credits the run earned.
+// Every weapon unlock (the first pick of each hand) and level is bought cheapest first the moment
+// the run's credits pay; every ship upgrade (slots, damage, speeds, credits, gold) cheapest first
+// as soon as the solar gems pay; the x2 and x5 boosts always run at no cost, the rewarded-ad boost
+// is always on at its ladder's top, the collector is emptied every frame, both bundles and one of
+// each gem pack are owned from the join.
+// With `gear`, the main game's gear the solar run keeps (the items' mining damage and movement
+// speed; prestige, weapon meta-upgrades, drones, satellites, skills and supernova effects read
+// neutral inside it) at the most the shipped catalogue holds: each slot's highest of each.
+std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear, bool main_run = false) {
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  EngineRandom::InitState(7);
+  Balance::ResetToDefaults();
+  PlayerData::DropCache();
+  PlayerData::ResetLimits();
+  Metrics::DropCache();
+  run::RunState::DropCache();
+  run::SectorProgress::DropCache();
+  EventModeHooks::Reset();
+  InventoryStats::Reset();
+  if (gear) {
+    const std::shared_ptr<items::ItemCatalog> catalog = items::LoadItemCatalog(assets);
+    std::array<float, kInventoryItemTypeCount> damage{}, move{};
+    for (const auto& item : catalog->AllItems) {
+      const auto t = static_cast<std::size_t>(item->Type);
+      if (t >= damage.size()) continue;
+      float d = 0, m = 0;
+      const auto counted = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, item->SubStatCount)), item->SubStats.size());
+      for (std::size_t i = 0; i < counted; ++i) {
+        if (item->SubStats[i].Type == items::ItemSubStatType::MiningDamage) d += item->SubStats[i].BaseValue;
+        if (item->SubStats[i].Type == items::ItemSubStatType::MovementSpeed) m += item->SubStats[i].BaseValue;
+      }
+      damage[t] = std::max(damage[t], d);
+      move[t] = std::max(move[t], m);
+    }
+    float d = 0, m = 0;
+    for (std::size_t t = 0; t < damage.size(); ++t) d += damage[t], m += move[t];
+    InventoryStats::DamageMultiplier = 1 + d / 100;
+    InventoryStats::MoveSpeedMultiplier = 1 + m / 100;
+    std::fprintf(stderr, "solar: gear x%.2f damage, x%.2f movement speed\n", InventoryStats::DamageMultiplier,
+                 InventoryStats::MoveSpeedMultiplier);
+  }
+  run::PlanetCompletionHooks::ShowPopup = nullptr;
+  run::PlanetCompletionHooks::GrantReward = nullptr;
+  run::PlanetCompletionHooks::MainScreenCovered = nullptr;
+  std::string error;
+  const EventsConfig schedule = *ParseEventsConfig(R"({"alwaysOn": true, "lineup": {"weekend": "solar", "weekday": "solar"}})", &error);
+  const SolarEventConfig config = LoadSolarConfig(assets);
+  ScriptedEventServer server(EventModeId::Solar);
+  SolarEventState state;
+  double clock = 0;
+  std::int64_t base = kStart;
+  const auto now = [&clock, &base] { return base + static_cast<std::int64_t>(clock); };
+  const auto set_clock = [&] { clock::SetFakeUnixMillis((base * 1000) + static_cast<std::int64_t>(clock * 1000)); };
+  set_clock();
+  SolarEventSystem::Sources src;
+  src.functions = &server.functions();
+  src.clock = {now, [&clock] { return 1000 + clock; }};
+  src.identity = {[] { return std::string("me"); }, [] { return std::string("Me"); }, [] { return std::string("DE"); }};
+  src.planets_completed = [] { return 1000; };
+  src.ignore_unlock = [] { return false; };
+  src.in_event_economy = [] { return PlayerData::InEventEconomy(); };
+  SolarEventSystem solar(schedule, config, state, src);
+  const EventWindow window = solar.system().Window();
+  base = window.StartsAt;
+  set_clock();
+  const std::int64_t ends = window.EndsAt;
+  server.SetBucket(solar.system().Window(), {.members = 3, .own_rank = 2});
+  const HookHandles weapons = SolarRunWeapons{[&solar] { return solar.InEvent(); },
+                                              [&config] { return &config->EventWeapons; },
+                                              [&config](AttackKind k) { return config.WeaponName(static_cast<std::int32_t>(k)); },
+                                              [&config](AttackKind k) { return config.WeaponDescription(static_cast<std::int32_t>(k)); }}
+                                  .Install();
+  {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->setTag("MainCamera");
+    go->AddComponent<Camera>()->SetAspect(720.0f / 1280.0f);
+  }
+  features::GameplayFeatures* features = features::GameplayFeatures::Create({});
+  auto* driver = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+  driver->SetConfig(run::MiningGameConfig::Load(assets));
+  const auto step = [&](double dt) {
+    clock += dt;
+    set_clock();
+    Engine::Tick(dt);
+  };
+  step(frame);
+  bool joined = false;
+  solar.Join([&joined](const BoardReply& r) { joined = r.answer.success; });
+  std::vector<Sample> out;
+  if (!main_run && (!joined || !solar.TryEnter())) {
+    std::fprintf(stderr, "solar: the window could not be joined or entered\n");
+  } else {
+    SolarEconomy& e = solar.economy();
+    if (!main_run)
+      for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
+                             SolarShop::kPacks[2]})
+        e.shop.GrantToRun(id);
+    monetisation::BoostAdButton ad;
+    ad.event = main_run ? nullptr : &solar::kBoostButton;
+    const float ad_top = ad.Ladder().Max;
+    std::size_t next = 0;
+    double next_ad = 0;
+    const monetisation::RewardedAdOfferConfig& offer = monetisation::ActiveRewardedAdOfferConfig();
+    monetisation::IncomeWindow income;
+    income.RetentionSeconds = offer.CreditRewardWindowSeconds;
+    const ScopedConnection earned = PlayerData::CreditsAwarded.Connect([&](BigDouble amount) { income.Record(clock, amount); });
+    double next_offer = clock + offer.InitialDelay;
+    std::int64_t offer_day = -1;
+    std::int32_t offers_today = 0;
+    using K = SolarShipUpgradeKind;
+    const auto frames = static_cast<std::int64_t>(hours * 3600 / frame);
+    for (std::int64_t i = 0; i <= frames && next < kCheckpoints.size() && (main_run || now() < ends); ++i) {
+      for (bool x5 : {false, true})
+        if (!main_run && !e.boosts.IsActive(x5) && e.boosts.CanUseNow()) {
+          e.gems.AwardDirect(e.boosts.Cost(x5));
+          e.boosts.TryUse(x5);
+        }
+      // The ad boost stacks to its cap: one more watch whenever a watch's time has run off.
+      if (clock >= next_ad) {
+        ad.GrantLadder(ad_top);
+        next_ad = clock + ad.add_seconds_per_ad;
+      }
+      if (!main_run) e.collector.Collect();
+      if (offer.Enabled && clock >= next_offer) {
+        if (const std::int64_t day = now() / 86400; day != offer_day) offer_day = day, offers_today = 0;
+        if (offers_today < offer.DailyLimit) {
+          const BigDouble credits = offer.ComputeCreditReward(income.SumLast(clock, offer.CreditRewardWindowSeconds));
+          monetisation::IncomeWindow::PayUncounted([&credits] { PlayerData::Award(credits); });
+          ++offers_today;
+        }
+        next_offer = clock + std::max(offer.Cooldown, 1.0f);
+      }
+      for (bool bought = !main_run; bought;) {
+        std::optional<K> cheapest;
+        for (std::int32_t k = 0; k < kSolarShipUpgradeKinds; ++k) {
+          const auto kind = static_cast<K>(k);
+          if (!e.upgrades.IsMaxed(kind) && e.upgrades.CanAfford(kind) &&
+              (!cheapest || e.upgrades.NextCost(kind) < e.upgrades.NextCost(*cheapest)))
+            cheapest = kind;
+        }
+        bought = cheapest && e.upgrades.TryBuy(*cheapest);
+      }
+      if (!driver->IsCompletionRunning()) {
+        if (weapons::UnlockRowModel::Visible() && weapons::UnlockRowModel::ButtonInteractable() &&
+            !weapons::UnlockRowModel::EventSlotsFull()) {
+          weapons::PickHandModel hand(3);
+          if (hand.Bind())
+            for (const auto& card : hand.Cards())
+              if (card.interactable && hand.OnCardTapped(card.kind) == weapons::PickHandModel::Pick::Unlocked) break;
+        }
+        for (;;) {
+          std::optional<AttackKind> pick;
+          BigDouble least;
+          for (const AttackState& a : PlayerData::GetOwnedAttacksOrdered()) {
+            const weapons::WeaponRowModel row(a.Kind);
+            if (row.Affordable() && (!pick || row.NextCost() < least)) pick = a.Kind, least = row.NextCost();
+          }
+          if (!pick || !weapons::WeaponRowModel(*pick).DoUpgrade().bought) break;
+        }
+      }
+      step(frame);
+      if (clock / 3600 >= kCheckpoints[next] - 1e-9) {
+        const BigDouble score = main_run ? PlayerData::CreditsThisPrestige() : solar.Score();
+        const std::int32_t stage = main_run ? run::SectorProgress::Current() : state.Stop();
+        out.push_back({kCheckpoints[next], score >= BigDouble(1) ? score.Log10() : 0, static_cast<double>(stage)});
+        std::fprintf(stderr, "%s%s, frame %.4f s: %.4f h, %.3f orders, %s %d\n", main_run ? "main" : "solar",
+                     gear ? " gear" : "", frame, out.back().hours, out.back().orders, main_run ? "planet" : "stop", stage);
+        ++next;
+      }
+    }
+    if (!main_run) solar.Leave();
+  }
+  if (features) Destroy(features->gameObject());
+  step(frame);
+  Engine::Reset();
+  EventModeHooks::Reset();
+  InventoryStats::Reset();
+  return out;
+}
+
+// The run driver leaves process-wide state behind (the engine's scene, the player's caches, the
+// hooks' registries), so each run is played in a child process of its own and its samples read back.
+std::vector<Sample> InItsOwnProcess(const std::function<std::vector<Sample>()>& play) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(fds[0]);
+    const std::vector<Sample> run = play();
+    const auto bytes = static_cast<std::size_t>(run.size() * sizeof(Sample));
+    for (std::size_t done = 0; done < bytes;) {
+      const ssize_t n = write(fds[1], reinterpret_cast<const char*>(run.data()) + done, bytes - done);
+      if (n <= 0) _exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<char> bytes;
+  char chunk[4096];
+  for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<Sample> run(bytes.size() / sizeof(Sample));
+  std::memcpy(run.data(), bytes.data(), run.size() * sizeof(Sample));
+  return run;
+}
+
+// Every frame time (a weapon fires at most once a frame, so a coarser frame may be slower), with
+// and without the best gear (`gear`: "best" or "none" plays one); the best kept at every checkpoint.
+void Solar(const std::string& assets, const std::string& gear, const std::vector<double>& frames, double hours) {
+  std::vector<Sample> best;
+  for (double frame : frames)
+    for (bool with : {false, true})
+      if (gear.empty() || gear == (with ? "best" : "none")) {
+        const std::vector<Sample> run = InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, with); });
+        std::printf("solar %s, at a frame of %.4f s:", with ? "with the best gear" : "without gear", frame);
+        for (const Sample& s : run) std::printf(" %.3f", s.orders);
+        std::printf("\n");
+        Keep(best, run);
+      }
+  Report("solar", "stop", best);
+}
+
+// The main game's run as a fresh account plays it, on the same driver outside the event: the
+// credits of its first prestige run (the tournament's score is the most credits one run earns),
+// every weapon unlock and level bought the moment it pays, the ad boost always at its ladder's
+// top, the rewarded offer taken whenever due (credits). No prestige, skill, item, drone,
+// satellite or supernova: a fresh account's first run, not a veteran's.
+void Main(const std::string& assets, const std::vector<double>& frames, double hours) {
+  std::vector<Sample> best;
+  for (double frame : frames) {
+    const std::vector<Sample> run = InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, false, true); });
+    std::printf("main run at a frame of %.4f s:", frame);
+    for (const Sample& s : run) std::printf(" %.3f", s.orders);
+    std::printf("\n");
+    Keep(best, run);
+  }
+  Report("main run (a fresh account's first run)", "planet", best);
+}
+
 }  // namespace
 }  // namespace orv::events
 
@@ -477,6 +755,9 @@ int main(int argc, char** argv) {
   if (wanted("exoplanet")) events::PlayIdle<events::ExoplanetMode>(warps, hours, step);
   if (wanted("terraform")) events::Terraform(assets, hours, step);
   if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
+  if (wanted("main")) events::Main(assets, frames, hours);
+  if (wanted("solar"))
+    events::Solar(assets, std::getenv("ORV_SOLAR_GEAR") ? std::getenv("ORV_SOLAR_GEAR") : "", frames, hours);
   for (const char* variant : {"", "solo", "fleet"})
     if (wanted((std::string("asteroid") + (*variant ? "-" : "") + variant).c_str()))
       events::Asteroid(assets, variant, std::getenv("ORV_ASTEROID_GEMS") ? std::getenv("ORV_ASTEROID_GEMS") : "", frames,
