@@ -3,7 +3,7 @@
 #include "game/analytics/analytics_ids.h"
 #include "game/drones/drone_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 
 #include "engine/core/time.h"
 #include "engine/platform/format.h"

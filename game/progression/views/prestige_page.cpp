@@ -15,7 +15,7 @@
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_layer_layout.h"
 #include "game/run/screens/galaxy_popup.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/ui/cost_text_tint.h"

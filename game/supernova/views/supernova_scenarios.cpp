@@ -12,7 +12,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_page.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/run_scenarios.h"
 #include "game/state/metrics.h"

@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/kit/clone.h"
 #include "engine/ui/rect_transform.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::widgets {
 

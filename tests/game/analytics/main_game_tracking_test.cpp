@@ -13,7 +13,7 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"

@@ -11,7 +11,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_page.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/player_data.h"
 #include "game/ui/hud/hud_view.h"
 #include "game/ui/widgets/pointers.h"

@@ -2,7 +2,7 @@
 // or a confirmation, and the HUD button's badge.
 #include <gtest/gtest.h>
 
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/ui/confirm_popup.h"
 #include "screens_fixture.h"
 

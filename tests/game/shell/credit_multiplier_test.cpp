@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/drone_hooks.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"

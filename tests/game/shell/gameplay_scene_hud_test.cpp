@@ -16,7 +16,7 @@
 #include "game/run/screens/block_kind_reveal.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/run/screens/planet_completed_popup.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/shell/shell_scenes.h"
 #include "game/shell/shell_util.h"
 #include "game/skills/views/skill_bar_ui.h"

@@ -20,7 +20,7 @@
 #include "game/items/views/inventory_page.h"
 #include "game/localization/localization.h"
 #include "game/run/screens/block_kind_reveal.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/shell/shell_scenes.h"
 #include "game/shell/shell_util.h"
 #include "game/ui/game_popup_controller.h"

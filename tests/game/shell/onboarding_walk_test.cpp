@@ -20,7 +20,7 @@
 #include "game/progression/onboarding/onboarding_coach.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/shell/shell_scenes.h"
 #include "game/shell/shell_util.h"
 #include "game/state/notation.h"

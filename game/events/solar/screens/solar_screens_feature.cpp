@@ -13,7 +13,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/seams/event_mode_hooks.h"

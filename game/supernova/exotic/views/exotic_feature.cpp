@@ -6,7 +6,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/exotic/exotic_system.h"

@@ -25,7 +25,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/online/views/online_popups.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"

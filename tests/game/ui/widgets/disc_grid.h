@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/platform/random.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::widgets {
 

@@ -9,8 +9,8 @@
 
 #include "engine/platform/random.h"
 #include "engine/ui/kit/kit.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
 #include "game/ui/widgets/minimap_ui.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/game/ui/widgets/disc_grid.h"

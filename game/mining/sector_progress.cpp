@@ -1,4 +1,4 @@
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 
 #include <algorithm>
 #include <map>
@@ -6,7 +6,7 @@
 #include "engine/platform/prefs.h"
 #include "game/seams/run_hooks.h"
 #include "game/state/local_save.h"
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 
 namespace orv::run {
 

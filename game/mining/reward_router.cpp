@@ -1,12 +1,12 @@
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "game/run/credit_multiplier_sources.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/credit_multiplier_sources.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"
 #include "game/seams/event_run_hooks.h"

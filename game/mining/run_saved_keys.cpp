@@ -1,4 +1,4 @@
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 
 #include "game/state/save_payload.h"
 

@@ -1,4 +1,4 @@
-#include "game/run/run_state.h"
+#include "game/mining/run_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/run/mining_grid.h"
-#include "game/run/player_ship.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/player_ship.h"
 #include "game/state/local_save.h"
 #include "game/state/stored_record.h"
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 
 namespace orv::run {
 

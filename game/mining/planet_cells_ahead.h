@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "engine/platform/task.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::run {
 

@@ -1,10 +1,10 @@
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 
 #include <algorithm>
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/planet_completion_hooks.h"
 #include "game/state/player_data.h"
 #include "game/state/stored_record.h"

@@ -8,7 +8,7 @@
 
 #include "engine/platform/json_record.h"
 #include "game/seams/saved_keys.h"
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 
 namespace orv::run {
 

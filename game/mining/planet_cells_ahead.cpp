@@ -1,4 +1,4 @@
-#include "game/run/planet_cells_ahead.h"
+#include "game/mining/planet_cells_ahead.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "engine/platform/format.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/run/mining_grid.h"
-#include "game/run/run_state.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/run_state.h"
 #include "game/seams/progression_hooks.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/balance.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/platform/math.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/planet_frame.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/state/records.h"
 

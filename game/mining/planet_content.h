@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::run {
 

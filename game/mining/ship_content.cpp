@@ -1,4 +1,4 @@
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
 #include "game/seams/saved_keys.h"
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 
 namespace orv::run {
 

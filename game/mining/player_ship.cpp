@@ -1,4 +1,4 @@
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 
 #include <algorithm>
 #include <cmath>

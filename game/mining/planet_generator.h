@@ -8,7 +8,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/platform/bignum.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/block_kind.h"
 #include "game/seams/run_hooks.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/math.h"
-#include "game/run/cell_ray.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/cell_ray.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv::run {
 

@@ -1,11 +1,11 @@
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/platform/random.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::run {
 

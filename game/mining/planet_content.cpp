@@ -1,4 +1,4 @@
-#include "game/run/planet_content.h"
+#include "game/mining/planet_content.h"
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"

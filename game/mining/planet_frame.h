@@ -3,7 +3,7 @@
 // conversions between world positions and fractional cell coordinates that everything aiming at
 // cells uses. The planet renderer draws in this frame; ship and weapons read it headless.
 #include "engine/platform/math.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::run {
 
