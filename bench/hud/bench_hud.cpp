@@ -16,7 +16,7 @@
 #include "game/mining/mining_grid.h"
 #include "game/mining/planet_generator.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv::gameui {
 namespace {

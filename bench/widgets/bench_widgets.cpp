@@ -14,7 +14,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/mining/mining_grid.h"
 #include "game/mining/planet_generator.h"
-#include "game/ui/widgets/minimap_ui.h"
+#include "game/hud/minimap_ui.h"
 #include "game/ui/widgets/widget_showcase.h"
 
 namespace orv::widgets {

@@ -14,7 +14,7 @@
 #include "game/state/player_data.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv {
 

@@ -19,7 +19,7 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::monetisation {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_system.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/dark_matter_pack_card.h"
 #include "game/monetisation/views/offer_element_ui.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::monetisation {

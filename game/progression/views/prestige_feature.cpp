@@ -7,8 +7,8 @@
 #include "game/progression/views/prestige_page.h"
 #include "game/mining/sector_progress.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_tabs.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/hud_tabs.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv::progression {
 namespace {

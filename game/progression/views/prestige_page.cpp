@@ -10,7 +10,7 @@
 #include "game/progression/prestige_catalogue.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/progression/views/prestige_breakdown.h"
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_layer_layout.h"

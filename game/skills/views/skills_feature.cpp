@@ -19,7 +19,7 @@
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/skills/views/skills_page.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::skills {
 namespace {

@@ -25,7 +25,7 @@
 #include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 #include "game/supernova/views/supernova_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
 

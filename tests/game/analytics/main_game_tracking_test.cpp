@@ -17,7 +17,7 @@
 #include "game/run/views/planet_mining_setup.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game_analytics_fixture.h"
 
 namespace orv {

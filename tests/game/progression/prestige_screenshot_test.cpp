@@ -13,7 +13,7 @@
 #include "game/progression/views/prestige_page.h"
 #include "game/mining/sector_progress.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/ui/widgets/pointers.h"
 #include "tests/game/state/state_fixture.h"
 #include "tests/support/gl_screen.h"

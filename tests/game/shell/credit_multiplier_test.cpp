@@ -20,8 +20,8 @@
 #include "game/state/player_data.h"
 #include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {

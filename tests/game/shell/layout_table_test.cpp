@@ -24,7 +24,7 @@
 #include "game/shell/shell_scenes.h"
 #include "game/shell/shell_util.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/weapons/ui/weapon_row_view.h"
 #include "engine/render/camera.h"

@@ -19,9 +19,9 @@
 #include "game/seams/event_mode_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game/ui/widgets/flying_icon_animator.h"
 
 namespace orv::events {

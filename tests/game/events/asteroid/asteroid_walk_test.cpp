@@ -30,8 +30,8 @@
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 #include "game/weapons/ui/weapon_row_view.h"
 #include "tests/game/run/driver_fixture.h"
 
