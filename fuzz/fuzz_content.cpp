@@ -44,8 +44,8 @@
 #include "game/weapons/fx/fx_config.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/quests/quest_config.h"
-#include "game/run/planet_content.h"
-#include "game/run/ship_content.h"
+#include "game/mining/planet_content.h"
+#include "game/mining/ship_content.h"
 #include "game/satellites/satellite_config.h"
 #include "game/state/balance.h"
 

@@ -13,10 +13,10 @@
 #include "engine/render/draw_recorder.h"
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/font.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv::gameui {
 namespace {

@@ -22,8 +22,8 @@
 #include "game/run/fx/block_explosion_runner.h"
 #include "game/run/fx/credit_popup_spawner.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/run/planet_generator.h"
-#include "game/run/reward_router.h"
+#include "game/mining/planet_generator.h"
+#include "game/mining/reward_router.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 

@@ -16,7 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/state/player_data.h"
 #include "game/weapons/fx/runtime_fx.h"
 

@@ -12,7 +12,7 @@
 #include "engine/platform/random.h"
 #include "engine/render/draw_recorder.h"
 #include "game/run/fx/block_explosion_runner.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/screens/reveal_demo_scene.h"
 #include "game/state/player_data.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"

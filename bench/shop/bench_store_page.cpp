@@ -15,7 +15,7 @@
 #include "game/monetisation/views/store_tab_page.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv::monetisation {
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/font.h"
 #include "engine/ui/kit/kit.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
-#include "game/ui/widgets/minimap_ui.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
+#include "game/hud/minimap_ui.h"
 #include "game/ui/widgets/widget_showcase.h"
 
 namespace orv::widgets {

@@ -13,7 +13,7 @@
 #include "engine/platform/math.h"
 #include "game/drones/drone_config.h"
 #include "game/drones/drone_weapons.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv::drones {
 

@@ -9,9 +9,9 @@
 
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
-#include "game/run/cell_ray.h"
-#include "game/run/planet_frame.h"
-#include "game/run/strike_patterns.h"
+#include "game/mining/cell_ray.h"
+#include "game/mining/planet_frame.h"
+#include "game/mining/strike_patterns.h"
 
 namespace orv::drones {
 

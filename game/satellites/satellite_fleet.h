@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "game/run/planet_frame.h"
+#include "game/mining/planet_frame.h"
 #include "game/satellites/satellite_config.h"
 #include "game/satellites/satellite_weapons.h"
 

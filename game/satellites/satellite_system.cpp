@@ -7,7 +7,7 @@
 
 #include "engine/platform/log.h"
 #include "game/analytics/analytics_events.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/product_grants.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/seams/game_events.h"

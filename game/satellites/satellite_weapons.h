@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/platform/math.h"
-#include "game/run/cell_ray.h"
-#include "game/run/planet_frame.h"
-#include "game/run/strike_patterns.h"
+#include "game/mining/cell_ray.h"
+#include "game/mining/planet_frame.h"
+#include "game/mining/strike_patterns.h"
 #include "game/satellites/satellite_config.h"
 
 namespace orv::satellites {

@@ -29,7 +29,7 @@
 #include "game/shell/time_controller.h"
 #include "game/state/metrics.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/popup.h"
 #include "services/analytics/analytics_service.h"
 #include "services/social/social_network.h"

@@ -19,8 +19,8 @@
 #include "game/shell/time_controller.h"
 #include "game/shell/vibration_controller.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "services/ads/rewarded_ads.h"
 

@@ -20,7 +20,7 @@
 #include "game/shell/starter_scene_controller.h"
 #include "game/shell/vibration_controller.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/drones/mining/drone_mining_sounds.h"

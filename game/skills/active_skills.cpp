@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/skills/skill.h"
 #include "game/skills/skill_kinds.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/skills/skill.h"
 #include "game/skills/active_skills.h"
 #include "game/state/player_data.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/skills/skill.h"
 #include "game/skills/active_skills.h"
 #include "game/skills/skill_look.h"

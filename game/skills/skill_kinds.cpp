@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/platform/random.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
-#include "game/run/player_ship.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
+#include "game/mining/player_ship.h"
 #include "game/skills/active_skills.h"
 #include "game/state/player_data.h"
 

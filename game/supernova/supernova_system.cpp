@@ -9,7 +9,7 @@
 #include "game/seams/product_grants.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/supernova/supernova_effects.h"

@@ -10,7 +10,7 @@
 #include "engine/base/math_types.h"
 #include "engine/core/hook.h"
 #include "engine/platform/math.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/state/records.h"
 
 namespace orv::weapons {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/math_types.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::weapons::wmath {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/weapons/attack_visuals.h"
 #include "game/weapons/tuned_attack.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/event_run_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"

@@ -7,7 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "game/progression/quests/quest_system.h"
 #include "game/progression/quests/quest_tracker.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"

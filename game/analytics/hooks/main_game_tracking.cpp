@@ -8,11 +8,11 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/live_planet_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv {
 

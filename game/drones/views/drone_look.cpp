@@ -8,7 +8,7 @@
 
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_factory.h"
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 #include "game/run/views/run_look.h"
 
 namespace orv::drones {

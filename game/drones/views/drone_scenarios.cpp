@@ -11,10 +11,10 @@
 #include "game/drones/views/drone_popups.h"
 #include "game/drones/views/drones_page.h"
 #include "game/localization/localization.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv {
 

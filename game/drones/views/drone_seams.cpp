@@ -8,7 +8,7 @@
 #include "game/progression/offline/offline_income.h"
 #include "game/seams/drone_hooks.h"
 #include "game/state/local_save.h"
-#include "game/ui/hud/hud_tabs.h"
+#include "game/hud/hud_tabs.h"
 #include "game/drones/drone_saved_keys.h"
 
 namespace orv::drones {

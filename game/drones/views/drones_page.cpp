@@ -13,7 +13,7 @@
 #include "game/drones/views/drone_popups.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellites_panel.h"
 #include "game/ui/game_popup_controller.h"

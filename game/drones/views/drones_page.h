@@ -14,7 +14,7 @@
 #include "game/drones/mining/views/drone_mining_view.h"
 #include "game/drones/views/drone_mining_offer_button.h"
 #include "game/satellites/views/astronomy_view.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::drones {

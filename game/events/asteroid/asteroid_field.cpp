@@ -6,7 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/events/asteroid/asteroid_run.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/state/notation.h"
 
 namespace orv::events {

@@ -14,7 +14,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/math.h"
 #include "game/events/asteroid/asteroid_field_generator.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::events {
 

@@ -9,8 +9,8 @@
 
 #include "engine/base/math_types.h"
 #include "engine/core/signal.h"
-#include "game/run/player_ship.h"
-#include "game/run/ship_content.h"
+#include "game/mining/player_ship.h"
+#include "game/mining/ship_content.h"
 
 namespace orv::events {
 

@@ -18,7 +18,7 @@
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/events/framework/event_system.h"
 #include "game/monetisation/rewarded_offer.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -70,7 +70,8 @@ const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid:
                                                             .placement = asteroid::kRewardedOfferAd}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
-                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.name = "asteroid",
+                                        .layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event5,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

@@ -16,7 +16,7 @@
 #include "game/events/framework/idle_mode_registration.h"
 #include "game/events/framework/event_system.h"
 #include "game/localization/localization.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -64,7 +64,8 @@ ModeAnalyticsSchema Analytics() {
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 
 const gameui::HudModeRegistration kHud{EventModeId::Dyson,
-                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.name = "dyson",
+                                        .layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event3,
                                         .group = gameui::kLineupWeekdayGroup,
                                         .refreshes = gameui::kLineupWeekdayGroup,

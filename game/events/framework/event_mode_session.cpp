@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/seams/event_mode_hooks.h"
 

@@ -19,7 +19,7 @@
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/remote_gameplay_overrides.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -53,7 +53,8 @@ const ads::RewardedPlacementRegistration kTokensAdPlacement{static_cast<std::int
 
 // Its layout hides all but its own chain; the dyson and exoplanet buttons give way to its button.
 const gameui::HudModeRegistration kHud{EventModeId::Gates,
-                                       {.layout = gameui::HudModeEntry::Layout::HideAll,
+                                       {.name = "gates",
+                                        .layout = gameui::HudModeEntry::Layout::HideAll,
                                         .button = gameui::IconSlot::Event2,
                                         .refreshes = gameui::kLineupWeekdayGroup,  // the line-up modes that give way to it
                                         .polled = true}};

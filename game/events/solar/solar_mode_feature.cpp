@@ -9,7 +9,7 @@
 #include "game/events/solar/solar_mode_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/run/views/planet_renderer.h"
 
 namespace orv::events {

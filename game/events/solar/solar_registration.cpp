@@ -23,8 +23,8 @@
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/seams/mode_boost_info.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -74,7 +74,8 @@ const ModeBoostInfoRegistration kBoostInfo{
 // Its layout keeps the run's screen; its button refreshes with the other modes of the line-up's
 // weekend slot, which share its window.
 const gameui::HudModeRegistration kHud{EventModeId::Solar,
-                                       {.layout = gameui::HudModeEntry::Layout::OnMainRun,
+                                       {.name = "solar",
+                                        .layout = gameui::HudModeEntry::Layout::OnMainRun,
                                         .button = gameui::IconSlot::Event1,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

@@ -10,7 +10,7 @@
 #include "game/events/terraform/terraform_event.h"
 #include "game/events/terraform/terraform_saved_keys.h"
 #include "game/localization/localization.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 
 namespace orv::events {
 namespace {
@@ -44,7 +44,8 @@ const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder,
                                                    "Popups.AdInfo.TerraformBoostButton"}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Terraform,
-                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.name = "terraform",
+                                        .layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event6,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

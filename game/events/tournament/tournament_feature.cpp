@@ -9,9 +9,9 @@
 #include "game/events/tournament/tournament_services.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 #include "game/monetisation/offer_kinds.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/items/views/items_view_hooks.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::items {

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/ui/hud/hud_icons.h"
+#include "game/hud/hud_icons.h"
 
 namespace orv::ui {
 class Label;

@@ -21,7 +21,7 @@
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/scroll_cue.h"
 #include "game/ui/page_insets.h"

@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "game/items/inventory_listing.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv::ui {
 class Button;

@@ -19,9 +19,9 @@
 #include "game/seams/planet_completion_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::items {
 namespace {

@@ -14,9 +14,9 @@
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv {
 namespace {

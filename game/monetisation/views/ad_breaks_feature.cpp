@@ -15,11 +15,11 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/quests/quest_tracker.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::monetisation {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/localization/localization.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/run_layout.h"
+#include "game/hud/run_layout.h"
 
 namespace orv::monetisation {
 

@@ -9,7 +9,7 @@
 #include "game/monetisation/views/boost_ad_button_ui.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv {
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/ui/kit/kit.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
 #include "game/monetisation/views/offer_open.h"
 
 namespace orv::monetisation {

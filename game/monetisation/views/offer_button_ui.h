@@ -9,7 +9,7 @@
 #include "engine/core/hook.h"
 #include "engine/ui/label.h"
 #include "game/monetisation/offer_button_rules.h"
-#include "game/ui/hud/hud_icons.h"
+#include "game/hud/hud_icons.h"
 
 namespace orv::monetisation {
 

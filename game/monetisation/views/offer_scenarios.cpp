@@ -15,8 +15,8 @@
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/hud_view.h"
+#include "game/hud/icons_ui.h"
 #include "game/monetisation/views/offer_open.h"
 
 namespace orv {

@@ -24,8 +24,8 @@
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 #include "game/monetisation/views/offer_open.h"
 
 namespace orv::monetisation {

@@ -10,14 +10,14 @@
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/views/rewarded_ad_offer_popup.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/mining_grid.h"
-#include "game/run/player_ship.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/player_ship.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/ship_view.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::monetisation {
 

@@ -19,7 +19,7 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/disabled_button_tap.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/ui/scroll_cue.h"
 #include "game/ui/page_insets.h"
 

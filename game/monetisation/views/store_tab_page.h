@@ -17,8 +17,8 @@
 #include "game/monetisation/store_chests.h"
 #include "game/monetisation/store_shop.h"
 #include "game/monetisation/views/offer_element_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game/monetisation/views/store_shelves.h"
-#include "game/ui/hud/tab_bar_ui.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::monetisation {

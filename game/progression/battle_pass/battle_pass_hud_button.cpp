@@ -3,9 +3,9 @@
 #include "game/progression/battle_pass/battle_pass_popup.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_icons.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_icons.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::progression {
 

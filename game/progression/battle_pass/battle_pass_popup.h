@@ -14,7 +14,7 @@
 #include "engine/core/signal.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls.h"
-#include "game/ui/hud/hud_icons.h"
+#include "game/hud/hud_icons.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"

@@ -8,7 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "game/seams/product_grants.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
 #include "game/state/stored_record.h"

@@ -5,7 +5,7 @@
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
 #include "game/progression/battle_pass/battle_pass_popup.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv {

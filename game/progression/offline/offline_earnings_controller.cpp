@@ -12,7 +12,7 @@
 #include "game/seams/live_planet_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::progression {
 

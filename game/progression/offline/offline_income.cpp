@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/progression/offline_earnings.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/balance.h"
 #include "game/state/economy.h"
 #include "game/state/player_data.h"

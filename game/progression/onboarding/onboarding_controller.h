@@ -12,7 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv::run {
 class MiningGrid;

@@ -14,7 +14,7 @@
 #include "game/seams/progression_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/weapons/ui/weapon_row_view.h"
 
 #include "game/state/remote_gameplay_overrides.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progression/quests/quest_config.h"
-#include "game/ui/hud/hud_icons.h"
+#include "game/hud/hud_icons.h"
 #include "game/ui/popup.h"
 
 namespace orv {

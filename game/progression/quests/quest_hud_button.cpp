@@ -1,10 +1,10 @@
 // The quest button in the HUD's icon column, shown once onboarding reveals the quests.
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/quests/daily_quest_popup.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_icons.h"
-#include "game/ui/hud/hud_tabs.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_icons.h"
+#include "game/hud/hud_tabs.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::progression {
 

@@ -8,7 +8,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/event_mode_hooks.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"

@@ -5,10 +5,10 @@
 #include "game/features/gameplay_features.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/views/prestige_page.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/hud_tabs.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/hud_tabs.h"
+#include "game/hud/tab_bar_ui.h"
 
 namespace orv::progression {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progression/views/prestige_layer_layout.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::gameui {

@@ -11,11 +11,11 @@
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/progression/views/prestige_page.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 
 namespace orv {
 

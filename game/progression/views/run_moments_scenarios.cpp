@@ -5,7 +5,7 @@
 #include "game/core/perf_probe.h"
 #include "game/core/scenario.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/run_scenarios.h"
 

@@ -16,7 +16,7 @@
 #endif
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/state/records.h"
 #include "game/weapons/fx/beam_fx.h"

@@ -11,8 +11,8 @@
 #include "engine/core/signal.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particles.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv::run {
 

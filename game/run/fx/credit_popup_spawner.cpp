@@ -13,7 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 

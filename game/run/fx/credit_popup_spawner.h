@@ -17,7 +17,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/platform/bignum.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv {
 class Camera;

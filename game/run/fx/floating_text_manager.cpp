@@ -12,7 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"
 #include "game/weapons/fx/runtime_fx.h"

@@ -13,8 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/platform/bignum.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv {
 class Camera;

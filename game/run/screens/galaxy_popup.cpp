@@ -7,8 +7,8 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/localization/localization.h"
-#include "game/run/run_state.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/run_state.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/seams/popup_hooks.h"
 #include "game/state/balance.h"
@@ -209,32 +209,7 @@ void GalaxyPopup::Update() {
 
 void GalaxyPopup::OnDestroy() { SectorProgress::GalaxyChanged().Disconnect(this); }
 
-void GalaxyButtonUI::Init() {
-  if (Button) kit::Rebind(Button->onClick, this, [this] { Open(); });
-  RefreshNotification();
-}
-
-void GalaxyButtonUI::OnEnable() {
-  Listen(SectorProgress::GalaxyChanged(), [this] { RefreshNotification(); });
-  RefreshNotification();
-}
-
-void GalaxyPopup::InstallTemplate(gameui::GamePopupController& popups) {
-  popups.InstallKept(GalaxyPopup::Kind, MakeTemplate());
-}
-
 HookHandle GalaxyPopup::InstallPopup(gameui::GamePopupController& popups) { return popups.Install(Kind, MakeTemplate()); }
-
-void GalaxyButtonUI::Open() {
-  gameui::GamePopupController* popups = gameui::GamePopupController::Instance();
-  if (!popups) return;
-  GalaxyPopup::InstallTemplate(*popups);
-  popups->Open(GalaxyPopup::Kind, {}, false);
-}
-
-void GalaxyButtonUI::RefreshNotification() {
-  if (Notification) Notification->SetActive(SectorProgress::HasUnseenGalaxy());
-}
 
 const gameui::PopupKind GalaxyPopup::Kind{"GalaxyPopup", {}};
 

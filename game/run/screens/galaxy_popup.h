@@ -1,8 +1,7 @@
 #pragma once
 // The galaxy browser: a popup that steps through the galaxies with their health and income
 // multipliers and the highest planet reached, and travels to another unlocked galaxy (through a
-// prestige when one is possible, else after a confirmation); and the HUD button that opens it,
-// badged while a newly unlocked galaxy has not been seen.
+// prestige when one is possible, else after a confirmation). The HUD's button opens it by its kind.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,8 +49,6 @@ class GalaxyPopup final : public gameui::Popup {
   // Its template's id and how it opens.
   static const gameui::PopupKind Kind;
   static Template MakeTemplate();
-  // The factory's template, where it is unset.
-  static void InstallTemplate(gameui::GamePopupController& popups);
   // The template installed by the scene's feature entry, held by its handle.
   [[nodiscard]] static HookHandle InstallPopup(gameui::GamePopupController& popups);
   // The prestige popup, opened by id: its owner installs it.
@@ -80,19 +77,6 @@ class GalaxyPopup final : public gameui::Popup {
   std::int32_t shown_ = 1;
   std::int32_t last_planet_ = 0;
   bool listening_ = false;
-};
-
-class GalaxyButtonUI final : public Component {
- public:
-  Ref<ui::Button> Button;
-  Ref<GameObject> Notification;
-
-  // Makes Open the button's only listener.
-  void Init();
-  void Open();
-  void RefreshNotification();
-
-  void OnEnable() override;
 };
 
 }  // namespace run

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::run {
 

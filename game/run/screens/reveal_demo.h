@@ -8,7 +8,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/platform/random.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::run {
 

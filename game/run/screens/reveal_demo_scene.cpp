@@ -10,8 +10,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/fx/block_explosion_runner.h"
-#include "game/run/planet_generator.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/planet_generator.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/run_look.h"
 

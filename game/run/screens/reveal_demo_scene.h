@@ -10,7 +10,7 @@
 #include "engine/core/signal.h"
 #include "engine/render/texture.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/run/screens/reveal_demo.h"
 #include "game/run/views/planet_renderer.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
 #include "engine/render/tilemap.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/views/run_look.h"
 #include "game/run/views/cell_glint_beat.h"
 

@@ -12,8 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/cell_grid_renderer.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv::run {
 

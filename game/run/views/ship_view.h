@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/hook.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 
 namespace orv::run {
 

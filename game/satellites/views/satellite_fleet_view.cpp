@@ -7,7 +7,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_factory.h"
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/satellites/satellite_orbit_ring.h"
 #include "game/satellites/satellite_system.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/run/views/ship_view.h"
 #include "game/skills/skill.h"
 #include "game/skills/views/skill_event_fx.h"

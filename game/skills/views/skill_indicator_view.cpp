@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/random.h"
 #include "engine/render/sprite_factory.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/skills/skill.h"
 #include "game/weapons/fx/runtime_fx.h"
 

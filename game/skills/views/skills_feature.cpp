@@ -5,7 +5,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/quests/quest_tracker.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/skills/ship_skills.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
@@ -19,7 +19,7 @@
 #include "game/skills/views/skills_view_hooks.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/skills/views/skills_page.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::skills {
 namespace {

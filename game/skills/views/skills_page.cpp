@@ -20,7 +20,7 @@
 #include "game/state/player_data.h"
 #include "game/state/records.h"
 #include "game/ui/cost_text_tint.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/ui/scroll_cue.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/ui/page_insets.h"

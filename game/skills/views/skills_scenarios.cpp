@@ -7,7 +7,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/camera_follow.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"

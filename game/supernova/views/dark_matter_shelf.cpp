@@ -7,7 +7,7 @@
 #include "engine/core/signal.h"
 #include "engine/ui/kit/kit.h"
 #include "game/monetisation/views/store_shelves.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/supernova/views/dark_matter_pack_card.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 #include "game/supernova/views/supernova_view.h"
 #include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 #include "game/supernova/views/supernova_weapons_popup.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::supernova {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/progression/prestige_system.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/views/prestige_page.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/run_scenarios.h"
 #include "game/state/metrics.h"
@@ -25,7 +25,7 @@
 #include "game/supernova/views/supernova_weapon_upgrade_popup.h"
 #include "game/supernova/views/supernova_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/hud_view.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
 

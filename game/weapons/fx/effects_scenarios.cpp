@@ -15,7 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/fx_config.h"
 #include "game/weapons/fx/line_weapon_fx.h"

@@ -4,7 +4,7 @@
 
 #include "engine/platform/format.h"
 #include "game/localization/localization.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/state/balance.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/kit/kit.h"
 #include "game/core/scenario.h"
 #include "game/localization/localization.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/seams/progression_hooks.h"
 #include "game/state/notation.h"
 #include "game/state/player_data.h"

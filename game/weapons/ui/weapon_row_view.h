@@ -14,7 +14,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/ui/widgets/pointers.h"
 #include "game/weapons/ui/weapon_row_model.h"
 

@@ -13,11 +13,11 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/prestige_system.h"
 #include "game/progression/quests/quest_system.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/supernova_system.h"
-#include "game/ui/hud/tab_bar_ui.h"
+#include "game/hud/tab_bar_ui.h"
 #include "game_analytics_fixture.h"
 
 namespace orv {

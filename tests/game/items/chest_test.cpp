@@ -12,7 +12,7 @@
 #include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
 #include "game/items/daily_free_chest.h"
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 #include "game/seams/planet_completion_hooks.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/metrics.h"

@@ -12,7 +12,7 @@
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
 #include "game/progression/prestige_system.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/graphic.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/screens/reveal_demo_scene.h"
 #include "game/run/screens/reveal_demo.h"
 #include "game/run/screens/block_kind_reveal.h"

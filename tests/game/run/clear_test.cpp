@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/format.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "run_fixture.h"
 
 namespace orv::test {

@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "game/localization/localization.h"
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/seams/popup_hooks.h"
 #include "game/ui/game_popup_controller.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/engine.h"
 
-#include "game/run/credit_multiplier_sources.h"
-#include "game/run/reward_router.h"
+#include "game/mining/credit_multiplier_sources.h"
+#include "game/mining/reward_router.h"
 #include "game/state/balance.h"
 #include "run_fixture.h"
 

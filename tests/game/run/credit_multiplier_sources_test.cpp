@@ -2,8 +2,8 @@
 // after a reset cleared the process-wide source signals under its forwarding.
 #include <gtest/gtest.h>
 
-#include "game/run/credit_multiplier_sources.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/credit_multiplier_sources.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/drone_hooks.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "driver_fixture.h"
-#include "game/run/run_state.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/run_state.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/event_mode_hooks.h"
 
 namespace orv::test {

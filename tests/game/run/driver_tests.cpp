@@ -9,7 +9,7 @@
 #include "engine/platform/main_thread.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer_component.h"
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"

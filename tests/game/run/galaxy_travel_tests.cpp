@@ -2,7 +2,8 @@
 // or a confirmation, and the HUD button's badge.
 #include <gtest/gtest.h>
 
-#include "game/run/sector_progress.h"
+#include "game/hud/galaxy_button_ui.h"
+#include "game/mining/sector_progress.h"
 #include "game/ui/confirm_popup.h"
 #include "screens_fixture.h"
 
@@ -167,7 +168,7 @@ TEST_F(GalaxyBrowserTest, WithAPrestigeThePrestigePopupTravelsAndTheBrowserFollo
 
 TEST_F(GalaxyBrowserTest, TheButtonIsBadgedUntilTheBrowserHasBeenOpened) {
   GameObject* go = ui::CreateUiObject("GalaxyButton");
-  auto* button = go->AddComponent<run::GalaxyButtonUI>();
+  auto* button = go->AddComponent<gameui::GalaxyButtonUI>();
   button->Button = go->AddComponent<ui::Button>();
   button->Notification = ui::CreateUiObject("Badge", go->transform());
   button->Init();

@@ -1,7 +1,7 @@
 // The owed completion reward as stored: values no play writes are held to the sector keys' ranges.
 #include <gtest/gtest.h>
 
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 #include "game/seams/saved_keys.h"
 #include "run_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/platform/main_thread.h"
-#include "game/run/planet_cells_ahead.h"
-#include "game/run/planet_content.h"
+#include "game/mining/planet_cells_ahead.h"
+#include "game/mining/planet_content.h"
 #include "run_fixture.h"
 
 namespace orv::test {

@@ -7,7 +7,7 @@
 
 #include "driver_fixture.h"
 #include "engine/render/renderer.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/screens/reveal_demo_scene.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/cell_glint_beat.h"

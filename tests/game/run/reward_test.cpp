@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "run_fixture.h"
 
 namespace orv::test {

@@ -2,10 +2,10 @@
 // A fresh player state plus the run's own caches and hooks: each test starts on a fresh save.
 #include "../state/state_fixture.h"
 #include "engine/platform/log.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
-#include "game/run/run_state.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
+#include "game/mining/run_state.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/drone_hooks.h"
 #include "game/seams/satellite_hooks.h"
 

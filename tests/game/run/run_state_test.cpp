@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/state/local_save.h"
 #include "run_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/run/player_ship.h"
-#include "game/run/reward_router.h"
-#include "game/run/ship_content.h"
+#include "game/mining/player_ship.h"
+#include "game/mining/reward_router.h"
+#include "game/mining/ship_content.h"
 #include "game/weapons/attack_config.h"
 #include "run_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/run_state.h"
+#include "game/mining/run_state.h"
 #include "game/run/screens/galaxy_popup.h"
 
 namespace orv::test {

@@ -11,7 +11,7 @@
 
 #include "driver_fixture.h"
 #include "engine/render/camera.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/run/views/run_look.h"
 

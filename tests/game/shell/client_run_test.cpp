@@ -27,7 +27,7 @@
 #include "game/progression/battle_pass/battle_pass_saved_keys.h"
 #include "game/progression/offline_saved_keys.h"
 #include "game/progression/quests/quest_saved_keys.h"
-#include "game/run/run_saved_keys.h"
+#include "game/mining/run_saved_keys.h"
 #include "game/shell/shell_saved_keys.h"
 #include "services/auth/auth_service.h"
 #include "tests/support/image_compare.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localization/localization.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/drone_hooks.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"
@@ -20,8 +20,8 @@
 #include "game/state/player_data.h"
 #include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace orv::testing {

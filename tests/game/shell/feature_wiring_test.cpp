@@ -16,10 +16,10 @@
 #include "game/progression/views/prestige_info_popup.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/icons_ui.h"
 #include "game/weapons/ui/attack_select_popup.h"
 #include "services/ads/rewarded_ads.h"
-#include "tests/game/ui/hud/hud_fixture.h"
+#include "tests/game/hud/hud_fixture.h"
 
 namespace orv::gameui::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/platform/prefs.h"
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/run/screens/galaxy_popup.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"

@@ -2,7 +2,7 @@
 // what runs, firing by kind across an equip change, and an active skill across a killed process.
 #include <gtest/gtest.h>
 
-#include "game/run/run_state.h"
+#include "game/mining/run_state.h"
 #include "game/skills/ship_skills.h"
 #include "skills_fixture.h"
 

@@ -2,8 +2,8 @@
 // A fresh player state and run caches, an empty registry of active skills, a small planet with a
 // ship over it, and the built-in skill configuration in use.
 #include "../run/run_fixture.h"
-#include "game/run/planet_frame.h"
-#include "game/run/player_ship.h"
+#include "game/mining/planet_frame.h"
+#include "game/mining/player_ship.h"
 #include "game/skills/active_skills.h"
 #include "game/skills/skill_kinds.h"
 #include "game/skills/skill_loadout_config.h"

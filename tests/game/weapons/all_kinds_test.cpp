@@ -2,7 +2,7 @@
 // planet: each one damages the planet and is credited for it.
 #include <gtest/gtest.h>
 
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/state/economy.h"
 #include "weapons_fixture.h"
 

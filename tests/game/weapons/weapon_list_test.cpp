@@ -8,7 +8,7 @@
 #include "../state/state_fixture.h"
 #include "game/weapons/rotating_star_attack.h"
 #include "game/localization/localization.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/weapons/line_attacks.h"
 #include "game/state/notation.h"
 #include "game/weapons/ui/pick_hand_model.h"

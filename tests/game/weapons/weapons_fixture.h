@@ -1,6 +1,6 @@
 #pragma once
 #include "../run/run_fixture.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/weapon_damage_attribution.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/sprite_factory.h"
 #include "game/drones/mining/views/mining_look.h"
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 #include "game/run/views/run_look.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/state/player_data.h"

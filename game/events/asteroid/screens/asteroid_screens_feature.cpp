@@ -7,8 +7,8 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {

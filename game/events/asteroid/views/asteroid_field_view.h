@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "game/run/fx/block_break_fx.h"
 #include "game/run/fx/block_explosion_runner.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 
 namespace orv::events {

@@ -4,7 +4,7 @@
 #include "game/events/asteroid/asteroid_ship.h"
 #include "game/events/asteroid/asteroid_weapon.h"
 #include "game/events/asteroid/views/asteroid_look.h"
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 #include "game/weapons/fx/beam_fx.h"
 #include "game/weapons/fx/runtime_fx.h"
 

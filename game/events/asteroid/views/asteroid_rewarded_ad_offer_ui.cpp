@@ -11,7 +11,7 @@
 #include "game/events/asteroid/views/asteroid_scene_view.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/monetisation/views/rewarded_ad_offer_ui.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 
 namespace orv::events {
 

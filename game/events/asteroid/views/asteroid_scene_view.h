@@ -18,7 +18,7 @@
 #include "game/events/asteroid/views/asteroid_look.h"
 #include "game/events/framework/views/event_scene_sky.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/views/camera_follow.h"
 
 namespace orv::events {

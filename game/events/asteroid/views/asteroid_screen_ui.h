@@ -12,7 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/framework/views/event_floaters.h"
-#include "game/ui/hud/milestone_toast_ui.h"
+#include "game/hud/milestone_toast_ui.h"
 
 namespace orv::events {
 

@@ -27,8 +27,8 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_scenario_kit.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 #include "engine/ui/scroll_view.h"
 #include "game/ui/widgets/virtual_scroll_list.h"
 

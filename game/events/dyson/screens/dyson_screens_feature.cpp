@@ -21,8 +21,8 @@
 #include "game/run/fx/ship_trail_fx.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {

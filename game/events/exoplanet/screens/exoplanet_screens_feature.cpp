@@ -10,7 +10,7 @@
 #include "game/events/exoplanet/screens/exoplanet_popups.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::events {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/kit/kit.h"
-#include "game/ui/hud/milestone_toast_ui.h"
+#include "game/hud/milestone_toast_ui.h"
 
 namespace orv::events {
 

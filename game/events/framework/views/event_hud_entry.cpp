@@ -3,8 +3,8 @@
 #include "engine/core/scene.h"
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::events {
 

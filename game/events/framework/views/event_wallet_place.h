@@ -4,7 +4,7 @@
 // minimap; its place comes back when the scene goes. A component of the scene's root object.
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::events {
 

@@ -26,7 +26,7 @@
 #include "game/ui/cost_text_tint.h"
 #include "game/ui/disabled_button_tap.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/scroll_cue.h"
 
 namespace orv::events {

@@ -13,7 +13,7 @@
 
 #include "engine/core/signal.h"
 #include "game/events/gates/model/gates_config.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 
 namespace orv::gates {
 

@@ -9,8 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::gates {
 

@@ -22,7 +22,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 
 namespace orv::events {
 namespace {

@@ -30,8 +30,8 @@
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/base/math_types.h"
 #include "engine/platform/bignum.h"
 #include "game/events/solar/run/solar_stop_source.h"
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/seams/event_mode_hooks.h"
 
 namespace orv::events {

@@ -19,7 +19,7 @@
 #include "game/state/economy.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::events {

@@ -1,9 +1,9 @@
 #include "engine/render/icon_sheet.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
-#include "game/ui/hud/run_layout.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
+#include "game/hud/run_layout.h"
 
 namespace orv::events {
 

@@ -20,16 +20,16 @@
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screens.h"
 #include "game/localization/localization.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_generator.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/seams/event_run_hooks.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::events {
 namespace {

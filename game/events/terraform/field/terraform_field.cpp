@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/platform/random.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 
 namespace orv::terraform {
 

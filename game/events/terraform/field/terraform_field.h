@@ -12,8 +12,8 @@
 #include "engine/base/math_types.h"
 #include "engine/core/signal.h"
 #include "game/events/terraform/field/terraform_layout.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
 
 namespace orv::terraform {
 

@@ -17,7 +17,7 @@
 #include "game/events/terraform/field/views/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_minimap.h"
 #include "game/events/terraform/terraform_event.h"
-#include "game/ui/hud/milestone_toast_ui.h"
+#include "game/hud/milestone_toast_ui.h"
 
 namespace orv::ui {
 class Canvas;

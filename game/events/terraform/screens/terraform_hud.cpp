@@ -17,7 +17,7 @@
 #include "game/state/notation.h"
 #include "game/monetisation/boost_ads.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::events {

@@ -8,8 +8,8 @@
 #include "game/supernova/exotic/exotic_system.h"
 #include "game/supernova/exotic/views/exotic_ui.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/hud_view.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/hud_view.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 
 namespace orv::exotic {

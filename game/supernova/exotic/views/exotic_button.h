@@ -9,7 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/label.h"
-#include "game/ui/hud/hud_icons.h"
+#include "game/hud/hud_icons.h"
 #include "game/ui/widgets/pointers.h"
 
 namespace orv::exotic {

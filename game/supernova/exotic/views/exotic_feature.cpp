@@ -6,7 +6,7 @@
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_renderer.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/exotic/exotic_system.h"
@@ -15,8 +15,8 @@
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "game/features/gameplay_parts.h"
-#include "game/ui/hud/gameplay_ui.h"
-#include "game/ui/hud/icons_ui.h"
+#include "game/hud/gameplay_ui.h"
+#include "game/hud/icons_ui.h"
 
 namespace orv::exotic {
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
-#include "game/run/mining_grid.h"
-#include "game/run/planet_frame.h"
-#include "game/run/player_ship.h"
+#include "game/mining/mining_grid.h"
+#include "game/mining/planet_frame.h"
+#include "game/mining/player_ship.h"
 #include "game/weapons/exotic_attack.h"
 
 namespace orv::run {

@@ -7,7 +7,7 @@
 
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/run_scenarios.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/state/player_data.h"

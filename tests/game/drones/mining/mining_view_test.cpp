@@ -17,7 +17,7 @@
 #include "game/drones/mining/views/milestone_badge_motion.h"
 #include "game/drones/mining/views/mining_popups.h"
 #include "game/drones/views/drones_page.h"
-#include "game/run/ship_content.h"
+#include "game/mining/ship_content.h"
 #include "game/satellites/satellite_observatory.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/satellites/views/satellite_popups.h"

@@ -24,7 +24,7 @@
 #include "game/seams/event_mode_hooks.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 #include "tests/game/events/beacon/beacon_mode.h"
 #include "tests/game/online/online_fakes.h"
 #include "tests/support/ui_scene.h"

@@ -1,7 +1,7 @@
 // What the beacon mode installs at start: its server-facing descriptor, its line-up token and its
 // HUD entry (a button of its own, refreshed with the weekday modes').
 #include "game/events/shared/mode_descriptor.h"
-#include "game/ui/hud/hud_modes.h"
+#include "game/hud/hud_modes.h"
 #include "tests/game/events/beacon/beacon_mode.h"
 
 namespace orv::events::beacon {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/events/framework/event_mode_session.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/seams/event_mode_hooks.h"
 #include "tests/game/run/driver_fixture.h"
 

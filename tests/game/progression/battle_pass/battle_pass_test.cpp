@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/progression/battle_pass/battle_pass_system.h"
-#include "game/run/owed_completion.h"
+#include "game/mining/owed_completion.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace orv::test {

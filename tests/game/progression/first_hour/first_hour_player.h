@@ -18,7 +18,7 @@
 #include "game/progression/prestige_upgrades.h"
 #include "game/progression/quests/quest_system.h"
 #include "game/progression/quests/quest_tracker.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/weapons/ui/pick_hand_model.h"

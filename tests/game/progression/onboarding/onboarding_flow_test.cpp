@@ -8,7 +8,7 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/onboarding/onboarding_install.h"
 #include "game/progression/prestige_system.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/seams/live_planet_hooks.h"
 #include "game/weapons/ui/weapon_row_view.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/run/mining_grid.h"
+#include "game/mining/mining_grid.h"
 #include "game/weapons/weapon_damage_attribution.h"
 #include "tests/game/progression/quests/quest_fixture.h"
 

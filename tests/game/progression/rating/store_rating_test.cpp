@@ -17,7 +17,7 @@
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/progression/rating/rate_us_popup.h"
 #include "game/progression/rating/rate_us_prompt.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/seams/online_hooks.h"
 #include "game/seams/popup_hooks.h"
 #include "game/seams/progression_hooks.h"

@@ -7,7 +7,7 @@
 
 #include "fx_run_fixture.h"
 #include "game/run/fx/block_break_fx.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/state/economy.h"
 
 namespace orv::test {

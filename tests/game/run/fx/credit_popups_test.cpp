@@ -14,7 +14,7 @@
 #include "game/localization/localization.h"
 #include "game/run/fx/credit_popup_spawner.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 #include "game/state/economy.h"
 
 namespace orv::test {

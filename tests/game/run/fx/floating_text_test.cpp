@@ -9,7 +9,7 @@
 #include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"
 #include "game/run/fx/floating_text_manager.h"
-#include "game/run/reward_router.h"
+#include "game/mining/reward_router.h"
 
 namespace orv::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/supernova/exotic/views/exotic_evolution_popup.h"
 #include "game/supernova/exotic/views/exotic_weapons_popup.h"
 #include "game/ui/game_popup_controller.h"
-#include "game/ui/hud/gameplay_ui.h"
+#include "game/hud/gameplay_ui.h"
 #include "tests/support/ui_scene.h"
 
 namespace orv::test {

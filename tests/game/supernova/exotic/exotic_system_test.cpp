@@ -11,7 +11,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
 #include "game/core/server_clock.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/seams/game_events.h"
 #include "tests/game/supernova/exotic/exotic_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/platform/random.h"
 #include "fx_fixture.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/seams/progression_hooks.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/attack_math.h"

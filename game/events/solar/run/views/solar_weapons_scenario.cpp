@@ -17,7 +17,7 @@
 #include "game/events/solar/run/solar_weapon_set.h"
 #include "game/events/solar/run/views/solar_weapon_fx.h"
 #include "game/localization/localization.h"
-#include "game/run/player_ship.h"
+#include "game/mining/player_ship.h"
 #include "game/state/economy.h"
 #include "game/weapons/fx/fx_config.h"
 #include "game/weapons/fx/line_weapon_fx.h"

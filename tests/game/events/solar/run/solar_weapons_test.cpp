@@ -204,7 +204,7 @@ TEST_F(SolarWeaponsTest, TheRunBuildsSolarVariantsOnlyInsideAStop) {
 }  // namespace orv::test
 
 #include "game/events/solar/run/solar_planet_generator.h"
-#include "game/run/planet_generator.h"
+#include "game/mining/planet_generator.h"
 #include "game/state/economy.h"
 
 namespace orv::test {

@@ -19,7 +19,7 @@
 #include "game/events/terraform/scene/terraform_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
-#include "game/run/sector_progress.h"
+#include "game/mining/sector_progress.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/shell/shell_scenes.h"
 #include "game/state/player_data.h"
