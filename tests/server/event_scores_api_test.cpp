@@ -534,22 +534,27 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
 }
 
 // A time warp of H hours lets the bound stand H hours further on, for every warp the account's
-// verified purchases hold since its join. Ten minutes after the join, a score that only two of the
-// 72-hour warps explain (above the bound read 72 hours on, below it read 144 hours on) is refused
-// while the account holds none of its own that count: one bought before the join, two bought by
-// another account, one whose receipt the store did not sign; then with one warp of its own, still
-// refused; with the second (a 72-hour warp, or a 2-hour and a 12-hour one short of it), taken.
-TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHoursFurtherOn) {
+// verified purchases hold that this window's run takes: bought since the join, or carried from
+// after the account's previous window of the mode (a run that could not price it then takes it at
+// its entry). Ten minutes after the join, a score that only two of the 72-hour warps explain (above
+// the bound read 72 + 12 + 2 hours on, below it read 144 hours on) is refused while the account
+// holds one that counts: one carried from between the windows; not one bought in its previous
+// window (paid there), two bought by another account, one whose receipt the store did not sign.
+// With a 2-hour and a 12-hour one still refused; with a second 72-hour one, taken. A newcomer's
+// warps bought before its first join are carried into its first window.
+TEST_F(EventScoresApi, EachTimeWarpTheWindowsRunTakesLetsTheBoundStandItsHoursFurtherOn) {
   struct Mode {
     const ModeBound& mode;
+    const char* claim;
     const char* warp;  // the 72-hour one
     const char* small;  // the 2-hour one
     const char* medium;  // the 12-hour one
     double orders;
   };
   const Mode modes[] = {
-      {kModeBounds[5], "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
-      {kModeBounds[6], "brasko.exoplanetwarp3", "brasko.exoplanetwarp1", "brasko.exoplanetwarp2", 9.4},
+      {kModeBounds[5], "claimdysonreward", "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
+      {kModeBounds[6], "claimexoplanetreward", "brasko.exoplanetwarp3", "brasko.exoplanetwarp1",
+       "brasko.exoplanetwarp2", 9.4},
   };
   constexpr double kAtHours = 10.0 / 60;
   for (const Mode& m : modes) {
@@ -560,31 +565,46 @@ TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHours
     server_.SetNowMs((kTuesday + 3600) * 1000);
     const auto buyer = server_.Anonymous();
     const auto other = server_.Anonymous();
-    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);  // before the join
+    const auto newcomer = server_.Anonymous();
+    // The previous window: a warp bought in it is its run's.
+    const Answer first = Call(m.mode.join, Json::object(), buyer);
+    ASSERT_TRUE(first.body["success"].get<bool>()) << first.text;
+    const std::int64_t ends_s = MemberOf(first.body, "window").value("endsAt", std::int64_t{0});
+    ASSERT_GT(ends_s, server_.now_ms() / 1000) << first.text;
+    server_.Advance(60'000);
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    server_.SetNowMs((ends_s + 60) * 1000);
+    ASSERT_TRUE(Call(m.claim, Json::object(), buyer).body["success"].get<bool>());
+    // After its end: carried into the next window the account joins.
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(newcomer, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(newcomer, m.warp, 9.99).status, 200);
     server_.Advance(1000);
-    ASSERT_TRUE(Call(m.mode.join, Json::object(), buyer).body["success"].get<bool>());
-    ASSERT_TRUE(Call(m.mode.join, Json::object(), other).body["success"].get<bool>());
+    for (const auto* s : {&buyer, &other, &newcomer}) {
+      const Answer joined = Call(m.mode.join, Json::object(), *s);
+      ASSERT_TRUE(joined.body["success"].get<bool>()) << joined.text;
+      ASSERT_NE(MemberOf(joined.body, "window").value("key", ""), MemberOf(first.body, "window").value("key", ""));
+    }
     server_.Advance(1000);
     ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
     ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
     ASSERT_EQ(Buy(buyer, m.warp, 9.99, /*forged=*/true).body.value("error", ""), "RECEIPT_FORGED");
     server_.Advance(static_cast<std::int64_t>(kAtHours * 3'600'000) - 2000);
-    const auto report = [&] {
+    const auto report = [&](const TestServer::Session& s) {
       server_.Advance(5000);
-      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), buyer);
+      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), s);
     };
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
-    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    EXPECT_EQ(report(buyer).body.value("error", ""), "SCORE_TOO_HIGH");
     ASSERT_EQ(Buy(buyer, m.small, 0.99).status, 200);
     ASSERT_EQ(Buy(buyer, m.medium, 4.99).status, 200);
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    EXPECT_EQ(report(buyer).body.value("error", ""), "SCORE_TOO_HIGH");
     ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
-    const Answer taken = report();
+    const Answer taken = report(buyer);
     EXPECT_TRUE(taken.body.value("improved", false)) << taken.text;
+    const Answer newcomers = report(newcomer);
+    EXPECT_TRUE(newcomers.body.value("improved", false)) << newcomers.text;
     // The other account's warps raise nobody else's bound: its own stands on them.
-    server_.Advance(5000);
-    EXPECT_TRUE(Call(m.mode.submit, ScoreOf(m.mode, m.orders), other).body.value("improved", false));
+    EXPECT_TRUE(report(other).body.value("improved", false));
   }
 }
 
