@@ -60,15 +60,15 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
   };
   const Mode modes[] = {
       // growth {perHour, start at the join}: tournament {60, 30}, solar {40, 10}; dyson and
-      // exoplanet at most 5.95 and 6.35 orders of points half an hour on, terraform 21.6, asteroid
+      // exoplanet at most 6.45 and 6.7 orders of points half an hour on, terraform 21.6, asteroid
       // 18.35 (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 30, 30.0043, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 18.34, 18.36, 999999},
       {"jointerraformevent", "submitterraformscore", "", 21.59, 21.61, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 2.8e6, 2.9e6, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 5.0e6, 5.1e6, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -288,8 +288,8 @@ struct Bound {
     return lowest;
   }
 };
-const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
-const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
+const Bound kDysonBound{3.3, 100, {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
+const Bound kExoplanetBound{3.95, 100, {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}};
 const Bound kAsteroidBound{6, 1000, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}};
 const Bound kTerraformBound{15.55, 300, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}};
 
@@ -345,13 +345,14 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
       {"joindysonevent", "submitdysonscore", {
-        {0.0028, 1.255, 6}, {0.0083, 3.029, 14}, {0.0167, 3.534, 14}, {0.0333, 4.318, 14}, {0.0833, 4.341, 16},
-        {0.25, 4.734, 30}, {0.5, 5.410, 99}, {1, 5.931, 280}, {2, 5.966, 305}, {3, 6.000, 328}, {6, 6.42, 328},
-        {12, 6.48, 373}, {24, 6.57, 591}, {48, 6.66, 918}, {70.9, 6.74, 1204}}},
+        {0.0028, 3.033, 15}, {0.0083, 3.185, 15}, {0.0169, 4.312, 15}, {0.0333, 4.318, 15}, {0.0833, 4.341, 15},
+        {0.25, 5.423, 102}, {0.5, 5.912, 272}, {1, 5.931, 280}, {2, 6.062, 375}, {3, 6.084, 395},
+        {3.3333, 6.367, 395}, {6, 6.413, 395}, {12, 6.477, 395}, {24, 6.570, 591}, {48, 6.667, 918},
+        {56.6667, 6.702, 1041}, {70.9, 6.736, 1189}}},
       {"joinexoplanetevent", "submitexoplanetscore", {
-        {0.0028, 1.681, 0}, {0.0083, 3.765, 0}, {0.0167, 3.796, 0}, {0.0333, 4.327, 0}, {0.0833, 4.354, 0},
-        {0.25, 5.339, 0}, {0.5, 5.839, 0}, {1, 6.057, 0}, {2, 6.477, 0}, {3, 7.099, 0}, {6, 7.63, 0},
-        {12, 7.84, 0}, {24, 8.02, 0}, {48, 8.19, 0}, {70.9, 8.30, 0}}},
+        {0.0031, 3.744, 0}, {0.0083, 3.765, 0}, {0.0167, 4.317, 0}, {0.0333, 4.327, 0}, {0.0833, 4.406, 0},
+        {0.25, 5.339, 0}, {0.5, 6.174, 0}, {1, 6.312, 0}, {2, 7.034, 0}, {3, 7.099, 0}, {4.8333, 7.572, 0},
+        {6, 7.622, 0}, {12, 7.861, 0}, {24, 8.032, 0}, {28.6667, 8.097, 0}, {48, 8.226, 0}, {70.9, 8.338, 0}}},
       {"jointerraformevent", "submitterraformscore", {
         {0.0028, 14.084, 7}, {0.0083, 17.148, 9}, {0.0167, 19.130, 10}, {0.0333, 19.488, 11}, {0.0833, 20.146, 12},
         {0.25, 20.438, 13}, {0.5, 20.837, 14}, {1, 21.252, 15}, {2, 21.495, 15}, {3, 21.708, 16}, {6, 22.031, 16},
@@ -486,14 +487,15 @@ TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
 
 // A seat's cells are bounded by what the points bound since the join buys on the cell prices
 // (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat and
-// claiming as fast as it can takes one column of one gap (what 10^4.2 points buy), never both
-// gaps, and its neighbours keep their room.
+// claiming as fast as it can takes one column of one gap (what its points bound buys 34 s after
+// the join), never both gaps, and its neighbours keep their room.
 TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
   const auto left = server_.Anonymous(), newcomer = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), left).body["success"].get<bool>());
   ASSERT_TRUE(Call("joindysonevent", Json::object(), newcomer).body["success"].get<bool>());
-  // 10^4.2 points at the join buy 20 cells for 4,849 points and five more for 2,200 each.
-  constexpr std::int64_t kCellsAtJoin = 25;
+  // 20 s after the join 10^3.86 points buy 20 cells for 4,849 points and one more for 2,200; 34 s
+  // after it 10^4.24 buy five more.
+  constexpr std::int64_t kCellsAt20s = 21, kCellsAt34s = 25;
   struct Case {
     std::int64_t after_join_ms;
     std::int64_t cells;
@@ -502,16 +504,16 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     bool granted;
   };
   const Case cases[] = {
-      // The newcomer's seat full at once: the first column is within what its points buy.
-      {10, 24, "left", "", true},
+      // Plain reports: as many cells as the points buy, and not one more.
+      {20'000, kCellsAt20s + 1, "", "INVALID_CELLS", false},
+      {20'010, kCellsAt20s, "", "", false},
+      // The newcomer's seat full: the first column is within what its points buy.
+      {34'000, 24, "left", "", true},
       // Every further column would hold cells past them, whichever side and however fast.
-      {20, 28, "right", "INVALID_CELLS", false},
-      {30, 28, "left", "INVALID_CELLS", false},
-      {40, kCellsAtJoin + 1, "right", "INVALID_CELLS", false},
-      {50, kCellsAtJoin, "right", "", false},  // taken, the claim not needed: the seat has room
-      // Past the spacing, plain reports: as many cells as the points buy, and not one more.
-      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS", false},
-      {6100, kCellsAtJoin, "", "", false},
+      {34'010, 28, "right", "INVALID_CELLS", false},
+      {34'020, 28, "left", "INVALID_CELLS", false},
+      {34'030, kCellsAt34s + 1, "right", "INVALID_CELLS", false},
+      {34'040, kCellsAt34s, "right", "", false},  // taken, the claim not needed: the seat has room
   };
   const std::int64_t joined_ms = server_.now_ms();
   for (const Case& c : cases) {
@@ -624,9 +626,9 @@ TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
     std::vector<Point> points;
   };
   const Run runs[] = {
-      {kModeBounds[5], "brasko.dysonwarp", 100, 0.25, {{0.5, 6.289}, {1, 6.294}, {2, 6.302}, {3, 6.311}}},
-      {kModeBounds[6], "brasko.exoplanetwarp", 100, 0.25, {{0.5, 6.606}, {1, 6.750}, {2, 6.847}, {3, 7.033}}},
-      {kModeBounds[6], "brasko.exoplanetwarp", 10, 2.9, {{3, 7.635}}},
+      {kModeBounds[5], "brasko.dysonwarp", 1000, 0.25, {{0.5, 6.748}, {1, 6.749}, {2, 6.752}, {3, 6.754}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 1000, 0.25, {{0.5, 7.053}, {1, 7.086}, {2, 7.140}, {3, 7.216}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 100, 2.9, {{3, 8.094}}},
   };
   const std::pair<const char*, double> kinds[] = {{"1", 0.99}, {"2", 4.99}, {"3", 9.99}};
   for (const Run& run : runs) {
