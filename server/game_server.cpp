@@ -109,6 +109,7 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Datab
     events_->RegisterWith(functions_);
     purchase_store_ = std::make_unique<PurchaseStore>(std::make_unique<SharedSqlDb>(db));
     // One database holds both: a report counts its account's time warps in its own transaction.
+    static_assert(PurchaseStore::kCountedProducts == events::kMaxWarpProducts);
     events_->CountPurchasesWith(&PurchaseStore::CountVerifiedIn);
     purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
                                                               LoadProducts(settings_.products_file));

@@ -116,19 +116,27 @@ EventWindow EventEngine::WindowFor(const ModeDescriptor& d, const std::optional<
   return config_.ScheduleOf(d.id).WindowAt(now_s, ctx);
 }
 
-std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const std::string& uid,
+std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
                                       std::int64_t since_ms) const {
   if (!purchase_count_) return since_ms;
+  WarpIds ids{};
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = d.warps[i].id;
+  if (std::all_of(ids.begin(), ids.end(), [](const char* id) { return id == nullptr; })) return since_ms;
+  // A warp the run could not price when it was bought (no window of the account's running) is
+  // carried in the saved state and paid at the next entry into a joined window's run: so every
+  // warp verified since the end of the account's previous window of the mode is this window's.
+  // Older ones were that window's. Without an earlier membership held (their rows are pruned
+  // kKeepSettledMs after settlement), only that far back.
+  const std::int64_t carried_ms =
+      std::min(since_ms, member.previous_ends_at > 0 ? member.previous_ends_at * 1000 : since_ms - kKeepSettledMs);
   // A warp of H hours pays H hours of the run's unboosted income at once: at most what the fastest
   // run, whose income only rises, earns in the next H hours. So a run with warps of H hours in all
   // stands at most where the fastest run without them stands H hours later. Every warp counts,
   // the ones the measured lines played included: this holds without them.
+  const WarpCounts bought = purchase_count_(tx, member.uid, ids, carried_ms);
   double hours = 0;
-  for (const events::WarpProduct& p : d.warps) {
-    if (!p.id) continue;
-    const std::int64_t bought = purchase_count_(tx, uid, p.id, since_ms);
-    hours += p.hours * static_cast<double>(std::max<std::int64_t>(0, bought));
-  }
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (ids[i]) hours += d.warps[i].hours * static_cast<double>(std::max<std::int64_t>(0, bought[i]));
   if (hours <= 0) return since_ms;
   const double back_ms = std::min(hours * 3'600'000.0, static_cast<double>(std::max<std::int64_t>(0, since_ms - 1)));
   return since_ms - static_cast<std::int64_t>(back_ms);
@@ -517,7 +525,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
           }
           // The bound counts from the join, or from the window's start for a seat kept from
           // earlier, and stands further on for the time warps bought since.
-          const std::int64_t since_ms = GrowthStart(d, tx, c.uid, GrowthSince(*row, w));
+          const std::int64_t since_ms = GrowthStart(d, tx, *row, GrowthSince(*row, w));
           seen.growth_since_ms = since_ms;
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {

@@ -40,11 +40,13 @@ class EventEngine {
   void Start();
   void Stop();
 
-  // The verified store purchases of `product` by `uid` since `since_ms`, read inside a report's
-  // transaction (the purchases' table is in the events store's database). Without it no time warp
-  // is counted.
+  // Per product of a mode's time warps (null: none), the verified store purchases by `uid` since
+  // `since_ms`, read in one statement inside a report's transaction (the purchases' table is in the
+  // events store's database). Without it no time warp is counted.
+  using WarpIds = std::array<const char*, events::kMaxWarpProducts>;
+  using WarpCounts = std::array<std::int64_t, events::kMaxWarpProducts>;
   using PurchaseCount =
-      std::function<std::int64_t(SqlTx& tx, const std::string& uid, const std::string& product, std::int64_t since_ms)>;
+      std::function<WarpCounts(SqlTx& tx, const std::string& uid, const WarpIds& products, std::int64_t since_ms)>;
   void CountPurchasesWith(PurchaseCount count) { purchase_count_ = std::move(count); }
 
   EventStore& store() { return *store_; }
@@ -82,9 +84,9 @@ class EventEngine {
                       const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object(),
                       const ExtrasSeen* seen = nullptr, const std::vector<std::optional<EventSeat>>* row_seats = nullptr);
   ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
-  // Where the growth bound of `uid` is read from: `since_ms`, moved back by the hours of the mode's
-  // time warps the account bought since then.
-  std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const std::string& uid,
+  // Where the growth bound of `member` is read from: `since_ms`, moved back by the hours of the
+  // mode's time warps the account bought that this window's run takes.
+  std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member,
                            std::int64_t since_ms) const;
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;

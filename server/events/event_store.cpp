@@ -8,6 +8,11 @@ namespace {
 #define ORV_MEMBER_COLS \
   "m.mode, m.window_key, m.uid, m.bucket_id, m.league, m.best_sm, m.best_se, m.stage, m.best_ms, m.joined_ms, " \
   "m.last_submit_ms, m.variant, m.ends_at"
+// The latest row's earlier memberships of its mode: their latest window's end (0: none), on the
+// row's own index.
+#define ORV_PREVIOUS_END                                                                              \
+  "COALESCE((SELECT MAX(o.ends_at) FROM event_members o WHERE o.mode = m.mode AND o.uid = m.uid AND " \
+  "o.joined_ms < m.joined_ms), 0)"
 #define ORV_RESULT_COLS \
   "mode, window_key, uid, league, new_league, final_rank, member_count, best_sm, best_se, stage, rewards, " \
   "created_ms, expires_ms, claimed_ms, claimed_session, acknowledged_ms, extras"
@@ -109,13 +114,14 @@ const char* const kLatestResult = "SELECT " ORV_RESULT_COLS " FROM event_results
 
 std::optional<EventMember> LatestIn(SqlTx& tx, const std::string& mode, const std::string& uid) {
   auto rows = tx.Query("SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), "
-                       "b.members FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
+                       "b.members, " ORV_PREVIOUS_END " FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
                        "JOIN event_buckets b ON b.id = m.bucket_id "
                        "WHERE m.mode = ? AND m.uid = ? ORDER BY m.joined_ms DESC LIMIT 1",
                        {mode, uid});
   if (rows.empty()) return std::nullopt;
   EventMember out = ReadMember(rows.front());
   out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
+  out.previous_ends_at = rows.front().I(16);
   return out;
 }
 
@@ -127,7 +133,7 @@ std::optional<EventMember> LatestWithRankIn(SqlTx& tx, const std::string& mode, 
                                             const EventScore& score, std::int64_t at_ms, std::int32_t* rank_as_best) {
   auto rows = tx.Query(
       "SELECT " ORV_MEMBER_COLS ", COALESCE(p.player_name, ''), COALESCE(p.country_code, ''), b.members, "
-      "(SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
+      ORV_PREVIOUS_END ", (SELECT COUNT(*) FROM event_members o WHERE o.bucket_id = m.bucket_id AND o.best_sm > 0 "
       "AND (o.best_se > ? OR (o.best_se = ? AND (o.best_sm > ? OR (o.best_sm = ? AND (o.best_ms < ? OR "
       "(o.best_ms = ? AND (o.joined_ms < m.joined_ms OR (o.joined_ms = m.joined_ms AND o.uid < m.uid))))))))) "
       "FROM event_members m LEFT JOIN player_profiles p ON p.uid = m.uid "
@@ -137,7 +143,8 @@ std::optional<EventMember> LatestWithRankIn(SqlTx& tx, const std::string& mode, 
   if (rows.empty()) return std::nullopt;
   EventMember out = ReadMember(rows.front());
   out.bucket_members = static_cast<std::int32_t>(rows.front().I(15));
-  if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(16)) + 1 : 0;
+  out.previous_ends_at = rows.front().I(16);
+  if (rank_as_best) *rank_as_best = score.HasScore() ? static_cast<std::int32_t>(rows.front().I(17)) + 1 : 0;
   return out;
 }
 

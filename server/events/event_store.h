@@ -47,6 +47,9 @@ struct EventMember {
   std::string player_name, country_code;
   bool profile_read = false;
   std::int32_t bucket_members = 0;  // LatestMember: the bucket's size as read
+  // LatestMember: the latest window's end of the account's earlier memberships of the mode, Unix
+  // seconds; 0: none held.
+  std::int64_t previous_ends_at = 0;
 };
 
 struct EventResult {

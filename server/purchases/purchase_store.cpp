@@ -59,12 +59,19 @@ std::optional<PurchaseRecord> PurchaseStore::Finish(const std::string& transacti
   return out;
 }
 
-std::int64_t PurchaseStore::CountVerifiedIn(SqlTx& tx, const std::string& uid, const std::string& product,
-                                            std::int64_t since_ms) {
+PurchaseStore::Counts PurchaseStore::CountVerifiedIn(SqlTx& tx, const std::string& uid, const Products& products,
+                                                     std::int64_t since_ms) {
+  static_assert(kCountedProducts == 3, "the statement names three products");
+  const auto id = [&](std::size_t i) { return std::string(products[i] ? products[i] : ""); };
   const auto rows = tx.Query(
-      "SELECT COUNT(*) FROM purchase_transactions WHERE uid = ? AND product_id = ? AND verified_ms >= ?",
-      {uid, product, since_ms});
-  return rows.empty() ? 0 : rows.front().I(0);
+      "SELECT product_id, COUNT(*) FROM purchase_transactions WHERE uid = ? AND product_id IN (?, ?, ?) AND "
+      "verified_ms >= ? GROUP BY product_id",
+      {uid, id(0), id(1), id(2), since_ms});
+  Counts out{};
+  for (const SqlRow& r : rows)
+    for (std::size_t i = 0; i < kCountedProducts; ++i)
+      if (products[i] && r.S(0) == products[i]) out[i] = r.I(1);
+  return out;
 }
 
 }  // namespace orv::server

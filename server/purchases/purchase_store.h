@@ -3,6 +3,7 @@
 // later ones read it back; a consumable's row says when its grant was finished, so a receipt
 // replayed after that (on any device) grants nothing. Rows stay when an account is deleted: a
 // receipt must not become good again.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,10 +32,13 @@ class PurchaseStore {
   std::optional<PurchaseRecord> Find(const std::string& transaction_id);
   // Marks the transaction finished once; the row as it stands after the call.
   std::optional<PurchaseRecord> Finish(const std::string& transaction_id, std::int64_t now_ms);
-  // The transactions of `product` recorded for `uid` with a verification at or after `since_ms`
-  // (the server's clock, not the receipt's), inside a transaction of the database holding them.
-  static std::int64_t CountVerifiedIn(SqlTx& tx, const std::string& uid, const std::string& product,
-                                      std::int64_t since_ms);
+  // Per product of `products` (null: none, counted 0), the transactions recorded for `uid` with a
+  // verification at or after `since_ms` (the server's clock, not the receipt's), in one read inside
+  // a transaction of the database holding them.
+  static constexpr std::size_t kCountedProducts = 3;
+  using Products = std::array<const char*, kCountedProducts>;
+  using Counts = std::array<std::int64_t, kCountedProducts>;
+  static Counts CountVerifiedIn(SqlTx& tx, const std::string& uid, const Products& products, std::int64_t since_ms);
 
  private:
   std::unique_ptr<SqlDb> db_;

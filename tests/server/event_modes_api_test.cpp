@@ -26,7 +26,7 @@ constexpr const char* kSchedule = R"({
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 80}]},
                     {"id": "rest", "toPercent": 100, "rewards": [{"type": "Gem", "amount": 5}]}],
     "ring": {"homeColumns": 6, "gapColumns": 2, "gapPerPlanet": 1},
-    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}, "growth": {"firstSlack": 6}},
+    "planets": {"firstEnergy": 1000, "energyExponent": 2, "heights": [4]}, "growth": {"firstSlack": 6, "lines": []}},
   "exoplanet": {"rolling": true, "rollingAnchorDateUtc": "2027-01-18", "durationHours": 72, "bucketSize": 4,
     "graceSeconds": 20, "submitSpacingSeconds": 5, "resultDays": 60,
     "rankRewards": [{"id": "first", "rank": 1, "rewards": [{"type": "Gem", "amount": 60}]},

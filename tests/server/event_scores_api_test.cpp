@@ -59,16 +59,16 @@ TEST_F(EventScoresApi, EveryModesFirstScoreIsBoundedFromTheJoin) {
     double at, just_above, far_above;  // plain values, or the exponents of 1eN (sm 1.0)
   };
   const Mode modes[] = {
-      // growth {perHour, start at the join}: tournament {60, 30}; dyson and exoplanet at most 5.95
-      // and 6.35 orders of points half an hour on, terraform 21.6, asteroid 18.35, solar 16.35
+      // growth {perHour, start at the join}: tournament {60, 30}; dyson and exoplanet at most 6.45
+      // and 6.7 orders of points half an hour on, terraform 21.6, asteroid 18.35, solar 16.35
       // (their lines); gates levels rise one a report.
       {"jointournament", "submittournamentscore", "", 60, 60.0043, 999999},
       {"joinsolarevent", "submitsolarscore", "", 16.34, 16.36, 999999},
       {"joinasteroidevent", "submitasteroidscore", "", 18.34, 18.36, 999999},
       {"jointerraformevent", "submitterraformscore", "", 21.59, 21.61, 999999},
       {"joingatesevent", "submitgateslevel", "level", 1, 2, 100000},
-      {"joindysonevent", "submitdysonscore", "points", 8.9e5, 9.0e5, 1e300},
-      {"joinexoplanetevent", "submitexoplanetscore", "points", 2.2e6, 2.3e6, 1e300},
+      {"joindysonevent", "submitdysonscore", "points", 2.8e6, 2.9e6, 1e300},
+      {"joinexoplanetevent", "submitexoplanetscore", "points", 5.0e6, 5.1e6, 1e300},
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.submit);
@@ -288,8 +288,8 @@ struct Bound {
     return lowest;
   }
 };
-const Bound kDysonBound{4.2, 20, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
-const Bound kExoplanetBound{4.2, 20, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}};
+const Bound kDysonBound{3.3, 100, {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}};
+const Bound kExoplanetBound{3.95, 100, {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}};
 const Bound kAsteroidBound{6, 1000, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}};
 const Bound kTerraformBound{15.55, 300, {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}};
 const Bound kSolarBound{7.2, 1000, {{10.9, 100}, {13.3, 20}, {15.0, 3}, {16.1, 0.5}, {16.45, 0.1}, {17.3, 0.02}, {17.7, 0.01}}};
@@ -346,13 +346,14 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
       {"joindysonevent", "submitdysonscore", {
-        {0.0028, 1.255, 6}, {0.0083, 3.029, 14}, {0.0167, 3.534, 14}, {0.0333, 4.318, 14}, {0.0833, 4.341, 16},
-        {0.25, 4.734, 30}, {0.5, 5.410, 99}, {1, 5.931, 280}, {2, 5.966, 305}, {3, 6.000, 328}, {6, 6.42, 328},
-        {12, 6.48, 373}, {24, 6.57, 591}, {48, 6.66, 918}, {70.9, 6.74, 1204}}},
+        {0.0028, 3.033, 15}, {0.0083, 3.185, 15}, {0.0169, 4.312, 15}, {0.0333, 4.318, 15}, {0.0833, 4.341, 15},
+        {0.25, 5.423, 102}, {0.5, 5.912, 272}, {1, 5.931, 280}, {2, 6.062, 375}, {3, 6.084, 395},
+        {3.3333, 6.367, 395}, {6, 6.413, 395}, {12, 6.477, 395}, {24, 6.570, 591}, {48, 6.667, 918},
+        {56.6667, 6.702, 1041}, {70.9, 6.736, 1189}}},
       {"joinexoplanetevent", "submitexoplanetscore", {
-        {0.0028, 1.681, 0}, {0.0083, 3.765, 0}, {0.0167, 3.796, 0}, {0.0333, 4.327, 0}, {0.0833, 4.354, 0},
-        {0.25, 5.339, 0}, {0.5, 5.839, 0}, {1, 6.057, 0}, {2, 6.477, 0}, {3, 7.099, 0}, {6, 7.63, 0},
-        {12, 7.84, 0}, {24, 8.02, 0}, {48, 8.19, 0}, {70.9, 8.30, 0}}},
+        {0.0031, 3.744, 0}, {0.0083, 3.765, 0}, {0.0167, 4.317, 0}, {0.0333, 4.327, 0}, {0.0833, 4.406, 0},
+        {0.25, 5.339, 0}, {0.5, 6.174, 0}, {1, 6.312, 0}, {2, 7.034, 0}, {3, 7.099, 0}, {4.8333, 7.572, 0},
+        {6, 7.622, 0}, {12, 7.861, 0}, {24, 8.032, 0}, {28.6667, 8.097, 0}, {48, 8.226, 0}, {70.9, 8.338, 0}}},
       {"jointerraformevent", "submitterraformscore", {
         {0.0028, 14.084, 7}, {0.0083, 17.148, 9}, {0.0167, 19.130, 10}, {0.0333, 19.488, 11}, {0.0833, 20.146, 12},
         {0.25, 20.438, 13}, {0.5, 20.837, 14}, {1, 21.252, 15}, {2, 21.495, 15}, {3, 21.708, 16}, {6, 22.031, 16},
@@ -489,14 +490,15 @@ TEST_F(EventScoresApi, AClaimsPointsCountOnlyWithinTheSpacingAndTheBound) {
 
 // A seat's cells are bounded by what the points bound since the join buys on the cell prices
 // (docs/server-api.md), so claims wait for those cells: a newcomer reporting a full seat and
-// claiming as fast as it can takes one column of one gap (what 10^4.2 points buy), never both
-// gaps, and its neighbours keep their room.
+// claiming as fast as it can takes one column of one gap (what its points bound buys 34 s after
+// the join), never both gaps, and its neighbours keep their room.
 TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
   const auto left = server_.Anonymous(), newcomer = server_.Anonymous();
   ASSERT_TRUE(Call("joindysonevent", Json::object(), left).body["success"].get<bool>());
   ASSERT_TRUE(Call("joindysonevent", Json::object(), newcomer).body["success"].get<bool>());
-  // 10^4.2 points at the join buy 20 cells for 4,849 points and five more for 2,200 each.
-  constexpr std::int64_t kCellsAtJoin = 25;
+  // 20 s after the join 10^3.86 points buy 20 cells for 4,849 points and one more for 2,200; 34 s
+  // after it 10^4.24 buy five more.
+  constexpr std::int64_t kCellsAt20s = 21, kCellsAt34s = 25;
   struct Case {
     std::int64_t after_join_ms;
     std::int64_t cells;
@@ -505,16 +507,16 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
     bool granted;
   };
   const Case cases[] = {
-      // The newcomer's seat full at once: the first column is within what its points buy.
-      {10, 24, "left", "", true},
+      // Plain reports: as many cells as the points buy, and not one more.
+      {20'000, kCellsAt20s + 1, "", "INVALID_CELLS", false},
+      {20'010, kCellsAt20s, "", "", false},
+      // The newcomer's seat full: the first column is within what its points buy.
+      {34'000, 24, "left", "", true},
       // Every further column would hold cells past them, whichever side and however fast.
-      {20, 28, "right", "INVALID_CELLS", false},
-      {30, 28, "left", "INVALID_CELLS", false},
-      {40, kCellsAtJoin + 1, "right", "INVALID_CELLS", false},
-      {50, kCellsAtJoin, "right", "", false},  // taken, the claim not needed: the seat has room
-      // Past the spacing, plain reports: as many cells as the points buy, and not one more.
-      {6000, kCellsAtJoin + 1, "", "INVALID_CELLS", false},
-      {6100, kCellsAtJoin, "", "", false},
+      {34'010, 28, "right", "INVALID_CELLS", false},
+      {34'020, 28, "left", "INVALID_CELLS", false},
+      {34'030, kCellsAt34s + 1, "right", "INVALID_CELLS", false},
+      {34'040, kCellsAt34s, "right", "", false},  // taken, the claim not needed: the seat has room
   };
   const std::int64_t joined_ms = server_.now_ms();
   for (const Case& c : cases) {
@@ -537,22 +539,27 @@ TEST_F(EventScoresApi, CellsAndClaimsAreBoundedByWhatThePointsCouldBuy) {
 }
 
 // A time warp of H hours lets the bound stand H hours further on, for every warp the account's
-// verified purchases hold since its join. Ten minutes after the join, a score that only two of the
-// 72-hour warps explain (above the bound read 72 hours on, below it read 144 hours on) is refused
-// while the account holds none of its own that count: one bought before the join, two bought by
-// another account, one whose receipt the store did not sign; then with one warp of its own, still
-// refused; with the second (a 72-hour warp, or a 2-hour and a 12-hour one short of it), taken.
-TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHoursFurtherOn) {
+// verified purchases hold that this window's run takes: bought since the join, or carried from
+// after the account's previous window of the mode (a run that could not price it then takes it at
+// its entry). Ten minutes after the join, a score that only two of the 72-hour warps explain (above
+// the bound read 72 + 12 + 2 hours on, below it read 144 hours on) is refused while the account
+// holds one that counts: one carried from between the windows; not one bought in its previous
+// window (paid there), two bought by another account, one whose receipt the store did not sign.
+// With a 2-hour and a 12-hour one still refused; with a second 72-hour one, taken. A newcomer's
+// warps bought before its first join are carried into its first window.
+TEST_F(EventScoresApi, EachTimeWarpTheWindowsRunTakesLetsTheBoundStandItsHoursFurtherOn) {
   struct Mode {
     const ModeBound& mode;
+    const char* claim;
     const char* warp;  // the 72-hour one
     const char* small;  // the 2-hour one
     const char* medium;  // the 12-hour one
     double orders;
   };
   const Mode modes[] = {
-      {kModeBounds[5], "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
-      {kModeBounds[6], "brasko.exoplanetwarp3", "brasko.exoplanetwarp1", "brasko.exoplanetwarp2", 9.4},
+      {kModeBounds[5], "claimdysonreward", "brasko.dysonwarp3", "brasko.dysonwarp1", "brasko.dysonwarp2", 7.4},
+      {kModeBounds[6], "claimexoplanetreward", "brasko.exoplanetwarp3", "brasko.exoplanetwarp1",
+       "brasko.exoplanetwarp2", 9.4},
   };
   constexpr double kAtHours = 10.0 / 60;
   for (const Mode& m : modes) {
@@ -563,31 +570,46 @@ TEST_F(EventScoresApi, EachVerifiedTimeWarpSinceTheJoinLetsTheBoundStandItsHours
     server_.SetNowMs((kTuesday + 3600) * 1000);
     const auto buyer = server_.Anonymous();
     const auto other = server_.Anonymous();
-    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);  // before the join
+    const auto newcomer = server_.Anonymous();
+    // The previous window: a warp bought in it is its run's.
+    const Answer first = Call(m.mode.join, Json::object(), buyer);
+    ASSERT_TRUE(first.body["success"].get<bool>()) << first.text;
+    const std::int64_t ends_s = MemberOf(first.body, "window").value("endsAt", std::int64_t{0});
+    ASSERT_GT(ends_s, server_.now_ms() / 1000) << first.text;
+    server_.Advance(60'000);
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    server_.SetNowMs((ends_s + 60) * 1000);
+    ASSERT_TRUE(Call(m.claim, Json::object(), buyer).body["success"].get<bool>());
+    // After its end: carried into the next window the account joins.
+    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(newcomer, m.warp, 9.99).status, 200);
+    ASSERT_EQ(Buy(newcomer, m.warp, 9.99).status, 200);
     server_.Advance(1000);
-    ASSERT_TRUE(Call(m.mode.join, Json::object(), buyer).body["success"].get<bool>());
-    ASSERT_TRUE(Call(m.mode.join, Json::object(), other).body["success"].get<bool>());
+    for (const auto* s : {&buyer, &other, &newcomer}) {
+      const Answer joined = Call(m.mode.join, Json::object(), *s);
+      ASSERT_TRUE(joined.body["success"].get<bool>()) << joined.text;
+      ASSERT_NE(MemberOf(joined.body, "window").value("key", ""), MemberOf(first.body, "window").value("key", ""));
+    }
     server_.Advance(1000);
     ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
     ASSERT_EQ(Buy(other, m.warp, 9.99).status, 200);
     ASSERT_EQ(Buy(buyer, m.warp, 9.99, /*forged=*/true).body.value("error", ""), "RECEIPT_FORGED");
     server_.Advance(static_cast<std::int64_t>(kAtHours * 3'600'000) - 2000);
-    const auto report = [&] {
+    const auto report = [&](const TestServer::Session& s) {
       server_.Advance(5000);
-      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), buyer);
+      return Call(m.mode.submit, ScoreOf(m.mode, m.orders), s);
     };
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
-    ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    EXPECT_EQ(report(buyer).body.value("error", ""), "SCORE_TOO_HIGH");
     ASSERT_EQ(Buy(buyer, m.small, 0.99).status, 200);
     ASSERT_EQ(Buy(buyer, m.medium, 4.99).status, 200);
-    EXPECT_EQ(report().body.value("error", ""), "SCORE_TOO_HIGH");
+    EXPECT_EQ(report(buyer).body.value("error", ""), "SCORE_TOO_HIGH");
     ASSERT_EQ(Buy(buyer, m.warp, 9.99).status, 200);
-    const Answer taken = report();
+    const Answer taken = report(buyer);
     EXPECT_TRUE(taken.body.value("improved", false)) << taken.text;
+    const Answer newcomers = report(newcomer);
+    EXPECT_TRUE(newcomers.body.value("improved", false)) << newcomers.text;
     // The other account's warps raise nobody else's bound: its own stands on them.
-    server_.Advance(5000);
-    EXPECT_TRUE(Call(m.mode.submit, ScoreOf(m.mode, m.orders), other).body.value("improved", false));
+    EXPECT_TRUE(report(other).body.value("improved", false));
   }
 }
 
@@ -607,9 +629,9 @@ TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
     std::vector<Point> points;
   };
   const Run runs[] = {
-      {kModeBounds[5], "brasko.dysonwarp", 100, 0.25, {{0.5, 6.289}, {1, 6.294}, {2, 6.302}, {3, 6.311}}},
-      {kModeBounds[6], "brasko.exoplanetwarp", 100, 0.25, {{0.5, 6.606}, {1, 6.750}, {2, 6.847}, {3, 7.033}}},
-      {kModeBounds[6], "brasko.exoplanetwarp", 10, 2.9, {{3, 7.635}}},
+      {kModeBounds[5], "brasko.dysonwarp", 1000, 0.25, {{0.5, 6.748}, {1, 6.749}, {2, 6.752}, {3, 6.754}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 1000, 0.25, {{0.5, 7.053}, {1, 7.086}, {2, 7.140}, {3, 7.216}}},
+      {kModeBounds[6], "brasko.exoplanetwarp", 100, 2.9, {{3, 8.094}}},
   };
   const std::pair<const char*, double> kinds[] = {{"1", 0.99}, {"2", 4.99}, {"3", 9.99}};
   for (const Run& run : runs) {

@@ -203,13 +203,19 @@ void PlayIdle(const Warps& warps, double hours, double step) {
   Report(Mode::kName, Mode::kOwn, best);
 }
 
-struct DysonMode {
-  using Economy = DysonEconomy;
-  using State = DysonEventState;
-  using Kind = DysonUpgradeKind;
+// What the Dyson and exoplanet modes share: their types and their bundles' points member.
+template <class E, class S, class K, class Bundle, std::int32_t Bundle::*BundlePoints>
+struct IdleModeOf {
+  using Economy = E;
+  using State = S;
+  using Kind = K;
+  static std::int64_t Points(const Bundle& b) { return b.*BundlePoints; }
+};
+
+struct DysonMode
+    : IdleModeOf<DysonEconomy, DysonEventState, DysonUpgradeKind, DysonBundleDef, &DysonBundleDef::DysonPoints> {
   static constexpr const char* kName = "dyson";
   static constexpr const char* kOwn = "cells";
-  static std::int64_t Points(const DysonBundleDef& b) { return b.DysonPoints; }
   static void Begin(Economy& e) { e.Enter(); }
   static std::vector<Kind> Kinds() { return {Kind::Output, Kind::Speed, Kind::Storage}; }
   static void BuyOwn(Economy& e) {
@@ -219,13 +225,10 @@ struct DysonMode {
   static double Own(const Economy& e) { return static_cast<double>(e.Cells()); }
 };
 
-struct ExoplanetMode {
-  using Economy = ExoplanetEconomy;
-  using State = ExoplanetEventState;
-  using Kind = ExoplanetUpgradeKind;
+struct ExoplanetMode : IdleModeOf<ExoplanetEconomy, ExoplanetEventState, ExoplanetUpgradeKind, ExoplanetBundleDef,
+                                  &ExoplanetBundleDef::ExoplanetPoints> {
   static constexpr const char* kName = "exoplanet";
   static constexpr const char* kOwn = "orbits";
-  static std::int64_t Points(const ExoplanetBundleDef& b) { return b.ExoplanetPoints; }
   static void Begin(Economy& e) { e.ResetToStart(); }
   static std::vector<Kind> Kinds() { return {Kind::NewOrbit, Kind::Output, Kind::Speed, Kind::Storage}; }
   static void BuyOwn(Economy&) {}

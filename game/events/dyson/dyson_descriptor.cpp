@@ -16,7 +16,7 @@ const ModeDescriptorRegistration kDescriptor{
     {EventModeId::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
      {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
      D::Event, true, true, false, "cells", false, 72,
-     {20, 4.2, true, false, -1, {{4.95, 2}, {6.15, 0.3}, {6.8, 0.02}, {7.05, 0.003}}}, kDysonMaxCells,
+     {100, 3.3, true, false, -1, {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}}, kDysonMaxCells,
      {{{"brasko.dysonwarp1", 2}, {"brasko.dysonwarp2", 12}, {"brasko.dysonwarp3", 72}}}}};
 const online::CalendarEntryRegistration kLineup{{"dyson", EventId::Dyson, online::EventSlot::Weekday}};
 

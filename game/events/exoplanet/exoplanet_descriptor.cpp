@@ -15,7 +15,7 @@ const ModeDescriptorRegistration kDescriptor{
     {EventModeId::Exoplanet, "exoplanet", "[ExoplanetEvent]", EventId::Exoplanet,
      {"openexoplanetevent", "joinexoplanetevent", "submitexoplanetscore", "claimexoplanetreward"}, S::Points,
      W::LineupSlot, D::Event, true, true, false, "planets", false, 72,
-     {20, 4.2, true, false, -1, {{5.35, 2}, {6.1, 0.5}, {7.55, 0.1}, {8.3, 0.01}}}, kExoplanetMaxPlanets,
+     {100, 3.95, true, false, -1, {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}}, kExoplanetMaxPlanets,
      {{{"brasko.exoplanetwarp1", 2}, {"brasko.exoplanetwarp2", 12}, {"brasko.exoplanetwarp3", 72}}}}};
 const online::CalendarEntryRegistration kLineup{{"exo", EventId::Exoplanet, online::EventSlot::Weekday}};
 

@@ -112,6 +112,23 @@ std::vector<std::string> SpelledOut(std::string_view text) {
   return out;
 }
 
+// The pieces between separators.
+std::vector<std::string_view> Pieces(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsSeparator(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && !IsSeparator(static_cast<unsigned char>(text[j]))) ++j;
+    out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ProfanityFilter::BuildLeetPattern(std::string_view word) {
@@ -177,6 +194,17 @@ bool ProfanityFilter::ContainsProfanity(std::string_view text) {
   // A word spelled out in short pieces counts as the word: some of the pieces joined are one.
   for (const std::string& joined : SpelledOut(text))
     if (found(joined)) return true;
+  // A word no name holds split anywhere ("Fuu ck", "F uck"): two or more whole pieces joined are
+  // that word and nothing more, so a name running on past it ("Phuc Khanh") is no such form.
+  constexpr std::size_t kMostPieces = 10;  // the longest such word's letters, one a piece
+  const std::vector<std::string_view> pieces = Pieces(text);
+  for (std::size_t first = 0; first + 1 < pieces.size(); ++first) {
+    std::string joined(pieces[first]);
+    for (std::size_t last = first + 1; last < pieces.size() && last - first < kMostPieces; ++last) {
+      joined.append(pieces[last]);
+      if (std::regex_match(joined, FusedRegex())) return true;
+    }
+  }
   return false;
 }
 

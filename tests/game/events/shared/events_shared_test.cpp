@@ -360,7 +360,7 @@ TEST(EventsConfig, TheShippedScheduleReadsAndBadMembersAreRefused) {
                           R"({"dyson":{"growth":{"lines":[{},{},{},{},{},{},{},{},{}]}}})"})
     EXPECT_FALSE(ParseEventsConfig(bad, &error)) << bad;
   // The Dyson run's lines as shipped, and a list given replaces them.
-  EXPECT_EQ(c->Of(EventModeId::Dyson).growth.lines.size(), 4u);
+  EXPECT_EQ(c->Of(EventModeId::Dyson).growth.lines.size(), 5u);
   const auto one = ParseEventsConfig(R"({"dyson":{"growth":{"lines":[{"start":4,"perHour":1}]}}})", &error);
   ASSERT_TRUE(one) << error;
   EXPECT_EQ(one->Of(EventModeId::Dyson).growth.lines, (std::vector<GrowthLine>{{4, 1}}));

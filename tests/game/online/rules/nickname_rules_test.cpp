@@ -64,7 +64,9 @@ TEST(ProfanityFilter, CatchesSpacedStretchedAndPhoneticForms) {
 TEST(ProfanityFilter, CatchesFusedAndDoubledFormsOfWordsNoNameHolds) {
   for (const char* text : {"Fucku", "fuuck", "FUUCK", "ffuck", "fucck", "xXFuckerXx", "Fuckface", "IFuckedUp",
                            "Phucku", "fvvck", "f uu ck", "Bitchface", "B1tchy", "niggaz", "Biitch",
-                           "Pussyslayer", "Assholes", "ShitheadX", "Bullsh1t"}) {
+                           "Pussyslayer", "Assholes", "ShitheadX", "Bullsh1t", "Fuu ck", "Fuc k", "F uck",
+                           "Fu uck", "Fuuu ckk", "Star Fuu ck", "Bit ch", "Whor e", "Nig ger", "Fag got", "Puss y",
+                           "Dil do", "Jiz z", "Phu ck", "Phuc k"}) {
     EXPECT_TRUE(ProfanityFilter::ContainsProfanity(text)) << text;
     if (NicknameRules::CharacterCount(text) <= NicknameRules::MaxLength &&
         std::string_view(text).find_first_of("!@$|") == std::string_view::npos)
@@ -89,6 +91,8 @@ TEST(ProfanityFilter, OrdinaryNamesInManyLanguagesPass) {
         "Phil", "Phoebe", "Ralph", "Vivek", "Yusuf", "Siobhan", "Xochitl", "Ngozi", "Chukwuemeka", "Kaur",
         "Dhruv", "Oluwaseun", "Mohammed", "Aaliyah", "Star Miner", "Ace Pilot 7", "Wankhede", "Pornchai",
         "Analise", "Shittu", "Hitchcock", "Cummings", "Dickinson", "Fukushima", "Assefa", "Buckfast", "Puckett",
+        "Phuc Khanh", "Kim Phuc", "Phuc Kim", "Fu Kang", "Fuu Chen", "Bich Hoa", "Ana L", "Ho Re", "Jo Bitner",
+        "Dil Dora",
         "Алексей", "Ольга Петрова", "王伟", "さくら", "김민준", "محمد", "Δημήτρης", "नेहा", "José", "Zoë", "Łukasz",
         "Søren"})
     EXPECT_FALSE(ProfanityFilter::ContainsProfanity(name)) << name;
