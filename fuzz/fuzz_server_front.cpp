@@ -17,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "fuzz/fuzz_check.h"
 #include "game/events/shared/events_config.h"
+#include "game/events/shared/mode_descriptor.h"
 #include "server/settings/remote_config.h"
 #include "services/store/product_catalogue.h"
 #include "fuzz/fuzz_quiet_log.h"
@@ -158,8 +159,8 @@ void EventScheduleFile(std::string_view text) {
     ORV_FUZZ_CHECK(rewards.size() <= kMaxRewardsPerBand);
     for (const Reward& r : rewards) ORV_FUZZ_CHECK(r.amount > 0 && r.amount <= kMaxRewardAmount);
   };
-  for (std::size_t i = 0; i < c->modes.size(); ++i) {
-    const auto id = static_cast<EventModeId>(i);
+  for (const ModeDescriptor& d : ModeDescriptors::All()) {
+    const EventModeId id = d.id;
     const ModeConfig& m = c->Of(id);
     for (const RankBand& b : m.bands) bounded(b.rewards);
     for (const auto& [league, ranges] : m.league_rewards)
