@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,16 +31,31 @@ using namespace orv;
 constexpr std::size_t kClientMostBody = 1024;
 
 int Connect(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<std::uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    if (fd >= 0) ::close(fd);
-    return -1;
+  // Thousands of inputs a second leave the closed connections' ports waiting out TIME_WAIT, and a
+  // fast run can use up the local port range: then connect from another loopback address, whose
+  // ports are its own.
+  for (std::uint32_t source = 0; source < 64; ++source) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    if (source > 0) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + source);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        ::close(fd);
+        continue;
+      }
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    if (error != EADDRNOTAVAIL && error != EADDRINUSE) return -1;
   }
-  return fd;
+  return -1;
 }
 
 void WriteAll(int fd, std::string_view bytes) {

@@ -662,10 +662,17 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
   }
   if (!had_file) return opened;
 
-  if (!IsDamage(impl->open_error)) {
+  const bool file_read =
+      IsDamage(impl->open_error) ||
+      ReadOnly(path, vfs, impl->values, [](sqlite3* db, PreferenceValues& v) { return Impl::LoadFrom(db, v); });
+  // A plain error with no fault of the device behind it, on a file that does not read even read-only
+  // (a header of a format the library does not know, a schema it cannot parse), is damage too:
+  // waiting for it would keep every save out for good.
+  const bool unreadable = (impl->open_error & 0xff) == SQLITE_ERROR && !file_read;
+  if (!IsDamage(impl->open_error) && !unreadable) {
     // Not damage: the file stays where it is. Play goes on over what can be read of it, and the
     // writer opens the file at each attempt until its saves land.
-    impl->file_read = ReadOnly(path, vfs, impl->values, [](sqlite3* db, PreferenceValues& v) { return Impl::LoadFrom(db, v); });
+    impl->file_read = file_read;
     impl->last_failed = true;
     impl->last_error = impl->open_error;
     impl->last_errno = impl->open_errno;

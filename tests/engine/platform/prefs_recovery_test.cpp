@@ -200,6 +200,12 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
          return [] {};
        },
        true, false, F::None},
+      {"a schema format the library does not know (a plain error, unreadable even read-only)",
+       [](const std::string& path) {
+         Overwrite(path, 44, 4);
+         return [] {};
+       },
+       true, false, F::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
