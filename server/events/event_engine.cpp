@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "engine/platform/log.h"
-#include "game/events/shared/leaderboard_identity.h"
 #include "server/http/body_json.h"
+#include "wire/events/leaderboard_identity.h"
 
 namespace orv::server {
 namespace {

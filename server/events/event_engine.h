@@ -12,8 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
 #include "server/core/server_clock.h"
 #include "server/events/bucket_rows.h"
 #include "server/events/event_seat_store.h"
@@ -21,6 +19,8 @@
 #include "server/events/mode_extras.h"
 #include "server/http/functions.h"
 #include "server/storage/storage.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
 
 namespace orv::server {
 

@@ -3,7 +3,7 @@
 // magnitude to spare, standing further on for each time warp (the shop's products at their built-in
 // hours) the account bought; its stage is the cells a client can buy (the seat's capacity bounds
 // them further).
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

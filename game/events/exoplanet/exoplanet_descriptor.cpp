@@ -2,7 +2,7 @@
 // covers its fastest measured run (orv-event-rates, docs/server-api.md) with half an order of
 // magnitude to spare, standing further on for each time warp the account bought; its stage is the
 // system's planets.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -1,7 +1,7 @@
 // The solar event's server-facing descriptor and its line-up entry. Its score bound is the lines
 // that cover its fastest measured run (orv-event-rates, docs/server-api.md) with half an order of
 // magnitude to spare; its stage is the run's stop, bounded by the run's content.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

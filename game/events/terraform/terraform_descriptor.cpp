@@ -1,7 +1,7 @@
 // The terraform event's server-facing descriptor and its line-up entry. Its bound is the line that
 // covers its fastest measured run (orv-event-rates, docs/server-api.md) with half an order of
 // magnitude to spare; its stage is the run's planet.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -2,7 +2,7 @@
 #include "game/events/framework/config_file.h"
 #include "tests/support/shipped_bands.h"
 
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/dyson_wire.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
+#include "wire/events/dyson_wire.h"
 
 namespace orv::events {
 namespace {
