@@ -88,6 +88,9 @@ class EventEngine {
   // mode's time warps the account bought that this window's run takes.
   std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member,
                            std::int64_t since_ms) const;
+  // How many orders of magnitude the bound of `member` stands higher for the mode's gem packs the
+  // account bought that this window's run takes (0 for a mode without).
+  double PackLift(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member, std::int64_t since_ms) const;
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
   // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.

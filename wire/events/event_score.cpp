@@ -69,7 +69,7 @@ double ScoreRules::Ceiling(std::int64_t since_ms, std::int64_t now_ms, const Eve
   const double from = growth.from_progress ? std::max(0.0, Measure(progress)) : 0.0;
   double lowest = (growth.first_slack >= 0 ? growth.first_slack : growth.slack) + growth.per_hour * hours;
   for (const GrowthLine& line : growth.lines) lowest = std::min(lowest, line.start + line.per_hour * hours);
-  return from + lowest;
+  return from + lowest + std::max(0.0, lift);
 }
 
 ScoreVerdict ScoreRules::Judge(const EventScore& next, const EventScore& best, std::int64_t since_ms,

@@ -67,6 +67,9 @@ struct ScoreRules {
   // Levels: the most a score may rise above the best in one report (a first one above 0); 0: no
   // such bound.
   std::int64_t max_step = 0;
+  // Orders of magnitude every line stands higher: what store products bought past those the lines
+  // were measured with can add.
+  double lift = 0;
 
   // The score's form alone: finite, mantissa in [1, 10) with an exponent in range for big numbers,
   // a whole non-negative finite number for points and levels (levels up to max_level).

@@ -50,8 +50,9 @@ struct EventsConfig {
   // The Dyson event's ring and stars (the "dyson" entry's "ring" and "planets").
   DysonRingParams dyson_ring;
   DysonPlanetsParams dyson_planets;
-  // The least time between two granted column claims of one seat ("dyson" "claimSpacingMs").
-  std::int32_t dyson_claim_spacing_ms = 1000;
+  // The least time between two granted column claims of one seat ("dyson" "claimSpacingMs"): under
+  // half the four frames (67 ms) the client's fastest claims leave between them.
+  std::int32_t dyson_claim_spacing_ms = 30;
 
   // The built-in values: every descriptor's defaults, no rewards.
   static EventsConfig Defaults();

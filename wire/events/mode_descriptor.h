@@ -45,6 +45,16 @@ struct WarpProduct {
 };
 inline constexpr std::size_t kMaxWarpProducts = 3;
 
+// Store products that each pay a fixed number of the run's gems (gem packs). The measured lines
+// cover one of each. Runs with K of each were measured too: the gems of one more of each raised the
+// fastest run at most `first_orders` at any time, every further such set's worth at most
+// `further_orders` more.
+struct PackProducts {
+  std::array<const char*, kMaxWarpProducts> ids{};   // null: no product
+  std::array<std::int64_t, kMaxWarpProducts> gems{};  // each one's gems, as the built-in configuration pays
+  double first_orders = 0, further_orders = 0;
+};
+
 struct ModeDescriptor {
   EventModeId id;
   const char* name;        // the schedule file's member and the store's mode column
@@ -65,6 +75,9 @@ struct ModeDescriptor {
   // Its time warps: each verified purchase since the join lets the growth bound stand that many
   // hours further on (the server's events engine).
   std::array<WarpProduct, kMaxWarpProducts> warps;
+  // Its gem packs: the gems of the verified purchases past one of each, in sets of one of each,
+  // let the growth bound stand higher (the server's events engine).
+  PackProducts packs{};
 
   std::string_view Name() const { return name; }
 };
