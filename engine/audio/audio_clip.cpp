@@ -80,11 +80,16 @@ AudioClip Render(std::string name, std::span<const Voice> voices, int sample_rat
   AudioClip clip;
   clip.name = std::move(name);
   clip.sample_rate = sample_rate > 0 ? sample_rate : 44100;
-  for (const Voice& v : voices) AddVoice(v, clip.samples, clip.sample_rate);
-  // Soft limit: transparent below 0.8, then a tanh knee so stacked voices never wrap or clip hard.
-  for (float& s : clip.samples) {
+  // Voices are summed in float; only the limited result is kept.
+  std::vector<float> mixed;
+  for (const Voice& v : voices) AddVoice(v, mixed, clip.sample_rate);
+  clip.samples.resize(mixed.size());
+  for (std::size_t i = 0; i < mixed.size(); ++i) {
+    // Soft limit: transparent below 0.8, then a tanh knee so stacked voices never wrap or clip hard.
+    float s = mixed[i];
     const float m = std::fabs(s);
     if (m > 0.8f) s = std::copysign(0.8f + 0.2f * std::tanh((m - 0.8f) / 0.2f), s);
+    clip.samples[i] = AudioClip::Quantise(s);
   }
   return clip;
 }
@@ -122,8 +127,8 @@ std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate) {
     const double pos = static_cast<double>(i) * step;
     const auto i0 = static_cast<std::size_t>(pos);
     const double frac = pos - static_cast<double>(i0);
-    const float a = clip.samples[std::min(i0, n - 1)];
-    const float b = clip.samples[std::min(i0 + 1, n - 1)];
+    const float a = clip.Sample(std::min(i0, n - 1));
+    const float b = clip.Sample(std::min(i0 + 1, n - 1));
     out[i] = static_cast<float>(a + (b - a) * frac);
   }
   return out;
@@ -131,10 +136,19 @@ std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate) {
 
 void Normalize(AudioClip& clip, float peak) {
   float m = 0.f;
-  for (float s : clip.samples) m = std::max(m, std::fabs(s));
+  for (std::size_t i = 0; i < clip.samples.size(); ++i) m = std::max(m, std::fabs(clip.Sample(i)));
   if (m <= 0.f) return;
   const float k = peak / m;
-  for (float& s : clip.samples) s *= k;
+  for (std::size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = AudioClip::Quantise(clip.Sample(i) * k);
 }
 
 }  // namespace orv::synth
+
+namespace orv {
+
+std::int16_t AudioClip::Quantise(float s) {
+  if (!std::isfinite(s)) return 0;
+  return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f));
+}
+
+}  // namespace orv

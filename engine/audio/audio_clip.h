@@ -1,6 +1,6 @@
 #pragma once
-// Audio clips as mono float samples, and the synthesiser that makes them in code so the game ships
-// without binary sound files.
+// Audio clips as mono 16-bit samples, and the synthesiser that makes them in code so the game
+// ships without binary sound files.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -9,11 +9,18 @@
 
 namespace orv {
 
-// Mono PCM in [-1, 1]. The mixer converts to the device format on first play.
+// Mono 16-bit PCM, full scale 32767. The device takes 16-bit samples, so a clip kept in float
+// would hold twice the memory for nothing the player hears. The mixer converts to the device
+// format on first play.
 struct AudioClip {
   std::string name;
   int sample_rate = 44100;
-  std::vector<float> samples;
+  std::vector<std::int16_t> samples;
+
+  // Sample i in [-1, 1].
+  float Sample(std::size_t i) const { return static_cast<float>(samples[i]) * (1.f / 32767.f); }
+  // A value in [-1, 1] (clamped) as the nearest 16-bit sample, as the device would take it.
+  static std::int16_t Quantise(float s);
 
   float Length() const {
     return sample_rate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sample_rate) : 0.f;

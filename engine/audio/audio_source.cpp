@@ -218,7 +218,7 @@ std::vector<std::int16_t> AudioSystem::DevicePcm(const AudioClip& clip, float pi
   const std::vector<float> mono = synth::Resample(clip, QuantisedPitch(pitch), rate);
   std::vector<std::int16_t> pcm(mono.size() * static_cast<std::size_t>(channels));
   for (std::size_t i = 0; i < mono.size(); ++i) {
-    const auto s = static_cast<Sint16>(std::lround(std::clamp(mono[i], -1.f, 1.f) * 32767.f));
+    const Sint16 s = AudioClip::Quantise(mono[i]);
     for (int k = 0; k < channels; ++k) pcm[i * channels + k] = s;
   }
   return pcm;

@@ -134,7 +134,10 @@ std::string Key(const std::string& kind, std::initializer_list<float> numbers, s
   return k;
 }
 
-SpritePtr MakeSprite(const std::string& key, const std::function<PixelImage()>& draw, float border_px = 0.f) {
+// `gpu_only`: a look nothing packs into an atlas keeps its pixels on the GPU alone once uploaded
+// (read back if the GPU copy is released); the others stay readable so the atlas can copy them.
+SpritePtr MakeSprite(const std::string& key, const std::function<PixelImage()>& draw, float border_px = 0.f,
+                     bool gpu_only = false) {
   auto& cache = Cache().sprites;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   PixelImage img = draw();
@@ -142,6 +145,7 @@ SpritePtr MakeSprite(const std::string& key, const std::function<PixelImage()>& 
   tex->name = key;
   tex->SetWrapMode(WrapMode::Clamp);
   tex->SetFilterMode(FilterMode::Bilinear);
+  if (gpu_only) tex->KeepOnGpuOnly();
   tex->SetPixels32(img.pixels);
   tex->Apply(false, false);
   const Vec4 border = border_px > 0.f ? Vec4(border_px, border_px, border_px, border_px) : Vec4();
@@ -377,7 +381,7 @@ SpritePtr SpriteFactory::Flag(const FlagDesign& d, int width) {
         break;
     }
     return c.Finish(Color::white());
-  });
+  }, 0.f, /*gpu_only=*/true);
 }
 
 SpritePtr SpriteFactory::LinearGradient(int width, int height, const Color& from, const Color& to, bool horizontal) {

@@ -66,7 +66,8 @@ class SpriteFactory {
 
   // Icons in their own colours, multiplied by tint.
   static SpritePtr Icon(IconKind kind, int size, const Color& tint = Color::white());
-  // A 3:2 flag `width` pixels wide.
+  // A 3:2 flag `width` pixels wide. Nothing packs flags, so once uploaded a flag keeps its pixels
+  // on the GPU alone (Texture2D::KeepOnGpuOnly).
   static SpritePtr Flag(const FlagDesign& design, int width = 96);
 
   // The image behind a look without making a texture (tools, tests).

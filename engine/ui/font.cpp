@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/platform/log.h"
 
@@ -291,6 +292,18 @@ void Font::ReservePage() {
   if (pages_.empty()) AddPage();
 }
 
+std::vector<std::uint8_t> Font::TakePagePixels(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return {};
+  AtlasPage& p = pages_[page];
+  p.taken = true;
+  return std::exchange(p.pixels, {});
+}
+
+std::vector<AtlasBlock> Font::TakeBlocks(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return {};
+  return std::exchange(pages_[page].blocks, {});
+}
+
 void Font::ClearDirty(int page) {
   if (page < 0 || page >= static_cast<int>(pages_.size())) return;
   AtlasPage& p = pages_[page];
@@ -305,9 +318,16 @@ void Font::Store(Glyph& g, const std::uint8_t* bitmap, int pitch, int w, int h, 
     return;
   }
   AtlasPage& p = pages_[page];
+  AtlasBlock* block = nullptr;
+  if (p.taken) {
+    block = &p.blocks.emplace_back();
+    *block = {x, y, w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+  }
   for (int row = 0; row < h; ++row) {
     const std::uint8_t* src = bitmap + static_cast<std::ptrdiff_t>(row) * pitch;
-    std::copy(src, src + w, p.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * p.width + x);
+    std::uint8_t* dst = block ? block->pixels.data() + static_cast<std::ptrdiff_t>(row) * w
+                              : p.pixels.data() + static_cast<std::ptrdiff_t>(y + row) * p.width + x;
+    std::copy(src, src + w, dst);
   }
   ++p.version;
   if (!p.dirty()) {

@@ -10,12 +10,22 @@
 
 namespace orv::ui {
 
+// A glyph's field written into a page after the renderer took the page's pixels.
+struct AtlasBlock {
+  int x = 0, y = 0, width = 0, height = 0;  // top-down rows
+  std::vector<std::uint8_t> pixels;         // width * height, row 0 is the top row
+};
+
 // One single-channel atlas page. `version` changes with every glyph written; the dirty box holds
-// the pixels written since the renderer last took them (so it uploads only those).
+// the pixels written since the renderer last took them (so it uploads only those). Until the
+// renderer takes the page (TakePagePixels) the font writes into `pixels`; afterwards the page
+// lives on the GPU alone and each later glyph waits in `blocks` until the renderer takes them.
 struct AtlasPage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // row 0 is the top row
+  std::vector<std::uint8_t> pixels;  // row 0 is the top row; empty once taken
+  std::vector<AtlasBlock> blocks;    // written since the pixels were taken, not yet uploaded
+  bool taken = false;
   std::uint64_t version = 0;
   int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;  // top-down rows; empty: x1 <= x0
   bool dirty() const { return dirty_x1 > dirty_x0 && dirty_y1 > dirty_y0; }
@@ -83,6 +93,10 @@ class Font {
   void ReservePage();
   // The renderer has taken a page's written pixels.
   void ClearDirty(int page);
+  // The renderer holds the page from now on: its pixels are handed over (empty when taken
+  // before) and later glyphs come as blocks (TakeBlocks).
+  std::vector<std::uint8_t> TakePagePixels(int page);
+  std::vector<AtlasBlock> TakeBlocks(int page);
   // Number of glyphs rasterised so far (the atlas is built on demand).
   std::size_t glyph_count() const { return glyphs_.size(); }
 

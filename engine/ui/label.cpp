@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/platform/log.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
@@ -107,45 +108,39 @@ Texture* AtlasTexture(Font* font, int page) {
   if (!font || page < 0 || page >= static_cast<int>(font->pages().size())) return Texture2D::White().get();
   const AtlasPage& p = font->pages()[page];
   AtlasEntry& e = Atlases()[AtlasKey{font->serial(), page}];
-  // The font keeps the page's pixels, so its texture keeps none after an upload: a released
-  // texture (the context went away) takes the whole page again.
+  // The page lives on the GPU alone: the font hands its pixels over at the first upload and its
+  // later glyphs as blocks, and a GPU copy released with the context is read back first.
   bool fresh = !e.texture;
   if (fresh) {
     e.texture = Texture2D::Create(p.width, p.height, TextureFormat::Alpha8, false);
     e.texture->name = font->name() + " atlas " + std::to_string(page);
     e.texture->SetWrapMode(WrapMode::Clamp);
     e.texture->SetFilterMode(FilterMode::Bilinear);
+    e.texture->KeepOnGpuOnly();
     detail::RegisterFontPage(e.texture);
   } else if (e.texture->NeedsImage()) {
+    // Released where it could not be read back: the glyphs written before are gone with it.
+    log::Warn("UI", "Font page '" + e.texture->name + "' lost its image");
     e.texture->Reinitialize(p.width, p.height, false);
-    fresh = true;
   }
   if (fresh || e.version != p.version) {
-    // Only the rows the new glyphs touched are copied and uploaded; a fresh texture takes all.
     // Texture rows run bottom-up, atlas rows top-down.
-    int x0 = 0, y0 = 0, x1 = p.width, y1 = p.height;
-    if (!fresh && p.dirty()) {
-      x0 = p.dirty_x0;
-      y0 = p.dirty_y0;
-      x1 = p.dirty_x1;
-      y1 = p.dirty_y1;
-    }
-    const int w = x1 - x0, h = y1 - y0;
-    if (w > 0 && h > 0) {
-      std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h);
-      for (int row = 0; row < h; ++row) {
-        // Block row 0 is the bottom one: atlas row y1 - 1.
-        const std::uint8_t* src = p.pixels.data() + static_cast<std::size_t>(y1 - 1 - row) * p.width + x0;
-        std::copy_n(src, w, block.data() + static_cast<std::size_t>(row) * w);
-      }
-      const int ty = p.height - y1;
-      if (fresh) {
-        e.texture->SetPixels8(x0, ty, w, h, block);
-        e.texture->Apply(false, /*make_no_longer_readable=*/true);
-      } else {
-        e.texture->UpdateBlock8(x0, ty, w, h, block);
+    auto flipped = [](const std::uint8_t* src, int w, int h) {
+      std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h);
+      for (int row = 0; row < h; ++row)
+        std::copy_n(src + static_cast<std::size_t>(h - 1 - row) * w, w, out.data() + static_cast<std::size_t>(row) * w);
+      return out;
+    };
+    if (!p.taken) {
+      const std::vector<std::uint8_t> whole = font->TakePagePixels(page);
+      if (whole.size() == static_cast<std::size_t>(p.width) * p.height) {
+        e.texture->SetPixels8(0, 0, p.width, p.height, flipped(whole.data(), p.width, p.height));
+        e.texture->Apply(false);
       }
     }
+    for (const AtlasBlock& b : font->TakeBlocks(page))
+      e.texture->UpdateBlock8(b.x, p.height - b.y - b.height, b.width, b.height,
+                              flipped(b.pixels.data(), b.width, b.height));
     font->ClearDirty(page);
     e.version = p.version;
   }

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -307,6 +309,26 @@ TEST(AudioDevice, TheFrameLoopDrivesSourcesOnUnscaledTime) {
   EXPECT_TRUE(src.IsPlaying());
   Time::setTimeScale(1.f);
   Engine::Reset();
+}
+
+// Clips keep 16-bit samples: a value rounds to the sample the device takes, and the device form
+// at the clip's own rate and pitch is the clip's samples on every channel, rounded once.
+TEST(AudioClipSamples, TheDeviceFormAtTheClipsRateIsTheClipsOwnSamples) {
+  const struct {
+    float value;
+    std::int16_t sample;
+  } rounding[] = {{0.f, 0}, {1.f, 32767}, {-1.f, -32767}, {0.5f, 16384}, {3.f, 32767}, {-3.f, -32767},
+                  {std::nanf(""), 0}};
+  for (const auto& r : rounding) EXPECT_EQ(AudioClip::Quantise(r.value), r.sample) << r.value;
+
+  const AudioClip clip = synth::Tone("tone", synth::Wave::Saw, 441.f, 0.05f, 0.9f, {}, 22050);
+  ASSERT_FALSE(clip.samples.empty());
+  const std::vector<std::int16_t> pcm = AudioSystem::DevicePcm(clip, 1.f, 22050, 2);
+  ASSERT_EQ(pcm.size(), clip.samples.size() * 2);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < clip.samples.size(); ++i)
+    differing += (pcm[2 * i] != clip.samples[i]) + (pcm[2 * i + 1] != clip.samples[i]);
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST(AudioDevice, MissingDriverFallsBackToSilence) {

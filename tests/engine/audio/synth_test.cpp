@@ -9,17 +9,18 @@
 namespace orv {
 namespace {
 
-int SignChanges(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+template <class Sample>
+int SignChanges(const std::vector<Sample>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
   to = std::min(to, s.size());
   int n = 0;
   for (std::size_t i = from + 1; i < to; ++i)
-    if ((s[i - 1] < 0.f) != (s[i] < 0.f)) ++n;
+    if ((s[i - 1] < 0) != (s[i] < 0)) ++n;
   return n;
 }
 
-float Peak(const std::vector<float>& s) {
+float Peak(const std::vector<std::int16_t>& s) {
   float m = 0.f;
-  for (float v : s) m = std::max(m, std::fabs(v));
+  for (std::int16_t v : s) m = std::max(m, std::fabs(static_cast<float>(v) / 32767.f));
   return m;
 }
 
@@ -43,7 +44,7 @@ TEST(Synth, TonesHaveTheirLengthAndPitch) {
     EXPECT_NEAR(clip.Length(), c.seconds, 1e-4);
     // Two sign changes per cycle.
     EXPECT_NEAR(SignChanges(clip.samples), 2.f * c.freq * c.seconds, 2.f);
-    EXPECT_LE(Peak(clip.samples), 0.5f + 1e-5f);
+    EXPECT_LE(Peak(clip.samples), 0.5f + 1.f / 32767.f);  // within one 16-bit step
     EXPECT_GT(Peak(clip.samples), 0.45f);
   }
 }
@@ -154,11 +155,11 @@ TEST(ClipRegistry, BuiltInSoundsAreAudibleAndBounded) {
     EXPECT_TRUE(reg.Has(name)) << name;
   // Loops keep their level up to the seam instead of fading out.
   for (std::string_view name : {"weapon.loop.hum", "weapon.loop.saw"}) {
-    const std::vector<float>& s = reg.Get(name)->samples;
+    const std::vector<std::int16_t>& s = reg.Get(name)->samples;
     const std::size_t w = s.size() / 20;
     auto rms = [&](std::size_t from) {
       double e = 0;
-      for (std::size_t i = from; i < from + w; ++i) e += s[i] * s[i];
+      for (std::size_t i = from; i < from + w; ++i) e += static_cast<double>(s[i]) * s[i];
       return std::sqrt(e / w);
     };
     EXPECT_GT(rms(s.size() - w), 0.6 * rms(s.size() / 2)) << name;

@@ -99,6 +99,35 @@ TEST_F(FrameTest, AnAtlasPageLivesOnTheGpuAndSurvivesItsRelease) {
   EXPECT_TRUE(page->Pixels32().empty());  // uploaded whole again, then dropped
 }
 
+// A flag (a factory look nothing packs) keeps no CPU copy once uploaded; a released GPU copy is
+// read back first, so the flag draws the same after the context's objects are made again.
+TEST_F(FrameTest, AFlagLivesOnTheGpuAndSurvivesItsRelease) {
+  FlagDesign design;
+  design.stripes = {Color::red(), Color::blue()};  // red over blue
+  const SpritePtr flag = SpriteFactory::Flag(design, 30);
+  ASSERT_TRUE(flag);
+  auto* tex = dynamic_cast<Texture2D*>(flag->GetTexture().get());
+  ASSERT_NE(tex, nullptr);
+  ASSERT_NE(tex->GpuHandle(), 0u);
+  EXPECT_FALSE(tex->IsReadable());
+  EXPECT_TRUE(tex->Pixels32().empty());
+
+  tex->ReleaseGpu();
+  ASSERT_EQ(tex->Pixels32().size(), 30u * 20u);
+  EXPECT_TRUE(Near(tex->Pixels32()[15 * 30 + 15], kRed));  // rows run bottom-up: row 15 is in the top stripe
+  EXPECT_TRUE(Near(tex->Pixels32()[4 * 30 + 15], kBlue));
+  EXPECT_FALSE(tex->NeedsImage());
+
+  MakeCamera();
+  GameObject* go = GameObject::Create("Flag");
+  go->transform()->setLocalScale({100, 100, 1});  // 100 pixels a unit: 30 x 20 units
+  go->AddComponent<SpriteRenderer>()->SetSprite(flag);
+  Renderer::RenderFrame();
+  EXPECT_TRUE(Near(Pixel(32, 37), kRed));
+  EXPECT_TRUE(Near(Pixel(32, 27), kBlue));
+  EXPECT_TRUE(tex->Pixels32().empty());  // uploaded whole again, then dropped
+}
+
 // Passes reuse a ring of fixed batch buffers: after the ring has grown to the frame's size no
 // frame allocates, and each pass still draws its own geometry (a moving quad lands where it is).
 TEST_F(FrameTest, PassBuffersAreReusedAcrossFrames) {

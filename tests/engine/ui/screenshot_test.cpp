@@ -296,9 +296,10 @@ TEST_F(UiScreenshotTest, AtlasPagesUploadOnlyTheGlyphsAddedSinceTheLastFrame) {
   EXPECT_EQ(page->UploadedBytes() - before, box);
 }
 
-// The font keeps each atlas page's pixels, so the page's texture keeps none once uploaded; when
-// the GPU copy is released (the context going away) the next frame gives the texture the whole
-// page again, and the text draws as before, new glyphs included.
+// An atlas page lives on the GPU alone once uploaded: neither the font nor the texture keeps its
+// pixels, and later glyphs go as blocks. When the GPU copy is released (the context going away)
+// it is read back first, the next frame uploads the whole page again, and the text draws as
+// before, new glyphs included.
 TEST_F(UiScreenshotTest, AtlasPagesKeepNoPixelsOfTheirOwnAndComeBackAfterARelease) {
   fonts::EnsureSystemFonts();
   auto font = Font::Load("release-probe", fonts::Default()->path());
@@ -314,14 +315,18 @@ TEST_F(UiScreenshotTest, AtlasPagesKeepNoPixelsOfTheirOwnAndComeBackAfterAReleas
   ASSERT_NE(page, nullptr);
   EXPECT_FALSE(page->IsReadable());
   EXPECT_TRUE(page->Pixels8().empty());
+  EXPECT_TRUE(font->pages()[0].pixels.empty());
   label->setText("Ores");  // a glyph written straight to the GPU copy
   driver.RunFrames(1);
   EXPECT_TRUE(page->Pixels8().empty());
+  EXPECT_TRUE(font->pages()[0].pixels.empty());
+  EXPECT_TRUE(font->pages()[0].blocks.empty());
   int w = 0, h = 0;
   const auto before = Renderer::ReadScreenPixels(&w, &h);
 
   Renderer::ReleaseGpu();
-  EXPECT_TRUE(page->NeedsImage());
+  EXPECT_FALSE(page->NeedsImage());
+  EXPECT_EQ(page->Pixels8().size(), static_cast<std::size_t>(Font::kPageSize) * Font::kPageSize);
   const std::uint64_t uploaded = page->UploadedBytes();
   driver.RunFrames(1);
   EXPECT_EQ(page->UploadedBytes() - uploaded, static_cast<std::uint64_t>(Font::kPageSize) * Font::kPageSize);

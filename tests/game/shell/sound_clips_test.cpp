@@ -21,10 +21,10 @@ Measure Of(const AudioClip& c) {
   Measure m;
   double e = 0, d = 0;
   for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    const float s = c.samples[i];
+    const float s = c.Sample(i);
     m.peak = std::max(m.peak, std::fabs(s));
     e += s * s;
-    if (i > 0) d += (s - c.samples[i - 1]) * (s - c.samples[i - 1]);
+    if (i > 0) d += (s - c.Sample(i - 1)) * (s - c.Sample(i - 1));
   }
   m.rms = std::sqrt(e / std::max<std::size_t>(1, c.samples.size()));
   m.roughness = e > 0 ? d / e : 0;
@@ -61,10 +61,11 @@ TEST_F(SoundSet, LoopsJoinWithoutAClick) {
     SCOPED_TRACE(std::string(name));
     const AudioClip& c = *registry.Get(name);
     ASSERT_GT(c.samples.size(), 2u);
-    EXPECT_LT(std::fabs(c.samples.front()), 0.01f);
-    const float seam = std::fabs(c.samples.back() - c.samples.front());
+    const std::size_t last = c.samples.size() - 1;
+    EXPECT_LT(std::fabs(c.Sample(0)), 0.01f);
+    const float seam = std::fabs(c.Sample(last) - c.Sample(0));
     float step = 0;
-    for (std::size_t i = 1; i < c.samples.size(); ++i) step = std::max(step, std::fabs(c.samples[i] - c.samples[i - 1]));
+    for (std::size_t i = 1; i < c.samples.size(); ++i) step = std::max(step, std::fabs(c.Sample(i) - c.Sample(i - 1)));
     EXPECT_LE(seam, step * 1.05f + 1e-4f);
   }
 }
@@ -94,7 +95,7 @@ TEST(SoundSetRegistry, RegisteredRecordingsAreKept) {
   AudioClipRegistry r;
   AudioClip recording;
   recording.name = std::string(sound_clips::kClick);
-  recording.samples = {0.1f, 0.2f};
+  recording.samples = {AudioClip::Quantise(0.1f), AudioClip::Quantise(0.2f)};
   r.Add(recording);
   sound_clips::Register(r);
   EXPECT_EQ(r.Get(sound_clips::kClick)->samples.size(), 2u);

@@ -27,7 +27,7 @@ ClipPtr MakeClip(const std::string& name, float seconds = 0.2f) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sample_rate = 1000;
-  c->samples.assign(static_cast<std::size_t>(seconds * 1000), 0.1f);
+  c->samples.assign(static_cast<std::size_t>(seconds * 1000), AudioClip::Quantise(0.1f));
   return c;
 }
 
