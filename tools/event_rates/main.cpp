@@ -68,9 +68,7 @@
 #include "game/seams/planet_completion_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/weapons/ui/pick_hand_model.h"
-#include "game/weapons/ui/unlock_row_model.h"
-#include "game/weapons/ui/weapon_row_model.h"
+#include "game/weapons/ui/weapon_purchases.h"
 #include "game/events/terraform/terraform_economy.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
@@ -632,24 +630,7 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
         }
         bought = cheapest && e.upgrades.TryBuy(*cheapest);
       }
-      if (!driver->IsCompletionRunning()) {
-        if (weapons::UnlockRowModel::Visible() && weapons::UnlockRowModel::ButtonInteractable() &&
-            !weapons::UnlockRowModel::EventSlotsFull()) {
-          weapons::PickHandModel hand(3);
-          if (hand.Bind())
-            for (const auto& card : hand.Cards())
-              if (card.interactable && hand.OnCardTapped(card.kind) == weapons::PickHandModel::Pick::Unlocked) break;
-        }
-        for (;;) {
-          std::optional<AttackKind> pick;
-          BigDouble least;
-          for (const AttackState& a : PlayerData::GetOwnedAttacksOrdered()) {
-            const weapons::WeaponRowModel row(a.Kind);
-            if (row.Affordable() && (!pick || row.NextCost() < least)) pick = a.Kind, least = row.NextCost();
-          }
-          if (!pick || !weapons::WeaponRowModel(*pick).DoUpgrade().bought) break;
-        }
-      }
+      if (!driver->IsCompletionRunning()) weapons::BuyAffordableWeapons();
       step(frame);
       if (clock / 3600 >= kCheckpoints[next] - 1e-9) {
         const BigDouble score = main_run ? PlayerData::CreditsThisPrestige() : solar.Score();
