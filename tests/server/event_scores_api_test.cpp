@@ -340,8 +340,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
   struct Run {
     const char* join;
     const char* submit;
-    std::vector<Point> points;  // a big number's run: `cells` is its stage
-    const char* stage = "";     // a big number's stage member; "" for points
+    std::vector<Point> points;    // a big number's run: `cells` is its stage
+    const char* stage = nullptr;  // a big number's stage member ("" for none); null for points
   };
   // The 72-hour figures are reported before the window (joined an hour after its start) ends.
   const Run runs[] = {
@@ -360,6 +360,10 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
         {12, 22.174, 17}, {24, 22.627, 18}, {48, 22.924, 18}, {70.9, 23.101, 19}}, "planet"},
       {"joinasteroidevent", "submitasteroidscore", {
         {1.0 / 3600, 4.366, 1}, {0.0028, 6.804, 1}, {0.0083, 8.043, 2}, {0.0167, 9.293, 3}, {0.0333, 10.970, 5}, {0.0833, 14.055, 9}, {0.25, 16.565, 14}, {0.5, 17.610, 16}, {1, 18.287, 17}, {2, 18.851, 19}, {3, 19.208, 19}, {6, 19.715, 20}, {12, 20.148, 21}, {24, 20.547, 22}, {48, 20.978, 23}, {64, 21.139, 23}, {66, 21.158, 23}, {68, 21.174, 23}, {70, 21.190, 23}, {70.9, 21.203, 23}}, "field"},
+      // The tournament's fastest experienced account (a big number without a stage); its 24-hour
+      // figure is reported before the window ends.
+      {"jointournament", "submittournamentscore", {
+        {1.0 / 3600, 13.410, 1}, {0.0028, 14.388, 3}, {0.0083, 16.277, 6}, {0.0167, 17.793, 9}, {0.0333, 19.970, 15}, {0.0833, 25.328, 20}, {0.1278, 28.683, 29}, {0.1778, 30.307, 34}, {0.25, 31.146, 38}, {0.5, 32.181, 35}, {0.7, 32.659, 37}, {1, 32.874, 38}, {2, 32.987, 39}, {3, 33.071, 40}, {6, 33.228, 41}, {12, 33.567, 37}, {18, 34.000, 39}, {22.8333, 34.317, 40}}, ""},
       {"joinsolarevent", "submitsolarscore", {
         {1.0 / 3600, 6.585, 1}, {0.0028, 7.302, 2}, {0.0083, 9.887, 3}, {0.0167, 11.436, 4}, {0.0333, 12.900, 6}, {0.0833, 14.190, 8}, {0.25, 15.184, 9}, {0.5, 15.609, 10}, {1, 16.029, 11}, {2, 16.129, 12}, {3, 16.220, 12}, {6, 16.412, 13}, {12, 16.735, 13}, {24, 17.005, 14}, {36, 17.306, 15}, {48, 17.411, 15}, {60, 17.574, 15}, {64, 17.610, 15}, {66, 17.629, 15}, {68, 17.641, 15}, {70, 17.662, 15}, {70.9, 17.676, 15}}, "stop"},
   };
@@ -370,7 +374,7 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
     ASSERT_TRUE(Call(run.join, Json::object(), s).body["success"].get<bool>());
     const std::int64_t joined_ms = server_.now_ms();
     const bool dyson = std::string(run.join) == "joindysonevent";
-    const bool big = *run.stage;
+    const bool big = run.stage != nullptr;
     // The home columns; each column claimed adds four cells, up to both gaps of 64 columns (the
     // cells measured past them are reported as the ring holds them).
     std::int64_t capacity = 24;
@@ -379,7 +383,8 @@ TEST_F(EventScoresApi, EveryModesBoundTakesTheFastestRunAndHoldsAForgedClimb) {
       Json body{{"points", std::floor(std::pow(10.0, orders))}};
       if (big) {
         const double whole = std::floor(orders);
-        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}, {run.stage, cells}};
+        body = Json{{"sm", std::pow(10.0, orders - whole)}, {"se", static_cast<std::int64_t>(whole)}};
+        if (*run.stage) body[run.stage] = cells;
       }
       if (dyson) {
         body["cells"] = std::min(cells, capacity);

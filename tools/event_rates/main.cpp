@@ -13,12 +13,14 @@
 // With warp hours, time warps of that many hours in all (the run's unboosted income in credits,
 // as the store pays them; 86 is one of each of the store's three) are bought at the given time.
 // `modes` is a comma list of dyson, exoplanet, terraform (the default: these three), asteroid
-// (or asteroid-solo, asteroid-fleet: one variant), gates, solar and main (the main game's run, as a
-// fresh account's first run: a reference for the tournament); `frames` the asteroid, solar and main
-// runs' frame times in seconds (default 0.016667,0.033333,0.05,0.1). ORV_SOLAR_GEAR=none or best
-// plays one of the solar variants; ORV_SOLAR_PACKS=K and ORV_ASTEROID_PACKS=K own K of each gem
-// pack instead of one. The shipped configurations of the asteroid, gates, solar and
-// main run are read from the assets folder (ORV_ASSETS, else the checkout's).
+// (or asteroid-solo, asteroid-fleet: one variant), gates, solar, main (the main game's run, as a
+// fresh account's first run) and veteran (the main game's run of an experienced account, in each
+// galaxy of ORV_VETERAN_GALAXIES, a comma list, else 1: the tournament's score); `frames` the
+// asteroid, solar and main runs' frame times in seconds (default 0.016667,0.033333,0.05,0.1).
+// ORV_SOLAR_GEAR=none or best plays one of the solar variants; ORV_SOLAR_PACKS=K and
+// ORV_ASTEROID_PACKS=K own K of each gem pack instead of one. The shipped configurations of the
+// asteroid, gates, solar and main run are read from the assets folder (ORV_ASSETS, else the
+// checkout's).
 //
 // Prints per mode, at checkpoints: hours, log10 of the best score (gates: the level), and the Dyson
 // cells (the exoplanet orbits, the terraform planet, the asteroid field); then for a few hourly
@@ -59,19 +61,30 @@
 #include "game/events/solar/solar_ads.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/features/gameplay_features.h"
+#include "game/drones/drone_config.h"
 #include "game/items/item_catalog.h"
+#include "game/items/item_level_table.h"
+#include "game/items/item_stat_calculator.h"
 #include "game/monetisation/boost_ads.h"
+#include "game/monetisation/store_shop.h"
 #include "game/monetisation/rewarded_offer.h"
 #include "game/mining/run_state.h"
 #include "game/mining/sector_progress.h"
+#include "game/progression/prestige_catalogue.h"
+#include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/satellites/satellite_config.h"
+#include "game/seams/drone_hooks.h"
 #include "game/seams/event_mode_hooks.h"
+#include "game/seams/loadout_hooks.h"
 #include "game/seams/planet_completion_hooks.h"
+#include "game/seams/satellite_hooks.h"
+#include "game/skills/ship_skills.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/weapons/ui/pick_hand_model.h"
-#include "game/weapons/ui/unlock_row_model.h"
-#include "game/weapons/ui/weapon_row_model.h"
+#include "game/supernova/supernova_config.h"
+#include "game/supernova/supernova_system.h"
+#include "game/weapons/ui/weapon_purchases.h"
 #include "game/events/terraform/terraform_economy.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
@@ -492,6 +505,73 @@ void Gates(const std::string& assets, double hours, int played, int planned) {
 }
 
 
+// An experienced account for the main run: what the shipped configurations allow at their top,
+// written into the save the run reads at start. `galaxy` 0 plays a fresh account.
+struct Veteran {
+  std::int32_t galaxy = 0;
+};
+
+// The uncapped prestige upgrades (the credit and damage multipliers) past their authored top.
+constexpr std::int32_t kVeteranUncappedLevel = 100;
+
+// Writes the experienced account's save: every general prestige upgrade at its top (the uncapped
+// ones at kVeteranUncappedLevel), every weapon meta-upgrade bought, every supernova upgrade at its
+// top with the five supernova weapons, every skill owned at the top rarity and equipped, the
+// lifetime credit boost, the account in `galaxy` with every galaxy to it unlocked; and installs
+// the gear's credit profit (the top rarity at level 50 in every slot) and the drones' and
+// satellites' credit bonuses at the catalogues' best (their slots' worth, the drones at the top
+// level). The gear's damage and speed come with PlaySolar's `gear`.
+void SeedVeteran(const std::string& assets, const Veteran& v) {
+  const std::shared_ptr<const PrestigeConfig> prestige = ShippedPrestigeConfig(assets);
+  PlayerDataDto d;
+  d.SaveVersion = PlayerData::kCurrentSaveVersion;
+  for (const auto& u : prestige->GeneralUpgrades) d.PrestigeUpgradeLevels.push_back(u.Uncapped ? kVeteranUncappedLevel : u.MaxLevel);
+  d.PrestigeUpgradeUnlockCount = static_cast<std::int32_t>(prestige->GeneralUpgrades.size());
+  for (const auto& w : prestige->WeaponUpgrades)
+    d.WeaponUpgradeStates.push_back({static_cast<AttackKind>(w.Weapon), static_cast<std::int32_t>(w.Upgrades.size())});
+  d.WeaponMetaUnlockCount = static_cast<std::int32_t>(prestige->WeaponUpgrades.size());
+  static const SupernovaConfig supernova_config;
+  d.SupernovaCount = 1;
+  for (const auto& u : supernova_config.GeneralUpgrades) d.SupernovaUpgradeLevels.push_back(u.MaxLevel);
+  for (const auto& w : supernova_config.Weapons) d.SupernovaWeaponsUnlocked.push_back(static_cast<std::int32_t>(w.Weapon));
+  for (std::int32_t k = 0; k < kSkillKindCount; ++k) {
+    d.SkillStates.push_back({static_cast<SkillKind>(k), true, Rarity::Ultimate, 1});
+    d.EquippedSkills.push_back(k);
+  }
+  d.OnboardingStage = static_cast<std::int32_t>(OnboardingStage::Completed);
+  d.HasLifetimeCreditBoost = true;
+  Prefs().SetString(PlayerData::kKey, ToJsonText(d));
+  for (std::int32_t g = 2; g <= v.galaxy; ++g) run::SectorProgress::UnlockGalaxy(g);
+  if (v.galaxy > 1) run::SectorProgress::TravelTo(v.galaxy);
+  PlayerData::DropCache();
+  PlayerData::EnsureLoaded();
+  SupernovaSystem::Config = &supernova_config;
+  SupernovaSystem::Install();
+  InstallWeaponMeta(assets);
+  skills::ShipSkills::Install(assets);
+  // The gear's main stat (credit profit) at the top rarity and level in each slot.
+  const float items = kInventoryItemTypeCount * items::ItemStatCalculator::GetMiningProfit(items::kRarityCount - 1, 50);
+  static HookHandles held;
+  held += InventoryItemStatCalculator::MiningProfitBonusHandler.Install([items] { return items; });
+  const drones::DroneConfig drones = drones::LoadDroneConfig(assets);
+  std::vector<float> drone_percent;
+  for (const drones::DroneDefinition& def : drones.Drones) drone_percent.push_back(drones.GetCreditMultPercent(&def, drones.MaxLevel));
+  std::sort(drone_percent.rbegin(), drone_percent.rend());
+  float drone_total = 0;
+  for (std::size_t i = 0; i < drone_percent.size() && i < static_cast<std::size_t>(drones.SlotCount); ++i) drone_total += drone_percent[i];
+  held += DroneHooks::CreditMultPercentHandler.Install([drone_total] { return drone_total; });
+  const satellites::SatelliteConfig satellites = satellites::LoadSatelliteConfig(assets);
+  std::vector<float> satellite_percent;
+  for (const auto& def : satellites.Data().Satellites) satellite_percent.push_back(def.CreditMultPercent);
+  std::sort(satellite_percent.rbegin(), satellite_percent.rend());
+  float satellite_total = 0;
+  for (std::size_t i = 0; i < satellite_percent.size() && static_cast<int>(i) < satellites.SlotCount(); ++i)
+    satellite_total += satellite_percent[i];
+  held += SatelliteHooks::CreditMultPercentHandler.Install([satellite_total] { return satellite_total; });
+  std::fprintf(stderr, "veteran, galaxy %d: gear +%.0f %%, drones +%.0f %%, satellites +%.0f %% credits\n", v.galaxy, items,
+               drone_total, satellite_total);
+}
+
 // The solar run is played on the main run's driver in a scene of its own, as the gameplay scene
 // holds it (its feature list's solar entry, the shipped run and solar configurations, a fixed
 // seed): the ship flies the stop's planet and its weapons break cells frame by frame, a cleared
@@ -512,8 +592,9 @@ struct SolarPacks {
   double at_hours = 0;
 };
 
+// With `main_run`, the main game's run outside the event (see Main).
 std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear, bool main_run = false,
-                              const SolarPacks& packs = {}) {
+                              const SolarPacks& packs = {}, Veteran veteran = {}) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   EngineRandom::InitState(7);
   Balance::ResetToDefaults();
@@ -543,9 +624,10 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
     for (std::size_t t = 0; t < damage.size(); ++t) d += damage[t], m += move[t];
     InventoryStats::DamageMultiplier = 1 + d / 100;
     InventoryStats::MoveSpeedMultiplier = 1 + m / 100;
-    std::fprintf(stderr, "solar: gear x%.2f damage, x%.2f movement speed\n", InventoryStats::DamageMultiplier,
-                 InventoryStats::MoveSpeedMultiplier);
+    std::fprintf(stderr, "%s: gear x%.2f damage, x%.2f movement speed\n", main_run ? "main" : "solar",
+                 InventoryStats::DamageMultiplier, InventoryStats::MoveSpeedMultiplier);
   }
+  if (veteran.galaxy > 0) SeedVeteran(assets, veteran);
   run::PlanetCompletionHooks::ShowPopup = nullptr;
   run::PlanetCompletionHooks::GrantReward = nullptr;
   run::PlanetCompletionHooks::MainScreenCovered = nullptr;
@@ -650,24 +732,14 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
         }
         bought = cheapest && e.upgrades.TryBuy(*cheapest);
       }
-      if (!driver->IsCompletionRunning()) {
-        if (weapons::UnlockRowModel::Visible() && weapons::UnlockRowModel::ButtonInteractable() &&
-            !weapons::UnlockRowModel::EventSlotsFull()) {
-          weapons::PickHandModel hand(3);
-          if (hand.Bind())
-            for (const auto& card : hand.Cards())
-              if (card.interactable && hand.OnCardTapped(card.kind) == weapons::PickHandModel::Pick::Unlocked) break;
-        }
-        for (;;) {
-          std::optional<AttackKind> pick;
-          BigDouble least;
-          for (const AttackState& a : PlayerData::GetOwnedAttacksOrdered()) {
-            const weapons::WeaponRowModel row(a.Kind);
-            if (row.Affordable() && (!pick || row.NextCost() < least)) pick = a.Kind, least = row.NextCost();
-          }
-          if (!pick || !weapons::WeaponRowModel(*pick).DoUpgrade().bought) break;
-        }
+      if (veteran.galaxy > 0) {
+        // Both gem boosts kept running (the account's gems pay them), every skill cast when ready.
+        for (const monetisation::ShopBooster& b : {monetisation::StoreShop::Boost2, monetisation::StoreShop::Boost5})
+          if (!PlayerData::RunningBoost(b.source)) PlayerData::GrantTimedCreditBoost(b.multiplier, b.seconds, b.source);
+        if (run::ShipView* ship = driver->Ship())
+          for (int k = 0; k < static_cast<int>(ship->Logic().Skills().size()); ++k) ship->Logic().TryActivateSkill(k);
       }
+      if (!driver->IsCompletionRunning()) weapons::BuyAffordableWeapons();
       step(frame);
       if (clock / 3600 >= kCheckpoints[next] - 1e-9) {
         const BigDouble score = main_run ? PlayerData::CreditsThisPrestige() : solar.Score();
@@ -753,21 +825,25 @@ void Solar(const std::string& assets, const std::string& gear, const std::vector
   std::printf("    most: %.3f\n", most);
 }
 
-// The main game's run as a fresh account plays it, on the same driver outside the event: the
-// credits of its first prestige run (the tournament's score is the most credits one run earns),
-// every weapon unlock and level bought the moment it pays, the ad boost always at its ladder's
-// top, the rewarded offer taken whenever due (credits). No prestige, skill, item, drone,
-// satellite or supernova: a fresh account's first run, not a veteran's.
-void Main(const std::string& assets, const std::vector<double>& frames, double hours) {
+// The main game's run on the same driver outside the event: the credits of one prestige run (the
+// tournament's score is the most credits one run earns), every weapon unlock and level bought the
+// moment it pays, the ad boost always at its ladder's top, the rewarded offer taken whenever due
+// (credits). Without galaxies, a fresh account's first run; with them, the experienced account of
+// SeedVeteran in each galaxy, the best kept at every checkpoint.
+void Main(const std::string& assets, const std::vector<double>& frames, const std::vector<std::int32_t>& galaxies,
+          double hours) {
   std::vector<Sample> best;
-  for (double frame : frames) {
-    const std::vector<Sample> run = InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, false, true); });
-    std::printf("main run at a frame of %.4f s:", frame);
-    for (const Sample& s : run) std::printf(" %.3f", s.orders);
-    std::printf("\n");
-    Keep(best, run);
-  }
-  Report("main run (a fresh account's first run)", "planet", best);
+  for (std::int32_t galaxy : galaxies)
+    for (double frame : frames) {
+      const std::vector<Sample> run =
+          InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, galaxy > 0, true, {}, Veteran{galaxy}); });
+      std::printf("main run%s at a frame of %.4f s:", galaxy > 0 ? (" of the experienced account in galaxy " + std::to_string(galaxy)).c_str() : "", frame);
+      for (const Sample& s : run) std::printf(" %.3f", s.orders);
+      std::printf("\n");
+      Keep(best, run);
+    }
+  Report(galaxies == std::vector<std::int32_t>{0} ? "main run (a fresh account's first run)" : "main run (the experienced account)",
+         "planet", best);
 }
 
 }  // namespace
@@ -794,7 +870,17 @@ int main(int argc, char** argv) {
   if (wanted("exoplanet")) events::PlayIdle<events::ExoplanetMode>(warps, hours, step);
   if (wanted("terraform")) events::Terraform(assets, hours, step);
   if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
-  if (wanted("main")) events::Main(assets, frames, hours);
+  if (wanted("main")) events::Main(assets, frames, {0}, hours);
+  if (wanted("veteran")) {
+    // ORV_VETERAN_GALAXIES: the galaxies played (a comma list), else 1.
+    std::vector<std::int32_t> galaxies;
+    for (std::string list = std::getenv("ORV_VETERAN_GALAXIES") ? std::getenv("ORV_VETERAN_GALAXIES") : "1"; !list.empty();) {
+      const std::size_t comma = list.find(',');
+      galaxies.push_back(std::clamp(std::atoi(list.substr(0, comma).c_str()), 1, 10000));
+      list = comma == std::string::npos ? "" : list.substr(comma + 1);
+    }
+    events::Main(assets, frames, galaxies, hours);
+  }
   if (wanted("solar"))
     events::Solar(assets, std::getenv("ORV_SOLAR_GEAR") ? std::getenv("ORV_SOLAR_GEAR") : "", frames, hours,
                   {std::getenv("ORV_SOLAR_PACKS") ? std::max(1LL, std::atoll(std::getenv("ORV_SOLAR_PACKS"))) : 1,

@@ -21,9 +21,7 @@
 #include "game/mining/sector_progress.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
-#include "game/weapons/ui/pick_hand_model.h"
-#include "game/weapons/ui/unlock_row_model.h"
-#include "game/weapons/ui/weapon_row_model.h"
+#include "game/weapons/ui/weapon_purchases.h"
 #include "tests/game/run/driver_fixture.h"
 
 namespace orv::test {
@@ -143,29 +141,7 @@ class Player {
       cost += PrestigeUpgrades::SummonCost();
     return cost;
   }
-  static void BuyWeapons() {
-    if (weapons::UnlockRowModel::Visible() && weapons::UnlockRowModel::ButtonInteractable() &&
-        !weapons::UnlockRowModel::EventSlotsFull()) {
-      weapons::PickHandModel hand(3);
-      if (hand.Bind())
-        for (const auto& card : hand.Cards())
-          if (card.interactable && hand.OnCardTapped(card.kind) == weapons::PickHandModel::Pick::Unlocked) break;
-    }
-    // The cheapest affordable level first, as long as any is affordable.
-    for (;;) {
-      std::optional<AttackKind> pick;
-      BigDouble best;
-      for (const AttackState& a : PlayerData::GetOwnedAttacksOrdered()) {
-        weapons::WeaponRowModel row(a.Kind);
-        if (!row.Affordable()) continue;
-        if (!pick || row.NextCost() < best) {
-          pick = a.Kind;
-          best = row.NextCost();
-        }
-      }
-      if (!pick || !weapons::WeaponRowModel(*pick).DoUpgrade().bought) return;
-    }
-  }
+  static void BuyWeapons() { weapons::BuyAffordableWeapons(); }
   void ClaimQuests() {
     if (!OnboardingController::IsQuestButtonVisible()) return;
     for (const std::string& id : QuestSystem::TodayDailyTaskIds())
