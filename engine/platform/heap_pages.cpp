@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -52,7 +53,7 @@ bool Advise(std::uintptr_t begin, std::uintptr_t end) {
 }  // namespace
 
 HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
-  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0};
+  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0, {}};
   const HeapSpan span = FindHeapSpan(ReadSelfSmaps());
   // No heap, or one glibc does not grow with brk: nothing to follow.
   if (span.begin == 0 || HeapEnd() < span.end) return {};
@@ -75,23 +76,49 @@ HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
   }
   g_heap_begin = span.begin;
   g_advised_end = span.end;
-  KeepHeapHugePages();
-  return {true, g_advised_end - g_heap_begin, 0};
+  const HeapSpan grown = KeepHeapHugePages();
+  return {true, g_advised_end - g_heap_begin, 0, grown};
 }
 
-void KeepHeapHugePages() {
-  if (g_heap_begin == 0) return;
+HeapSpan KeepHeapHugePages() {
+  if (g_heap_begin == 0) return {};
   const std::uintptr_t end = HeapEnd();
   // A trim shrinks the heap; what grows back is a new mapping again.
   if (end < g_advised_end) g_advised_end = end < g_heap_begin ? g_heap_begin : end;
-  if (end <= g_advised_end) return;
-  if (Advise(g_advised_end, end)) g_advised_end = end;
+  if (end <= g_advised_end) return {};
+  if (!Advise(g_advised_end, end)) return {};
+  const HeapSpan grown{g_advised_end, end};
+  g_advised_end = end;
+  return grown;
+}
+
+bool PopulateHeapSpan(HeapSpan span) {
+#ifdef MADV_POPULATE_WRITE
+  // A huge page at a time: the call holds the address space's lock while it faults, and a
+  // mapping change on the main thread waits for it.
+  constexpr std::uintptr_t kChunk = 2u << 20;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::uintptr_t at = span.begin & ~(page - 1);
+  while (at < span.end) {
+    // The heap may have been trimmed meanwhile: never past its end as it stands.
+    const std::uintptr_t top = std::min(HeapEnd() & ~(page - 1), span.end);
+    if (at >= top) return false;
+    const std::uintptr_t next = std::min((at + kChunk) & ~(kChunk - 1), top);
+    if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0) return false;
+    at = next;
+  }
+  return true;
+#else
+  (void)span;
+  return false;
+#endif
 }
 
 #else
 
 HeapPagesReport AdviseHeapHugePages(std::size_t) { return {}; }
-void KeepHeapHugePages() {}
+HeapSpan KeepHeapHugePages() { return {}; }
+bool PopulateHeapSpan(HeapSpan) { return false; }
 
 #endif
 

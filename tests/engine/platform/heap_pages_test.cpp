@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +132,48 @@ TEST(HeapPagesLive, TheHeapKeepsTheAdviceAsItGrowsAndItsMemoryStillWorks) {
   EXPECT_TRUE(AdviseHeapHugePages().advised);
   KeepHeapHugePages();
   ExpectHeapAdvised("after freeing");
+}
+
+// Pages of [begin, end) not resident, by mincore.
+std::size_t PagesNotResident(HeapSpan span) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = span.begin & ~(page - 1);
+  std::vector<unsigned char> in((span.end - begin + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(begin), span.end - begin, in.data()) != 0) return in.size();
+  std::size_t missing = 0;
+  for (unsigned char c : in) missing += (c & 1) ? 0 : 1;
+  return missing;
+}
+
+TEST(HeapPagesLive, WhatTheHeapGrewByIsFaultedInWithItsContentsKept) {
+  if (FindHeapSpan(ReadSelfSmaps()).begin == 0) GTEST_SKIP() << "no brk heap (another allocator)";
+  const HeapPagesReport report = AdviseHeapHugePages(4u << 20);
+  if (!report.advised) GTEST_SKIP() << "no transparent huge pages here (errno " << report.error << ")";
+  KeepHeapHugePages();  // what earlier tests grew
+  // Blocks each written at their two ends only, so most of the growth stays untouched.
+  std::vector<char*> blocks;
+  HeapSpan grown;
+  for (int i = 0; i < 400 && grown.empty(); ++i) {
+    char* b = static_cast<char*>(std::malloc(64 * 1024));
+    ASSERT_NE(b, nullptr);
+    b[0] = b[64 * 1024 - 1] = static_cast<char>(i + 1);
+    blocks.push_back(b);
+    grown = KeepHeapHugePages();
+  }
+  ASSERT_FALSE(grown.empty()) << "the heap never grew";
+  EXPECT_TRUE(KeepHeapHugePages().empty());  // told once
+  const std::size_t before = PagesNotResident(grown);
+  EXPECT_GT(before, 0u) << "the growth was already resident";
+  if (!PopulateHeapSpan(grown)) GTEST_SKIP() << "this kernel cannot populate (before Linux 5.14)";
+  EXPECT_EQ(PagesNotResident(grown), 0u) << "of " << (grown.end - grown.begin) << " bytes";
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i][0], static_cast<char>(i + 1));
+    EXPECT_EQ(blocks[i][64 * 1024 - 1], static_cast<char>(i + 1));
+  }
+  for (char* b : blocks) std::free(b);
+  // Beyond the heap's end nothing is touched.
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  EXPECT_FALSE(PopulateHeapSpan({end + (64u << 20), end + (66u << 20)}));
 }
 
 }  // namespace
