@@ -1,6 +1,7 @@
 #include "engine/platform/heap_pages.h"
 
 #include "engine/platform/code_pages.h"
+#include "engine/platform/task.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +15,11 @@
 #endif
 
 namespace orv::platform {
+
+void KeepHeapHugePagesPopulated() {
+  if (const HeapSpan grown = KeepHeapHugePages(); !grown.empty())
+    detail::RunOnWorkerPool([grown] { PopulateHeapSpan(grown); });
+}
 
 HeapSpan FindHeapSpan(std::string_view smaps) {
   HeapSpan span;

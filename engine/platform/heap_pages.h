@@ -42,6 +42,10 @@ HeapSpan KeepHeapHugePages();
 // (before Linux 5.14) or the span left the heap.
 bool PopulateHeapSpan(HeapSpan span);
 
+// What a program does after each frame: KeepHeapHugePages, with what it newly advised populated
+// on a worker thread of the shared pool.
+void KeepHeapHugePagesPopulated();
+
 // The span of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may show as several
 // adjacent mappings), or begin == end == 0 where there is none.
 HeapSpan FindHeapSpan(std::string_view smaps);

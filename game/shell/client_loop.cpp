@@ -58,8 +58,7 @@ ClientLoopEnd RunClientLoop(const ClientLoop& loop) {
     }
     // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them),
     // faulted in on a worker so that no later frame clears a huge page where it first writes.
-    if (const platform::HeapSpan grown = platform::KeepHeapHugePages(); !grown.empty())
-      detail::RunOnWorkerPool([grown] { platform::PopulateHeapSpan(grown); });
+    platform::KeepHeapHugePagesPopulated();
     if (done) {
       reached_end = true;
       break;
