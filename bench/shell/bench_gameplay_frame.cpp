@@ -201,11 +201,11 @@ std::string PathOf(Transform* t) {
 
 using bench::CacheEvictor;
 
-// The client asks for huge pages under its heap first thing in main (its first reserve faulted in
-// soon after); the frames measured here run on the same pages.
+// The client asks for huge pages under its heap first thing in main (the cushion above its top
+// faulted in from the first frame); the frames measured here run on the same pages.
 [[maybe_unused]] const bool kHeapPagesAdvised = [] {
   const orv::platform::HeapPagesReport r = orv::platform::AdviseHeapHugePages();
-  orv::platform::PopulateHeapSpan(r.grown);
+  orv::platform::PopulateHeapAhead();
   return r.advised;
 }();
 

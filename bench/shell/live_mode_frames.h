@@ -154,10 +154,10 @@ inline void LiveSteady(benchmark::State& state, const char* scenario, events::Ev
 
 // Registers Entry, Simulation and Submission for the mode's live scenario.
 inline bool RegisterLiveModeBenchmarks(const char* scenario, events::EventModeId mode) {
-  // The first reserve faulted in as the client's start has it done.
+  // The cushion above the heap's top faulted in, as the client's first frame has it done.
   [[maybe_unused]] static const bool advised = [] {
     const platform::HeapPagesReport r = platform::AdviseHeapHugePages();
-    platform::PopulateHeapSpan(r.grown);
+    platform::PopulateHeapAhead();
     return r.advised;
   }();
   benchmark::RegisterBenchmark("BM_Entry", [=](benchmark::State& s) { LiveEntry(s, scenario, mode); })

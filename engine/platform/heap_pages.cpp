@@ -9,17 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #endif
 
 namespace orv::platform {
-
-void KeepHeapHugePagesPopulated() {
-  if (const HeapSpan grown = KeepHeapHugePages(); !grown.empty())
-    detail::RunOnWorkerPool([grown] { PopulateHeapSpan(grown); });
-}
 
 HeapSpan FindHeapSpan(std::string_view smaps) {
   HeapSpan span;
@@ -59,7 +55,7 @@ bool Advise(std::uintptr_t begin, std::uintptr_t end) {
 }  // namespace
 
 HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
-  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0, {}};
+  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0};
   const HeapSpan span = FindHeapSpan(ReadSelfSmaps());
   // No heap, or one glibc does not grow with brk: nothing to follow.
   if (span.begin == 0 || HeapEnd() < span.end) return {};
@@ -82,8 +78,8 @@ HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
   }
   g_heap_begin = span.begin;
   g_advised_end = span.end;
-  const HeapSpan grown = KeepHeapHugePages();
-  return {true, g_advised_end - g_heap_begin, 0, grown};
+  KeepHeapHugePages();
+  return {true, g_advised_end - g_heap_begin, 0};
 }
 
 HeapSpan KeepHeapHugePages() {
@@ -120,11 +116,40 @@ bool PopulateHeapSpan(HeapSpan span) {
 #endif
 }
 
+bool PopulateHeapAhead(std::size_t bytes) {
+  const std::uintptr_t end = HeapEnd();
+  // keepcost is the size of the main heap's top chunk: the free space above everything in use.
+  const std::size_t free_top = mallinfo2().keepcost;
+  if (g_heap_begin == 0 || free_top == 0 || free_top > end - g_heap_begin) return false;
+  const std::uintptr_t used_top = end - free_top;
+  return PopulateHeapSpan({used_top, std::min(end, used_top + bytes)});
+}
+
+namespace {
+std::atomic<bool> g_populating{false};
+}  // namespace
+
+void KeepHeapHugePagesPopulated() {
+  // A frame's allocations stay well inside the cushion; a few frames between renewals keep the
+  // allocator's lock, which the worker takes to read the top, out of most frames.
+  constexpr unsigned kFramesBetween = 4;
+  static unsigned frames = 0;
+  const bool grew = !KeepHeapHugePages().empty();
+  if (g_heap_begin == 0 || (!grew && frames++ % kFramesBetween != 0)) return;
+  if (g_populating.exchange(true)) return;
+  detail::RunOnWorkerPool([] {
+    PopulateHeapAhead();
+    g_populating = false;
+  });
+}
+
 #else
 
 HeapPagesReport AdviseHeapHugePages(std::size_t) { return {}; }
 HeapSpan KeepHeapHugePages() { return {}; }
 bool PopulateHeapSpan(HeapSpan) { return false; }
+bool PopulateHeapAhead(std::size_t) { return false; }
+void KeepHeapHugePagesPopulated() {}
 
 #endif
 

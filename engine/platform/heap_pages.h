@@ -21,7 +21,6 @@ struct HeapPagesReport {
   bool advised = false;  // the kernel took the advice
   std::size_t heap_bytes = 0;  // the heap's span advised, reserve included
   int error = 0;               // errno of a refused advice
-  HeapSpan grown;              // the reserve the first call grew the heap by, not yet touched
 };
 
 // Asks for huge pages on the brk heap and makes it grow in steps of `step_bytes`, so that most
@@ -42,8 +41,15 @@ HeapSpan KeepHeapHugePages();
 // (before Linux 5.14) or the span left the heap.
 bool PopulateHeapSpan(HeapSpan span);
 
-// What a program does after each frame: KeepHeapHugePages, with what it newly advised populated
-// on a worker thread of the shared pool.
+// Populates (PopulateHeapSpan) the `bytes` of heap right above its used top, where the next
+// allocations land: a cushion, so that the whole free reserve is not made resident. For a worker
+// thread (it reads the allocator's figures under its lock); false where nothing was populated.
+inline constexpr std::size_t kHeapCushionBytes = 4u << 20;
+bool PopulateHeapAhead(std::size_t bytes = kHeapCushionBytes);
+
+// What a program does after each frame: KeepHeapHugePages, and, when the heap grew and every few
+// frames, the cushion above its used top renewed on a worker thread of the shared pool (one
+// renewal at a time). Main thread, after AdviseHeapHugePages; nothing without it.
 void KeepHeapHugePagesPopulated();
 
 // The span of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may show as several

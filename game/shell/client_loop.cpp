@@ -57,7 +57,8 @@ ClientLoopEnd RunClientLoop(const ClientLoop& loop) {
                        std::chrono::duration<double>(Clock::now() - now).count());
     }
     // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them),
-    // faulted in on a worker so that no later frame clears a huge page where it first writes.
+    // and the heap right above its used top is faulted in on a worker, so no frame clears a huge
+    // page where it first writes.
     platform::KeepHeapHugePagesPopulated();
     if (done) {
       reached_end = true;

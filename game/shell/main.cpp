@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 #endif
   // Huge pages under the heap: each frame starts on cold caches and TLB, and its few thousand
   // lines of scene and draw data then share a few TLB entries instead of one per 4 KiB page.
-  const orv::platform::HeapPagesReport heap_pages = orv::platform::AdviseHeapHugePages();
+  orv::platform::AdviseHeapHugePages();
   orv::Loc::ForceInvariantCulture();
   const orv::ParsedOptions parsed = orv::ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
@@ -181,9 +181,6 @@ int main(int argc, char** argv) {
   // Work first reaches the pool from inside frames (the next planet's cells, a cloud save's
   // encoding): its threads start here instead.
   orv::detail::StartWorkerPool();
-  // The heap's first reserve, faulted in off the main thread like each later growth.
-  if (const orv::platform::HeapSpan grown = heap_pages.grown; !grown.empty())
-    orv::detail::RunOnWorkerPool([grown] { orv::platform::PopulateHeapSpan(grown); });
 
   const std::string data_dir = scenario ? DataDir() + "/scenarios/" + scenario->name : DataDir();
   const bool store_opened = OpenPrefs(data_dir, scenario != nullptr, scenario == nullptr);
