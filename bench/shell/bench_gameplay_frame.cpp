@@ -201,9 +201,13 @@ std::string PathOf(Transform* t) {
 
 using bench::CacheEvictor;
 
-// The client asks for huge pages under its heap first thing in main; the frames measured here
-// run on the same pages.
-[[maybe_unused]] const bool kHeapPagesAdvised = orv::platform::AdviseHeapHugePages().advised;
+// The client asks for huge pages under its heap first thing in main (the cushion above its top
+// faulted in from the first frame); the frames measured here run on the same pages.
+[[maybe_unused]] const bool kHeapPagesAdvised = [] {
+  const orv::platform::HeapPagesReport r = orv::platform::AdviseHeapHugePages();
+  orv::platform::PopulateHeapAhead();
+  return r.advised;
+}();
 
 int ColdFrames(int fallback) {
   const char* v = getenv("ORV_BENCH_COLD_FRAMES");
@@ -320,7 +324,7 @@ void BM_SimulationCold(benchmark::State& state) {
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
     cells.AfterFrame();
-    orv::platform::KeepHeapHugePages();  // as the client does after each frame
+    orv::platform::KeepHeapHugePagesPopulated();  // as the client does after each frame
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();
   }
   if (!RunIsUp(state)) return;
@@ -364,7 +368,7 @@ void BM_SubmissionCold(benchmark::State& state) {
     state.SetIterationTime(cpu);
     samples.push_back(cpu);
     cells.AfterFrame();
-    orv::platform::KeepHeapHugePages();
+    orv::platform::KeepHeapHugePagesPopulated();
     if (camera_samples.size() < per_camera.size()) camera_samples.resize(per_camera.size());
     for (std::size_t i = 0; i < per_camera.size(); ++i) camera_samples[i].push_back(per_camera[i]);
     if (samples.size() % 600 == 0) scene.KeepOnLargestPlanet();

@@ -45,7 +45,7 @@ inline void LiveReport(benchmark::State& state, const std::vector<double>& sampl
 
 // The client asks for huge pages under its heap first thing in main, and keeps them after each
 // frame; the frames measured here run on the same pages.
-inline void AfterLiveFrame() { platform::KeepHeapHugePages(); }
+inline void AfterLiveFrame() { platform::KeepHeapHugePagesPopulated(); }
 
 // What a client frame starts on: the caches the GL work left (CacheEvictor), on whichever core the
 // main thread wakes on after presenting (it sleeps several times a frame while the rasterizer
@@ -154,7 +154,12 @@ inline void LiveSteady(benchmark::State& state, const char* scenario, events::Ev
 
 // Registers Entry, Simulation and Submission for the mode's live scenario.
 inline bool RegisterLiveModeBenchmarks(const char* scenario, events::EventModeId mode) {
-  [[maybe_unused]] static const bool advised = platform::AdviseHeapHugePages().advised;
+  // The cushion above the heap's top faulted in, as the client's first frame has it done.
+  [[maybe_unused]] static const bool advised = [] {
+    const platform::HeapPagesReport r = platform::AdviseHeapHugePages();
+    platform::PopulateHeapAhead();
+    return r.advised;
+  }();
   benchmark::RegisterBenchmark("BM_Entry", [=](benchmark::State& s) { LiveEntry(s, scenario, mode); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)

@@ -1,12 +1,15 @@
 #include "engine/platform/heap_pages.h"
 
 #include "engine/platform/code_pages.h"
+#include "engine/platform/task.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -79,19 +82,74 @@ HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
   return {true, g_advised_end - g_heap_begin, 0};
 }
 
-void KeepHeapHugePages() {
-  if (g_heap_begin == 0) return;
+HeapSpan KeepHeapHugePages() {
+  if (g_heap_begin == 0) return {};
   const std::uintptr_t end = HeapEnd();
   // A trim shrinks the heap; what grows back is a new mapping again.
   if (end < g_advised_end) g_advised_end = end < g_heap_begin ? g_heap_begin : end;
-  if (end <= g_advised_end) return;
-  if (Advise(g_advised_end, end)) g_advised_end = end;
+  if (end <= g_advised_end) return {};
+  if (!Advise(g_advised_end, end)) return {};
+  const HeapSpan grown{g_advised_end, end};
+  g_advised_end = end;
+  return grown;
+}
+
+bool PopulateHeapSpan(HeapSpan span) {
+#ifdef MADV_POPULATE_WRITE
+  // A huge page at a time: the call holds the address space's lock while it faults, and a
+  // mapping change on the main thread waits for it.
+  constexpr std::uintptr_t kChunk = 2u << 20;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  std::uintptr_t at = span.begin & ~(page - 1);
+  while (at < span.end) {
+    // The heap may have been trimmed meanwhile: never past its end as it stands.
+    const std::uintptr_t top = std::min(HeapEnd() & ~(page - 1), span.end);
+    if (at >= top) return false;
+    const std::uintptr_t next = std::min((at + kChunk) & ~(kChunk - 1), top);
+    if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0) return false;
+    at = next;
+  }
+  return true;
+#else
+  (void)span;
+  return false;
+#endif
+}
+
+bool PopulateHeapAhead(std::size_t bytes) {
+  const std::uintptr_t end = HeapEnd();
+  // keepcost is the size of the main heap's top chunk: the free space above everything in use.
+  const std::size_t free_top = mallinfo2().keepcost;
+  if (g_heap_begin == 0 || free_top == 0 || free_top > end - g_heap_begin) return false;
+  const std::uintptr_t used_top = end - free_top;
+  return PopulateHeapSpan({used_top, std::min(end, used_top + bytes)});
+}
+
+namespace {
+std::atomic<bool> g_populating{false};
+}  // namespace
+
+void KeepHeapHugePagesPopulated() {
+  // A frame's allocations stay well inside the cushion; a few frames between renewals keep the
+  // allocator's lock, which the worker takes to read the top, out of most frames.
+  constexpr unsigned kFramesBetween = 4;
+  static unsigned frames = 0;
+  const bool grew = !KeepHeapHugePages().empty();
+  if (g_heap_begin == 0 || (!grew && frames++ % kFramesBetween != 0)) return;
+  if (g_populating.exchange(true)) return;
+  detail::RunOnWorkerPool([] {
+    PopulateHeapAhead();
+    g_populating = false;
+  });
 }
 
 #else
 
 HeapPagesReport AdviseHeapHugePages(std::size_t) { return {}; }
-void KeepHeapHugePages() {}
+HeapSpan KeepHeapHugePages() { return {}; }
+bool PopulateHeapSpan(HeapSpan) { return false; }
+bool PopulateHeapAhead(std::size_t) { return false; }
+void KeepHeapHugePagesPopulated() {}
 
 #endif
 

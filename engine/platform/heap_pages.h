@@ -11,6 +11,12 @@
 
 namespace orv::platform {
 
+// Addresses [begin, end).
+struct HeapSpan {
+  std::uintptr_t begin = 0, end = 0;
+  bool empty() const { return end <= begin; }
+};
+
 struct HeapPagesReport {
   bool advised = false;  // the kernel took the advice
   std::size_t heap_bytes = 0;  // the heap's span advised, reserve included
@@ -24,14 +30,30 @@ struct HeapPagesReport {
 HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes = 8u << 20);
 
 // Renews the advice over what the heap grew by since the last call: one comparison when it has
-// not grown. Call once a frame from the thread that called AdviseHeapHugePages.
-void KeepHeapHugePages();
+// not grown. Call once a frame from the thread that called AdviseHeapHugePages. Answers the span
+// newly advised (empty when the heap did not grow or was never advised).
+HeapSpan KeepHeapHugePages();
 
-// The span [begin, end) of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may
-// show as several adjacent mappings), or begin == end == 0 where there is none.
-struct HeapSpan {
-  std::uintptr_t begin = 0, end = 0;
-};
+// Faults the span's pages in as a write would, leaving what they hold, so that the heap's first
+// write there later finds them mapped: a huge page's first fault clears 2 MiB in the kernel, which
+// took 4 ms here, longer than a frame. For a worker thread, over heap the main thread may already
+// be using; the span is clipped to the heap's end as it goes. False where the kernel cannot
+// (before Linux 5.14) or the span left the heap.
+bool PopulateHeapSpan(HeapSpan span);
+
+// Populates (PopulateHeapSpan) the `bytes` of heap right above its used top, where the next
+// allocations land: a cushion, so that the whole free reserve is not made resident. For a worker
+// thread (it reads the allocator's figures under its lock); false where nothing was populated.
+inline constexpr std::size_t kHeapCushionBytes = 4u << 20;
+bool PopulateHeapAhead(std::size_t bytes = kHeapCushionBytes);
+
+// What a program does after each frame: KeepHeapHugePages, and, when the heap grew and every few
+// frames, the cushion above its used top renewed on a worker thread of the shared pool (one
+// renewal at a time). Main thread, after AdviseHeapHugePages; nothing without it.
+void KeepHeapHugePagesPopulated();
+
+// The span of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may show as several
+// adjacent mappings), or begin == end == 0 where there is none.
 HeapSpan FindHeapSpan(std::string_view smaps);
 
 }  // namespace orv::platform

@@ -56,8 +56,10 @@ ClientLoopEnd RunClientLoop(const ClientLoop& loop) {
       loop.after_frame(clock::ThreadCpuSeconds() - present_cpu,
                        std::chrono::duration<double>(Clock::now() - now).count());
     }
-    // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them).
-    platform::KeepHeapHugePages();
+    // What the heap grew by this frame keeps its huge pages (nothing unless main asked for them),
+    // and the heap right above its used top is faulted in on a worker, so no frame clears a huge
+    // page where it first writes.
+    platform::KeepHeapHugePagesPopulated();
     if (done) {
       reached_end = true;
       break;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +133,61 @@ TEST(HeapPagesLive, TheHeapKeepsTheAdviceAsItGrowsAndItsMemoryStillWorks) {
   EXPECT_TRUE(AdviseHeapHugePages().advised);
   KeepHeapHugePages();
   ExpectHeapAdvised("after freeing");
+}
+
+// Pages of [begin, end) not resident, by mincore.
+std::size_t PagesNotResident(HeapSpan span) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = span.begin & ~(page - 1);
+  std::vector<unsigned char> in((span.end - begin + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(begin), span.end - begin, in.data()) != 0) return in.size();
+  std::size_t missing = 0;
+  for (unsigned char c : in) missing += (c & 1) ? 0 : 1;
+  return missing;
+}
+
+TEST(HeapPagesLive, TheCushionAboveTheUsedTopIsFaultedInWithTheHeapsContentsKept) {
+  if (FindHeapSpan(ReadSelfSmaps()).begin == 0) GTEST_SKIP() << "no brk heap (another allocator)";
+  const HeapPagesReport report = AdviseHeapHugePages(4u << 20);
+  if (!report.advised) GTEST_SKIP() << "no transparent huge pages here (errno " << report.error << ")";
+  // Blocks each written at their two ends only, so most of the growth stays untouched.
+  std::vector<char*> blocks;
+  HeapSpan grown;
+  KeepHeapHugePages();  // what earlier tests grew
+  for (int i = 0; i < 400 && grown.empty(); ++i) {
+    char* b = static_cast<char*>(std::malloc(64 * 1024));
+    ASSERT_NE(b, nullptr);
+    b[0] = b[64 * 1024 - 1] = static_cast<char>(i + 1);
+    blocks.push_back(b);
+    grown = KeepHeapHugePages();
+  }
+  ASSERT_FALSE(grown.empty()) << "the heap never grew";
+  EXPECT_TRUE(KeepHeapHugePages().empty());  // told once
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::size_t free_top = mallinfo2().keepcost;
+  if (free_top == 0 || free_top > end) GTEST_SKIP() << "the allocator tells no free top of the brk heap";
+  const std::uintptr_t used_top = end - free_top;
+  constexpr std::size_t kCushion = 1u << 20;
+  ASSERT_GE(end - used_top, 3 * kCushion) << "the reserve is smaller than the step";
+  const HeapSpan cushion{used_top, used_top + kCushion};
+  // From the huge page boundary after the cushion: what populating it may not round up to.
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const HeapSpan beyond{(used_top + kCushion + kHuge - 1) & ~(kHuge - 1), end};
+  const std::size_t beyond_pages = (beyond.end - beyond.begin) / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  EXPECT_GT(PagesNotResident(cushion), 0u) << "the cushion was already resident";
+  if (!PopulateHeapAhead(kCushion)) GTEST_SKIP() << "this kernel cannot populate (before Linux 5.14)";
+  EXPECT_EQ(PagesNotResident(cushion), 0u);
+  // The rest of the free reserve stays out of memory.
+  if (!beyond.empty()) {
+    EXPECT_EQ(PagesNotResident(beyond), beyond_pages);
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i][0], static_cast<char>(i + 1));
+    EXPECT_EQ(blocks[i][64 * 1024 - 1], static_cast<char>(i + 1));
+  }
+  for (char* b : blocks) std::free(b);
+  // Beyond the heap's end nothing is touched.
+  EXPECT_FALSE(PopulateHeapSpan({end + (64u << 20), end + (66u << 20)}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace orv::events {
 namespace {
@@ -32,11 +33,54 @@ const std::uint8_t DysonMeshKit::kGlowProfile[32] = {255, 255, 177, 154, 123, 98
                                                      42,  38,  33,  29,  25,  21, 18, 15, 12, 10, 8,
                                                      6,   5,   3,   2,   2,   1,  1,  0,  0,  0};
 
+namespace {
+
+// What the last kit destroyed leaves for the next one. Main thread, like the scenes.
+struct KeptLists {
+  std::vector<Vec3> verts;
+  std::vector<Color32> colors;
+  std::vector<Vec2> uvs;
+  std::vector<std::int32_t> tris;
+  std::vector<Vec3> points;
+  std::vector<float> along;
+};
+
+KeptLists& Kept() {
+  // Never destroyed: a kit may still end during the program's exit.
+  static KeptLists* kept = new KeptLists;
+  return *kept;
+}
+
+template <class T>
+void Give(std::vector<T>& from, std::vector<T>& to) {
+  from.clear();
+  if (from.capacity() > to.capacity()) std::swap(from, to);
+}
+
+}  // namespace
+
 DysonMeshKit::DysonMeshKit() {
+  KeptLists& k = Kept();
+  verts_.swap(k.verts);
+  colors_.swap(k.colors);
+  uvs_.swap(k.uvs);
+  tris_.swap(k.tris);
+  points_.swap(k.points);
+  along_.swap(k.along);
   verts_.reserve(8192);
   colors_.reserve(8192);
   uvs_.reserve(8192);
   tris_.reserve(12288);
+}
+
+DysonMeshKit::~DysonMeshKit() {
+  KeptLists& k = Kept();
+  Give(verts_, k.verts);
+  Give(colors_, k.colors);
+  Give(uvs_, k.uvs);
+  Give(tris_, k.tris);
+  Give(points_, k.points);
+  Give(along_, k.along);
 }
 
 float DysonMeshKit::AngleOfColumn(float column) const {

@@ -25,7 +25,12 @@ class DysonMeshKit {
   static constexpr int kMaxCircleSegments = 16384;
   static constexpr float kGlowHalfWidth = 0.5f;
 
+  // A kit takes the lists the last one left (emptied, their capacity kept), so the ring's first
+  // build at an entry grows nothing: growing them from empty each time was most of that build.
   DysonMeshKit();
+  ~DysonMeshKit();
+  DysonMeshKit(const DysonMeshKit&) = delete;
+  DysonMeshKit& operator=(const DysonMeshKit&) = delete;
   // The ring's column count the column coordinates refer to (at least 1).
   void SetColumns(std::int32_t columns) { columns_ = columns < 1 ? 1 : columns; }
   std::int32_t Columns() const { return columns_; }

@@ -57,6 +57,34 @@ TEST(DysonMeshKit, ColoursGlowTextureAndShapes) {
   EXPECT_NEAR(kit.AngleOfColumn(1), 0, 1e-6);
 }
 
+TEST(DysonMeshKit, TheNextKitStartsEmptyOnTheListsTheLastOneGrew) {
+  std::size_t grown = 0;
+  {
+    DysonMeshKit kit;
+    kit.SetColumns(16384);
+    kit.AddCircle(10, Color::white());
+    kit.AddCircle(12, Color::white());
+    kit.points().assign(8, Vec3{1, 0, 0});
+    kit.along().assign(9, 0.5f);
+    kit.AddGlowLoop(0, Color::white());  // leaves a uv stream behind, never applied
+    grown = kit.verts().capacity();
+    ASSERT_GT(grown, 8192u * 4);
+  }
+  DysonMeshKit next;
+  EXPECT_GE(next.verts().capacity(), grown);
+  EXPECT_EQ(next.VertexCount(), 0);
+  EXPECT_TRUE(next.colors().empty());
+  EXPECT_TRUE(next.tris().empty());
+  EXPECT_TRUE(next.uvs().empty());  // a stale uv stream would be applied to the next mesh
+  EXPECT_TRUE(next.points().empty());
+  EXPECT_TRUE(next.along().empty());
+  // Two kits alive at once each have lists of their own.
+  DysonMeshKit other;
+  other.AddQuad({0, 0, 0}, 1, Color32{1, 2, 3, 4});
+  EXPECT_EQ(next.VertexCount(), 0);
+  EXPECT_EQ(other.VertexCount(), 4);
+}
+
 TEST(DysonMeshKit, MitresStayFiniteAndCapped) {
   struct Case {
     const char* what;
