@@ -3,17 +3,20 @@
 // gameplay scene (HUD, tab bar, overlay) and walks into the mode through the HUD's button and the
 // entry popup, through the engine's tick without GL. Each mode's benchmark program registers the
 // three cases with RegisterLiveModeBenchmarks; every figure is main-thread CPU, as `--frame-stats`:
-//   Entry       from the scenario's first frame to five seconds inside the mode, unpaced; the
+//   Entry       from the scenario's first frame to five seconds inside the mode, unpaced, each
+//               frame on caches emptied and on the next core (EntryFrameStart); the
 //               costliest frame (tick and submission) from frame 4 on, which frame it was, its two
 //               halves, and the frame the mode was entered at
 //   Simulation  one tick a frame inside the mode, from just after the entry on (30 s of frames),
-//               each frame starting as the client's does (ClientFrameStart)
+//               paced at 60 a second, each frame starting as the client's does (ClientFrameStart)
 //   Submission  every camera's pass recorded into a DrawRecorder right after such a tick
 // Counters p50_ms, p99_ms and max_ms are over the measured frames (Entry: over its runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sched.h>
 
@@ -47,17 +50,50 @@ inline void LiveReport(benchmark::State& state, const std::vector<double>& sampl
 // frame; the frames measured here run on the same pages.
 inline void AfterLiveFrame() { platform::KeepHeapHugePagesPopulated(); }
 
-// What a client frame starts on: the caches the GL work left (CacheEvictor), on whichever core the
-// main thread wakes on after presenting (it sleeps several times a frame while the rasterizer
-// threads draw, and comes back on another core every two or three frames). Each frame here
-// starts on the next core; on caches emptied alone, the same tick costs half the client's.
+// What a client frame starts on: the client paces itself to 60 frames a second, so its main thread
+// sleeps until the next frame falls due and wakes on caches other work has used; it comes back on
+// another core every two or three frames (it also sleeps while the driver's rasterizer threads
+// draw). Each frame here starts on the next 1/60 s, and every third one on the next core. Emptying
+// the whole cache before each frame and moving every frame instead put these figures at about
+// twice the paced client's.
 class ClientFrameStart {
  public:
-  ClientFrameStart() { sched_getaffinity(0, sizeof allowed_, &allowed_); }
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kFramesPerCore = 3;
+  ClientFrameStart() : due_(Clock::now()) { sched_getaffinity(0, sizeof allowed_, &allowed_); }
   ~ClientFrameStart() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
   ClientFrameStart(const ClientFrameStart&) = delete;
   ClientFrameStart& operator=(const ClientFrameStart&) = delete;
-  bool ok() const { return evictor_.ok(); }
+  void Begin() {
+    due_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    std::this_thread::sleep_until(due_);
+    if (++frames_ % kFramesPerCore != 0) return;
+    for (int i = 0; i < CPU_SETSIZE; ++i) {
+      cpu_ = (cpu_ + 1) % CPU_SETSIZE;
+      if (!CPU_ISSET(cpu_, &allowed_)) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu_, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      return;
+    }
+  }
+
+ private:
+  Clock::time_point due_;
+  cpu_set_t allowed_{};
+  int cpu_ = 0;
+  int frames_ = 0;
+};
+
+// The entry's frames, unpaced: each starts on caches emptied (as after the GL work of a frame
+// that built textures and meshes) and on the next core.
+class EntryFrameStart {
+ public:
+  EntryFrameStart() { sched_getaffinity(0, sizeof allowed_, &allowed_); }
+  ~EntryFrameStart() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
+  EntryFrameStart(const EntryFrameStart&) = delete;
+  EntryFrameStart& operator=(const EntryFrameStart&) = delete;
   void Begin() {
     evictor_.Evict();
     for (int i = 0; i < CPU_SETSIZE; ++i) {
@@ -85,7 +121,7 @@ inline void LiveEntry(benchmark::State& state, const char* scenario, events::Eve
       state.SkipWithError("no such scenario (are the scenarios linked?)");
       return;
     }
-    ClientFrameStart start;
+    EntryFrameStart start;
     double max_cpu = 0, max_tick = 0;
     int max_at = -1, entered = -1;
     for (int frame = 0; frame < kLiveEntryFrames; ++frame) {
@@ -131,10 +167,6 @@ inline void LiveSteady(benchmark::State& state, const char* scenario, events::Ev
     return;
   }
   ClientFrameStart start;
-  if (!start.ok()) {
-    state.SkipWithError("no memory for the buffer that empties the caches");
-    return;
-  }
   std::vector<double> samples;
   for (auto _ : state) {
     start.Begin();
