@@ -106,20 +106,20 @@ EventScreens TournamentScreens::Of(Tournament& t) {
 
 HookHandles TournamentScreens::InstallTemplates(gameui::GamePopupController& popups) {
   HookHandles held;
-  held += popups.Install(kJoinPopup, EventJoinPopup::MakeTemplate());
-  held += popups.Install(kBoardPopup, EventBoardPopup::MakeTemplate());
-  held += popups.Install(kClaimPopup, EventClaimPopup::MakeTemplate());
-  held += popups.Install(kRewardsPopup, EventRewardsPopup::MakeTemplate());
+  held += popups.Install(kJoinPopup, EventJoinPopup::MakeTemplate(EventModeId::Tournament));
+  held += popups.Install(kBoardPopup, EventBoardPopup::MakeTemplate(EventModeId::Tournament));
+  held += popups.Install(kClaimPopup, EventClaimPopup::MakeTemplate(EventModeId::Tournament));
+  held += popups.Install(kRewardsPopup, EventRewardsPopup::MakeTemplate(EventModeId::Tournament));
   return held;
 }
 
 void TournamentScreens::Install(Tournament& tournament, gameui::GamePopupController* popups) {
   EventScreens::Register(Of(tournament));
   if (!popups) return;
-  popups->InstallKept(kJoinPopup, EventJoinPopup::MakeTemplate());
-  popups->InstallKept(kBoardPopup, EventBoardPopup::MakeTemplate());
-  popups->InstallKept(kClaimPopup, EventClaimPopup::MakeTemplate());
-  popups->InstallKept(kRewardsPopup, EventRewardsPopup::MakeTemplate());
+  popups->InstallKept(kJoinPopup, EventJoinPopup::MakeTemplate(EventModeId::Tournament));
+  popups->InstallKept(kBoardPopup, EventBoardPopup::MakeTemplate(EventModeId::Tournament));
+  popups->InstallKept(kClaimPopup, EventClaimPopup::MakeTemplate(EventModeId::Tournament));
+  popups->InstallKept(kRewardsPopup, EventRewardsPopup::MakeTemplate(EventModeId::Tournament));
 }
 
 }  // namespace orv::events
