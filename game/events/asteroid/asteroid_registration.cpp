@@ -70,8 +70,7 @@ const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid:
                                                             .placement = asteroid::kRewardedOfferAd}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
-                                       {.name = "asteroid",
-                                        .layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event5,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,
