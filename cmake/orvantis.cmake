@@ -141,7 +141,7 @@ function(orv_link_scenarios target)
 endfunction()
 
 # orv_saved_keys(SOURCES ...): a folder's saved-key registrations (files defining a
-# SavedKeyRegistration, game/state/save_payload.h). They need nothing but the payload library, so
+# SavedKeyRegistration, wire/save/save_payload.h). They need nothing but the payload library, so
 # every program that reads the registry links them all: the client, the server, tests, benchmarks
 # and fuzzers.
 function(orv_saved_keys)
@@ -154,7 +154,7 @@ function(orv_link_saved_keys target)
 endfunction()
 
 # orv_mode_descriptors(SOURCES ...): an event mode's server-facing descriptor and line-up tokens
-# (files defining a ModeDescriptorRegistration, game/events/shared/mode_descriptor.h). Shared with
+# (files defining a ModeDescriptorRegistration, wire/events/mode_descriptor.h). Shared with
 # the server, so every program that reads the modes links them all, as it links the saved keys.
 function(orv_mode_descriptors)
   cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})

@@ -8,7 +8,7 @@
 #include "game/events/framework/event_system.h"
 #include "game/events/framework/event_view_model.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 namespace orv::fuzzing {
 namespace {

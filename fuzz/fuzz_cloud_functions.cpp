@@ -14,7 +14,7 @@
 #include "engine/platform/utf.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 #include "server/cloudsave/cloud_save.h"
 #include "server/cloudsave/payload_check.h"
 #include "fuzz/fuzz_server_stores.h"

@@ -34,7 +34,7 @@
 #include "game/events/terraform/terraform_config.h"
 #include "game/progression/onboarding/onboarding_controller.h"
 #include "game/ui/widgets/reward_fly.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 #include "game/items/chest_config.h"
 #include "game/items/item_catalog.h"
 #include "game/progression/prestige_catalogue.h"

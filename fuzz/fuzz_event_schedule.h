@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "game/events/shared/event_schedule.h"
-#include "game/events/shared/events_config.h"
 #include "tests/server/event_test_schedule.h"
+#include "wire/events/event_schedule.h"
+#include "wire/events/events_config.h"
 
 namespace orv::fuzz {
 

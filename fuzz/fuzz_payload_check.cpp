@@ -8,8 +8,8 @@
 
 #include "engine/platform/codec.h"
 #include "fuzz/fuzz_check.h"
-#include "game/state/save_payload.h"
 #include "server/cloudsave/payload_check.h"
+#include "wire/save/save_payload.h"
 
 namespace {
 

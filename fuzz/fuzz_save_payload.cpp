@@ -10,7 +10,7 @@
 #include "engine/platform/codec.h"
 #include "engine/platform/utf.h"
 #include "fuzz/fuzz_check.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace {
 

@@ -21,10 +21,7 @@
 #include "fuzz/fuzz_event_schedule.h"
 #include "fuzz/fuzz_quiet_log.h"
 #include "fuzz/fuzz_server_stores.h"
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
-#include "game/events/shared/mode_descriptor.h"
-#include "game/state/cloud_save_wire.h"
+#include "wire/save/cloud_save_wire.h"
 #include "server/cloudsave/cloud_save.h"
 #include "server/core/rate_limiter.h"
 #include "server/events/event_engine.h"
@@ -32,6 +29,9 @@
 #include "server/http/functions.h"
 #include "server/profile/profile_store.h"
 #include "server/settings/settings.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "game/mining/planet_generator.h"
 #include "game/mining/run_state.h"
 #include "game/satellites/satellite_save.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/shell/settings_record.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"

@@ -10,9 +10,6 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_event_schedule.h"
 #include "fuzz/fuzz_server_stores.h"
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "server/auth/account_store.h"
 #include "server/events/event_engine.h"
 #include "server/events/event_store.h"
@@ -25,6 +22,9 @@
 #include "server/storage/storage.h"
 #include "services/store/product_catalogue.h"
 #include "services/store/store_receipt.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::fuzzing {
 namespace {

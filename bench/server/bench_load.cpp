@@ -27,7 +27,7 @@
 
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 #include "bench/server/bench_payloads.h"
 #include "server/analytics/analytics_intake.h"
 #include "server/analytics/analytics_store.h"
@@ -38,8 +38,8 @@
 #include "server/game_server.h"
 #include "server/storage/postgres_database.h"
 #include "server/storage/sqlite_database.h"
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
 
 namespace orv::server {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/platform/codec.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 

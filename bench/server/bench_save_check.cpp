@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/platform/codec.h"
-#include "game/state/cloud_save_wire.h"
-#include "game/state/save_payload.h"
+#include "wire/save/cloud_save_wire.h"
+#include "wire/save/save_payload.h"
 #include "server/cloudsave/payload_check.h"
 #include "bench/server/bench_payloads.h"
 

@@ -11,8 +11,8 @@
 
 #include "engine/platform/codec.h"
 #include "engine/platform/log.h"
-#include "game/state/save_payload.h"
 #include "server/game_server.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

@@ -21,7 +21,7 @@
 #include "bench/shell/scenario_scene.h"
 #include "engine/platform/heap_pages.h"
 #include "game/run/views/planet_mining_setup.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::bench {
 

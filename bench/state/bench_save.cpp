@@ -14,7 +14,7 @@
 #include "game/mining/player_ship.h"
 #include "game/mining/run_state.h"
 #include "game/state/local_save.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 #include "game/state/player_data.h"
 #include "tests/support/temp_dir.h"
 

@@ -165,19 +165,6 @@ Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParen
 
 void Canvas::MarkLayoutDirty() { rootCanvas()->layout_dirty_ = true; }
 
-void Canvas::MarkLayoutRootDirty(RectTransform* root) {
-  Canvas* top = rootCanvas();
-  if (top->layout_dirty_ || !root) return;
-  if (root->layout_root_queued_ && root->layout_root_owner_ == top) return;
-  if (root->gameObject() == top->gameObject()) {
-    top->layout_dirty_ = true;
-    return;
-  }
-  root->layout_root_queued_ = true;
-  root->layout_root_owner_ = top;
-  top->dirty_roots_.emplace_back(root);
-}
-
 void Canvas::FitRoot() {
   if (!isRootCanvas()) return;
   RectTransform* rt = RectTransform::On(gameObject());

@@ -96,8 +96,6 @@ class Canvas final : public CanvasBase {
 
   // A layout pass over the whole tree runs before the next use.
   void MarkLayoutDirty();
-  // Only the subtree under `root` (a layout root: no layout group above it) is laid out again.
-  void MarkLayoutRootDirty(RectTransform* root) override;
   bool layoutDirty() const { return layout_dirty_ || !dirty_roots_.empty(); }
   // Fits the root rectangle and runs a pending layout pass now.
   void UpdateNow();
@@ -132,8 +130,6 @@ class Canvas final : public CanvasBase {
   RenderMode mode_ = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> camera_;
   bool override_sorting_ = false;
-  bool layout_dirty_ = true;
-  std::vector<Ref<RectTransform>> dirty_roots_;
   int last_drawn_ = 0;
   Vec2 fitted_size_{-1, -1};
   detail::KeptWalk kept_;

@@ -17,6 +17,31 @@ CanvasBase* CanvasBase::Over(const GameObject* go) {
   return nullptr;
 }
 
+CanvasBase* CanvasBase::Top() {
+  CanvasBase* top = this;
+  for (Transform* p = transform()->parent(); p; p = top->transform()->parent()) {
+    CanvasBase* above = Over(p->gameObject());
+    if (!above) break;
+    top = above;
+  }
+  return top;
+}
+
+// ---- layout queue -------------------------------------------------------------------------------
+
+void CanvasBase::MarkLayoutRootDirty(RectTransform* root) {
+  CanvasBase* top = Top();
+  if (top->layout_dirty_ || !root) return;
+  if (root->layout_root_queued_ && root->layout_root_owner_ == top) return;
+  if (root->gameObject() == top->gameObject()) {
+    top->layout_dirty_ = true;
+    return;
+  }
+  root->layout_root_queued_ = true;
+  root->layout_root_owner_ = top;
+  top->dirty_roots_.emplace_back(root);
+}
+
 // ---- groups and masks ---------------------------------------------------------------------------
 
 namespace {

@@ -20,10 +20,16 @@ class CanvasBase : public RendererComponent {
   // The nearest canvas among `go` and its ancestors, inactive ones included.
   static CanvasBase* Over(const GameObject* go);
   // Only the subtree under `root` (a layout root: no layout group above it) is laid out again.
-  virtual void MarkLayoutRootDirty(RectTransform* root) = 0;
+  void MarkLayoutRootDirty(RectTransform* root);
 
  private:
   CanvasBase() = default;
+  // The outermost canvas over this one (itself when none is above): the one that lays out.
+  CanvasBase* Top();
+
+  // A root canvas's pending layout: the whole tree, or only the queued layout roots.
+  bool layout_dirty_ = true;
+  std::vector<Ref<RectTransform>> dirty_roots_;
   friend class Canvas;
 };
 

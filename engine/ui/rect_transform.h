@@ -145,8 +145,9 @@ class RectTransform final : public Component {
   mutable Rect rect_cache_{};
   mutable Node node_;
   bool layout_root_queued_ = false;  // in the list of roots to lay out of...
-  Ref<Canvas> layout_root_owner_;    // ...this canvas (it may since have moved to another)
+  Ref<CanvasBase> layout_root_owner_;  // ...this canvas (it may since have moved to another)
   friend class Canvas;
+  friend class CanvasBase;
 };
 
 // Creates an object with a rectangle under `parent` (a rectangle, or any transform).

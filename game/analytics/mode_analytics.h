@@ -14,7 +14,7 @@
 
 #include "engine/core/hook.h"
 #include "game/analytics/analytics_controller.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv {
 namespace events {

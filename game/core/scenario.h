@@ -8,7 +8,7 @@
 // `orv_scenarios(...)` in its CMakeLists.txt (which links it into the client):
 //
 //   ORV_SCENARIO(NoConnection, "no-connection", "the no-connection popup over the loading screen") {
-//     SavedInts::kSector.Set(ctx.prefs, 3);   // seed the store (game/seams/saved_keys.h)
+//     SavedInts::kSector.Set(ctx.prefs, 3);   // seed the store (wire/save/saved_keys.h)
 //     SceneManager::LoadScene("StarterScene");   // open the screen or state
 //   }
 //

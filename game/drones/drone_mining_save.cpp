@@ -5,7 +5,7 @@
 
 #include "game/drones/drone_config.h"
 #include "game/drones/drone_omnium.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/drones/drone_saved_keys.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/math_types.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 #include "game/hud/hud_icons.h"
 
 namespace orv::gameui {

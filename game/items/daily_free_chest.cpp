@@ -8,7 +8,7 @@
 #include "game/core/server_clock.h"
 #include "game/items/chest_controller.h"
 #include "game/items/chest_service.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/items/item_saved_keys.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/platform/json_record.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/mining/run_saved_keys.h"
 
 namespace orv::run {

@@ -10,7 +10,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/math.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/mining/run_saved_keys.h"
 
 namespace orv::run {

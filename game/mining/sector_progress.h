@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/signal.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv::run {
 

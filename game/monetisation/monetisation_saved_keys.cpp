@@ -1,6 +1,6 @@
 #include "game/monetisation/monetisation_saved_keys.h"
 
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/platform/main_thread.h"
 #include "game/analytics/tracking_controller.h"
 #include "game/monetisation/no_ads_pricing.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"

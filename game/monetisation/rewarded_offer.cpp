@@ -7,7 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/monetisation/monetisation_saved_keys.h"
 
 namespace orv::monetisation {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/platform/bignum.h"
-#include "game/seams/event_mode_id.h"
 #include "services/ads/rewarded_ads.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::monetisation {
 

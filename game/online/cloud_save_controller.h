@@ -19,7 +19,7 @@
 #include "game/online/cloud_save_decisions.h"
 #include "game/online/cloud_save_records.h"
 #include "game/state/local_save.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 class PreferenceStore;

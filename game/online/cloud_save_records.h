@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/state/cloud_save_wire.h"
-#include "game/state/save_payload.h"
+#include "wire/save/cloud_save_wire.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::online {
 

@@ -4,9 +4,9 @@
 #include "engine/platform/log.h"
 #include "game/localization/localization.h"
 #include "game/online/functions_client.h"
-#include "game/online/rules/event_calendar.h"
-#include "game/online/rules/nickname_rules.h"
 #include "game/seams/online_hooks.h"
+#include "wire/rules/event_calendar.h"
+#include "wire/rules/nickname_rules.h"
 
 namespace orv::online {
 namespace {

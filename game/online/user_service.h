@@ -15,7 +15,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/stored_text.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/online/online_saved_keys.h"
 
 namespace orv::online {

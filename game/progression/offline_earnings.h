@@ -13,7 +13,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/progression/offline_saved_keys.h"
 
 namespace orv {

@@ -7,11 +7,11 @@
 #include "engine/platform/log.h"
 #include "game/monetisation/no_ads_pricing.h"
 #include "game/monetisation/offer_kinds.h"
-#include "game/online/rules/event_calendar.h"
 #include "game/seams/remote_hooks.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/supernova/supernova_config.h"
 #include "game/supernova/supernova_system.h"
+#include "wire/rules/event_calendar.h"
 
 namespace orv {
 namespace {

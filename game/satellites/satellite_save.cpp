@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/core/server_clock.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/local_save.h"
 #include "game/state/stored_record.h"
 #include "game/satellites/satellite_saved_keys.h"

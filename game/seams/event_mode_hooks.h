@@ -17,7 +17,7 @@
 #include "engine/base/math_types.h"
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::run {
 class MiningGrid;

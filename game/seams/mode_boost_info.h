@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv {
 

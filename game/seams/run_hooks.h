@@ -9,7 +9,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/platform/prefs.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

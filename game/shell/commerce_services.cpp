@@ -19,7 +19,7 @@
 #include "game/online/online_services.h"
 #include "game/online/user_service.h"
 #include "game/seams/popup_hooks.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/shell/analytics_wiring.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/session_controller.h"

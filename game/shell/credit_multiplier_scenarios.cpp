@@ -4,12 +4,12 @@
 #include "game/core/scenario.h"
 #include "game/seams/loadout_hooks.h"
 #include "game/seams/progression_hooks.h"
-#include "game/seams/saved_keys.h"
 #include "game/shell/controller_manager.h"
 #include "game/shell/cr_multiplier_info_popup.h"
 #include "game/state/player_data.h"
 #include "game/state/records.h"
 #include "game/ui/game_popup_controller.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

@@ -9,9 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
-#include "game/seams/saved_keys.h"
 #include "game/shell/settings_record.h"
 #include "game/shell/shell_saved_keys.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

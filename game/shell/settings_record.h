@@ -2,7 +2,7 @@
 // The device settings' record and its one reader, apart from the settings service so that the
 // stored-records fuzz target reads it as the game does.
 #include "engine/platform/json_record.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

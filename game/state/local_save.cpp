@@ -13,11 +13,11 @@
 #include "game/seams/online_hooks.h"
 #include "game/seams/progression_hooks.h"
 #include "game/seams/run_hooks.h"
-#include "game/seams/saved_keys.h"
 #include "game/seams/supernova_hooks.h"
 #include "game/state/metrics.h"
 #include "game/state/player_data.h"
 #include "game/state/save_scheduler.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 namespace {

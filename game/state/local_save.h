@@ -14,7 +14,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/prefs.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 

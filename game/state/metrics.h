@@ -11,8 +11,8 @@
 #include "engine/core/signal.h"
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
-#include "game/seams/saved_keys.h"
 #include "game/state/records.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

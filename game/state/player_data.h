@@ -15,8 +15,8 @@
 #include "engine/platform/bignum.h"
 #include "game/seams/block_kind.h"
 #include "game/seams/run_hooks.h"
-#include "game/seams/saved_keys.h"
 #include "game/state/records.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "wire/rules/remote_config_limit.h"
+
 namespace orv {
 
 enum class RemoteKeyType { Flag, Int, Int64, Double, Float, Text, DoubleList, PriceList };
@@ -32,9 +34,8 @@ struct RemoteKeyDef {
 
 class RemoteConfigKeys {
  public:
-  // The largest answer of GET /config the game reads (bytes of the body, as sent); the server
-  // refuses to serve a configuration above it, which the game would drop whole.
-  static constexpr std::size_t kMaxAnswerBytes = 1u << 20;
+  // The largest answer of GET /config the game reads (wire/rules/remote_config_limit.h).
+  static constexpr std::size_t kMaxAnswerBytes = kMaxRemoteConfigAnswerBytes;
   // The longest comma list any key accepts.
   static constexpr std::size_t kMaxListEntries = 64;
   // The game's own keys, then those the owners registered.

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/platform/log.h"
-#include "game/state/save_payload.h"
 #include "server/cloudsave/payload_check.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
-#include "game/state/cloud_save_wire.h"
-#include "game/state/save_payload.h"
+#include "wire/save/cloud_save_wire.h"
+#include "wire/save/save_payload.h"
 #include "server/http/functions.h"
 #include "server/core/rate_limiter.h"
 #include "server/settings/settings.h"

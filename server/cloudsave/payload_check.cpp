@@ -3,7 +3,7 @@
 #include "engine/platform/bignum.h"
 #include "engine/platform/codec.h"
 #include "engine/platform/json_record.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <map>
 
-#include "game/events/shared/dyson_wire.h"
+#include "wire/events/dyson_wire.h"
 
 namespace orv::server {
 namespace {

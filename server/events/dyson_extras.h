@@ -11,9 +11,9 @@
 // the wait (claims have their own clock, since they are answered within the reports' spacing).
 // When the bucket's drained total passes the star's energy the ring moves to the next star
 // (once), and its gaps grow with it.
-#include "game/events/shared/dyson_ring.h"
-#include "game/events/shared/event_score.h"
 #include "server/events/mode_extras.h"
+#include "wire/events/dyson_ring.h"
+#include "wire/events/event_score.h"
 
 namespace orv::server {
 

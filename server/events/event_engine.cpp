@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 
 #include "engine/platform/log.h"
-#include "game/events/shared/leaderboard_identity.h"
 #include "server/http/body_json.h"
+#include "wire/events/leaderboard_identity.h"
 
 namespace orv::server {
 namespace {
@@ -116,19 +117,30 @@ EventWindow EventEngine::WindowFor(const ModeDescriptor& d, const std::optional<
   return config_.ScheduleOf(d.id).WindowAt(now_s, ctx);
 }
 
+namespace {
+
+// A purchase the run could not take when it was bought (no window of the account's running) is
+// carried in the saved state and paid at the next entry into a joined window's run: so every one
+// verified since the end of the account's previous window of the mode is this window's. Older
+// ones were that window's. Without an earlier membership held (their rows are pruned
+// kKeepSettledMs after settlement), only that far back.
+std::int64_t CarriedFromMs(const EventMember& member, std::int64_t since_ms) {
+  return std::min(since_ms, member.previous_ends_at > 0 ? member.previous_ends_at * 1000 : since_ms - kKeepSettledMs);
+}
+
+bool NoProducts(const EventEngine::WarpIds& ids) {
+  return std::all_of(ids.begin(), ids.end(), [](const char* id) { return id == nullptr; });
+}
+
+}  // namespace
+
 std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
                                       std::int64_t since_ms) const {
   if (!purchase_count_) return since_ms;
   WarpIds ids{};
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = d.warps[i].id;
-  if (std::all_of(ids.begin(), ids.end(), [](const char* id) { return id == nullptr; })) return since_ms;
-  // A warp the run could not price when it was bought (no window of the account's running) is
-  // carried in the saved state and paid at the next entry into a joined window's run: so every
-  // warp verified since the end of the account's previous window of the mode is this window's.
-  // Older ones were that window's. Without an earlier membership held (their rows are pruned
-  // kKeepSettledMs after settlement), only that far back.
-  const std::int64_t carried_ms =
-      std::min(since_ms, member.previous_ends_at > 0 ? member.previous_ends_at * 1000 : since_ms - kKeepSettledMs);
+  if (NoProducts(ids)) return since_ms;
+  const std::int64_t carried_ms = CarriedFromMs(member, since_ms);
   // A warp of H hours pays H hours of the run's unboosted income at once: at most what the fastest
   // run, whose income only rises, earns in the next H hours. So a run with warps of H hours in all
   // stands at most where the fastest run without them stands H hours later. Every warp counts,
@@ -140,6 +152,25 @@ std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const 
   if (hours <= 0) return since_ms;
   const double back_ms = std::min(hours * 3'600'000.0, static_cast<double>(std::max<std::int64_t>(0, since_ms - 1)));
   return since_ms - static_cast<std::int64_t>(back_ms);
+}
+
+double EventEngine::PackLift(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
+                             std::int64_t since_ms) const {
+  const events::PackProducts& p = d.packs;
+  if (!purchase_count_ || !(p.first_orders > 0) || NoProducts(p.ids)) return 0;
+  const WarpCounts bought = purchase_count_(tx, member.uid, p.ids, CarriedFromMs(member, since_ms));
+  // The gems past one of each, in sets of one of each: a run holding them stands no higher than
+  // the measured run with that many more of each (more gems never slow the fastest run).
+  double extra = 0, set = 0;
+  for (std::size_t i = 0; i < p.ids.size(); ++i) {
+    if (!p.ids[i]) continue;
+    set += static_cast<double>(std::max<std::int64_t>(0, p.gems[i]));
+    extra += static_cast<double>(std::max<std::int64_t>(0, p.gems[i])) *
+             static_cast<double>(std::max<std::int64_t>(0, bought[i] - 1));
+  }
+  if (!(set > 0) || !(extra > 0)) return 0;
+  const double sets = std::ceil(extra / set);
+  return p.first_orders + std::max(0.0, p.further_orders) * (sets - 1);
 }
 
 bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
@@ -527,6 +558,7 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
           // earlier, and stands further on for the time warps bought since.
           const std::int64_t since_ms = GrowthStart(d, tx, *row, GrowthSince(*row, w));
           seen.growth_since_ms = since_ms;
+          rules.lift = PackLift(d, tx, *row, GrowthSince(*row, w));
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
               BoardAnswer a = Refusal(refused->code, refused->message);

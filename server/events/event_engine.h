@@ -12,8 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
 #include "server/core/server_clock.h"
 #include "server/events/bucket_rows.h"
 #include "server/events/event_seat_store.h"
@@ -21,6 +19,8 @@
 #include "server/events/mode_extras.h"
 #include "server/http/functions.h"
 #include "server/storage/storage.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
 
 namespace orv::server {
 
@@ -88,6 +88,9 @@ class EventEngine {
   // mode's time warps the account bought that this window's run takes.
   std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member,
                            std::int64_t since_ms) const;
+  // How many orders of magnitude the bound of `member` stands higher for the mode's gem packs the
+  // account bought that this window's run takes (0 for a mode without).
+  double PackLift(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member, std::int64_t since_ms) const;
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
   // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.

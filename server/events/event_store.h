@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/events/shared/event_score.h"
 #include "server/storage/schema.h"
 #include "server/storage/sql_db.h"
+#include "wire/events/event_score.h"
 
 namespace orv::server {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "game/events/shared/exoplanet_wire.h"
+#include "wire/events/exoplanet_wire.h"
 
 namespace orv::server {
 namespace {

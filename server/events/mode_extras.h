@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/event_wire.h"
-#include "game/events/shared/events_config.h"
 #include "server/events/event_seat_store.h"
 #include "server/events/event_store.h"
+#include "wire/events/event_wire.h"
+#include "wire/events/events_config.h"
 
 namespace orv::server {
 

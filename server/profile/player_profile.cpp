@@ -1,8 +1,8 @@
 #include "server/profile/player_profile.h"
 
 #include "engine/platform/log.h"
-#include "game/events/shared/leaderboard_identity.h"
-#include "game/online/rules/nickname_rules.h"
+#include "wire/events/leaderboard_identity.h"
+#include "wire/rules/nickname_rules.h"
 
 namespace orv::server {
 namespace {

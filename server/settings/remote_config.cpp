@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/platform/log.h"
-#include "game/state/remote_config_keys.h"
+#include "wire/rules/remote_config_limit.h"
 
 namespace orv::server {
 
@@ -30,7 +30,7 @@ void RemoteConfig::ReloadIfChanged() {
   if (mtime == mtime_ns_ && static_cast<long long>(st.st_size) == size_) return;
   mtime_ns_ = mtime;
   size_ = static_cast<long long>(st.st_size);
-  const std::size_t limit = RemoteConfigKeys::kMaxAnswerBytes;
+  const std::size_t limit = kMaxRemoteConfigAnswerBytes;
   const auto refuse = [this](std::string why) {
     error_ = "remote configuration file " + path_ + " " + why + "; keeping the last values";
     log::Error("Config", error_);

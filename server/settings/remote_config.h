@@ -2,7 +2,7 @@
 // The remote-configuration values an operator sets in a JSON file, served by GET /config. The
 // file is read again when its modification time changes, so edits need no restart; a file that
 // does not parse keeps the last good values, and so does one whose answer would be larger than
-// the game reads (RemoteConfigKeys::kMaxAnswerBytes): the game would drop it whole and fall back to
+// the game reads (kMaxRemoteConfigAnswerBytes): the game would drop it whole and fall back to
 // its defaults for every key.
 #include <mutex>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/state/save_payload.h"
 #include "test_server.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/state/save_payload.h"
 #include "server/analytics/analytics_store.h"
 #include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

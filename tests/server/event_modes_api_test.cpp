@@ -282,10 +282,10 @@ class DysonClaimSpacing : public EventModesApi {
 };
 
 // A granted claim starts the seat's own clock: the next claim that would be granted waits
-// claimSpacingMs (1 s shipped) and is answered THROTTLED with the wait, changing nothing; a claim
+// claimSpacingMs (30 ms shipped) and is answered THROTTLED with the wait, changing nothing; a claim
 // the seat does not need, or on a full gap, is answered at once. The fastest honest client claims
-// only once its cells fill the seat, a column's other cells bought one tap each after the grant's
-// answer came back, and sends the claim again after a THROTTLED answer's wait: never refused.
+// only once its cells fill the seat, a column's other cells bought one tap a frame after the
+// grant's answer came back: a claim every four frames at 60 a second, never held.
 TEST_F(DysonClaimSpacing, AClaimWithinTheSpacingOfTheLastGrantIsHeldAndTakenAfterTheWait) {
   const auto a = server_.Anonymous();  // seat 0
   const auto b = server_.Anonymous();  // seat 1, right of a
@@ -304,12 +304,12 @@ TEST_F(DysonClaimSpacing, AClaimWithinTheSpacingOfTheLastGrantIsHeldAndTakenAfte
   const Step steps[] = {
       {"the first claim", &a, 0, 24, "right", true, false, 0, 4},
       {"not needed: answered at once", &a, 0, 24, "right", false, true, 0, 4},
-      {"the column filled at once: held", &a, 300, 28, "right", false, false, 700, 4},
-      {"a moment before the spacing: still held", &a, 699, 28, "right", false, false, 1, 4},
+      {"the column filled at once: held", &a, 10, 28, "right", false, false, 20, 4},
+      {"a moment before the spacing: still held", &a, 19, 28, "right", false, false, 1, 4},
       {"at the spacing: granted", &a, 1, 28, "right", true, false, 0, 8},
       {"the neighbour's clock is its own", &b, 0, 24, "right", true, false, 0, 4},
-      {"the fastest honest pace: one a second", &a, 1000, 32, "right", true, false, 0, 12},
-      {"and again", &a, 1000, 36, "right", true, false, 0, 16},
+      {"the fastest honest pace: four frames", &a, 67, 32, "right", true, false, 0, 12},
+      {"and again", &a, 67, 36, "right", true, false, 0, 16},
   };
   for (const Step& s : steps) {
     server_.Advance(s.after_ms);
@@ -332,22 +332,23 @@ TEST_F(DysonClaimSpacing, AClaimWithinTheSpacingOfTheLastGrantIsHeldAndTakenAfte
   }
 }
 
-// A claimer sending a claim its cells fill every 100 ms takes one column a second, not one a
-// report: ten seconds give it 11 of its gaps' 16 columns, not all of them in under two seconds.
-TEST_F(DysonClaimSpacing, AFastClaimerIsHeldToOneColumnASecond) {
+// A claimer sending a claim its cells fill every 10 ms takes one column a spacing, not one a
+// report: its gaps' 16 columns take 450 ms, the claims between two grants held.
+TEST_F(DysonClaimSpacing, AFastClaimerIsHeldToOneColumnASpacing) {
   const auto a = server_.Anonymous();
   JoinDyson(a);
-  int granted = 0, held = 0;
+  int granted = 0, held = 0, last_grant = -1;
   for (int i = 0; i <= 100; ++i) {
     const auto seat = server_.server().events()->seats().SeatOf("dyson", kKey, a.uid);
     ASSERT_TRUE(seat);
     const Answer r = Claim(a, static_cast<int>(24 + seat->claim_l + seat->claim_r), seat->claim_r < 32 ? "right" : "left");
-    if (r.body.value("success", false)) granted += r.body["claim"]["granted"].get<bool>();
-    else held += r.body.value("throttled", false);
-    server_.Advance(100);
+    if (r.body.value("success", false) && r.body["claim"]["granted"].get<bool>()) ++granted, last_grant = i;
+    held += r.body.value("throttled", false);
+    server_.Advance(10);
   }
-  EXPECT_EQ(granted, 11);
-  EXPECT_EQ(held, 101 - 11);
+  EXPECT_EQ(granted, 16);
+  EXPECT_EQ(last_grant, 45) << "a column every 30 ms";
+  EXPECT_EQ(held, 15 * 2) << "the two claims between grants held; none once the gaps are full";
 }
 
 // Two server processes on one PostgreSQL database hold a claim alike: the clock is the seat's row.
@@ -361,15 +362,15 @@ TEST_F(DysonClaimSpacing, AClaimThroughAnotherProcessIsHeldAlike) {
   const auto a = server_.Anonymous();
   JoinDyson(a);
   ASSERT_TRUE(Claim(a, 24, "right").body["claim"]["granted"].get<bool>());
-  server_.Advance(400);
+  server_.Advance(12);
   httplib::Client c("127.0.0.1", port);
   auto r = c.Post("/functions/submitdysonscore", {{"Authorization", "Bearer " + a.id_token}},
                   R"({"points": 0, "drained": 0, "rate": 0, "cells": 28, "claim": "right"})", "application/json");
   ASSERT_TRUE(r);
   const Json held = *ParseJson(r->body);
   EXPECT_EQ(held.value("error", ""), "THROTTLED") << r->body;
-  EXPECT_EQ(held.value("retryAfterMs", 0), 600) << r->body;
-  server_.Advance(600);
+  EXPECT_EQ(held.value("retryAfterMs", 0), 18) << r->body;
+  server_.Advance(18);
   EXPECT_TRUE(Claim(a, 28, "right").body["claim"]["granted"].get<bool>());
   other.Stop();
 }

@@ -658,5 +658,68 @@ TEST_F(EventScoresApi, TheFastestRunsWithManyWarpsAreTakenFromTheirPurchases) {
   }
 }
 
+// The fastest solar and asteroid runs with more gem packs than one of each, as orv-event-rates
+// measured them (K of each from the join: ORV_SOLAR_PACKS=K, ORV_ASTEROID_PACKS=K;
+// docs/server-api.md), at their points above the lines: taken from an account whose K of each were
+// verified, refused from one without them or whose receipts the store did not sign. The bound
+// counts the packs' gems: small packs worth less than one more of each lift it by the first such
+// set's worth only, which a run measured with many more of each passes. Past the lift a forged
+// score is refused from the buyer too.
+TEST_F(EventScoresApi, TheFastestRunsWithMoreGemPacksAreTakenFromTheirPurchases) {
+  struct Point {
+    double hours, orders;
+  };
+  struct Run {
+    const ModeBound& mode;
+    const char* prefix;  // the packs' product ids without their 1, 2, 3
+    int of_each;
+    std::vector<Point> points;
+    bool above_small_packs;  // above what small packs worth less than one of each lift
+  };
+  const Run runs[] = {
+      {kModeBounds[1], "brasko.solargems", 2, {{0.0253, 13.729}, {0.0444, 14.472}, {0.0611, 14.807}, {0.2944, 16.135}}, false},
+      {kModeBounds[1], "brasko.solargems", 10, {{0.2111, 17.174}, {0.2444, 17.266}, {0.3278, 17.526}, {1.9167, 18.132}}, true},
+      {kModeBounds[2], "brasko.asteroidgems", 2, {{0.2528, 17.547}, {0.2639, 17.632}, {0.2833, 17.724}, {0.3056, 17.807}}, false},
+      {kModeBounds[2], "brasko.asteroidgems", 5, {{0.2500, 19.104}, {0.2639, 19.169}, {0.2750, 19.241}, {0.2861, 19.279}}, true},
+      {kModeBounds[2], "brasko.asteroidgems", 10, {{0.2778, 20.333}, {0.2944, 20.423}, {0.3028, 20.481}, {0.3167, 20.543}}, true},
+  };
+
+  const std::pair<const char*, double> kinds[] = {{"1", 0.99}, {"2", 4.99}, {"3", 19.99}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::string(run.mode.submit) + " " + std::to_string(run.of_each));
+    server_.SetNowMs((kTuesday + 3600) * 1000);
+    const auto buyer = server_.Anonymous();
+    const auto without = server_.Anonymous();
+    const auto forger = server_.Anonymous();
+    const auto small = server_.Anonymous();
+    for (const auto* s : {&buyer, &without, &forger, &small})
+      ASSERT_TRUE(Call(run.mode.join, Json::object(), *s).body["success"].get<bool>());
+    const std::int64_t joined_ms = server_.now_ms();
+    for (int i = 0; i < run.of_each; ++i)
+      for (const auto& [kind, dollars] : kinds) {
+        ASSERT_EQ(Buy(buyer, run.prefix + std::string(kind), dollars).status, 200);
+        ASSERT_EQ(Buy(forger, run.prefix + std::string(kind), dollars, /*forged=*/true).body.value("error", ""),
+                  "RECEIPT_FORGED");
+      }
+    // 40 small ones: 5,850 gems past the first, short of one more of each (7,150).
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(Buy(small, run.prefix + std::string("1"), 0.99).status, 200);
+    for (const Point& p : run.points) {
+      ASSERT_GT(p.orders, run.mode.bound.At(p.hours)) << p.hours << " h: a point above the lines";
+      server_.SetNowMs(joined_ms + static_cast<std::int64_t>(p.hours * 3'600'000));
+      const Answer r = Call(run.mode.submit, ScoreOf(run.mode, p.orders), buyer);
+      EXPECT_TRUE(r.body.value("improved", false)) << p.hours << " h: " << r.text;
+      for (const auto* s : {&without, &forger})
+        EXPECT_EQ(Call(run.mode.submit, ScoreOf(run.mode, p.orders), *s).body.value("error", ""), "SCORE_TOO_HIGH")
+            << p.hours << " h";
+      const Answer smalls = Call(run.mode.submit, ScoreOf(run.mode, p.orders), small);
+      EXPECT_EQ(smalls.body.value("error", "") == "SCORE_TOO_HIGH", run.above_small_packs) << p.hours << " h: " << smalls.text;
+    }
+    server_.Advance(5000);
+    const double h = run.points.back().hours + 5.0 / 3600;
+    EXPECT_EQ(Call(run.mode.submit, ScoreOf(run.mode, run.mode.bound.At(h) + 3 * run.of_each), buyer).body.value("error", ""),
+              "SCORE_TOO_HIGH");
+  }
+}
+
 }  // namespace
 }  // namespace orv::server::testing

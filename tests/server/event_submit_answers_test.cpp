@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/events/shared/leaderboard_identity.h"
 #include "tests/server/test_server.h"
+#include "wire/events/leaderboard_identity.h"
 
 namespace orv::server::testing {
 namespace {

@@ -23,10 +23,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "game/state/save_payload.h"
 #include "server/server_schema.h"
 #include "server/storage/sqlite_database.h"
 #include "test_server.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/codec.h"
-#include "game/state/save_payload.h"
 #include "server/cloudsave/payload_check.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::server {
 namespace {

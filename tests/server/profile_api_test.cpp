@@ -2,9 +2,9 @@
 // own rules, stores the trimmed name, and forgets it with the account.
 #include <gtest/gtest.h>
 
-#include "game/events/shared/leaderboard_identity.h"
-#include "game/online/rules/nickname_rules.h"
 #include "test_server.h"
+#include "wire/events/leaderboard_identity.h"
+#include "wire/rules/nickname_rules.h"
 
 namespace orv::server {
 namespace {

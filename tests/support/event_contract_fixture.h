@@ -17,10 +17,10 @@
 #include "engine/platform/main_thread.h"
 #include "engine/platform/prefs.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/events_config.h"
 #include "game/online/functions_client.h"
 #include "game/state/save_scheduler.h"
 #include "tests/server/test_server.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events::testing {
 

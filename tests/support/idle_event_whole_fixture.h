@@ -14,8 +14,8 @@
 
 #include "engine/platform/prefs.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "game/state/save_scheduler.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events::testing {
 

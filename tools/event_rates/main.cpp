@@ -16,7 +16,8 @@
 // (or asteroid-solo, asteroid-fleet: one variant), gates, solar and main (the main game's run, as a
 // fresh account's first run: a reference for the tournament); `frames` the asteroid, solar and main
 // runs' frame times in seconds (default 0.016667,0.033333,0.05,0.1). ORV_SOLAR_GEAR=none or best
-// plays one of the solar variants. The shipped configurations of the asteroid, gates, solar and
+// plays one of the solar variants; ORV_SOLAR_PACKS=K and ORV_ASTEROID_PACKS=K own K of each gem
+// pack instead of one. The shipped configurations of the asteroid, gates, solar and
 // main run are read from the assets folder (ORV_ASSETS, else the checkout's).
 //
 // Prints per mode, at checkpoints: hours, log10 of the best score (gates: the level), and the Dyson
@@ -74,6 +75,7 @@
 #include "game/events/terraform/terraform_economy.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -304,10 +306,11 @@ void Terraform(const std::string& assets, double hours, double step) {
 // run earned. Every weapon unlock and level bought cheapest first the moment it is affordable (the
 // first pick of each draw), every ship and slot and fleet upgrade bought as soon as the event gems
 // pay, the x2 and x5 boosts always running at no cost, the ad boost always at its ladder's top, the
-// collector emptied every frame, both bundles and one of each gem pack owned at the join. The
-// solo and fleet variants are both played and the best kept at every checkpoint.
+// collector emptied every frame, both bundles and `packs` of each gem pack owned at the join
+// (ORV_ASTEROID_PACKS, one unless set). The solo and fleet variants are both played and the best
+// kept at every checkpoint.
 std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save_for_ships, double hours,
-                                 double frame) {
+                                 double frame, std::int64_t packs) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   EngineRandom::InitState(7);
   Balance::ResetToDefaults();
@@ -337,9 +340,10 @@ std::vector<Sample> PlayAsteroid(const std::string& assets, bool solo, bool save
     return {};
   }
   AsteroidRun& run = event.run();
-  for (const char* id : {AsteroidShop::kBundleA, AsteroidShop::kBundleB, AsteroidShop::kPackSmall,
-                         AsteroidShop::kPackMedium, AsteroidShop::kPackLarge})
-    run.shop.GrantToRun(id);
+  run.shop.GrantToRun(AsteroidShop::kBundleA);
+  run.shop.GrantToRun(AsteroidShop::kBundleB);
+  for (const char* id : {AsteroidShop::kPackSmall, AsteroidShop::kPackMedium, AsteroidShop::kPackLarge})
+    run.shop.GrantToRun(id, packs);
   AsteroidSession session(event, run::PlayerShip{}, AsteroidCameraSettings{}, 720.0f / 1280, 1280);
   session.completed_popup = [](const AsteroidFieldCompletion&, std::function<void()>) { return false; };
   constexpr float kAdTop = 5.0f;  // the rewarded-ad ladder's highest multiplier
@@ -418,7 +422,9 @@ void Asteroid(const std::string& assets, const std::string& variants, const std:
     for (bool solo : {true, false})
       for (bool save : {false, true})
         if ((variants.empty() || variants == (solo ? "solo" : "fleet")) && (gems.empty() || gems == (save ? "ships" : "cheapest"))) {
-          const std::vector<Sample> run = PlayAsteroid(assets, solo, save, hours, frame);
+          const char* packs = std::getenv("ORV_ASTEROID_PACKS");
+          const std::vector<Sample> run =
+              PlayAsteroid(assets, solo, save, hours, frame, packs ? std::max(1LL, std::atoll(packs)) : 1);
           std::printf("asteroid %s, gems %s, at a frame of %.4f s:", solo ? "solo" : "fleet", save ? "for the ships first" : "cheapest first", frame);
           for (const Sample& s : run) std::printf(" %.3f", s.orders);
           std::printf("\n");
@@ -494,11 +500,20 @@ void Gates(const std::string& assets, double hours, int played, int planned) {
 // the run's credits pay; every ship upgrade (slots, damage, speeds, credits, gold) cheapest first
 // as soon as the solar gems pay; the x2 and x5 boosts always run at no cost, the rewarded-ad boost
 // is always on at its ladder's top, the collector is emptied every frame, both bundles and one of
-// each gem pack are owned from the join.
+// each gem pack are owned from the join (ORV_SOLAR_PACKS=K: K of each; ORV_SOLAR_PACKS_AT=H: the
+// packs past the first of each bought H hours after the join).
 // With `gear`, the main game's gear the solar run keeps (the items' mining damage and movement
 // speed; prestige, weapon meta-upgrades, drones, satellites, skills and supernova effects read
 // neutral inside it) at the most the shipped catalogue holds: each slot's highest of each.
-std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear, bool main_run = false) {
+// The solar gem packs the run owns: `count` of each, all from the join, or one of each from the join
+// and the rest bought at `at_hours`.
+struct SolarPacks {
+  std::int64_t count = 1;
+  double at_hours = 0;
+};
+
+std::vector<Sample> PlaySolar(const std::string& assets, double hours, double frame, bool gear, bool main_run = false,
+                              const SolarPacks& packs = {}) {
   SetPrefs(std::make_unique<MemoryPreferenceStore>());
   EngineRandom::InitState(7);
   Balance::ResetToDefaults();
@@ -583,10 +598,11 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
     std::fprintf(stderr, "solar: the window could not be joined or entered\n");
   } else {
     SolarEconomy& e = solar.economy();
-    if (!main_run)
-      for (const char* id : {SolarShop::kBundleA, SolarShop::kBundleB, SolarShop::kPacks[0], SolarShop::kPacks[1],
-                             SolarShop::kPacks[2]})
-        e.shop.GrantToRun(id);
+    if (!main_run) {
+      e.shop.GrantToRun(SolarShop::kBundleA);
+      e.shop.GrantToRun(SolarShop::kBundleB);
+      for (const char* id : SolarShop::kPacks) e.shop.GrantToRun(id, packs.at_hours > 0 ? 1 : packs.count);
+    }
     monetisation::BoostAdButton ad;
     ad.event = main_run ? nullptr : &solar::kBoostButton;
     const float ad_top = ad.Ladder().Max;
@@ -613,6 +629,8 @@ std::vector<Sample> PlaySolar(const std::string& assets, double hours, double fr
         next_ad = clock + ad.add_seconds_per_ad;
       }
       if (!main_run) e.collector.Collect();
+      if (!main_run && packs.at_hours > 0 && clock / 3600 >= packs.at_hours && clock - frame < packs.at_hours * 3600)
+        for (const char* id : SolarShop::kPacks) e.shop.GrantToRun(id, packs.count - 1);
       if (offer.Enabled && clock >= next_offer) {
         if (const std::int64_t day = now() / 86400; day != offer_day) offer_day = day, offers_today = 0;
         if (offers_today < offer.DailyLimit) {
@@ -703,18 +721,36 @@ std::vector<Sample> InItsOwnProcess(const std::function<std::vector<Sample>()>& 
 
 // Every frame time (a weapon fires at most once a frame, so a coarser frame may be slower), with
 // and without the best gear (`gear`: "best" or "none" plays one); the best kept at every checkpoint.
-void Solar(const std::string& assets, const std::string& gear, const std::vector<double>& frames, double hours) {
+// With more packs than one of each, also how far each shipped line would have to rise to cover the
+// run with its half order to spare (between checkpoints), which the bound adds per verified pack.
+void Solar(const std::string& assets, const std::string& gear, const std::vector<double>& frames, double hours,
+           const SolarPacks& packs) {
   std::vector<Sample> best;
   for (double frame : frames)
     for (bool with : {false, true})
       if (gear.empty() || gear == (with ? "best" : "none")) {
-        const std::vector<Sample> run = InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, with); });
+        const std::vector<Sample> run =
+            InItsOwnProcess([&] { return PlaySolar(assets, hours, frame, with, false, packs); });
         std::printf("solar %s, at a frame of %.4f s:", with ? "with the best gear" : "without gear", frame);
         for (const Sample& s : run) std::printf(" %.3f", s.orders);
         std::printf("\n");
         Keep(best, run);
       }
   Report("solar", "stop", best);
+  const GrowthCeiling& g = ModeDescriptors::Of(EventModeId::Solar).default_growth;
+  std::vector<GrowthLine> lines = g.lines;
+  lines.insert(lines.begin(), GrowthLine{g.first_slack >= 0 ? g.first_slack : g.slack, g.per_hour});
+  std::printf("  %lld packs of each (from %.4f h): the lines' rise to hold half an order above the run\n",
+              static_cast<long long>(packs.count), packs.at_hours);
+  double most = -1e9;
+  for (const GrowthLine& l : lines) {
+    double between = 0;
+    for (std::size_t i = 0; i < best.size(); ++i)
+      between = std::max(between, best[i].orders - l.per_hour * (i ? best[i - 1].hours : 0));
+    std::printf("    %g + %g: %.3f\n", l.start, l.per_hour, between + 0.5 - l.start);
+    most = std::max(most, between + 0.5 - l.start);
+  }
+  std::printf("    most: %.3f\n", most);
 }
 
 // The main game's run as a fresh account plays it, on the same driver outside the event: the
@@ -760,7 +796,9 @@ int main(int argc, char** argv) {
   if (wanted("gates")) events::Gates(assets, hours, 400, 100000);
   if (wanted("main")) events::Main(assets, frames, hours);
   if (wanted("solar"))
-    events::Solar(assets, std::getenv("ORV_SOLAR_GEAR") ? std::getenv("ORV_SOLAR_GEAR") : "", frames, hours);
+    events::Solar(assets, std::getenv("ORV_SOLAR_GEAR") ? std::getenv("ORV_SOLAR_GEAR") : "", frames, hours,
+                  {std::getenv("ORV_SOLAR_PACKS") ? std::max(1LL, std::atoll(std::getenv("ORV_SOLAR_PACKS"))) : 1,
+                   std::getenv("ORV_SOLAR_PACKS_AT") ? std::atof(std::getenv("ORV_SOLAR_PACKS_AT")) : 0});
   for (const char* variant : {"", "solo", "fleet"})
     if (wanted((std::string("asteroid") + (*variant ? "-" : "") + variant).c_str()))
       events::Asteroid(assets, variant, std::getenv("ORV_ASTEROID_GEMS") ? std::getenv("ORV_ASTEROID_GEMS") : "", frames,

@@ -5,7 +5,7 @@
 
 #include "game/state/save_scheduler.h"
 #include "game/events/asteroid/asteroid_saved_keys.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/dyson_wire.h"
+#include "wire/events/dyson_wire.h"
 
 namespace orv::events {
 

@@ -3,7 +3,7 @@
 // magnitude to spare, standing further on for each time warp (the shop's products at their built-in
 // hours) the account bought; its stage is the cells a client can buy (the seat's capacity bounds
 // them further).
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -34,6 +34,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}},
     .max_stage = kDysonMaxCells,
     .warps = {{{"brasko.dysonwarp1", 2}, {"brasko.dysonwarp2", 12}, {"brasko.dysonwarp3", 72}}},
+    .packs = {},
 }};
 const online::CalendarEntryRegistration kLineup{{"dyson", EventId::Dyson, online::EventSlot::Weekday}};
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

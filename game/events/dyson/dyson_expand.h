@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "game/events/shared/dyson_wire.h"
+#include "wire/events/dyson_wire.h"
 
 namespace orv::events {
 

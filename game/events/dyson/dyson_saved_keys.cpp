@@ -1,7 +1,7 @@
 #include "game/events/dyson/dyson_saved_keys.h"
 
 #include "game/state/remote_config_keys.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 namespace {

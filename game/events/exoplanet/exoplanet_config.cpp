@@ -5,8 +5,8 @@
 
 #include "game/events/framework/config_file.h"
 #include "game/events/framework/input_bounds.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "game/localization/localization.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 

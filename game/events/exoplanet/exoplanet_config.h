@@ -17,7 +17,7 @@
 #include "game/events/framework/economy/generator_ladder.h"
 #include "game/events/framework/economy/prestige_curve.h"
 #include "game/events/framework/idle_mode_config.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

@@ -2,7 +2,7 @@
 // covers its fastest measured run (orv-event-rates, docs/server-api.md) with half an order of
 // magnitude to spare, standing further on for each time warp the account bought; its stage is the
 // system's planets.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -33,6 +33,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}},
     .max_stage = kExoplanetMaxPlanets,
     .warps = {{{"brasko.exoplanetwarp1", 2}, {"brasko.exoplanetwarp2", 12}, {"brasko.exoplanetwarp3", 72}}},
+    .packs = {},
 }};
 const online::CalendarEntryRegistration kLineup{{"exo", EventId::Exoplanet, online::EventSlot::Weekday}};
 

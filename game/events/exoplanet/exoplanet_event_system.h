@@ -21,7 +21,7 @@
 #include "game/events/framework/event_scene_host.h"
 #include "game/events/framework/event_system.h"
 #include "game/events/framework/idle_event_system.h"
-#include "game/events/shared/exoplanet_wire.h"
+#include "wire/events/exoplanet_wire.h"
 
 namespace orv::events {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

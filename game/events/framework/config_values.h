@@ -10,7 +10,7 @@
 #include "engine/base/math_types.h"
 #include "engine/core/math_json.h"
 #include "engine/platform/json_record.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

@@ -7,7 +7,7 @@
 #include "game/analytics/game_analytics.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

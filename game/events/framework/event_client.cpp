@@ -4,7 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "game/events/framework/event_mode.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events {
 namespace {

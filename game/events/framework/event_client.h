@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/events/shared/event_wire.h"
 #include "game/online/functions_client.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/event_score.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/event_score.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/events_config.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
+#include "wire/events/events_config.h"
 
 namespace orv::online {
 class FunctionsClient;

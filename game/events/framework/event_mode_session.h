@@ -10,7 +10,7 @@
 
 #include "engine/core/hook.h"
 #include "game/events/framework/event_scene_host.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::events {
 

@@ -14,8 +14,8 @@
 
 #include "engine/platform/json_record.h"
 #include "game/events/framework/carried_grants.h"
-#include "game/events/shared/event_score.h"
 #include "game/state/stored_record.h"
+#include "wire/events/event_score.h"
 
 namespace orv::events {
 

@@ -9,7 +9,7 @@
 #include "engine/platform/device_id.h"
 #include "engine/platform/log.h"
 #include "engine/platform/utf.h"
-#include "game/events/shared/leaderboard_identity.h"
+#include "wire/events/leaderboard_identity.h"
 
 namespace orv::events {
 

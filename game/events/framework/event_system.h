@@ -17,7 +17,7 @@
 #include "game/events/framework/event_mode.h"
 #include "game/events/framework/event_state.h"
 #include "game/events/framework/reward_registry.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events {
 

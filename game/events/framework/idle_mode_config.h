@@ -25,7 +25,7 @@
 #include "game/events/framework/economy/prestige_curve.h"
 #include "game/events/framework/input_bounds.h"
 #include "game/localization/localization.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

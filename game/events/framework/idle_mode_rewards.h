@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/events/framework/reward_registry.h"
-#include "game/events/shared/rank_bands.h"
 #include "game/seams/record_kinds.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

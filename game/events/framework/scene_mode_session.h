@@ -13,7 +13,7 @@
 
 #include "engine/core/hook.h"
 #include "game/events/framework/event_mode_session.h"
-#include "game/events/shared/event_schedule.h"
+#include "wire/events/event_schedule.h"
 
 namespace orv::events {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/events/shared/event_wire.h"
 #include "game/online/functions_client.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 

@@ -1,7 +1,7 @@
 // The gates event's server-facing descriptor. Its bound covers a won level every boss time plus
 // ending (the fastest any level can be finished) with a tenth to spare; it plays its own weekly
 // window, outside the line-up.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -32,6 +32,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {}},
     .max_stage = 0,
     .warps = {},
+    .packs = {},
 }};
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/events/gates/gates_config.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::gates {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

@@ -12,9 +12,9 @@
 
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
-#include "game/events/shared/rank_bands.h"
 #include "game/events/solar/solar_weapon_set.h"
 #include "game/events/solar/solar_planet_pattern.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/events/framework/reward_registry.h"
-#include "game/events/shared/rank_bands.h"
 #include "game/events/solar/solar_config.h"
 #include "game/seams/record_kinds.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

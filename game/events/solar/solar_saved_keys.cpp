@@ -2,7 +2,7 @@
 
 #include "game/seams/event_run_boosts.h"
 #include "game/state/remote_config_keys.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 namespace {

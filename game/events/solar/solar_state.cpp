@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/events/framework/input_bounds.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "engine/platform/json_record.h"
 #include "game/events/framework/idle_mode_config.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

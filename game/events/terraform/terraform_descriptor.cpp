@@ -1,7 +1,7 @@
 // The terraform event's server-facing descriptor and its line-up entry. Its bound is the line that
 // covers its fastest measured run (orv-event-rates, docs/server-api.md) with half an order of
 // magnitude to spare; its stage is the run's planet.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -32,6 +32,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {{19.45, 20}, {20.65, 2}, {21.35, 0.5}, {22.35, 0.05}, {23.1, 0.01}}},
     .max_stage = kMaxRunStage,
     .warps = {},
+    .packs = {},
 }};
 const online::CalendarEntryRegistration kLineup{{"terraform", EventId::Terraform, online::EventSlot::Weekend}};
 

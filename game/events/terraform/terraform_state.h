@@ -17,9 +17,9 @@
 #include "game/events/framework/economy/idle_collector.h"
 #include "game/events/framework/economy/timed_boosts.h"
 #include "game/events/framework/event_state.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "game/events/terraform/terraform_config.h"
 #include "game/events/terraform/terraform_saved_keys.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 

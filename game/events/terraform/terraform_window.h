@@ -4,8 +4,8 @@
 // 0), so a window's end read back from its key agrees with the window the schedule ran; its clock
 // texts are every event window's.
 #include "game/events/framework/window_clock.h"
-#include "game/events/shared/event_schedule.h"
 #include "game/events/terraform/terraform_config.h"
+#include "wire/events/event_schedule.h"
 
 namespace orv::events {
 

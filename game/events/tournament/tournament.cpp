@@ -2,7 +2,7 @@
 
 #include "engine/platform/log.h"
 #include "game/satellites/satellite_system.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/events/tournament/tournament_saved_keys.h"
 

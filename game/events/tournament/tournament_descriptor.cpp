@@ -1,7 +1,7 @@
 // The tournament's server-facing descriptor. Its credits follow the main game's progress, which a
 // guest's server does not know: its first run may start at up to 1e30 a newcomer, or that far above
 // the account's last finished best (the bound counts from the join, as every mode's).
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -32,6 +32,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {}},
     .max_stage = 0,
     .warps = {},
+    .packs = {},
 }};
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "game/monetisation/rewarded_offer.h"
 #include "game/monetisation/views/rewarded_ad_offer_popup.h"
 #include "game/seams/block_kind.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/hud/hud_view.h"

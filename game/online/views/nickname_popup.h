@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/hook.h"
-#include "game/online/rules/nickname_rules.h"
 #include "game/ui/popup.h"
+#include "wire/rules/nickname_rules.h"
 
 namespace orv::ui {
 class Button;

@@ -18,7 +18,7 @@
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/records.h"
 #include "game/progression/battle_pass/battle_pass_saved_keys.h"
 

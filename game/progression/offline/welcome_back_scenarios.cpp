@@ -4,8 +4,8 @@
 #include "game/core/scenario.h"
 #include "game/core/server_clock.h"
 #include "game/progression/offline/offline_earnings_controller.h"
-#include "game/seams/saved_keys.h"
 #include "game/state/player_data.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

@@ -12,7 +12,7 @@
 #include "game/core/scenario.h"
 #include "game/progression/onboarding/onboarding_coach.h"
 #include "game/progression/onboarding/onboarding_controller.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/hud/gameplay_ui.h"

@@ -1,7 +1,7 @@
 #include "game/progression/quests/quest_saved_keys.h"
 
 #include "game/seams/progression_hooks.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv {
 namespace {

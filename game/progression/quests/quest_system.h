@@ -15,7 +15,7 @@
 #include "engine/core/signal.h"
 #include "engine/platform/json_record.h"
 #include "game/progression/quests/quest_config.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/stored_record.h"
 #include "game/progression/quests/quest_saved_keys.h"
 

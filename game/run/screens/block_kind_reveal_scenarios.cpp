@@ -3,8 +3,8 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/run/screens/block_kind_reveal.h"
-#include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/core/scene.h"
 #include "game/core/scenario.h"
 #include "game/run/screens/galaxy_popup.h"
-#include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 #include "game/localization/localization.h"
 #include "game/run/screens/planet_completed_popup.h"
 #include "game/seams/planet_completion_hooks.h"
-#include "game/seams/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 

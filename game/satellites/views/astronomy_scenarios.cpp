@@ -9,7 +9,7 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/astronomy_view.h"
 #include "game/seams/satellite_hooks.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/satellites/satellite_saved_keys.h"
 

@@ -11,7 +11,7 @@
 #include "game/satellites/satellite_system.h"
 #include "game/satellites/views/satellite_popups.h"
 #include "game/satellites/views/satellites_panel.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/player_data.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/satellites/satellite_saved_keys.h"

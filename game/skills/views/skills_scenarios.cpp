@@ -11,7 +11,7 @@
 #include "game/run/views/camera_follow.h"
 #include "game/run/views/planet_mining_setup.h"
 #include "game/run/views/ship_view.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/skills/ship_skills.h"
 #include "game/skills/active_skills.h"
 #include "game/skills/skill_look.h"

@@ -7,7 +7,7 @@
 #include "engine/platform/random.h"
 #include "game/core/server_clock.h"
 #include "game/seams/product_grants.h"
-#include "game/online/rules/event_calendar.h"
+#include "wire/rules/event_calendar.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/mining/mining_grid.h"
 #include "game/mining/sector_progress.h"

@@ -11,7 +11,7 @@
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/game_analytics.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/event_wire.h"
+#include "wire/events/event_wire.h"
 #include "game/seams/game_tracking.h"
 #include "services/analytics/analytics_service.h"
 #include "tests/game/online/online_fakes.h"

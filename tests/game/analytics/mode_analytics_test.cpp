@@ -11,7 +11,7 @@
 #include "game/analytics/game_analytics.h"
 #include "game/analytics/mode_analytics.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/event_wire.h"
+#include "wire/events/event_wire.h"
 #include "tests/game/online/online_fakes.h"
 
 namespace orv {

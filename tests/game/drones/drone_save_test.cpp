@@ -2,7 +2,7 @@
 // that cannot be read or holds values out of bounds.
 #include <gtest/gtest.h>
 
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "game/drones/drone_saved_keys.h"
 

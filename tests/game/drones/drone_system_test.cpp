@@ -11,7 +11,7 @@
 #include "game/analytics/analytics_controller.h"
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/game_analytics.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "services/analytics/analytics_service.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/game/drones/recorded_analytics.h"

@@ -16,7 +16,7 @@
 #include "game/progression/offline/offline_income.h"
 #include "game/satellites/satellite_config.h"
 #include "game/satellites/satellite_system.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "tests/game/drones/drone_fixture.h"
 #include "tests/support/ui_scene.h"
 #include "game/drones/drone_saved_keys.h"

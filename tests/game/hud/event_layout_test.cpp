@@ -1,7 +1,7 @@
 // The event-mode layouts: a hide list restores exactly what was shown, the bar goes home and
 // swaps for the mode's own, the gates layout keeps only its chain, and the show-the-list button
 // of the layout in force is the one shown.
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace orv::gameui::testing {

@@ -2,9 +2,9 @@
 // treats stray ids and a slot claimed twice, and what the HUD does for a mode with no entry.
 #include <set>
 
-#include "game/events/shared/mode_descriptor.h"
 #include "game/hud/hud_modes.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::gameui::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/items/daily_free_chest.h"
 #include "game/mining/owed_completion.h"
 #include "game/seams/planet_completion_hooks.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/metrics.h"
 #include "tests/game/items/items_fixture.h"
 #include "game/items/item_saved_keys.h"

@@ -13,7 +13,7 @@
 #include "game/monetisation/store_chests.h"
 #include "game/monetisation/store_shop.h"
 #include "game/seams/game_events.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "tests/game/items/items_fixture.h"
 #include "game/items/item_saved_keys.h"
 

@@ -9,7 +9,7 @@
 #include "engine/platform/http.h"
 #include "game/online/cloud_save_controller.h"
 #include "game/online/functions_client.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 
 namespace orv::online::testing {
 

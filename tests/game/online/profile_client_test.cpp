@@ -5,7 +5,7 @@
 #include "engine/platform/json_record.h"
 #include "game/localization/localization.h"
 #include "game/online/profile_client.h"
-#include "game/online/rules/nickname_rules.h"
+#include "wire/rules/nickname_rules.h"
 
 namespace orv::online {
 namespace {

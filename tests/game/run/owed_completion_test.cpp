@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/mining/owed_completion.h"
-#include "game/seams/saved_keys.h"
 #include "run_fixture.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv::test {
 namespace {

@@ -1,9 +1,9 @@
 // Sector and galaxy progress over their preference keys.
 #include <gtest/gtest.h>
 
-#include "game/seams/saved_keys.h"
 #include "game/state/local_save.h"
 #include "run_fixture.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv::test {
 namespace {

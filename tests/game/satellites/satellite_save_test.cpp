@@ -2,7 +2,7 @@
 // cannot be read, and the cache generation.
 #include <gtest/gtest.h>
 
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "tests/game/satellites/satellite_fixture.h"
 #include "game/satellites/satellite_saved_keys.h"
 

@@ -22,7 +22,7 @@
 
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/online/online_saved_keys.h"
 #include "game/progression/battle_pass/battle_pass_saved_keys.h"
 #include "game/progression/offline_saved_keys.h"

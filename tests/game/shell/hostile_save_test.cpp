@@ -12,10 +12,10 @@
 #include "game/progression/battle_pass/battle_pass_system.h"
 #include "game/run/screens/galaxy_popup.h"
 #include "game/mining/sector_progress.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/local_save.h"
 #include "game/state/player_data.h"
-#include "game/state/save_payload.h"
+#include "wire/save/save_payload.h"
 #include "tests/game/shell/shell_fixture.h"
 #include "game/monetisation/monetisation_saved_keys.h"
 

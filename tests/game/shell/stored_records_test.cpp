@@ -14,7 +14,7 @@
 #include "game/progression/quests/quest_system.h"
 #include "game/mining/owed_completion.h"
 #include "game/mining/run_state.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/shell/settings_controller.h"
 #include "game/state/local_save.h"
 #include "game/state/metrics.h"

@@ -3,7 +3,6 @@
 #include "engine/platform/clock.h"
 #include "engine/ui/label.h"
 #include "game/core/server_clock.h"
-#include "game/events/shared/event_schedule.h"
 #include "game/items/daily_free_chest.h"
 #include "game/localization/localization.h"
 #include "game/progression/offline_earnings.h"
@@ -11,6 +10,7 @@
 #include "game/shell/shell_util.h"
 #include "game/state/player_data.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "wire/events/event_schedule.h"
 
 namespace orv::testing {
 namespace {

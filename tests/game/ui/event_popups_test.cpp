@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "game/events/asteroid/asteroid_records.h"
-#include "game/events/shared/event_wire.h"
 #include "tests/game/ui/popup_fixture.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::gameui::testing {
 namespace {

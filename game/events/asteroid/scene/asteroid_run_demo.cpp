@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "game/events/asteroid/screens/asteroid_demo.h"
-#include "game/events/shared/events_config.h"
 #include "game/localization/localization.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events {
 

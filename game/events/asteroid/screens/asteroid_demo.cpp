@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "game/events/asteroid/asteroid_records.h"
-#include "game/events/shared/event_wire.h"
 #include "game/ui/game_popup_controller.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/math_types.h"
-#include "game/events/shared/dyson_ring.h"
+#include "wire/events/dyson_ring.h"
 
 namespace orv::events {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/dyson_wire.h"
-#include "game/events/shared/event_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
+#include "wire/events/dyson_wire.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/events/framework/views/event_button_ui.h"
 #include "game/events/framework/views/event_entry_walk.h"
 #include "game/events/framework/views/event_hud_entry.h"
-#include "game/events/shared/exoplanet_wire.h"
+#include "wire/events/exoplanet_wire.h"
 #include "game/localization/localization.h"
 #include "game/state/player_data.h"
 #include "game/hud/gameplay_ui.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/platform/json_record.h"
-#include "game/events/shared/exoplanet_wire.h"
 #include "game/localization/localization.h"
+#include "wire/events/exoplanet_wire.h"
 
 namespace orv::events {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/label.h"
 #include "game/events/framework/event_view_model.h"
-#include "game/events/shared/mode_descriptor.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::widgets {
 class NotificationUI;

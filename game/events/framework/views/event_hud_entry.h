@@ -5,7 +5,7 @@
 
 #include "engine/core/hook.h"
 #include "engine/core/signal.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::gameui {
 class GameplayUI;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/events/shared/event_wire.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::gameui {
 class GamePopupController;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
 
 namespace orv::events {
 

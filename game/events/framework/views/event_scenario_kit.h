@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "game/events/shared/events_config.h"
 #include "game/seams/store_hooks.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events {
 

@@ -15,7 +15,7 @@
 #include "engine/base/math_types.h"
 #include "engine/render/sprite.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

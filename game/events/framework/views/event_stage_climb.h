@@ -10,7 +10,7 @@
 
 #include "engine/platform/bignum.h"
 #include "game/events/framework/event_system.h"
-#include "game/events/shared/rank_bands.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 

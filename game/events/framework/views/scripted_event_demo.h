@@ -12,7 +12,7 @@
 #include "game/events/framework/event_scene_host.h"
 #include "game/events/framework/event_client.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
 
 namespace orv::events {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/event_schedule.h"
 #include "game/events/terraform/terraform_event.h"
+#include "wire/events/event_schedule.h"
 
 namespace orv::events {
 

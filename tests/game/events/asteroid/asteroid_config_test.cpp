@@ -1,8 +1,10 @@
 #include "game/events/asteroid/asteroid_config.h"
+#include "game/events/asteroid/asteroid_shop.h"
 #include "game/events/framework/config_file.h"
 #include "tests/support/shipped_bands.h"
 
-#include "game/events/shared/events_config.h"
+#include "wire/events/events_config.h"
+#include "wire/events/mode_descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,21 @@ TEST(AsteroidConfig, ServerBandsPayThePreviewedRewards) {
     for (std::size_t k = 0; k < preview[i].Rewards.size(); ++k)
       EXPECT_EQ(bands[i].rewards[k], (Reward{preview[i].Rewards[k].Type, preview[i].Rewards[k].Amount}))
           << preview[i].Id << " reward " << k;
+  }
+}
+
+// The server lifts a score's bound by the gems of the packs an account bought, as the shipped
+// shop pays them.
+TEST(AsteroidConfig, TheServersGemPacksAreTheShopsAtTheShippedGems) {
+  const AsteroidEventConfig config = LoadAsteroidConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  const PackProducts& packs = ModeDescriptors::Of(EventModeId::Asteroid).packs;
+  const std::pair<const char*, std::int64_t> shop[] = {{AsteroidShop::kPackSmall, config->PackSmall.AsteroidGems},
+                                                       {AsteroidShop::kPackMedium, config->PackMedium.AsteroidGems},
+                                                       {AsteroidShop::kPackLarge, config->PackLarge.AsteroidGems}};
+  for (std::size_t i = 0; i < packs.ids.size(); ++i) {
+    ASSERT_NE(packs.ids[i], nullptr);
+    EXPECT_EQ(std::string(packs.ids[i]), shop[i].first);
+    EXPECT_EQ(packs.gems[i], shop[i].second) << packs.ids[i];
   }
 }
 

@@ -7,8 +7,8 @@
 #include "engine/platform/prefs.h"
 #include "game/events/asteroid/asteroid_field.h"
 #include "game/events/framework/event_mode_registry.h"
-#include "game/events/shared/event_wire.h"
 #include "tests/game/online/online_fakes.h"
+#include "wire/events/event_wire.h"
 
 namespace orv::events {
 namespace {

@@ -3,8 +3,8 @@
 // registration. Its number and line-up id are free ones; everything else it brings is registered
 // from beacon_registration.cpp.
 #include "game/events/framework/views/event_screens.h"
-#include "game/online/rules/event_calendar.h"
-#include "game/seams/event_mode_id.h"
+#include "wire/events/event_mode_id.h"
+#include "wire/rules/event_calendar.h"
 
 namespace orv::events::beacon {
 

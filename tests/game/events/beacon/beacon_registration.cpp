@@ -1,8 +1,8 @@
 // What the beacon mode installs at start: its server-facing descriptor, its line-up token and its
 // HUD entry (a button of its own, refreshed with the weekday modes').
-#include "game/events/shared/mode_descriptor.h"
 #include "game/hud/hud_modes.h"
 #include "tests/game/events/beacon/beacon_mode.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events::beacon {
 namespace {
@@ -33,6 +33,7 @@ const ModeDescriptorRegistration kDescriptor{{
                        .lines = {}},
     .max_stage = 0,
     .warps = {},
+    .packs = {},
 }};
 const online::CalendarEntryRegistration kLineup{{"beacon", kLineupId, online::EventSlot::Weekday}};
 const gameui::HudModeRegistration kHud{kMode,

@@ -4,8 +4,8 @@
 
 #include "game/events/dyson/dyson_config.h"
 #include "game/events/dyson/dyson_shop.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/shipped_bands.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dyson_test_fixture.h"
-#include "game/events/shared/dyson_ring.h"
+#include "wire/events/dyson_ring.h"
 
 namespace orv::events {
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/platform/prefs.h"
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/dyson_wire.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
+#include "wire/events/dyson_wire.h"
 
 namespace orv::events {
 namespace {
@@ -336,6 +336,57 @@ TEST_F(DysonWhole, BuyingPastTheSeatsColumnsClaimsACellThroughTheServer) {
   EXPECT_EQ(last, DysonExpandOutcome::NoRoom);
   EXPECT_EQ(event->economy().Cells(), cells) << "both sides full: nothing spent, nothing bought";
   EXPECT_FALSE(expander.ClaimInFlight());
+}
+
+// The fastest column claims the client makes, on gaps wide enough never to fill: the expand row
+// tapped every frame at the 60 frames a second the client paces to (a touch begins and ends in
+// separate frames, so fingers taking turns tap at most once a frame), every answer back the frame
+// after its request. A claim goes out only when the seat's cells fill its columns and no report is
+// out; the granted column's first cell is bought with the answer and its other three take a tap
+// each, so the next claim leaves four frames after the last at the soonest (the server's spacing
+// is set from this; docs/server-api.md).
+TEST_F(DysonWhole, TheFastestClaimsLeaveFourFramesApart) {
+  schedule = Schedule(R"({"lineup": {"weekend": "dyson", "weekday": "dyson"},
+    "dyson": {"ring": {"homeColumns": 6, "gapColumns": 64, "gapPerPlanet": 0}, "planets": {"heights": [4]}}})");
+  Make();
+  server.SetBucket(event->system().Window(), {.members = 3, .own_rank = 1});
+  std::int64_t claim_r = 0;
+  server.decorate = [&](const std::string& function, Json& answer) {
+    DysonBoardFields f;
+    std::string side;
+    if (function == "submitdysonscore")
+      if (const auto body = ParseJson(server.Bodies().back()); body && body->is_object()) side = body->value("claim", "");
+    if (!side.empty()) {
+      f.claim = DysonClaimOutcome{.side = side, .granted = true};
+      claim_r += 4;  // a whole column
+    }
+    DysonWire::PutBoard(answer, f);
+    if (auto p = answer.find("player"); p != answer.end() && p->is_object())
+      DysonWire::PutSeat(*p, {.seat = 0, .drained = 0, .rate = 0, .at = now, .claim_l = 0, .claim_r = claim_r});
+  };
+  Join();
+  ASSERT_TRUE(event->events().TryEnter());
+  Frames(1);
+  event->economy().AddPoints(BigDouble(1e15));
+  server.hold = [](const std::string& function) { return function == "submitdysonscore"; };
+  constexpr double kFrame = 1.0 / 60;
+  std::vector<int> claimed_at;  // frames
+  std::size_t seen = 0;
+  for (int frame = 0; frame < 60 * 20 && claimed_at.size() < 40; ++frame) {
+    real += kFrame;
+    server.DeliverHeld();  // what was sent last frame is answered now
+    Frames(1, static_cast<float>(kFrame));
+    event->expander().TryExpand(nullptr);
+    for (; seen < server.Bodies().size(); ++seen)
+      if (server.Calls()[seen] == "submitdysonscore")
+        if (const auto body = ParseJson(server.Bodies()[seen]); body && !body->value("claim", "").empty())
+          claimed_at.push_back(frame);
+  }
+  ASSERT_GE(claimed_at.size(), 40u) << "the gaps never fill: the claims only wait on the client";
+  int least = 1 << 30;
+  for (std::size_t i = 1; i < claimed_at.size(); ++i) least = std::min(least, claimed_at[i] - claimed_at[i - 1]);
+  EXPECT_EQ(least, 4);
+  EXPECT_EQ(claim_r, 4 * static_cast<std::int64_t>(claimed_at.size()));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "game/events/exoplanet/exoplanet_config.h"
 #include "game/events/exoplanet/exoplanet_shop.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/shipped_bands.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/events/framework/event_view_model.h"
 #include "game/events/framework/result_fetch.h"
 #include "game/events/tournament/tournament.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "tests/game/online/online_fakes.h"
 #include "game/events/tournament/tournament_saved_keys.h"
 

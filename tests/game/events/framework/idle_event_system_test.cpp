@@ -10,8 +10,8 @@
 #include "engine/platform/json_record.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/idle_event_system.h"
-#include "game/events/shared/mode_descriptor.h"
 #include "tests/support/memory_event_state.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/online/user_service.h"
-#include "game/seams/saved_keys.h"
+#include "wire/save/saved_keys.h"
 #include "game/state/local_save.h"
 #include "tests/game/online/online_fakes.h"
 #include "game/events/tournament/tournament_saved_keys.h"

@@ -15,6 +15,7 @@
 #include "game/state/save_scheduler.h"
 #include "tests/support/mode_run_fixture.h"
 #include "tests/support/shipped_bands.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::events {
 namespace {
@@ -208,6 +209,19 @@ TEST(SolarConfig, ShipUpgradeValuesAndPrices) {
   SolarShipUpgradeDef short_list{K::WeaponSlots, "", "", SolarUpgradeCurve::Linear, 1, 1, 0, 90, 1.5, {25, 0}};
   EXPECT_EQ(short_list.CostOfLevel(2), 135);
   EXPECT_EQ(short_list.CostOfLevel(3), 202);
+}
+
+// The server lifts a score's bound by the gems of the packs an account bought, as the shipped
+// shop pays them.
+TEST(SolarConfig, TheServersGemPacksAreTheShopsAtTheShippedGems) {
+  const SolarEventConfig config = LoadSolarConfig(std::string(ORV_SOURCE_DIR) + "/assets");
+  const PackProducts& packs = ModeDescriptors::Of(EventModeId::Solar).packs;
+  const std::int64_t gems[] = {config->PackSmall.SolarGems, config->PackMedium.SolarGems, config->PackLarge.SolarGems};
+  for (std::size_t i = 0; i < packs.ids.size(); ++i) {
+    ASSERT_NE(packs.ids[i], nullptr);
+    EXPECT_EQ(std::string(packs.ids[i]), SolarShop::kPacks[i]);
+    EXPECT_EQ(packs.gems[i], gems[i]) << packs.ids[i];
+  }
 }
 
 TEST(SolarRewards, BandsGiveRankRanges) {

@@ -12,11 +12,11 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/stored_text.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/rank_bands.h"
 #include "game/events/terraform/terraform_event.h"
 #include "game/seams/product_grants.h"
 #include "game/state/save_scheduler.h"
 #include "tests/support/idle_event_whole_fixture.h"
+#include "wire/events/rank_bands.h"
 
 namespace orv::events {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh player state with the exotic rules' statics back at their start, their answers installed
 // and the clock held at a chosen server time; `Open` reaches the unlock galaxy.
-#include "game/online/rules/event_calendar.h"
 #include "game/progression/weapon_meta/weapon_meta_effects.h"
 #include "game/supernova/exotic/exotic_system.h"
 #include "tests/game/run/run_fixture.h"
+#include "wire/rules/event_calendar.h"
 
 namespace orv::test {
 

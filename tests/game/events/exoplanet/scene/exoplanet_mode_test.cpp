@@ -12,10 +12,10 @@
 #include "game/events/exoplanet/scene/exoplanet_session.h"
 #include "game/events/framework/scene_mode_session.h"
 #include "game/events/framework/scripted_event_server.h"
-#include "game/events/shared/exoplanet_wire.h"
 #include "game/seams/event_mode_hooks.h"
 #include "game/state/player_data.h"
 #include "tests/game/run/driver_fixture.h"
+#include "wire/events/exoplanet_wire.h"
 
 namespace orv::events {
 namespace {
