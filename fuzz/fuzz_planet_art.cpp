@@ -8,9 +8,9 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_quiet_log.h"
-#include "game/events/terraform/art/planet_art.h"
-#include "game/events/terraform/field/planet_icon.h"
-#include "game/events/terraform/field/terraform_layout.h"
+#include "game/events/terraform/planet_art.h"
+#include "game/events/terraform/planet_icon.h"
+#include "game/events/terraform/terraform_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orv::terraform;

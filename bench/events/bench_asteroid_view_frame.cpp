@@ -22,8 +22,8 @@
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/events/asteroid/views/asteroid_run_demo.h"
-#include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/events/asteroid/scene/asteroid_run_demo.h"
+#include "game/events/asteroid/scene/asteroid_scene_view.h"
 #include "game/state/balance.h"
 #include "game/state/save_scheduler.h"
 

@@ -11,8 +11,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/canvas.h"
 #include "game/events/framework/views/event_board_popup.h"
-#include "game/events/tournament/tournament_demo.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_demo.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/ui/game_popup_controller.h"
 
 namespace orv::events {

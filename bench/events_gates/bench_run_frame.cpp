@@ -18,8 +18,8 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/events/gates/run/gates_autopilot.h"
-#include "game/events/gates/views/gates_run_scene.h"
+#include "game/events/gates/scene/gates_autopilot.h"
+#include "game/events/gates/scene/gates_run_scene.h"
 
 namespace orv::gates {
 namespace {

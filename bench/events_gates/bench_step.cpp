@@ -2,8 +2,8 @@
 // into a field of rocks and gates; and the generation of a level, done once before each run.
 #include <benchmark/benchmark.h>
 
-#include "game/events/gates/model/gates_level_generator.h"
-#include "game/events/gates/model/gates_world.h"
+#include "game/events/gates/gates_level_generator.h"
+#include "game/events/gates/gates_world.h"
 
 namespace orv::gates {
 namespace {

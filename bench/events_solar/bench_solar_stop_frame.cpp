@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/run/main_run_fixture.h"
-#include "game/events/solar/run/solar_planet_generator.h"
-#include "game/events/solar/run/solar_weapon_set.h"
+#include "game/events/solar/solar_planet_generator.h"
+#include "game/events/solar/solar_weapon_set.h"
 
 namespace orv {
 namespace {

@@ -20,8 +20,8 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
-#include "game/events/terraform/art/planet_art_files.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/planet_art_files.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 
 namespace orv::terraform {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/platform/log.h"
-#include "game/events/terraform/art/planet_art_files.h"
-#include "game/events/terraform/field/terraform_field.h"
-#include "game/events/terraform/field/terraform_layout.h"
+#include "game/events/terraform/planet_art_files.h"
+#include "game/events/terraform/terraform_field.h"
+#include "game/events/terraform/terraform_layout.h"
 
 namespace orv::terraform {
 namespace {

@@ -604,7 +604,7 @@ void GameplayUI::SetCanvasEnabled(bool on) {
 
 void GameplayUI::TellLayout(EventModeId mode, bool on) {
   if (Icons) Icons->SetEventMode(mode, on);
-  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(std::string(HudModes::Of(mode).name), on);
+  if (HudHooks::EventLayoutChanged) HudHooks::EventLayoutChanged(mode, on);
 }
 
 void GameplayUI::SetEventMode(std::optional<EventModeId> mode) {

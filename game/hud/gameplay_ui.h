@@ -69,7 +69,8 @@ struct HudHooks {
   // Whether onboarding has revealed the boost (unset: revealed); the boost button follows it.
   static inline Hook<bool()> IsBoostVisible{"HudHooks::IsBoostVisible"};
   // Told of every layout switch (the icon column's latch and the features' widgets that follow it).
-  static inline Hook<void(const std::string& mode, bool on)> EventLayoutChanged{"HudHooks::EventLayoutChanged"};
+  // The mode is told by its id; its descriptor names it.
+  static inline Hook<void(events::EventModeId mode, bool on)> EventLayoutChanged{"HudHooks::EventLayoutChanged"};
 
   // Clears every hook and drops the tabs' registered entries (HudTabs).
   static void Reset();

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "engine/base/math_types.h"
@@ -20,8 +19,6 @@ inline constexpr const char* kLineupWeekendGroup = "lineup.weekend";
 inline constexpr const char* kLineupWeekdayGroup = "lineup.weekday";
 
 struct HudModeEntry {
-  // The mode's name (its descriptor's), as the HUD tells a change of its layout.
-  std::string_view name;
   // The HUD's layout while the mode is on. None: the mode plays on the main run's layout, so the
   // HUD has nothing to switch (and the column nothing to latch). Overlay: a screen of its own
   // over the run's readouts and tab bar. OnMainRun: the run's screen with the event economy's

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/events/terraform/art/planet_art.h"
-#include "game/events/terraform/art/planet_art_files.h"
+#include "game/events/terraform/planet_art.h"
+#include "game/events/terraform/planet_art_files.h"
 #include "tools/planet_art/planet_recipe.h"
 
 namespace {

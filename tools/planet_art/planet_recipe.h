@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/events/terraform/art/planet_art.h"
+#include "game/events/terraform/planet_art.h"
 
 namespace orv::planetart {
 

@@ -8,16 +8,37 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Asteroid, "asteroid", "[AsteroidEvent]", EventId::Asteroid,
-     {"openasteroidevent", "joinasteroidevent", "submitasteroidscore", "claimasteroidreward"}, S::BigNumber,
-     W::LineupSlot, D::Event, true, true, false, "field", true, 72,
-     {1000, 6, true, false, -1, {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}},
-     kMaxRunStage, {}, {{"brasko.asteroidgems1", "brasko.asteroidgems2", "brasko.asteroidgems3"}, {150, 1000, 6000}, 0.95, 0.55}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Asteroid,
+    .name = "asteroid",
+    .log_owner = "[AsteroidEvent]",
+    .lineup_id = EventId::Asteroid,
+    .functions = {.open = "openasteroidevent",
+                  .join = "joinasteroidevent",
+                  .submit = "submitasteroidscore",
+                  .claim = "claimasteroidreward"},
+    .score_model = ScoreModel::BigNumber,
+    .window_model = WindowModel::LineupSlot,
+    .dialect = WireDialect::Event,
+    .sends_slot = true,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "field",
+    .has_variant = true,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 1000,
+                       .slack = 6,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {{8.6, 100}, {13.4, 20}, {15.9, 5}, {17.85, 1}, {19.6, 0.2}, {20.45, 0.05}, {21.2, 0.01}}},
+    .max_stage = kMaxRunStage,
+    .warps = {},
+    .packs = {.ids = {"brasko.asteroidgems1", "brasko.asteroidgems2", "brasko.asteroidgems3"},
+              .gems = {150, 1000, 6000},
+              .first_orders = 0.95,
+              .further_orders = 0.55},
+}};
 // Three ships, or one merged ship: the turn's token decides the variant a join plays.
 const online::CalendarEntryRegistration kLineup3{{"asteroid3", EventId::Asteroid, online::EventSlot::Weekend, "fleet"}};
 const online::CalendarEntryRegistration kLineup1{{"asteroid1", EventId::Asteroid, online::EventSlot::Weekend, "solo"}};

@@ -10,7 +10,7 @@
 #include "game/events/asteroid/asteroid_ads.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
-#include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/scene/asteroid_mode_session.h"
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/localization/localization.h"
@@ -70,8 +70,7 @@ const monetisation::OfferChannelRegistration kOfferChannel{{.channel = asteroid:
                                                             .placement = asteroid::kRewardedOfferAd}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Asteroid,
-                                       {.name = "asteroid",
-                                        .layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event5,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

@@ -8,16 +8,34 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Dyson, "dyson", "[DysonEvent]", EventId::Dyson,
-     {"opendysonevent", "joindysonevent", "submitdysonscore", "claimdysonreward"}, S::Points, W::LineupSlot,
-     D::Event, true, true, false, "cells", false, 72,
-     {100, 3.3, true, false, -1, {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}}, kDysonMaxCells,
-     {{{"brasko.dysonwarp1", 2}, {"brasko.dysonwarp2", 12}, {"brasko.dysonwarp3", 72}}}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Dyson,
+    .name = "dyson",
+    .log_owner = "[DysonEvent]",
+    .lineup_id = EventId::Dyson,
+    .functions = {.open = "opendysonevent",
+                  .join = "joindysonevent",
+                  .submit = "submitdysonscore",
+                  .claim = "claimdysonreward"},
+    .score_model = ScoreModel::Points,
+    .window_model = WindowModel::LineupSlot,
+    .dialect = WireDialect::Event,
+    .sends_slot = true,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "cells",
+    .has_variant = false,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 100,
+                       .slack = 3.3,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {{4.5, 20}, {5.45, 2}, {6.3, 0.3}, {6.8, 0.02}, {7.05, 0.003}}},
+    .max_stage = kDysonMaxCells,
+    .warps = {{{"brasko.dysonwarp1", 2}, {"brasko.dysonwarp2", 12}, {"brasko.dysonwarp3", 72}}},
+    .packs = {},
+}};
 const online::CalendarEntryRegistration kLineup{{"dyson", EventId::Dyson, online::EventSlot::Weekday}};
 
 }  // namespace

@@ -64,8 +64,7 @@ ModeAnalyticsSchema Analytics() {
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 
 const gameui::HudModeRegistration kHud{EventModeId::Dyson,
-                                       {.name = "dyson",
-                                        .layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event3,
                                         .group = gameui::kLineupWeekdayGroup,
                                         .refreshes = gameui::kLineupWeekdayGroup,

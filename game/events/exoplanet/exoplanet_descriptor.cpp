@@ -7,16 +7,34 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Exoplanet, "exoplanet", "[ExoplanetEvent]", EventId::Exoplanet,
-     {"openexoplanetevent", "joinexoplanetevent", "submitexoplanetscore", "claimexoplanetreward"}, S::Points,
-     W::LineupSlot, D::Event, true, true, false, "planets", false, 72,
-     {100, 3.95, true, false, -1, {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}}, kExoplanetMaxPlanets,
-     {{{"brasko.exoplanetwarp1", 2}, {"brasko.exoplanetwarp2", 12}, {"brasko.exoplanetwarp3", 72}}}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Exoplanet,
+    .name = "exoplanet",
+    .log_owner = "[ExoplanetEvent]",
+    .lineup_id = EventId::Exoplanet,
+    .functions = {.open = "openexoplanetevent",
+                  .join = "joinexoplanetevent",
+                  .submit = "submitexoplanetscore",
+                  .claim = "claimexoplanetreward"},
+    .score_model = ScoreModel::Points,
+    .window_model = WindowModel::LineupSlot,
+    .dialect = WireDialect::Event,
+    .sends_slot = true,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "planets",
+    .has_variant = false,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 100,
+                       .slack = 3.95,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {{4.5, 20}, {5.7, 2}, {6.55, 0.5}, {7.6, 0.1}, {8.35, 0.01}}},
+    .max_stage = kExoplanetMaxPlanets,
+    .warps = {{{"brasko.exoplanetwarp1", 2}, {"brasko.exoplanetwarp2", 12}, {"brasko.exoplanetwarp3", 72}}},
+    .packs = {},
+}};
 const online::CalendarEntryRegistration kLineup{{"exo", EventId::Exoplanet, online::EventSlot::Weekday}};
 
 }  // namespace

@@ -60,8 +60,7 @@ ModeAnalyticsSchema Analytics() {
 const ModeAnalyticsRegistration kAnalytics{Analytics()};
 
 const gameui::HudModeRegistration kHud{EventModeId::Exoplanet,
-                                       {.name = "exoplanet",
-                                        .layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event4,
                                         .group = gameui::kLineupWeekdayGroup,
                                         .refreshes = gameui::kLineupWeekdayGroup,

@@ -6,14 +6,34 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Gates, "gates", "[GatesEvent]", EventId::None,
-     {"opengatesevent", "joingatesevent", "submitgateslevel", "claimgatesreward"}, S::Level, W::Weekly, D::Event,
-     false, true, false, "", false, 72, {195, 10, true}, 0, {}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Gates,
+    .name = "gates",
+    .log_owner = "[GatesEvent]",
+    .lineup_id = EventId::None,
+    .functions = {.open = "opengatesevent",
+                  .join = "joingatesevent",
+                  .submit = "submitgateslevel",
+                  .claim = "claimgatesreward"},
+    .score_model = ScoreModel::Level,
+    .window_model = WindowModel::Weekly,
+    .dialect = WireDialect::Event,
+    .sends_slot = false,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "",
+    .has_variant = false,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 195,
+                       .slack = 10,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {}},
+    .max_stage = 0,
+    .warps = {},
+    .packs = {},
+}};
 
 }  // namespace
 }  // namespace orv::events

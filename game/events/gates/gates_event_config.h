@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/events/gates/model/gates_config.h"
+#include "game/events/gates/gates_config.h"
 #include "wire/events/rank_bands.h"
 
 namespace orv::gates {

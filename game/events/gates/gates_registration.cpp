@@ -53,8 +53,7 @@ const ads::RewardedPlacementRegistration kTokensAdPlacement{static_cast<std::int
 
 // Its layout hides all but its own chain; the dyson and exoplanet buttons give way to its button.
 const gameui::HudModeRegistration kHud{EventModeId::Gates,
-                                       {.name = "gates",
-                                        .layout = gameui::HudModeEntry::Layout::HideAll,
+                                       {.layout = gameui::HudModeEntry::Layout::HideAll,
                                         .button = gameui::IconSlot::Event2,
                                         .refreshes = gameui::kLineupWeekdayGroup,  // the line-up modes that give way to it
                                         .polled = true}};

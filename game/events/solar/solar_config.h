@@ -12,7 +12,7 @@
 
 #include "engine/platform/bignum.h"
 #include "engine/platform/json_record.h"
-#include "game/events/solar/run/solar_weapon_set.h"
+#include "game/events/solar/solar_weapon_set.h"
 #include "game/events/solar/solar_planet_pattern.h"
 #include "wire/events/rank_bands.h"
 

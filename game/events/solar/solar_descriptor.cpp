@@ -7,16 +7,37 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Solar, "solar", "[SolarEvent]", EventId::Solar,
-     {"opensolarevent", "joinsolarevent", "submitsolarscore", "claimsolarreward"}, S::BigNumber, W::LineupSlot,
-     D::Event, true, true, false, "stop", false, 72,
-     {1000, 7.2, true, false, -1, {{10.9, 100}, {13.3, 20}, {15.0, 3}, {16.1, 0.5}, {16.45, 0.1}, {17.3, 0.02}, {17.7, 0.01}}},
-     kMaxRunStage, {}, {{"brasko.solargems1", "brasko.solargems2", "brasko.solargems3"}, {150, 1000, 6000}, 0.85, 0.25}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Solar,
+    .name = "solar",
+    .log_owner = "[SolarEvent]",
+    .lineup_id = EventId::Solar,
+    .functions = {.open = "opensolarevent",
+                  .join = "joinsolarevent",
+                  .submit = "submitsolarscore",
+                  .claim = "claimsolarreward"},
+    .score_model = ScoreModel::BigNumber,
+    .window_model = WindowModel::LineupSlot,
+    .dialect = WireDialect::Event,
+    .sends_slot = true,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "stop",
+    .has_variant = false,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 1000,
+                       .slack = 7.2,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {{10.9, 100}, {13.3, 20}, {15.0, 3}, {16.1, 0.5}, {16.45, 0.1}, {17.3, 0.02}, {17.7, 0.01}}},
+    .max_stage = kMaxRunStage,
+    .warps = {},
+    .packs = {.ids = {"brasko.solargems1", "brasko.solargems2", "brasko.solargems3"},
+              .gems = {150, 1000, 6000},
+              .first_orders = 0.85,
+              .further_orders = 0.25},
+}};
 const online::CalendarEntryRegistration kLineup{{"solar", EventId::Solar, online::EventSlot::Weekend}};
 
 }  // namespace

@@ -74,8 +74,7 @@ const ModeBoostInfoRegistration kBoostInfo{
 // Its layout keeps the run's screen; its button refreshes with the other modes of the line-up's
 // weekend slot, which share its window.
 const gameui::HudModeRegistration kHud{EventModeId::Solar,
-                                       {.name = "solar",
-                                        .layout = gameui::HudModeEntry::Layout::OnMainRun,
+                                       {.layout = gameui::HudModeEntry::Layout::OnMainRun,
                                         .button = gameui::IconSlot::Event1,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

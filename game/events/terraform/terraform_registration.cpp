@@ -44,8 +44,7 @@ const monetisation::AdLadderRegistration kBoostLadder{{{terraform::kBoostLadder,
                                                    "Popups.AdInfo.TerraformBoostButton"}};
 
 const gameui::HudModeRegistration kHud{EventModeId::Terraform,
-                                       {.name = "terraform",
-                                        .layout = gameui::HudModeEntry::Layout::Overlay,
+                                       {.layout = gameui::HudModeEntry::Layout::Overlay,
                                         .button = gameui::IconSlot::Event6,
                                         .group = gameui::kLineupWeekendGroup,
                                         .refreshes = gameui::kLineupWeekendGroup,

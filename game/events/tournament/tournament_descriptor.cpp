@@ -6,14 +6,34 @@
 namespace orv::events {
 namespace {
 
-using S = ScoreModel;
-using W = WindowModel;
-using D = WireDialect;
-
-const ModeDescriptorRegistration kDescriptor{
-    {EventModeId::Tournament, "tournament", "[Tournament]", EventId::None,
-     {"opentournament", "jointournament", "submittournamentscore", "claimtournamentreward"}, S::BigNumber,
-     W::Weekdays, D::Tournament, false, false, true, "", false, 24, {60, 12, true, true, 30}, 0, {}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = EventModeId::Tournament,
+    .name = "tournament",
+    .log_owner = "[Tournament]",
+    .lineup_id = EventId::None,
+    .functions = {.open = "opentournament",
+                  .join = "jointournament",
+                  .submit = "submittournamentscore",
+                  .claim = "claimtournamentreward"},
+    .score_model = ScoreModel::BigNumber,
+    .window_model = WindowModel::Weekdays,
+    .dialect = WireDialect::Tournament,
+    .sends_slot = false,
+    .has_join_cutoff = false,
+    .has_leagues = true,
+    .stage_member = "",
+    .has_variant = false,
+    .default_duration_hours = 24,
+    .default_growth = {.per_hour = 60,
+                       .slack = 12,
+                       .bound_first = true,
+                       .from_progress = true,
+                       .first_slack = 30,
+                       .lines = {}},
+    .max_stage = 0,
+    .warps = {},
+    .packs = {},
+}};
 
 }  // namespace
 }  // namespace orv::events

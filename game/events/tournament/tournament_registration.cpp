@@ -6,7 +6,7 @@
 namespace orv::events {
 namespace {
 
-const gameui::HudModeRegistration kHud{EventModeId::Tournament, {.name = "tournament", .button = gameui::IconSlot::Head3}};
+const gameui::HudModeRegistration kHud{EventModeId::Tournament, {.button = gameui::IconSlot::Head3}};
 
 }  // namespace
 }  // namespace orv::events

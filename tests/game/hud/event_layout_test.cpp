@@ -1,6 +1,7 @@
 // The event-mode layouts: a hide list restores exactly what was shown, the bar goes home and
 // swaps for the mode's own, the gates layout keeps only its chain, and the show-the-list button
 // of the layout in force is the one shown.
+#include "wire/events/mode_descriptor.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace orv::gameui::testing {
@@ -145,12 +146,15 @@ TEST_F(HudTest, OneActiveModeSetByTheModeSwitch) {
   EXPECT_FALSE(events::EventModeHooks::SetHudMode.Installed());
 }
 
-// Listeners of the layout hear each mode by its name, the one left before the one entered.
-TEST_F(HudTest, ALayoutChangeIsToldByTheModesName) {
+// Listeners of the layout hear each mode (named here by its descriptor), the one left before the one
+// entered.
+TEST_F(HudTest, ALayoutChangeIsToldByTheMode) {
   using events::EventModeId;
   Build();
   std::vector<std::string> told;
-  HudHooks::EventLayoutChanged = [&told](const std::string& mode, bool on) { told.push_back(mode + (on ? " on" : " off")); };
+  HudHooks::EventLayoutChanged = [&told](EventModeId mode, bool on) {
+    told.push_back(std::string(events::ModeDescriptors::Of(mode).Name()) + (on ? " on" : " off"));
+  };
 
   hud->SetEventMode(EventModeId::Dyson);
   hud->SetEventMode(EventModeId::Gates);

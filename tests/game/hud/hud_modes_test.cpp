@@ -37,7 +37,6 @@ TEST(HudModesTest, EveryModeRegistersAButtonOfItsOwn) {
     ASSERT_TRUE(e.button.has_value()) << "every mode registers its button";
     EXPECT_TRUE(taken.insert(*e.button).second) << "no slot shared";
     EXPECT_EQ(HudModes::OwnerOf(*e.button), m);
-    EXPECT_EQ(e.name, events::ModeDescriptors::Of(m).Name()) << "its layout changes are told by its own name";
   }
 }
 

@@ -14,7 +14,7 @@
 #include "game/drones/drone_omnium.h"
 #include "game/events/asteroid/screens/asteroid_demo.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
-#include "game/events/dyson/popups/dyson_popups_demo.h"
+#include "game/events/dyson/screens/dyson_popups_demo.h"
 #include "game/events/exoplanet/screens/exoplanet_popups_demo.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "tests/game/monetisation/events_between_windows.h"

@@ -6,9 +6,9 @@
 
 #include "engine/core/signal.h"
 #include "game/events/asteroid/screens/asteroid_screens.h"
-#include "game/events/asteroid/views/asteroid_hud_ui.h"
-#include "game/events/asteroid/views/asteroid_mode_session.h"
-#include "game/events/asteroid/views/asteroid_scene_view.h"
+#include "game/events/asteroid/scene/asteroid_hud_ui.h"
+#include "game/events/asteroid/scene/asteroid_mode_session.h"
+#include "game/events/asteroid/scene/asteroid_scene_view.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/features/gameplay_features.h"
 #include "game/run/views/planet_mining_setup.h"

@@ -81,8 +81,7 @@ void DysonSession::Init(const DysonRingSource* source, DysonSceneLook look, Came
   const int sh = camera ? camera->PixelHeight() : Input::ScreenHeight();
   view_.FitZoom(true, sw, sh);
   view_.BeginEntry();
-  multi_touch_before_ = Input::MultiTouchEnabled();
-  Input::SetMultiTouchEnabled(true);
+  pointers_.Hold();
   StepWith(DysonInputFrame{.screen_width = sw, .screen_height = sh}, 0, Time::unscaledTime());
 }
 
@@ -368,29 +367,14 @@ void DysonSession::StepWith(const DysonInputFrame& input, float dt, float time) 
 
 void DysonSession::LateUpdate() {
   if (!inited_) return;
-  touches_.clear();
-  ui::EventSystem* events = ui::EventSystem::current();
-  const auto over = [&](int id) {
-    if (over_ui) return over_ui(id);
-    return events != nullptr && events->IsPointerOverGameObject(id);
-  };
-  for (const Touch& t : Input::Touches()) touches_.push_back({t.fingerId, t.position, t.phase, over(t.fingerId)});
   DysonInputFrame in;
+  pointers_.Read(in, over_ui, camera_.get());
   in.popup_open = popup_open && popup_open();
-  in.touches = touches_;
-  in.mouse_pressed = Input::GetMouseButtonDown(0);
-  in.mouse_held = Input::GetMouseButton(0);
-  in.mouse = Input::MousePosition();
-  in.mouse_over_ui = over(-1);
-  in.scroll_y = Input::MouseScrollDelta().y;
-  Camera* cam = camera_.get();
-  in.screen_width = cam ? cam->PixelWidth() : Input::ScreenWidth();
-  in.screen_height = cam ? cam->PixelHeight() : Input::ScreenHeight();
   StepWith(in, Time::unscaledDeltaTime(), Time::unscaledTime());
 }
 
 void DysonSession::OnDestroy() {
-  if (inited_) Input::SetMultiTouchEnabled(multi_touch_before_);
+  if (inited_) pointers_.Release();
   inited_ = false;
   for (Holder* h : {&backdrop_, &disk_, &surface_, &light_, &beams_, &turrets_, &ring_, &outlines_}) {
     if (h->mesh) h->mesh->Clear();

@@ -17,6 +17,7 @@
 #include "game/events/dyson/scene/dyson_mesh_kit.h"
 #include "game/events/dyson/scene/dyson_ring_model.h"
 #include "game/events/dyson/scene/dyson_view.h"
+#include "game/events/framework/scene_pointers.h"
 
 namespace orv::events {
 
@@ -108,10 +109,10 @@ class DysonSession final : public Component {
   Color body_, glow_, drained_;
   float edge_shown_ = -1, edge_speed_ = 0, light_reach_shown_ = -1;
   int version_ = 0, ring_rebuilds_ = 0;
-  bool multi_touch_before_ = false, inited_ = false;
+  bool inited_ = false;
   std::map<std::string, Ref<ui::WorldLabel>> labels_;
   std::map<std::string, float> label_columns_;
-  std::vector<DysonTouch> touches_;
+  ScenePointers pointers_;
 };
 
 }  // namespace orv::events

@@ -9,11 +9,6 @@ namespace {
 // Positions reach the fragment stage in the star's frame: the star sits at the origin and every
 // shape drawn here is round about it, so the world's turn does not matter.
 const char* kRadialVertex = R"(
-in vec3 a_position;
-in vec4 a_color;
-in vec2 a_uv;
-uniform mat4 orv_MatrixVP;
-uniform mat4 orv_ObjectToWorld;
 out vec4 v_color;
 out vec2 v_uv;
 out vec2 v_pos;
@@ -29,8 +24,6 @@ void main() {
 // The body brightens towards its centre and glows along the drained edge; the drained part is a
 // dark ring of cooling crust.
 const char* kStarFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 uniform vec4 _Body;
@@ -62,8 +55,6 @@ void main() {
 
 // uv: x the ring column (0..N clockwise from the top), y the distance from the star's centre.
 const char* kLightFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 uniform vec4 _Color;
@@ -98,8 +89,6 @@ void main() {
 // Space behind the ring: the scene's background, a faint warm haze about the star and sparse
 // fixed stars.
 const char* kBackdropFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 uniform vec4 _Background;

@@ -9,15 +9,11 @@
 #include "engine/base/math_types.h"
 #include "engine/input/input.h"
 #include "game/events/dyson/scene/dyson_scene_look.h"
+#include "game/events/framework/scene_touch.h"
 
 namespace orv::events {
 
-struct DysonTouch {
-  int id = -1;
-  Vec2 position;  // pixels
-  TouchPhase phase = TouchPhase::Began;
-  bool over_ui = false;
-};
+using DysonTouch = SceneTouch;
 
 // One frame of pointer input as the scene reads it.
 struct DysonInputFrame {

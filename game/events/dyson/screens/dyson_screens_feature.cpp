@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/icon_sheet.h"
 #include "game/events/dyson/dyson_event.h"
-#include "game/events/dyson/dyson_mode_session.h"
+#include "game/events/dyson/scene/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_minimap.h"
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/dyson/scene/dyson_system_ring.h"

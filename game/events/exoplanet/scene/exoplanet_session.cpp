@@ -158,8 +158,7 @@ void ExoplanetSession::Init(const ExoplanetEventConfig* config, const ExoplanetG
   const int sh = camera ? camera->PixelHeight() : Input::ScreenHeight();
   now_ = Time::unscaledTime();
   model_->Init(sw, sh, now_, first_entry);
-  multi_touch_before_ = Input::MultiTouchEnabled();
-  Input::SetMultiTouchEnabled(true);
+  pointers_.Hold();
   inited_ = true;
   StepWith(ExoplanetInputFrame{.screen_width = sw, .screen_height = sh}, 0, now_);
 }
@@ -525,31 +524,16 @@ void ExoplanetSession::OnApplicationFocus(bool) { focus_changed_ = true; }
 
 void ExoplanetSession::LateUpdate() {
   if (!inited_ || external_clock) return;
-  touches_.clear();
-  ui::EventSystem* events = ui::EventSystem::current();
-  const auto over = [&](int id) {
-    if (over_ui) return over_ui(id);
-    return events != nullptr && events->IsPointerOverGameObject(id);
-  };
-  for (const Touch& t : Input::Touches()) touches_.push_back({t.fingerId, t.position, t.phase, over(t.fingerId)});
   ExoplanetInputFrame in;
+  pointers_.Read(in, over_ui, camera_.get());
   in.popup_open = popup_open && popup_open();
   in.focus_changed = focus_changed_;
   focus_changed_ = false;
-  in.touches = touches_;
-  in.mouse_pressed = Input::GetMouseButtonDown(0);
-  in.mouse_held = Input::GetMouseButton(0);
-  in.mouse = Input::MousePosition();
-  in.mouse_over_ui = over(-1);
-  in.scroll_y = Input::MouseScrollDelta().y;
-  Camera* cam = camera_.get();
-  in.screen_width = cam ? cam->PixelWidth() : Input::ScreenWidth();
-  in.screen_height = cam ? cam->PixelHeight() : Input::ScreenHeight();
   StepWith(in, Time::unscaledDeltaTime(), Time::unscaledTime());
 }
 
 void ExoplanetSession::OnDestroy() {
-  if (inited_) Input::SetMultiTouchEnabled(multi_touch_before_);
+  if (inited_) pointers_.Release();
   inited_ = false;
   for (Layer* l : {&grid_, &body_, &field_, &orbits_, &stars_, &planets_}) {
     if (l->mesh) l->mesh->Clear();

@@ -18,6 +18,7 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/label.h"
 #include "game/events/exoplanet/scene/exoplanet_scene_model.h"
+#include "game/events/framework/scene_pointers.h"
 
 namespace orv::events {
 
@@ -120,8 +121,8 @@ class ExoplanetSession final : public Component {
   std::vector<Ref<ui::WorldLabel>> pool_;
   int planet_quads_ = -1;
   float now_ = 0, text_unit_ = 1;
-  bool inited_ = false, multi_touch_before_ = false, body_on_ = true, field_on_ = true, focus_changed_ = false;
-  std::vector<ExoplanetTouch> touches_;
+  bool inited_ = false, body_on_ = true, field_on_ = true, focus_changed_ = false;
+  ScenePointers pointers_;
 };
 
 }  // namespace orv::events

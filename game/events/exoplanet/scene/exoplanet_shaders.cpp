@@ -11,11 +11,6 @@ namespace {
 // world position and, for the galaxy's own layers, the packed z; v_factor is a planet quad's
 // half size in planet radii (the same at its four corners).
 const char* kPlainVertex = R"(
-in vec3 a_position;
-in vec4 a_color;
-in vec2 a_uv;
-uniform mat4 orv_MatrixVP;
-uniform mat4 orv_ObjectToWorld;
 out vec4 v_color;
 out vec2 v_uv;
 out vec2 v_pos;
@@ -35,8 +30,6 @@ void main() {
 // The backdrop: the scene's background with a faint line grid in world units, coarser as the
 // view zooms out so that lines never crowd.
 const char* kGridFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 in float v_z;
@@ -69,8 +62,6 @@ void main() {
 // the black hole with its hot rim and turning accretion disk, and the far galaxies as small
 // tilted spirals.
 const char* kSkyFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 in float v_z;
@@ -165,11 +156,6 @@ void main() {
 // Star quads arrive as four vertices at the star's centre: z the radius, the UV's signs the
 // corner, |u| - 1 the kind (0 field star, 1 a member, 2 the own star) and |v| - 1 the spikes.
 const char* kStarVertex = R"(
-in vec3 a_position;
-in vec4 a_color;
-in vec2 a_uv;
-uniform mat4 orv_MatrixVP;
-uniform mat4 orv_ObjectToWorld;
 uniform float _ExoPixelWorld;
 out vec4 v_color;
 out vec2 v_corner;
@@ -195,8 +181,6 @@ void main() {
 )";
 
 const char* kStarFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_corner;
 in float v_kind;
 in float v_spikes;
@@ -239,8 +223,6 @@ void main() {
 // Orbit quads: UV is the offset from the system's centre in world units; z packs 4096 for the
 // own system, the open orbits (below 64) and 64 times the rings to draw.
 const char* kOrbitFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 in float v_z;
@@ -285,8 +267,6 @@ void main() {
 // Planet quads: UV in planet radii with the ring plane along u; z is 16 times the kind plus the
 // drawn radius. The disc is lit from the system's star side; rings reach out to 2.3 radii.
 const char* kPlanetFragment = R"(
-precision highp float;
-in vec4 v_color;
 in vec2 v_uv;
 in vec2 v_pos;
 in float v_z;

@@ -18,15 +18,11 @@
 #include "engine/base/math_types.h"
 #include "engine/input/input.h"
 #include "game/events/exoplanet/exoplanet_config.h"
+#include "game/events/framework/scene_touch.h"
 
 namespace orv::events {
 
-struct ExoplanetTouch {
-  int id = -1;
-  Vec2 position;  // pixels, origin at the bottom left
-  TouchPhase phase = TouchPhase::Began;
-  bool over_ui = false;
-};
+using ExoplanetTouch = SceneTouch;
 
 // One frame of pointer input as the scene reads it.
 struct ExoplanetInputFrame {

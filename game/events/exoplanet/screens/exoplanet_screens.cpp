@@ -9,7 +9,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 

@@ -37,7 +37,7 @@ class EventBoardRowUI final : public Component {
 class EventBoardPopup final : public EventPopup {
  public:
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
-  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
+  static Template MakeTemplate(EventModeId mode);
 
   Ref<ui::Label> DescriptionText, EmptyText;
   Ref<ui::Button> ProgressButton, RewardsButton;

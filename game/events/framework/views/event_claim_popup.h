@@ -20,7 +20,7 @@ class EventClaimPopup final : public EventPopup,
   enum class State { Loading = 0, Rewards, NoRewards, Failed };
 
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
-  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
+  static Template MakeTemplate(EventModeId mode);
 
   Ref<ui::Label> RankText, LeagueResultText, StageText, ScoreText, RewardsText, NoRewardText, ClaimButtonText,
       LoadingText;

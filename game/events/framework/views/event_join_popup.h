@@ -12,7 +12,7 @@ namespace orv::events {
 class EventJoinPopup final : public EventPopup {
  public:
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
-  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
+  static Template MakeTemplate(EventModeId mode);
 
   Ref<ui::Label> DescriptionText, JoinButtonText, LoadingText;
   Ref<ui::Button> JoinButton, RewardsButton;

@@ -12,7 +12,7 @@ class EventRewardsPopup final : public EventPopup, public gameui::PopupInput<Eve
   // Enough for a mode's bands and a route of planets under them.
   static constexpr int kMaxBands = 40;
   // `mode`: the mode the popup shows when the factory hands it no mode of its own.
-  static Template MakeTemplate(EventModeId mode = EventModeId::Tournament);
+  static Template MakeTemplate(EventModeId mode);
 
   Ref<ui::Button> PreviousLeagueButton, NextLeagueButton;
   Ref<ui::Label> EmptyText;

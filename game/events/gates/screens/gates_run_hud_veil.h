@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/core/game_object.h"
-#include "game/events/gates/views/gates_run_scene.h"
+#include "game/events/gates/scene/gates_run_scene.h"
 
 namespace orv::gates {
 

@@ -10,7 +10,7 @@
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/gates/screens/gates_shop_popup.h"
 #include "game/events/gates/screens/gates_upgrades_popup.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/ui/game_popup_controller.h"
 #include "game/localization/localization.h"
 

@@ -25,7 +25,7 @@
 #include "game/events/gates/gates_event_system.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
 #include "game/events/gates/screens/gates_screens.h"
-#include "game/events/gates/views/gates_run_scene.h"
+#include "game/events/gates/scene/gates_run_scene.h"
 #include "game/localization/localization.h"
 #include "game/seams/store_hooks.h"
 #include "game/state/player_data.h"

@@ -14,7 +14,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_popups.h"
 #include "game/events/framework/views/event_scenario_kit.h"
-#include "game/events/solar/run/solar_weapon_set.h"
+#include "game/events/solar/solar_weapon_set.h"
 #include "game/events/solar/screens/solar_demo.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"

@@ -11,7 +11,7 @@
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
 #include "game/events/solar/screens/solar_screen_models.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/events/solar/screens/solar_stop_icons.h"
 #include "game/localization/localization.h"
 #include "game/state/notation.h"

@@ -9,7 +9,7 @@
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
 #include "game/events/solar/screens/solar_screens.h"
-#include "game/events/solar/solar_mode_session.h"
+#include "game/events/solar/scene/solar_mode_session.h"
 #include "game/features/gameplay_features.h"
 #include "game/features/gameplay_parts.h"
 #include "game/run/fx/floating_text_manager.h"

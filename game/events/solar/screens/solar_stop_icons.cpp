@@ -5,8 +5,8 @@
 
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_factory.h"
-#include "game/events/solar/run/solar_planet_generator.h"
-#include "game/events/solar/solar_run_stops.h"
+#include "game/events/solar/solar_planet_generator.h"
+#include "game/events/solar/scene/solar_run_stops.h"
 
 namespace orv::events {
 

@@ -7,7 +7,7 @@
 #include "game/events/framework/collector_badge.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/terraform/scene/terraform_planet_look.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/localization/localization.h"
 #include "game/ui/game_popup_controller.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/kit/kit.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 
 namespace orv::events {
 

@@ -11,7 +11,7 @@
 #include "engine/core/signal.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 
 namespace orv::events {
 

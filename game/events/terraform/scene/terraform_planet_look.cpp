@@ -1,8 +1,8 @@
 #include "game/events/terraform/scene/terraform_planet_look.h"
 
-#include "game/events/terraform/art/planet_art_files.h"
-#include "game/events/terraform/field/planet_icon.h"
-#include "game/events/terraform/field/views/terraform_planet_icons.h"
+#include "game/events/terraform/planet_art_files.h"
+#include "game/events/terraform/planet_icon.h"
+#include "game/events/terraform/scene/terraform_planet_icons.h"
 #include "game/localization/localization.h"
 
 namespace orv::events {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/render/sprite.h"
-#include "game/events/terraform/field/terraform_layout.h"
+#include "game/events/terraform/terraform_layout.h"
 #include "game/events/terraform/terraform_config.h"
 
 namespace orv::events {

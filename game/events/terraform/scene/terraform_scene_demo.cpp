@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/events/terraform/art/planet_art_files.h"
+#include "game/events/terraform/planet_art_files.h"
 #include "game/events/terraform/scene/terraform_planet_look.h"
 
 namespace orv::events {

@@ -8,7 +8,7 @@
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area_fitter.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_minimap.h"
 #include "game/events/terraform/scene/terraform_scene_frame.h"
 #include "game/events/terraform/scene/terraform_session.h"

@@ -14,7 +14,7 @@
 #include "engine/core/hook.h"
 #include "engine/render/camera.h"
 #include "game/events/framework/views/event_floaters.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_minimap.h"
 #include "game/events/terraform/terraform_event.h"
 #include "game/hud/milestone_toast_ui.h"

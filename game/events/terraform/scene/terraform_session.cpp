@@ -6,8 +6,8 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "game/events/terraform/field/terraform_field.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/terraform_field.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_planet_look.h"
 #include "game/events/terraform/scene/terraform_screen_ui.h"
 #include "game/localization/localization.h"

@@ -18,7 +18,7 @@
 #include "engine/render/camera.h"
 #include "game/events/framework/scene_starfield.h"
 #include "game/events/framework/views/event_scene_sky.h"
-#include "game/events/terraform/field/views/terraform_field_view.h"
+#include "game/events/terraform/scene/terraform_field_view.h"
 #include "game/events/terraform/scene/terraform_scene_frame.h"
 #include "game/events/terraform/terraform_event.h"
 

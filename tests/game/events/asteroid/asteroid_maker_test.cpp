@@ -10,7 +10,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/asteroid/asteroid_event.h"
 #include "game/events/asteroid/asteroid_shop.h"
-#include "game/events/asteroid/views/asteroid_mode_session.h"
+#include "game/events/asteroid/scene/asteroid_mode_session.h"
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/localization/localization.h"

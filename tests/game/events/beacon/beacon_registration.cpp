@@ -7,10 +7,34 @@
 namespace orv::events::beacon {
 namespace {
 
-const ModeDescriptorRegistration kDescriptor{
-    {kMode, "beacon", "[BeaconEvent]", kLineupId,
-     {"openbeaconevent", "joinbeaconevent", "submitbeaconscore", "claimbeaconreward"}, ScoreModel::Points,
-     WindowModel::LineupSlot, WireDialect::Event, true, true, false, "", false, 72, {40, 10, true}, 0, {}}};
+const ModeDescriptorRegistration kDescriptor{{
+    .id = kMode,
+    .name = "beacon",
+    .log_owner = "[BeaconEvent]",
+    .lineup_id = kLineupId,
+    .functions = {.open = "openbeaconevent",
+                  .join = "joinbeaconevent",
+                  .submit = "submitbeaconscore",
+                  .claim = "claimbeaconreward"},
+    .score_model = ScoreModel::Points,
+    .window_model = WindowModel::LineupSlot,
+    .dialect = WireDialect::Event,
+    .sends_slot = true,
+    .has_join_cutoff = true,
+    .has_leagues = false,
+    .stage_member = "",
+    .has_variant = false,
+    .default_duration_hours = 72,
+    .default_growth = {.per_hour = 40,
+                       .slack = 10,
+                       .bound_first = true,
+                       .from_progress = false,
+                       .first_slack = -1,
+                       .lines = {}},
+    .max_stage = 0,
+    .warps = {},
+    .packs = {},
+}};
 const online::CalendarEntryRegistration kLineup{{"beacon", kLineupId, online::EventSlot::Weekday}};
 const gameui::HudModeRegistration kHud{kMode,
                                        {.layout = gameui::HudModeEntry::Layout::Overlay,

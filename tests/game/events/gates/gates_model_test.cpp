@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "game/events/gates/model/gates_config.h"
-#include "game/events/gates/model/gates_level_generator.h"
-#include "game/events/gates/model/gates_random.h"
+#include "game/events/gates/gates_config.h"
+#include "game/events/gates/gates_level_generator.h"
+#include "game/events/gates/gates_random.h"
 
 namespace orv::gates {
 namespace {

@@ -3,8 +3,8 @@
 // builds a small level of its own so what it checks is the only thing on the field.
 #include <gtest/gtest.h>
 
-#include "game/events/gates/model/gates_level_generator.h"
-#include "game/events/gates/model/gates_world.h"
+#include "game/events/gates/gates_level_generator.h"
+#include "game/events/gates/gates_world.h"
 
 namespace orv::gates {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/platform/prefs.h"
 #include "game/events/framework/event_mode_factories.h"
 #include "game/events/framework/event_mode_registry.h"
-#include "game/events/solar/run/solar_weapons.h"
+#include "game/events/solar/solar_weapons.h"
 #include "game/events/solar/solar_event_system.h"
 #include "game/localization/localization.h"
 #include "game/weapons/ui/weapon_info_texts.h"

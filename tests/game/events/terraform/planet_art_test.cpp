@@ -1,6 +1,6 @@
 // The planet-art file: the disc, the reader against truncated and absurd files, write-then-read,
 // and the run-time read that refuses a bad file once.
-#include "game/events/terraform/art/planet_art.h"
+#include "game/events/terraform/planet_art.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/log.h"
-#include "game/events/terraform/art/planet_art_files.h"
+#include "game/events/terraform/planet_art_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv::terraform {

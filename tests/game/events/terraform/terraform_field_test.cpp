@@ -1,6 +1,6 @@
 // The terraform planet on its grid: layouts from art and generated, the icons' pictures, and the
 // field whose cells come alive with the stations' levels.
-#include "game/events/terraform/field/terraform_field.h"
+#include "game/events/terraform/terraform_field.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/events/terraform/art/planet_art_files.h"
-#include "game/events/terraform/field/planet_icon.h"
-#include "game/events/terraform/field/terraform_layout.h"
+#include "game/events/terraform/planet_art_files.h"
+#include "game/events/terraform/planet_icon.h"
+#include "game/events/terraform/terraform_layout.h"
 
 namespace orv::terraform {
 namespace {

@@ -28,7 +28,7 @@
 #include "game/events/framework/views/event_claim_popup.h"
 #include "game/events/framework/views/event_join_popup.h"
 #include "game/events/framework/views/event_rewards_popup.h"
-#include "game/events/tournament/tournament_screens.h"
+#include "game/events/tournament/screens/tournament_screens.h"
 #include "game/events/tournament/tournament_services.h"
 #include "game/localization/loc_arabic.h"
 #include "game/localization/localization.h"

@@ -15,7 +15,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 #include "game/events/dyson/dyson_event.h"
-#include "game/events/dyson/dyson_mode_session.h"
+#include "game/events/dyson/scene/dyson_mode_session.h"
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/framework/event_mode_registry.h"
 #include "game/events/framework/views/event_button_ui.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "game/events/dyson/dyson_mode_session.h"
+#include "game/events/dyson/scene/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"

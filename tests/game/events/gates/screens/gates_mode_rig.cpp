@@ -8,10 +8,10 @@
 #include "engine/render/camera.h"
 #include "game/events/framework/scripted_event_server.h"
 #include "game/events/gates/screens/gates_lobby_ui.h"
-#include "game/events/gates/screens/gates_mode_session.h"
+#include "game/events/gates/scene/gates_mode_session.h"
 #include "game/events/gates/screens/gates_run_hud_veil.h"
-#include "game/events/gates/views/gates_run_scene.h"
-#include "game/events/gates/views/gates_session_port.h"
+#include "game/events/gates/scene/gates_run_scene.h"
+#include "game/events/gates/scene/gates_session_port.h"
 
 namespace orv::events {
 
