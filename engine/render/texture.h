@@ -115,7 +115,6 @@ class Texture2D : public Texture {
   // UpdateBlock32 / UpdateBlock8, and releasing the GPU copy reads the image back first, so it
   // survives a context torn down as a readable texture's pixels do.
   void KeepOnGpuOnly();
-  bool KeptOnGpuOnly() const { return gpu_only_; }
   // Changes size and clears to transparent black; also makes a non-readable texture readable again.
   void Reinitialize(int width, int height, bool mip_chain);
 

@@ -170,7 +170,9 @@ GameObject* BuildIconButton(int glyph, std::string_view caption, std::function<v
   // The glyph large (the sheet draws it in its own colour), so the column reads at a glance.
   kit::Icon(button, glyph, 56);
   if (on_click) button.OnClick(std::move(on_click));
-  if (!caption.empty()) kit::CaptionTag(button, kIconButtonSize + 16, caption);
+  // The pill reaches 8 past the button on each side; its text keeps to about the button's width,
+  // a long timer shrinking instead of running over the button's rim.
+  if (!caption.empty()) kit::CaptionTag(button, kIconButtonSize + 16, caption).Fill(ui::Padding{7, 7, 0, 0});
   return button.object();
 }
 

@@ -137,6 +137,8 @@ void PrestigeUpgrades::Install() {
     held += h.credit_flat.Install([] { return Get(PrestigeEffectId::CreditFlat); });
     held += h.credit_mult.Install([] { return Get(PrestigeEffectId::CreditMult); });
     held += h.weapon_slot_bonus.Install([] { return RoundHalfEvenToInt32(Get(PrestigeEffectId::WeaponSlots)); });
+    held += h.energy_max_bonus.Install([] { return RoundHalfEvenToInt64(Get(PrestigeEffectId::EnergyMax)); });
+    held += h.energy_regen_bonus.Install(f(PrestigeEffectId::EnergyRegen));
     held += h.invalidate.Install([] { MarkDirty(); });
     held += h.special_block_freq_mult.Install(f(PrestigeEffectId::SpecialBlockFreq));
     held += h.gold_block_value_mult.Install(f(PrestigeEffectId::GoldBlockValue));

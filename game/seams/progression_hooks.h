@@ -22,6 +22,9 @@ struct PrestigeEffects {
     Hook<double()> credit_flat;        // sum of the flat credit bonuses
     Hook<double()> credit_mult;        // product of the credit multipliers
     Hook<std::int32_t()> weapon_slot_bonus;
+    // Added to the energy cap and its regeneration when the run is built (0 until installed).
+    Hook<std::int64_t()> energy_max_bonus;
+    Hook<float()> energy_regen_bonus;
     Hook<void()> invalidate;
     // The run's block, speed and damage factors (1, or 0 for the flat damage, until installed).
     Hook<float()> special_block_freq_mult;
@@ -41,6 +44,8 @@ struct PrestigeEffects {
   static double CreditFlat() { return Installed.credit_flat ? Installed.credit_flat() : 0.0; }
   static double CreditMult() { return Installed.credit_mult ? Installed.credit_mult() : 1.0; }
   static std::int32_t WeaponSlotBonus() { return Installed.weapon_slot_bonus ? Installed.weapon_slot_bonus() : 0; }
+  static std::int64_t EnergyMaxBonus() { return Installed.energy_max_bonus ? Installed.energy_max_bonus() : 0; }
+  static float EnergyRegenBonus() { return Installed.energy_regen_bonus ? Installed.energy_regen_bonus() : 0.0f; }
   static void Invalidate() {
     if (Installed.invalidate) Installed.invalidate();
   }

@@ -348,8 +348,9 @@ TEST_F(CloudSaveApi, ValuesNoPlayCanProduceAreRefused) {
                 .status,
             200);
   EXPECT_EQ(Save(Upload(version++, with_nickname("Star Miner 42"))).status, 200);
-  // An honest full tank at the highest cap: the item stats' largest bonus over the base and drones.
-  EXPECT_EQ(Save(Upload(version++, with_record(R"({"Energy":1000001700})"))).status, 200);
+  // An honest full tank at the highest cap: the base 100, the item stats' largest bonus (1e9), the
+  // three best drones (450) and the prestige battery at its top (50).
+  EXPECT_EQ(Save(Upload(version++, with_record(R"({"Energy":1000000600})"))).status, 200);
   EXPECT_EQ(Save(Upload(version++, with_record(R"({"Energy":2000000000})"))).status, 200);
 }
 

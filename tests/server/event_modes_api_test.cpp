@@ -69,6 +69,16 @@ class EventModesApi : public ::testing::Test {
     EXPECT_TRUE(r.body["success"].get<bool>()) << r.text;
     return r.body;
   }
+  // Two new accounts joined side by side: the first in seat 0, the second in seat 1, right of it.
+  struct Neighbours {
+    TestServer::Session a, b;
+  };
+  Neighbours JoinDysonNeighbours() {
+    Neighbours n{server_.Anonymous(), server_.Anonymous()};
+    JoinDyson(n.a);
+    JoinDyson(n.b);
+    return n;
+  }
   static const Json& RowOf(const Json& answer, const std::string& uid) {
     for (const Json& row : answer["bucket"])
       if (row["userId"] == uid) return row;
@@ -199,10 +209,7 @@ TEST_F(EventModesApi, DysonTheDrainStoredIsWhatTheRateDrained) {
 }
 
 TEST_F(EventModesApi, DysonClaimsTakeTheGapsRoomColumnByColumn) {
-  const auto a = server_.Anonymous();  // seat 0
-  const auto b = server_.Anonymous();  // seat 1, right of a
-  JoinDyson(a);
-  JoinDyson(b);
+  const auto [a, b] = JoinDysonNeighbours();
   struct Step {
     const char* what;
     const TestServer::Session* who;
@@ -241,10 +248,9 @@ TEST_F(EventModesApi, DysonClaimsTakeTheGapsRoomColumnByColumn) {
 TEST_F(EventModesApi, DysonNeighboursRacingForTheLastColumn) {
   for (int round = 0; round < 3; ++round) {
     SetTime(kStart + 3600 + round * 3 * 86400);  // a fresh window each round
-    const auto a = server_.Anonymous();
-    const auto b = server_.Anonymous();
-    JoinDyson(a);
-    JoinDyson(b);
+    const Neighbours n = JoinDysonNeighbours();
+    const TestServer::Session& a = n.a;
+    const TestServer::Session& b = n.b;
     ASSERT_TRUE(Report(a, 0, 0, 0, 24, "right").body["claim"]["granted"].get<bool>());
     Answer ra, rb;
     std::thread ta([&] { ra = Report(a, 0, 0, 0, 28, "right"); });
@@ -287,10 +293,7 @@ class DysonClaimSpacing : public EventModesApi {
 // only once its cells fill the seat, a column's other cells bought one tap a frame after the
 // grant's answer came back: a claim every four frames at 60 a second, never held.
 TEST_F(DysonClaimSpacing, AClaimWithinTheSpacingOfTheLastGrantIsHeldAndTakenAfterTheWait) {
-  const auto a = server_.Anonymous();  // seat 0
-  const auto b = server_.Anonymous();  // seat 1, right of a
-  JoinDyson(a);
-  JoinDyson(b);
+  const auto [a, b] = JoinDysonNeighbours();
   struct Step {
     const char* what;
     const TestServer::Session* who;

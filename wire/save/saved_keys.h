@@ -27,8 +27,9 @@ struct SavedBounds {
   static constexpr std::int64_t kMaxCreditExponent = 1000000;
   static constexpr std::int64_t kMaxGems = 1'000'000'000'000;
   // Energy refills to its cap: the configured base (100 shipped) plus the item stats' bonus, which
-  // the stat calculator holds at 1e9, and the drones' (a few hundred); at load the client keeps up
-  // to 1e9 or the cap, whichever is higher. Twice 1e9 holds every cap the configuration can give.
+  // the stat calculator holds at 1e9, the drones' (450 at most) and the prestige battery's (50 at
+  // its top); at load the client keeps up to 1e9 or the cap, whichever is higher. Twice 1e9 holds
+  // every cap the configuration can give.
   static constexpr std::int64_t kMaxEnergy = 2'000'000'000;
 };
 

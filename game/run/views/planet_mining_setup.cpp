@@ -288,10 +288,14 @@ bool PlanetMiningSetup::BuildAll() {
   PlayerData::GemsPerPlanetComplete = cfg.Economy.GemsPerPlanetComplete;
   // The remote values win over the assets.
   RemoteGameplayOverrides::ApplyGameplayOverrides();
-  // The equipped gear's energy sub-stats on top (not in the solar event, which sets its own cap).
+  // The equipped gear's and the prestige upgrades' energy bonuses on top (not in the solar event,
+  // which sets its own cap).
   if (!InSolarEvent()) {
-    if (PlayerData::MaxEnergy >= 1) PlayerData::MaxEnergy += std::max<std::int64_t>(0, InventoryStats::MaxEnergyBonus);
-    PlayerData::EnergyRegenPerSecond += std::max(0.0f, InventoryStats::EnergyRegenBonus);
+    if (PlayerData::MaxEnergy >= 1)
+      PlayerData::MaxEnergy += std::max<std::int64_t>(0, InventoryStats::MaxEnergyBonus) +
+                               std::max<std::int64_t>(0, PrestigeEffects::EnergyMaxBonus());
+    PlayerData::EnergyRegenPerSecond +=
+        std::max(0.0f, InventoryStats::EnergyRegenBonus) + std::max(0.0f, PrestigeEffects::EnergyRegenBonus());
   }
   PlayerData::SeedInitialEnergy();
 

@@ -74,5 +74,24 @@ TEST_F(PrestigeUpgradesTest, TotalsFoldLevelsAndReadNeutralWhileSuspended) {
   EXPECT_FLOAT_EQ(PrestigeEffects::DamageMult(), 3.0f);
 }
 
+TEST_F(PrestigeUpgradesTest, TheEnergyBonusesReadRoundedHalfToEvenAndNeutralWhileSuspended) {
+  config_.GeneralUpgrades = {Upgrade(PrestigeEffectId::EnergyMax, 2.5, 3.5, 2),
+                             Upgrade(PrestigeEffectId::EnergyRegen, 0.25, 0.5, 2)};
+  struct Case {
+    std::int32_t level;
+    std::int64_t cap_bonus;
+    float regen_bonus;
+  };
+  for (const Case c : {Case{0, 0, 0.0f}, {1, 2, 0.25f}, {2, 4, 0.5f}}) {
+    PlayerData::SetPrestigeUpgradeLevel(0, c.level);
+    PlayerData::SetPrestigeUpgradeLevel(1, c.level);
+    EXPECT_EQ(PrestigeEffects::EnergyMaxBonus(), c.cap_bonus) << "level " << c.level;
+    EXPECT_FLOAT_EQ(PrestigeEffects::EnergyRegenBonus(), c.regen_bonus) << "level " << c.level;
+  }
+  PrestigeUpgrades::SetSuspended(true);
+  EXPECT_EQ(PrestigeEffects::EnergyMaxBonus(), 0);
+  EXPECT_FLOAT_EQ(PrestigeEffects::EnergyRegenBonus(), 0.0f);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -10,6 +10,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer_component.h"
 #include "game/mining/owed_completion.h"
+#include "game/progression/prestige_upgrades.h"
+#include "game/seams/loadout_hooks.h"
+#include "game/seams/saved_keys.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
@@ -472,6 +475,43 @@ TEST_F(DriverTest, TheBalanceAssetAndRemoteOverridesApplyAtEveryBuild) {
   d->Rebuild();
   EXPECT_EQ(Balance::UnlockCost(1, 1), BigDouble(90));
   EXPECT_EQ(Balance::LevelCost(1, 2, 1), BigDouble(112));  // floor(90 x 1.25)
+}
+
+TEST_F(DriverTest, ThePrestigeEnergyUpgradesRaiseTheCapAndRegenerationAtTheBuild) {
+  // The shipped catalogue: "Bigger battery" adds 5 to 50 over ten levels, "Recharge" 0.1 to 1.0.
+  auto cfg = std::make_shared<run::MiningGameConfig>();
+  cfg->Progression = RunProgression::Load(std::string(ORV_SOURCE_DIR) + "/assets");
+  auto* d = GameObject::Create("PlanetMiningSetup")->AddComponent<run::PlanetMiningSetup>();
+  d->SetConfig(cfg);
+  Frames(1);
+  const std::int32_t battery = PrestigeUpgrades::FindIndex(PrestigeEffectId::EnergyMax);
+  const std::int32_t recharge = PrestigeUpgrades::FindIndex(PrestigeEffectId::EnergyRegen);
+  ASSERT_GE(battery, 0);
+  ASSERT_GE(recharge, 0);
+  EXPECT_EQ(PlayerData::MaxEnergy, 100);
+  struct Case {
+    std::int32_t level;
+    std::int64_t cap;
+    float regen;
+  };
+  // A stored level past the authored top (a hostile save) reads as the top.
+  for (const Case c : {Case{1, 105, 1.1f}, {5, 125, 1.5f}, {10, 150, 2.0f}, {40, 150, 2.0f}, {0, 100, 1.0f}}) {
+    PlayerData::SetPrestigeUpgradeLevel(battery, c.level);
+    PlayerData::SetPrestigeUpgradeLevel(recharge, c.level);
+    d->Rebuild();
+    EXPECT_EQ(PlayerData::MaxEnergy, c.cap) << "level " << c.level;
+    EXPECT_NEAR(PlayerData::EnergyRegenPerSecond, c.regen, 1e-5f) << "level " << c.level;
+  }
+
+  // The highest cap play gives: the gear at the bound its calculator holds, the battery at its top,
+  // and the three best drones of the shipped catalogue (200 + 150 + 100, added by the drone system
+  // after the build). A full tank there is within what a cloud save may hold.
+  PlayerData::SetPrestigeUpgradeLevel(battery, 10);
+  InventoryStats::MaxEnergyBonus = 1'000'000'000;
+  d->Rebuild();
+  EXPECT_EQ(PlayerData::MaxEnergy, 1'000'000'150);
+  EXPECT_LE(PlayerData::MaxEnergy + 450, SavedBounds::kMaxEnergy);
+  InventoryStats::Reset();
 }
 
 }  // namespace

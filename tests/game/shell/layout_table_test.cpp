@@ -1054,6 +1054,15 @@ TEST_P(GatesLobbyTable, TheUpgradesPanelEndsUnderItsLastCards) {
   const float scale = panel.width / upgrades->PanelRect()->rect().width;
   EXPECT_LE(foot - panel.yMin(), 2 * ui::kit::Theme::Current().spacing.l * scale)
       << "panel " << Describe(panel) << ", the last card's foot at " << foot;
+  // Inside a card the effect line follows what stands above it, the description's last line or
+  // the buy button, whichever ends lower: no blank band between them.
+  for (const events::EventPanelPopup::Card& c : upgrades->Cards) {
+    if (!c.Root || !c.Root->activeInHierarchy() || !c.Description || !c.Detail || !c.Button) continue;
+    const float text_foot = test_support::WorldBox(c.Description->gameObject()).yMax() - c.Description->preferredHeight() * scale;
+    const float above = std::min(text_foot, test_support::WorldBox(c.Button->gameObject()).yMin());
+    const float band = above - test_support::WorldBox(c.Detail->gameObject()).yMax();
+    EXPECT_LE(band, ui::kit::Theme::Current().spacing.s * scale) << PathOf(c.Root.get()) << " \"" << c.Description->text() << "\"";
+  }
   popups->CloseAllPopups({});
   Frames(2);
 }

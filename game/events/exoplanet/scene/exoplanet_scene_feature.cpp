@@ -86,13 +86,15 @@ struct ExoplanetSceneParts {
     BuildScreen(root, s, e);
   }
 
-  // The screen with the HUD strip and the planet rows; the minimap in its top right corner; a
+  // The screen with the HUD strip and the planet rows; the minimap where the screen places it; a
   // tap on an own planet opens its figures.
   static void BuildScreen(GameObject* root, ExoplanetSession* s, ExoplanetEvent& e) {
     ExoplanetScreenUI* screen = ExoplanetScreenUI::Build(root->transform(), e, s);
-    GameObject* map =
-        kit::Rect(screen->SafeArea(), "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(200, 200).Pos(-16, -16).object();
+    GameObject* map = kit::Rect(screen->SafeArea(), "ExoplanetMinimap").Anchor({1, 1}).Pivot({1, 1})
+                          .Size(ExoplanetScreenUI::kMinimapSize, ExoplanetScreenUI::kMinimapSize)
+                          .Pos(-ExoplanetScreenUI::kMinimapEdge, -ExoplanetScreenUI::kMinimapEdge).object();
     map->AddComponent<ExoplanetMinimapUI>()->Bind(s);
+    screen->HoldMinimap(ui::RectTransform::On(map));
     if (s->Ready()) s->Model().open_planet = [](std::int32_t planet) { ExoplanetPopups::OpenGeneratorInfo(planet); };
   }
 

@@ -42,7 +42,9 @@ void ExoplanetView::SetScreen(int width, int height) {
 float ExoplanetView::BandBottom() const {
   return std::clamp(std::max((*config_)->ViewBottomScreenY, band_floor_), 0.0f, 0.9f);
 }
-float ExoplanetView::BandTop() const { return std::clamp((*config_)->ViewTopScreenY, BandBottom() + 0.1f, 1.0f); }
+float ExoplanetView::BandTop() const {
+  return std::clamp(std::min((*config_)->ViewTopScreenY, band_ceiling_), BandBottom() + 0.1f, 1.0f);
+}
 
 float ExoplanetView::GalaxyRadius() const {
   return static_cast<float>(ExoplanetGalaxy::Outer(*config_, bucket_size_)) + config_->SystemRadius() + 20;

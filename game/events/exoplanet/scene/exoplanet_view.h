@@ -57,6 +57,9 @@ class ExoplanetView {
   // What the screen's own panels cover from the bottom (a share of its height): the band starts
   // no lower, so a taller bottom panel (a short landscape screen) does not hide the view.
   void SetBandFloor(float share) { band_floor_ = std::clamp(std::isfinite(share) ? share : 0.0f, 0.0f, 0.9f); }
+  // Where the screen's own panels begin from the top (a share of its height, from the bottom):
+  // the band ends no higher, so what rises from the view never passes under the wallets.
+  void SetBandCeiling(float share) { band_ceiling_ = std::clamp(std::isfinite(share) ? share : 1.0f, 0.1f, 1.0f); }
 
   // --- the view model ---
   float BandBottom() const;
@@ -141,7 +144,7 @@ class ExoplanetView {
   std::vector<Vec2> outline_;
   int width_ = 720, height_ = 1280;
   float aspect_ = 720.0f / 1280;
-  float band_floor_ = 0;
+  float band_floor_ = 0, band_ceiling_ = 1;
   mutable Fit fit_;
 
   float zoom_ = 10;

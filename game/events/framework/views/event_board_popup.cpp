@@ -17,8 +17,9 @@ namespace {
 
 constexpr float kFlagWidth = 36;
 // A row's stage cell: an icon and a short text between the name and a narrower score, a gap
-// before the score so a long stage name never reads as part of it.
-constexpr float kStageCellWidth = 132, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
+// before the score so a long stage name never reads as part of it. The text's room holds a
+// stage name of ten letters at the smallest type ("Vesper-4 c"), the name keeping the rest.
+constexpr float kStageCellWidth = 150, kStageIconSize = 30, kStageScoreWidth = 136, kStageRankWidth = 56;
 constexpr float kRowHeight = 60, kRowSpacing = 6, kLineHeight = 28, kRowsTop = 72 + 32 + 44 + 40 + 56;
 // The header under the description: the own rank and score, then the stage panel of a mode with
 // stages.

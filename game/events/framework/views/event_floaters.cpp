@@ -1,6 +1,7 @@
 #include "game/events/framework/views/event_floaters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
@@ -27,6 +28,8 @@ bool EventFloaters::Float(Vec3 world, const std::string& text, Color colour) {
     f.t = 0;
     f.world = world;
     f.color = colour;
+    f.lift = 0;
+    f.placed = false;
     f.text.Text(text).Color(colour);
     if (GameObject* go = f.text.object()) go->SetActive(true);
     return true;
@@ -51,6 +54,18 @@ float EventFloaters::Alpha(float t, float seconds) {
 
 void EventFloaters::Step(float dt, Camera* cam, ui::RectTransform* root, float seconds, float rise) {
   if (!cam || !root) return;
+  // The texts' boxes this frame, of the floaters already placed, to keep a new one off them.
+  struct Box {
+    Vec2 centre, half;
+  };
+  std::vector<Box> boxes;
+  std::vector<Floater*> fresh;
+  const auto box_of = [](Floater& f, Vec2 at) {
+    ui::Label* l = f.text.label();
+    const float width = l ? l->preferredWidth() : 0;
+    const float height = l ? l->preferredHeight() : 0;
+    return Box{at, {0.5f * (width > 0 ? width : 300), 0.5f * (height > 0 ? height : 40)}};
+  };
   for (Floater& f : floaters_) {
     if (!f.alive) continue;
     f.t += dt;
@@ -63,8 +78,33 @@ void EventFloaters::Step(float dt, Camera* cam, ui::RectTransform* root, float s
     Vec2 local;
     // The HUD canvas draws as a screen overlay: no camera for its side of the conversion.
     if (!ui::ScreenPointToLocalPointInRectangle(root, ui::WorldToScreenPoint(cam, f.world), nullptr, &local)) continue;
-    f.text.Pos(local.x, local.y + rise * f.t / seconds);
+    const Vec2 at{local.x, local.y + f.lift + rise * f.t / seconds};
+    if (!f.placed) {
+      f.text.Pos(at.x, at.y);
+      fresh.push_back(&f);
+      continue;
+    }
+    f.text.Pos(at.x, at.y);
     f.text.Color(f.color.WithAlpha(Alpha(f.t, seconds)));
+    boxes.push_back(box_of(f, at));
+  }
+  // Oldest first, each new one goes up a line at a time until it covers none (a full pool at most).
+  for (Floater* f : fresh) {
+    const ui::RectTransform* rt = f->text.rect();
+    Box b = box_of(*f, rt ? rt->anchoredPosition() : Vec2{});
+    const float step = 2 * b.half.y;
+    for (std::size_t tries = 0; tries < floaters_.size(); ++tries) {
+      const bool covers = std::any_of(boxes.begin(), boxes.end(), [&b](const Box& o) {
+        return std::abs(o.centre.x - b.centre.x) < o.half.x + b.half.x && std::abs(o.centre.y - b.centre.y) < o.half.y + b.half.y;
+      });
+      if (!covers) break;
+      f->lift += step;
+      b.centre.y += step;
+    }
+    f->placed = true;
+    f->text.Pos(b.centre.x, b.centre.y);
+    f->text.Color(f->color.WithAlpha(Alpha(f->t, seconds)));
+    boxes.push_back(b);
   }
 }
 

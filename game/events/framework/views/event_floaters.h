@@ -20,6 +20,9 @@ class EventFloaters {
     Color color;
     float t = 0;  // age in seconds
     bool alive = false;
+    // Raised above its point by this much (root units) when it began over a live one.
+    float lift = 0;
+    bool placed = false;
   };
 
   // `pool` hidden floaters under `parent` (a full-screen rect of an overlay canvas); once.
@@ -31,7 +34,8 @@ class EventFloaters {
   const std::vector<Floater>& All() const { return floaters_; }
   // One frame: each live floater ages by `dt`, stops at `seconds`, else follows its world point
   // through `camera` into `root` (an overlay canvas's rect), `rise` higher at the end of its life;
-  // opaque until 55 % of its life, then fading linearly to nothing.
+  // opaque until 55 % of its life, then fading linearly to nothing. A floater's first place is
+  // stacked above the live ones its text would cover, and it keeps that lift (they rise alike).
   void Step(float dt, Camera* camera, ui::RectTransform* root, float seconds, float rise);
   // The alpha of a floater of age t in a life of `seconds`.
   static float Alpha(float t, float seconds);

@@ -1,6 +1,7 @@
 #include "game/events/framework/views/event_panel_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/localization/localization.h"
 #include "game/ui/scroll_cue.h"
@@ -140,6 +141,28 @@ void EventPanelPopup::LayOutCardColumns(bool wide) {
   grid->constraintCount = columns;
   grid->cellSize = {inner, card_height_};
   grid->SetDirty();
+}
+
+void EventPanelPopup::SetCardHeight(float height) {
+  ui::GridLayoutGroup* grid = card_grid_.get();
+  if (!grid || height <= 0 || height == card_height_) return;
+  card_height_ = height;
+  for (Card& c : Cards)
+    if (GameObject* root = c.Root.get())
+      if (auto* rt = root->GetComponent<ui::RectTransform>()) rt->setSizeDelta({rt->sizeDelta().x, height});
+  grid->cellSize = {grid->cellSize.x, height};
+  grid->SetDirty();
+}
+
+int EventPanelPopup::DescriptionLines(std::size_t card, const std::string& text) {
+  ui::Label* l = card < Cards.size() ? Cards[card].Description.get() : nullptr;
+  const ui::GridLayoutGroup* grid = card_grid_.get();
+  ui::RectTransform* rt = l ? l->rectTransform() : nullptr;
+  if (!rt || !grid || text.empty()) return 0;
+  const float line = l->GetPreferredValues("X", 0).y;
+  if (!(line > 0)) return 0;
+  const float height = l->GetPreferredValues(text, grid->cellSize.x + rt->sizeDelta().x).y;
+  return std::max(1, static_cast<int>(std::lround(height / line)));
 }
 
 void EventPanelPopup::ShowRows(const std::vector<InfoRow>& rows) {

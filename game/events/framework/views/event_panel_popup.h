@@ -77,6 +77,11 @@ class EventPanelPopup : public EventPopup {
   virtual void LayOut(bool wide);
   // The scrolling list's columns for the room's shape (nothing without one).
   void LayOutCardColumns(bool wide);
+  // The scrolling list's cards `height` tall (a card laid out since keeps its detail line at the foot).
+  void SetCardHeight(float height);
+  float CardHeight() const { return card_height_; }
+  // The lines the card's description takes at its width in the list (0 without a list).
+  int DescriptionLines(std::size_t card, const std::string& text);
   // Another subsystem's warning toast, with the key's text.
   static void Toast(const std::string& key) { Warn(key); }
   bool per_second_ = false;

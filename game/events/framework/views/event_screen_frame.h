@@ -140,6 +140,11 @@ class EventScreenFrame : public Component {
   GameObject* SafeArea() const { return safe_.get(); }
   EventHudStrip* Strip() const { return hud_.get(); }
 
+ protected:
+  // The weapon page's rectangle and the share of the safe area it reaches up to.
+  ui::RectTransform* Page() const { return page_.get(); }
+  float PageTop() const { return page_top_; }
+
  private:
   static GameObject* NewCanvas(Transform* parent, const EventScreenNames& names);
   static GameObject* NewArea(GameObject* area, const EventScreenNames& names);

@@ -47,7 +47,7 @@ struct DemoOptions {
   bool result_owed = false;
   std::int32_t gate_gems = 0;
   ::orv::gates::GatesUpgradeLevels upgrades{};
-  bool board_fails = false;  // after the join every answer fails: the board cannot be known
+  bool board_fails = false;  // every answer fails: the board cannot be known
   bool unplaced = false;     // the server's bucket does not list the player yet
 };
 
@@ -98,22 +98,14 @@ class GatesDemo {
     };
     server_.SetBucket(system_->Window(), bucket);
     server_.result = DemoResult(o.members);
-    if (o.own_rank > 0) {
+    if (o.own_rank > 0 && o.board_fails) {
+      // Joined in an earlier session: the saved record holds the window and its run, and this
+      // session's server never answers, so no bucket was ever loaded.
+      state_.ApplyServerState(system_->Window().Key, true, 0, EventScore::FromValue(o.cleared));
+      SeedRun();
+    } else if (o.own_rank > 0) {
       system_->Join([this](const BoardReply& reply) {
-        if (!reply.answer.success) return;
-        system_->EnsureRun();
-        for (std::int32_t l = 1; l <= options_.cleared; ++l) {
-          state_.BeginRun(l);
-          state_.EndRun(l, true);
-        }
-        // Each cleared level went to the server as it was cleared.
-        if (options_.cleared > 0) state_.MarkReported(options_.cleared);
-        for (std::int32_t i = 0; i < options_.spent; ++i) system_->economy().TrySpendToken();
-        if (options_.cheap_owned) system_->economy().GrantToRun(GatesEconomy::kCheapBundle);
-        state_.SetGateGems(options_.gate_gems);
-        for (auto t : {::orv::gates::GatesUpgradeTrack::StartingDrones, ::orv::gates::GatesUpgradeTrack::Damage,
-                       ::orv::gates::GatesUpgradeTrack::FireRate, ::orv::gates::GatesUpgradeTrack::Armor})
-          state_.SetUpgradeLevel(t, options_.upgrades.Get(t));
+        if (reply.answer.success) SeedRun();
       });
     }
     if (o.result_owed) server_.EditBoard().pending_result = DemoResult(o.members);
@@ -144,6 +136,23 @@ class GatesDemo {
   GatesEventSystem& system() { return *system_; }
 
  private:
+  // The joined run as far as the options take it.
+  void SeedRun() {
+    system_->EnsureRun();
+    for (std::int32_t l = 1; l <= options_.cleared; ++l) {
+      state_.BeginRun(l);
+      state_.EndRun(l, true);
+    }
+    // Each cleared level went to the server as it was cleared.
+    if (options_.cleared > 0) state_.MarkReported(options_.cleared);
+    for (std::int32_t i = 0; i < options_.spent; ++i) system_->economy().TrySpendToken();
+    if (options_.cheap_owned) system_->economy().GrantToRun(GatesEconomy::kCheapBundle);
+    state_.SetGateGems(options_.gate_gems);
+    for (auto t : {::orv::gates::GatesUpgradeTrack::StartingDrones, ::orv::gates::GatesUpgradeTrack::Damage,
+                   ::orv::gates::GatesUpgradeTrack::FireRate, ::orv::gates::GatesUpgradeTrack::Armor})
+      state_.SetUpgradeLevel(t, options_.upgrades.Get(t));
+  }
+
   DemoOptions options_;
   EventsConfig schedule_;
   std::int64_t now_ = 0;

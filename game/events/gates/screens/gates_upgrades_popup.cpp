@@ -1,5 +1,7 @@
 #include "game/events/gates/screens/gates_upgrades_popup.h"
 
+#include <algorithm>
+
 #include "engine/render/icon_sheet.h"
 #include "engine/ui/kit/kit.h"
 #include "engine/ui/kit/theme.h"
@@ -23,9 +25,16 @@ float CardsTop() {
 }
 
 // As tall as `rows` of cards need, so no band stays empty at the foot.
-float PanelHeight(int rows) {
+float PanelHeight(int rows, float card) {
   const kit::Spacing& sp = kit::Theme::Current().spacing;
-  return CardsTop() + static_cast<float>(rows) * kCardHeight + static_cast<float>(rows - 1) * sp.s + sp.l;
+  return CardsTop() + static_cast<float>(rows) * card + static_cast<float>(rows - 1) * sp.s + sp.l;
+}
+
+// A card of one-line descriptions only: the detail line stands right under the buy button (the
+// taller of the two beside each other), its 32 and 12 from the foot, after a small gap.
+float OneLineCardHeight() {
+  const kit::Spacing& sp = kit::Theme::Current().spacing;
+  return std::max(sp.s + sp.button_height, events::EventPanelPopup::kDescriptionTop + 34) + 4 + 32 + 12;
 }
 
 std::string ContentKey(GatesUpgradeTrack t, const char* part) {
@@ -86,7 +95,7 @@ Template GatesUpgradesPopup::MakeTemplate() {
     GameObject* root = ui::CreateUiObject("GatesUpgradesPopup");
     auto* popup = root->AddComponent<GatesUpgradesPopup>();
     const float top = CardsTop();
-    kit::ImageElement panel = popup->BuildFrame(root, {640, PanelHeight(kCards)}, false);
+    kit::ImageElement panel = popup->BuildFrame(root, {640, PanelHeight(kCards, kCardHeight)}, false);
     popup->SetTitle("Events.Gates.Upgrades.Title");
     // The balance takes the timer's line under the title.
     popup->BalanceText = popup->TimerText;
@@ -100,9 +109,20 @@ Template GatesUpgradesPopup::MakeTemplate() {
 }
 
 void GatesUpgradesPopup::LayOut(bool wide) {
+  wide_ = wide;
   LayOutCardColumns(wide);
   // Two columns of cards on a wide screen take half the rows.
-  SetPanelHeight(PanelHeight(wide ? (kCards + 1) / 2 : kCards));
+  SetPanelHeight(PanelHeight(wide ? (kCards + 1) / 2 : kCards, CardHeight()));
+}
+
+void GatesUpgradesPopup::FitCards() {
+  // Every card keeps room for two lines of description while any needs them (a translation).
+  int lines = 0;
+  for (std::size_t i = 0; i < shown_.rows.size(); ++i) lines = std::max(lines, DescriptionLines(i, shown_.rows[i].description));
+  const float height = lines == 1 ? OneLineCardHeight() : kCardHeight;
+  if (height == CardHeight()) return;
+  SetCardHeight(height);
+  SetPanelHeight(PanelHeight(wide_ ? (kCards + 1) / 2 : kCards, height));
 }
 
 void GatesUpgradesPopup::Render() {
@@ -110,6 +130,7 @@ void GatesUpgradesPopup::Render() {
   if (!e) return;
   shown_ = GatesUpgradesViewOf(*e);
   if (ui::Label* l = BalanceText.get()) Loc::SetText(*l, shown_.balance);
+  FitCards();
   for (std::size_t i = 0; i < shown_.rows.size(); ++i) {
     const GatesUpgradeRow& r = shown_.rows[i];
     ShowCard(i, r.name + "  <size=80%>" + r.level + "</size>", r.description, r.effect, r.button, r.Interactable());

@@ -54,7 +54,10 @@ class GatesUpgradesPopup final : public GatesPanelPopup {
   void LayOut(bool wide) override;
 
  private:
+  // The cards as tall as the longest description needs.
+  void FitCards();
   GatesUpgradesView shown_;
+  bool wide_ = false;
 };
 
 }  // namespace orv::gates

@@ -166,6 +166,18 @@ class DysonLifecycle : public ::testing::Test {
     return Json();
   }
   int Submits() const { return static_cast<int>(std::count(server.Calls().begin(), server.Calls().end(), "submitdysonscore")); }
+  // The server's THROTTLED answer asking for a wait of `retry_after_ms`, with the HTTP `status`.
+  static HttpResponse Throttled(std::int64_t retry_after_ms, int status) {
+    BoardAnswer a;
+    a.error = "THROTTLED";
+    a.throttled = true;
+    a.retry_after_ms = retry_after_ms;
+    HttpResponse r;
+    r.answered = true;
+    r.status = status;
+    r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Dyson), a).dump();
+    return r;
+  }
   void JoinAndEnter() {
     bool ok = false;
     dyson->Join([&](const BoardReply& r) { ok = r.answer.success; });
@@ -266,15 +278,7 @@ TEST_F(DysonLifecycle, ThrottledFinalReportIsKeptAndSent) {
   server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
     if (f != "submitdysonscore" || !throttle) return std::nullopt;
     throttle = false;
-    BoardAnswer a;
-    a.error = "THROTTLED";
-    a.throttled = true;
-    a.retry_after_ms = 4000;
-    HttpResponse r;
-    r.answered = true;
-    r.status = 429;
-    r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Dyson), a).dump();
-    return r;
+    return Throttled(4000, 429);
   };
   // The window ends inside: the final report is throttled, kept, and sent after the wait.
   points = 500;
@@ -451,15 +455,7 @@ TEST_F(DysonLifecycle, AClaimTheServerHoldsIsSentAgainAfterItsWait) {
   server.script = [&](const std::string& f) -> std::optional<HttpResponse> {
     if (f != "submitdysonscore" || LastSubmit()["claim"] != "right" || !hold) return std::nullopt;
     hold = false;
-    BoardAnswer a;
-    a.error = "THROTTLED";
-    a.throttled = true;
-    a.retry_after_ms = 600;
-    HttpResponse r;
-    r.answered = true;
-    r.status = 200;
-    r.body = EventWire::WriteBoard(ModeDescriptors::Of(EventModeId::Dyson), a).dump();
-    return r;
+    return Throttled(600, 200);
   };
   server.decorate = [this, inner = server.decorate](const std::string& f, Json& answer) {
     inner(f, answer);

@@ -389,6 +389,29 @@ TEST_F(ExoplanetViewTest, TheBandStartsAboveTheScreensBottomPanel) {
   EXPECT_GT(v.FitZoom(), fit);
 }
 
+// The wallets hanging into the configured band lower its top (never raise it), and the band
+// keeps a tenth of the screen over its foot whatever the panels leave.
+TEST_F(ExoplanetViewTest, TheBandEndsBelowTheScreensWallets) {
+  ExoplanetView v(&config, 100);
+  v.SetScreen(720, 1560);
+  struct Case {
+    float floor, ceiling, top;
+  };
+  for (const Case& c : {Case{0, 0.95f, 0.88f}, Case{0, 0.78f, 0.78f}, Case{0.42f, 0.45f, 0.52f}, Case{0, 2, 0.88f},
+                        Case{0, std::numeric_limits<float>::quiet_NaN(), 0.88f}}) {
+    v.SetBandFloor(c.floor);
+    v.SetBandCeiling(c.ceiling);
+    EXPECT_FLOAT_EQ(v.BandTop(), c.top) << c.floor << " " << c.ceiling;
+  }
+  // On a wide screen the band's height holds the galaxy's fit.
+  v.SetScreen(1280, 720);
+  v.SetBandFloor(0);
+  v.SetBandCeiling(1);
+  const float fit = v.FitZoom();
+  v.SetBandCeiling(0.78f);
+  EXPECT_GT(v.FitZoom(), fit) << "the galaxy fits the lower band";
+}
+
 TEST_F(ExoplanetViewTest, FlightsTakeBetweenAQuarterSecondAndThreeAndArrive) {
   Fill();
   Make();

@@ -3,6 +3,7 @@
 // orbit, the prestige breakdown by the bundles owned, a planet's figures and the HUD's rules.
 #include <gtest/gtest.h>
 
+#include "game/events/exoplanet/screens/exoplanet_hud.h"
 #include "game/events/exoplanet/screens/exoplanet_screen_models.h"
 #include "game/events/exoplanet/screens/exoplanet_screens.h"
 #include "game/events/exoplanet/screens/exoplanet_planet_icons.h"
@@ -299,6 +300,26 @@ TEST(ExoplanetScreens, TheEntryButtonFollowsTheJoinCutOffAndTheServer) {
     EXPECT_EQ(b.label_key, c.label);
     EXPECT_EQ(b.enabled, c.enabled);
     EXPECT_EQ(sys.JoinOpen(), !c.member && std::string(c.label) == "Common.Join");
+  }
+}
+
+// On a wide screen the minimap leaves the galaxy's band (which starts at the weapon page's top)
+// for the room the page gives up beside its rows, above the tab bar; a tall screen keeps it in the
+// top right corner, over the band's empty sides.
+TEST(ExoplanetHudRules, OnAWideScreenTheMinimapStandsBesideTheRowsOutOfTheGalaxysView) {
+  using S = ExoplanetScreenUI;
+  for (const Vec2 size : {Vec2{1280, 720}, Vec2{1560, 720}, Vec2{2400, 1080}, Vec2{1280, 600}}) {
+    const S::MinimapPlace at = S::MinimapPlaceFor(size);
+    const float bottom = at.pos.y, top = at.pos.y + at.size, left = size.x + at.pos.x - at.size;
+    EXPECT_LE(top, size.y * S::WeaponPageTop(size)) << size.x << "x" << size.y << ": under the band";
+    EXPECT_GE(bottom, S::kWeaponPageBottom) << size.x << "x" << size.y << ": over the tab bar";
+    EXPECT_GE(left, size.x - at.page_right) << size.x << "x" << size.y << ": right of the rows";
+    EXPECT_GE(at.size, S::kMinimapSize / 2) << size.x << "x" << size.y;
+  }
+  for (const Vec2 size : {Vec2{720, 1280}, Vec2{720, 1560}}) {
+    const S::MinimapPlace at = S::MinimapPlaceFor(size);
+    EXPECT_EQ(at.anchor, (Vec2{1, 1})) << size.y;
+    EXPECT_EQ(at.size, S::kMinimapSize) << size.y;
   }
 }
 

@@ -337,6 +337,34 @@ TEST_F(TerraformSceneTest, PayoutsFloatOverLivingCellsAndTheScreenToastsTheGoal)
     if (f.alive) EXPECT_EQ(f.text.label()->text().rfind('+', 0) == 0 || f.text.label()->text().rfind("x2 +", 0) == 0, true);
 }
 
+// Payouts landing on one spot in the same moments (two stations side by side, a doubling with
+// its payout) stack up instead of printing over each other, and keep apart as they rise.
+TEST_F(TerraformSceneTest, FloatersBegunOverEachOtherStackAndStayApart) {
+  Make();
+  const Vec3 spot{0, 0, 0};
+  ASSERT_TRUE(screen->Float(spot, "+18.31K", Color::white()));
+  ASSERT_TRUE(screen->Float(spot, "Payout x2!", Color::white()));
+  Frames(1);
+  ASSERT_TRUE(screen->Float(spot, "+602", Color::white()));  // a frame later, over both
+  for (int frame = 0; frame < 30; frame += 10) {
+    Frames(frame == 0 ? 1 : 10);
+    std::vector<const EventFloaters::Floater*> live;
+    for (const EventFloaters::Floater& f : screen->Floaters().All())
+      if (f.alive && (f.text.label()->text() == "+18.31K" || f.text.label()->text() == "Payout x2!" ||
+                      f.text.label()->text() == "+602"))
+        live.push_back(&f);
+    ASSERT_EQ(live.size(), 3u) << frame;
+    for (std::size_t i = 0; i < live.size(); ++i)
+      for (std::size_t j = i + 1; j < live.size(); ++j) {
+        const Vec2 a = live[i]->text.rect()->anchoredPosition(), b = live[j]->text.rect()->anchoredPosition();
+        const float height = live[i]->text.label()->preferredHeight();
+        EXPECT_FLOAT_EQ(a.x, b.x) << "straight above each other";
+        EXPECT_GE(std::abs(a.y - b.y) + 0.01f, height) << live[i]->text.label()->text() << " / "
+                                                      << live[j]->text.label()->text() << " at frame " << frame;
+      }
+  }
+}
+
 TEST_F(TerraformSceneTest, TheEntryPopupShowsTheRouteAndThePlayersPlanet) {
   const EventScreens s = TerraformEntryScreens::Of(event());
   EXPECT_EQ(s.glyph, kIconSprout) << "the mode's own glyph on its button, apart from the solar sun";
