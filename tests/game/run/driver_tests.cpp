@@ -12,12 +12,12 @@
 #include "game/mining/owed_completion.h"
 #include "game/progression/prestige_upgrades.h"
 #include "game/seams/loadout_hooks.h"
-#include "game/seams/saved_keys.h"
 #include "game/state/remote_gameplay_overrides.h"
 #include "game/weapons/attack.h"
 #include "game/weapons/attack_config.h"
 #include "game/weapons/fx/area_weapon_fx.h"
 #include "game/weapons/fx/line_weapon_fx.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv::test {
 namespace {
