@@ -186,6 +186,8 @@ TEST_F(DysonLiveWalk, JoinEarnPrestigeClaimACellReadTheBoardLeaveAndClaimTheResu
   ASSERT_GT(home, 0);
   for (int i = 0; i < 200 && eco.Cells() < home; ++i) ASSERT_TRUE(eco.BuyExpand());
   ASSERT_EQ(eco.Cells(), home);
+  // A claim waits while a report is out (Busy); the walk taps when none is.
+  ASSERT_TRUE(FramesUntil([&] { return !sys.SubmitInFlight(); }));
   bool answered = false;
   DysonExpandOutcome outcome{};
   event->expander().TryExpand([&](DysonExpandOutcome o) {
