@@ -55,7 +55,11 @@ bool Advise(std::uintptr_t begin, std::uintptr_t end) {
 }  // namespace
 
 HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes) {
-  if (g_heap_begin != 0) return {true, g_advised_end - g_heap_begin, 0};
+  if (g_heap_begin != 0) {
+    // Already followed: bring the advice up to what the heap grew back to since.
+    KeepHeapHugePages();
+    return {true, g_advised_end - g_heap_begin, 0};
+  }
   const HeapSpan span = FindHeapSpan(ReadSelfSmaps());
   // No heap, or one glibc does not grow with brk: nothing to follow.
   if (span.begin == 0 || HeapEnd() < span.end) return {};

@@ -26,7 +26,8 @@ struct HeapPagesReport {
 // Asks for huge pages on the brk heap and makes it grow in steps of `step_bytes`, so that most
 // of each step is advised before it is first touched. Grows the heap by one step now, so the
 // allocations of start-up land in advised memory; the step stays untouched (no resident
-// memory) until used. Call once, early in main, from the main thread.
+// memory) until used. Call once, early in main, from the main thread; a later call only brings the
+// advice up to the heap as it stands (KeepHeapHugePages).
 HeapPagesReport AdviseHeapHugePages(std::size_t step_bytes = 8u << 20);
 
 // Renews the advice over what the heap grew by since the last call: one comparison when it has
