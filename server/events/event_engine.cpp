@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/platform/log.h"
 #include "server/http/body_json.h"
@@ -37,8 +38,17 @@ std::vector<Reward> RewardsOf(const std::string& text) {
   std::vector<Reward> out;
   const auto j = ParseJson(text);
   if (!j || !j->is_array()) return out;
-  for (const Json& r : *j)
-    if (r.is_object()) out.push_back({r.value("type", std::string()), r.value("amount", 0)});
+  // The row is the server's own, but a damaged one must not throw or convert a float past int32:
+  // a reward whose type or amount is unreadable is dropped.
+  for (const Json& r : *j) {
+    if (!r.is_object()) continue;
+    const auto type = r.find("type");
+    const auto amount = r.find("amount");
+    if (type == r.end() || !type->is_string() || amount == r.end() || !amount->is_number_integer() ||
+        !detail::FitsIntegral<std::int32_t>(*amount))
+      continue;
+    out.push_back({type->get<std::string>(), static_cast<std::int32_t>(amount->get<std::int64_t>())});
+  }
   return out;
 }
 

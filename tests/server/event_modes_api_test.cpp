@@ -675,6 +675,37 @@ TEST_F(EventModesApi, ResultsKeepTheirStarAndOrbitsPastTheSeatsPruning) {
   }
 }
 
+// A damaged rewards row answers what it can read: a reward whose type or amount is not what the
+// server writes (a float past int32 included) is left out, the others kept, nothing thrown.
+TEST_F(EventModesApi, ADamagedRewardsRowAnswersTheRewardsItCanRead) {
+  const auto a = server_.Anonymous();
+  ASSERT_TRUE(Call("joinexoplanetevent", "{}", a).body["success"].get<bool>());
+  ASSERT_TRUE(Call("submitexoplanetscore", R"({"points": 7, "orbits": 3, "planets": 1})", a).body["success"].get<bool>());
+  SetTime(kEnd + 3600);
+  ASSERT_EQ(server_.server().events()->Sweep(), 1);
+  struct Case {
+    const char* stored;
+    std::vector<std::int64_t> amounts;
+  };
+  const Case cases[] = {
+      {R"([{"type":"Gem","amount":1e300},{"type":"Gem","amount":5}])", {5}},
+      {R"([{"type":"Gem","amount":-1e300}])", {}},
+      {R"([{"type":"Gem","amount":2.5}])", {}},
+      {R"([{"type":"Gem","amount":4294967296},{"type":"Gem","amount":2147483647}])", {2147483647}},
+      {R"([{"type":7,"amount":5},{"type":"Gem","amount":"5"},{"type":"Gem"},3,{"type":"Gem","amount":9}])", {9}},
+      {R"({"type":"Gem","amount":5})", {}},
+  };
+  auto& db = server_.server().events()->store().db();
+  for (const Case& c : cases) {
+    db.Write([&](SqlTx& tx) { tx.Exec("UPDATE event_results SET rewards = ?", {std::string(c.stored)}); });
+    const Answer r = Call("openexoplanetevent", "{}", a);
+    ASSERT_EQ(r.status, 200) << c.stored << ": " << r.text;
+    std::vector<std::int64_t> amounts;
+    for (const auto& reward : r.body["pendingResult"]["rewards"]) amounts.push_back(reward["amount"].get<std::int64_t>());
+    EXPECT_EQ(amounts, c.amounts) << c.stored << ": " << r.text;
+  }
+}
+
 TEST_F(EventModesApi, BoardsShowEveryStoredReportAtOnceAndNamesWithinASecond) {
   const auto a = server_.Anonymous();
   const auto b = server_.Anonymous();
