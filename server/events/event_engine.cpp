@@ -39,7 +39,7 @@ std::vector<Reward> RewardsOf(const std::string& text) {
   const auto j = ParseJson(text);
   if (!j || !j->is_array()) return out;
   // The row is the server's own, but a damaged one must not throw or convert a float past int32:
-  // a reward whose type or amount is unreadable is dropped.
+  // a reward whose type is unreadable or whose amount is not one a band can give is dropped.
   for (const Json& r : *j) {
     if (!r.is_object()) continue;
     const auto type = r.find("type");
@@ -47,7 +47,8 @@ std::vector<Reward> RewardsOf(const std::string& text) {
     if (type == r.end() || !type->is_string() || amount == r.end() || !amount->is_number_integer() ||
         !detail::FitsIntegral<std::int32_t>(*amount))
       continue;
-    out.push_back({type->get<std::string>(), static_cast<std::int32_t>(amount->get<std::int64_t>())});
+    const auto n = static_cast<std::int32_t>(amount->get<std::int64_t>());
+    if (n > 0 && n <= events::kMaxRewardAmount) out.push_back({type->get<std::string>(), n});
   }
   return out;
 }

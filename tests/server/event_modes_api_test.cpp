@@ -675,8 +675,8 @@ TEST_F(EventModesApi, ResultsKeepTheirStarAndOrbitsPastTheSeatsPruning) {
   }
 }
 
-// A damaged rewards row answers what it can read: a reward whose type or amount is not what the
-// server writes (a float past int32 included) is left out, the others kept, nothing thrown.
+// A damaged rewards row answers what it can read: a reward whose type or amount is not one a band
+// gives (1 to 1,000,000; a float past int32 included) is left out, the others kept, nothing thrown.
 TEST_F(EventModesApi, ADamagedRewardsRowAnswersTheRewardsItCanRead) {
   const auto a = server_.Anonymous();
   ASSERT_TRUE(Call("joinexoplanetevent", "{}", a).body["success"].get<bool>());
@@ -691,7 +691,9 @@ TEST_F(EventModesApi, ADamagedRewardsRowAnswersTheRewardsItCanRead) {
       {R"([{"type":"Gem","amount":1e300},{"type":"Gem","amount":5}])", {5}},
       {R"([{"type":"Gem","amount":-1e300}])", {}},
       {R"([{"type":"Gem","amount":2.5}])", {}},
-      {R"([{"type":"Gem","amount":4294967296},{"type":"Gem","amount":2147483647}])", {2147483647}},
+      {R"([{"type":"Gem","amount":4294967296},{"type":"Gem","amount":2147483647},{"type":"Gem","amount":1000000}])",
+       {1000000}},
+      {R"([{"type":"Gem","amount":0},{"type":"Gem","amount":-3},{"type":"Gem","amount":1}])", {1}},
       {R"([{"type":7,"amount":5},{"type":"Gem","amount":"5"},{"type":"Gem"},3,{"type":"Gem","amount":9}])", {9}},
       {R"({"type":"Gem","amount":5})", {}},
   };

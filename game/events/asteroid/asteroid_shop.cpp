@@ -30,7 +30,7 @@ AsteroidEventRewards::AsteroidEventRewards(AsteroidRun& run) : run_(run), regist
   });
   for (auto [type, chest] : {std::pair{"ChestSmall", ChestType::Small}, std::pair{"ChestLarge", ChestType::Large},
                              std::pair{"ChestTournament", ChestType::Tournament}})
-    registry_.Register(type, 2, [&g, chest](std::int32_t n) {
+    registry_.Register(type, 2, [&g, chest = chest](std::int32_t n) {
       if (g.chests) g.chests(chest, n, kSource);
     });
 }
