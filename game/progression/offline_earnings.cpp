@@ -10,6 +10,7 @@
 #include "game/progression/prestige_config.h"
 #include "game/state/player_data.h"
 #include "game/state/stored_record.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv {
 
@@ -38,6 +39,10 @@ StoredRecord<OfflineGrant>& Stored() {
                                              g.ComputedAtUnix = std::max<std::int64_t>(0, g.ComputedAtUnix);
                                              g.DurationUpgradeLevel = std::max(0, g.DurationUpgradeLevel);
                                              g.IncomeUpgradeLevel = std::max(0, g.IncomeUpgradeLevel);
+                                             // Paid into the wallet, so no more than the wallet holds.
+                                             if (g.Amount.exponent() > SavedBounds::kMaxCreditExponent)
+                                               g.Amount = BigDouble::FromParts(g.Amount.mantissa(),
+                                                                               SavedBounds::kMaxCreditExponent);
                                            }}};
   return record;
 }

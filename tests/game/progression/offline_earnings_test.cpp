@@ -6,6 +6,7 @@
 #include "game/localization/localization.h"
 #include "game/progression/offline_earnings.h"
 #include "tests/game/state/state_fixture.h"
+#include "wire/save/saved_keys.h"
 
 namespace orv::test {
 namespace {
@@ -233,6 +234,15 @@ TEST_F(OfflineEarningsTest, AStoredGrantIsHeldToWhatAReturnCanWrite) {
     EXPECT_GE(g->ComputedAtUnix, 0) << c.what;
     EXPECT_EQ(g->DurationUpgradeLevel, c.duration_level) << c.what;
   }
+
+  // An amount past what the wallet holds is held to the wallet's bound.
+  Prefs().SetString(OfflineEarnings::kPendingKey,
+                    R"({"Amount":{"mantissa":1.5,"exponent":636854775807},"SecondsAway":60,"EffectiveSeconds":60})");
+  OfflineEarnings::DropCache();
+  const auto& g = OfflineEarnings::Pending();
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->Amount.exponent(), SavedBounds::kMaxCreditExponent);
+  EXPECT_DOUBLE_EQ(g->Amount.mantissa(), 1.5);
 }
 
 TEST_F(OfflineEarningsTest, FormatAway) {
