@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -531,6 +532,18 @@ bool IsDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// The header names a write format past the library's (its byte 18 above 2): the library opens such
+// a file read-only for as long as it exists, so no save would ever land in it.
+bool WriteFormatUnknown(const std::string& path) {
+  char header[19] = {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const std::size_t n = std::fread(header, 1, sizeof header, f);
+  std::fclose(f);
+  return n == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+         static_cast<unsigned char>(header[18]) > 2;
+}
+
 // Reads what the file holds without writing to it, for a file that cannot be opened for writing.
 // A file whose journal was checkpointed on close is read as it lies when its -shm cannot be made.
 bool ReadOnly(const std::string& path, const std::string& vfs, PreferenceValues& out, bool (*load)(sqlite3*, PreferenceValues&)) {
@@ -668,7 +681,8 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenOrRecover(const std::st
   // A plain error with no fault of the device behind it, on a file that does not read even read-only
   // (a header of a format the library does not know, a schema it cannot parse), is damage too:
   // waiting for it would keep every save out for good.
-  const bool unreadable = (impl->open_error & 0xff) == SQLITE_ERROR && !file_read;
+  const bool unreadable = ((impl->open_error & 0xff) == SQLITE_ERROR && !file_read) ||
+                          ((impl->open_error & 0xff) == SQLITE_READONLY && WriteFormatUnknown(path));
   if (!IsDamage(impl->open_error) && !unreadable) {
     // Not damage: the file stays where it is. Play goes on over what can be read of it, and the
     // writer opens the file at each attempt until its saves land.

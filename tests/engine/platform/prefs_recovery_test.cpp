@@ -146,7 +146,7 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     // Makes the fault; answers what ends it (space back, the other process gone).
     std::function<std::function<void()>(const std::string& path)> fault;
     bool moved;
-    bool values_read;  // the store plays on over the file's values and saves into it once it can
+    bool values_read;  // the store plays on over the file's values (a file moved aside: they are carried over)
     PreferenceStore::WriteFault cause;  // the cause the player is told while saves fail
   };
   using F = PreferenceStore::WriteFault;
@@ -206,6 +206,12 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
          return [] {};
        },
        true, false, F::None},
+      {"a write format the library does not know (read, but never written)",
+       [](const std::string& path) {
+         Overwrite(path, 18, 1);
+         return [] {};
+       },
+       true, true, F::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,6 +226,7 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     if (c.moved) {
       end_fault();
       EXPECT_FALSE(opened.unsaved);
+      if (c.values_read) EXPECT_EQ(opened.store->GetInt("guest"), 7) << "what still reads is carried over";
       continue;
     }
     EXPECT_TRUE(opened.unsaved);
