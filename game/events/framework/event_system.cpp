@@ -525,12 +525,18 @@ void EventSystem::RefreshLocalState() {
     const bool checked = ended == owed_checked_key_;
     // An answer that writes back a window already ended since start-up, past its end (or a key no
     // schedule places) does not earn that window a new round of owed checks. One that left the
-    // current slot before its end is not kept: its true end still gets its checks.
-    const bool seen = std::find(ended_keys_.begin(), ended_keys_.end(), ended) != ended_keys_.end();
+    // current slot before its end earns one round then and one more past its end (its true end
+    // still gets its checks), however often an answer writes it back.
+    const auto known = [&](const std::vector<std::string>& keys) {
+      return std::find(keys.begin(), keys.end(), ended) != keys.end();
+    };
     const std::int64_t end = EndsAtFor(ended);
-    if (!seen && (end <= 0 || Now() >= end)) {
-      ended_keys_.push_back(ended);
-      if (ended_keys_.size() > kKnownWindows) ended_keys_.erase(ended_keys_.begin());
+    const bool before_end = end > 0 && Now() < end;
+    const bool seen = known(ended_keys_) || (before_end && known(left_keys_));
+    auto& remembered = before_end ? left_keys_ : ended_keys_;
+    if (!seen) {
+      remembered.push_back(ended);
+      if (remembered.size() > kKnownWindows) remembered.erase(remembered.begin());
     }
     state_.MarkEnded();
     board_.clear();
@@ -692,6 +698,7 @@ void EventSystem::ResetSession() {
   owed_failures_ = owed_unsettled_ = 0;
   owed_checked_key_.clear();
   ended_keys_.clear();
+  left_keys_.clear();
   server_windows_.clear();
   join_closed_key_.clear();
   state_.DropCache();

@@ -265,6 +265,7 @@ class EventSystem {
   // The windows ended since start-up, the newest last, at most kKnownWindows: the owed check's
   // budget is spent once per window.
   std::vector<std::string> ended_keys_;
+  std::vector<std::string> left_keys_;  // the windows left before their end, kept alike
   std::vector<EventWindow> server_windows_;  // the newest last, at most kKnownWindows
   // The window whose joining the server said is closed to this player (empty: none).
   std::string join_closed_key_;

@@ -49,6 +49,11 @@ const char* const kHostile[] = {
     R"({"success":true,"unsettled":true,"window":{"key":"2026-12-29","isActive":true,"startsAt":1798502400,"endsAt":1798761600},
         "tournament":{"key":"2026-13-29","isActive":true,"st":true,"unsettled":true,"windoartsAt":1798502400,"endsAt":1798761600},
         "player":{"userId":"me","joined":true,"points":4,"best":{"sm":4,"se":1}}})",
+    // Unsettled for good, naming as joined a window that ends thousands of years ahead: written back
+    // by every answer, left before its end each time, and the owed check must not start over.
+    R"({"success":true,"unsettled":true,"window":{"key":"2026-12-29","isActive":true,"startsAt":1798502400,"endsAt":1798761600},
+        "tournament":{"key":"6236-12-29","isActive":true,"startsAt":1798502400,"endsAt":1798761600},
+        "player":{"userId":"me","joined":true,"points":4,"best":{"sm":4,"se":1}}})",
     // A rank outside the bucket it names, without the bucket's rows.
     R"({"success":true,"memberCount":3,"player":{"userId":"me","joined":true,"rank":-5,"points":8,"best":{"sm":8,"se":0}}})",
     // Refusals and numbers past any range.
