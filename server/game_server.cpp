@@ -108,8 +108,9 @@ GameServer::GameServer(ServerSettings settings, NowMs now, std::unique_ptr<Datab
                                             std::move(schedule), now_);
     events_->RegisterWith(functions_);
     purchase_store_ = std::make_unique<PurchaseStore>(std::make_unique<SharedSqlDb>(db));
-    // One database holds both: a report counts its account's time warps in its own transaction.
-    static_assert(PurchaseStore::kCountedProducts == events::kMaxWarpProducts);
+    // One database holds both: a report counts its account's time warps and gem packs in its own
+    // transaction.
+    static_assert(PurchaseStore::kCountedProducts == EventEngine::kCountedProducts);
     events_->CountPurchasesWith(&PurchaseStore::CountVerifiedIn);
     purchase_functions_ = std::make_unique<PurchaseFunctions>(*purchase_store_, settings_.store_receipt_key,
                                                               LoadProducts(settings_.products_file));

@@ -539,7 +539,6 @@ void CreativeRunner::DrawEffects(float dt) {
   i_.clear();
   CreativeEffects& fx = director_->Effects();
   const CreativeConfig& cfg = director_->Config();
-  const Color edge = DisplayColor(cfg.Theme.FieldEdge);
   const float unit = director_->Field() ? director_->Field()->UnitWorld() : 0.1f;
 
   // Sparks: each burst throws its count of embers through the engine's particle system.

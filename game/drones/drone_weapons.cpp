@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace orv::drones {
 
 namespace {
-constexpr float kInf = std::numeric_limits<float>::infinity();
 Vec2 WorldOf(const run::PlanetFrame& planet, run::Cell c) { return planet.CellCenterToWorld(c); }
 }  // namespace
 

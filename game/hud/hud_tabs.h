@@ -18,7 +18,7 @@ struct HudTabBadge {
   // planet built, `HudTabs::Changed`) and once a minute, for answers that move with time alone.
   std::function<bool()> shown;
   // Told when the badge's tab opens (a badge that is dismissed by a visit).
-  std::function<void()> opened;
+  std::function<void()> opened{};
 };
 
 class HudTabs {

@@ -28,7 +28,7 @@ struct OfferChannelEntry {
   // Its daily count and date are saved under "<key_prefix>.dailycount" and "<key_prefix>.dailydate".
   std::string key_prefix;
   std::int32_t gem_min = 10, gem_max = 25;
-  std::string gem_title_key, credit_title_key;
+  std::string gem_title_key{}, credit_title_key{};
   int gem_glyph = -1;  // the main game's gem when absent
   ads::RewardedType placement = ads::RewardedType::RewardedAdOffer;
   // Its credits are the main run's, paid only inside the event economy the mode runs on it; false:

@@ -2,9 +2,23 @@
 
 #include <memory>
 
+#include "wire/events/mode_descriptor.h"
+
 namespace orv::run {
 namespace {
 using H = events::EventModeHooks;
+using events::RunPlay;
+
+// A mode without a descriptor (an unregistered number) plays in a session of its own.
+RunPlay PlayOf(events::EventModeId mode) {
+  const events::ModeDescriptor* d = events::ModeDescriptors::Find(mode);
+  return d ? d->run_play : RunPlay::OwnSession;
+}
+
+bool LeavesAtOnce(events::EventModeId mode) {
+  const events::ModeDescriptor* d = events::ModeDescriptors::Find(mode);
+  return d && d->leaves_at_once;
+}
 
 template <class F, class... A>
 void Call(const F& f, A&&... a) {
@@ -12,8 +26,10 @@ void Call(const F& f, A&&... a) {
 }
 }  // namespace
 
+bool EventModeSwitch::OnEventRun() const { return mode_ && PlayOf(*mode_) == RunPlay::OnEventRun; }
+
 bool EventModeSwitch::CanEnter(EventModeId mode) const {
-  if (mode == EventModeId::Tournament || mode_) return false;
+  if (mode_ || PlayOf(mode) == RunPlay::OnMainRun) return false;
   if (!H::HasConfig(mode)) return false;
   return !(run_.completion_running && run_.completion_running());
 }
@@ -21,8 +37,8 @@ bool EventModeSwitch::CanEnter(EventModeId mode) const {
 bool EventModeSwitch::Enter(EventModeId mode) {
   if (!CanEnter(mode)) return false;
   Call(run_.save);
-  if (mode == EventModeId::Solar) {
-    // Frozen with today's gear, drone and prestige bonuses: the solar run keeps them fixed.
+  if (PlayOf(mode) == RunPlay::OnEventRun) {
+    // Frozen with today's gear, drone and prestige bonuses: the event run keeps them fixed.
     energy_cap_ = run_.max_energy ? run_.max_energy() : 0;
     energy_regen_ = run_.energy_regen ? run_.energy_regen() : 0;
     mode_ = mode;
@@ -47,7 +63,7 @@ bool EventModeSwitch::Enter(EventModeId mode) {
 
 void EventModeSwitch::Exit(EventModeId mode, bool time_up) {
   if (mode_ != mode || exiting_) return;
-  if (mode != EventModeId::Gates && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
+  if (!LeavesAtOnce(mode) && H::PopupActive && H::PopupActive() && H::CloseAllPopups) {
     exiting_ = true;
     // The popups may finish closing after the driver (and this switch) is gone.
     H::CloseAllPopups([this, alive = std::weak_ptr<int>(alive_), mode, time_up] {
@@ -63,7 +79,7 @@ void EventModeSwitch::Exit(EventModeId mode, bool time_up) {
 void EventModeSwitch::FinishExit(EventModeId mode, bool time_up) {
   // The mode may have ended another way while the popups were closing.
   if (mode_ != mode) return;
-  if (mode == EventModeId::Solar) {
+  if (PlayOf(mode) == RunPlay::OnEventRun) {
     Call(H::FinishEventRun, time_up);
     mode_.reset();
     Call(H::LeaveRunEconomy);
@@ -89,10 +105,11 @@ void EventModeSwitch::Release() {
   if (!mode_) return;
   const EventModeId mode = *mode_;
   // Still inside while the mode's snapshot is taken: its answer reads the mode as the run's.
-  if (mode == EventModeId::Solar) Call(H::SaveEventSnapshot);
+  const bool on_event_run = OnEventRun();
+  if (on_event_run) Call(H::SaveEventSnapshot);
   mode_.reset();
   exiting_ = false;
-  if (mode == EventModeId::Solar) {
+  if (on_event_run) {
     Call(H::LeaveRunEconomy);
     H::SuspendRunEffects.Emit(false);
     Call(H::SuspendQuests, false);

@@ -7,7 +7,6 @@
 namespace orv::satellites {
 
 namespace {
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 Vec2 CellCenter(run::Cell c) { return {static_cast<float>(c.x) + 0.5f, static_cast<float>(c.y) + 0.5f}; }
 Vec2 Sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }

@@ -27,7 +27,7 @@ struct RemoteKeyDef {
   std::optional<std::string_view> default_value;
   double min = 0;
   bool min_exclusive = false;
-  std::optional<double> max;  // an upper bound beyond the stored type's own
+  std::optional<double> max{};  // an upper bound beyond the stored type's own
   // Why the range is what it is, in a few words (for lists, each entry's range).
   std::string_view why = {};
 };

@@ -23,7 +23,7 @@ void RegisterAnalyticsRoute(RouteHost& host, AnalyticsStore* store, RateLimiter&
   analytics_route.method = "POST";
   analytics_route.path = "/analytics";
   analytics_route.lane = [](const Request&) { return http::Lane::Bulk; };
-  analytics_route.async_handler = [&host, store, &limiter, &settings, now, &in_flight, kMaxAnalyticsBodyBytes](
+  analytics_route.async_handler = [&host, store, &limiter, &settings, now, &in_flight](
                                      const Request& req, std::shared_ptr<http::Completion> done) {
     const auto started = std::chrono::steady_clock::now();
     Response res;

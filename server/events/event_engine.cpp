@@ -139,37 +139,35 @@ std::int64_t CarriedFromMs(const EventMember& member, std::int64_t since_ms) {
   return std::min(since_ms, member.previous_ends_at > 0 ? member.previous_ends_at * 1000 : since_ms - kKeepSettledMs);
 }
 
-bool NoProducts(const EventEngine::WarpIds& ids) {
+template <std::size_t N>
+bool NoProducts(const std::array<const char*, N>& ids) {
   return std::all_of(ids.begin(), ids.end(), [](const char* id) { return id == nullptr; });
 }
 
-}  // namespace
+constexpr std::size_t kWarps = 0, kPacks = events::kMaxWarpProducts;  // each list's place in a count
 
-std::int64_t EventEngine::GrowthStart(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
-                                      std::int64_t since_ms) const {
-  if (!purchase_count_) return since_ms;
-  WarpIds ids{};
-  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = d.warps[i].id;
-  if (NoProducts(ids)) return since_ms;
-  const std::int64_t carried_ms = CarriedFromMs(member, since_ms);
+bool CountsPacks(const events::PackProducts& p) { return p.first_orders > 0 && !NoProducts(p.ids); }
+
+// Where the growth bound is read from: `since_ms`, moved back by the hours of the mode's time
+// warps in `bought`.
+std::int64_t GrowthStart(const ModeDescriptor& d, const EventEngine::ProductCounts& bought, std::int64_t since_ms) {
   // A warp of H hours pays H hours of the run's unboosted income at once: at most what the fastest
   // run, whose income only rises, earns in the next H hours. So a run with warps of H hours in all
   // stands at most where the fastest run without them stands H hours later. Every warp counts,
   // the ones the measured lines played included: this holds without them.
-  const WarpCounts bought = purchase_count_(tx, member.uid, ids, carried_ms);
   double hours = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    if (ids[i]) hours += d.warps[i].hours * static_cast<double>(std::max<std::int64_t>(0, bought[i]));
+  for (std::size_t i = 0; i < d.warps.size(); ++i)
+    if (d.warps[i].id) hours += d.warps[i].hours * static_cast<double>(std::max<std::int64_t>(0, bought[kWarps + i]));
   if (hours <= 0) return since_ms;
   const double back_ms = std::min(hours * 3'600'000.0, static_cast<double>(std::max<std::int64_t>(0, since_ms - 1)));
   return since_ms - static_cast<std::int64_t>(back_ms);
 }
 
-double EventEngine::PackLift(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
-                             std::int64_t since_ms) const {
+// How many orders of magnitude the bound stands higher for the mode's gem packs in `bought` (0 for
+// a mode without).
+double PackLift(const ModeDescriptor& d, const EventEngine::ProductCounts& bought) {
   const events::PackProducts& p = d.packs;
-  if (!purchase_count_ || !(p.first_orders > 0) || NoProducts(p.ids)) return 0;
-  const WarpCounts bought = purchase_count_(tx, member.uid, p.ids, CarriedFromMs(member, since_ms));
+  if (!CountsPacks(p)) return 0;
   // The gems past one of each, in sets of one of each: a run holding them stands no higher than
   // the measured run with that many more of each (more gems never slow the fastest run).
   double extra = 0, set = 0;
@@ -177,11 +175,23 @@ double EventEngine::PackLift(const ModeDescriptor& d, SqlTx& tx, const EventMemb
     if (!p.ids[i]) continue;
     set += static_cast<double>(std::max<std::int64_t>(0, p.gems[i]));
     extra += static_cast<double>(std::max<std::int64_t>(0, p.gems[i])) *
-             static_cast<double>(std::max<std::int64_t>(0, bought[i] - 1));
+             static_cast<double>(std::max<std::int64_t>(0, bought[kPacks + i] - 1));
   }
   if (!(set > 0) || !(extra > 0)) return 0;
   const double sets = std::ceil(extra / set);
   return p.first_orders + std::max(0.0, p.further_orders) * (sets - 1);
+}
+
+}  // namespace
+
+EventEngine::ProductCounts EventEngine::BoughtFor(const ModeDescriptor& d, SqlTx& tx, const EventMember& member,
+                                                  std::int64_t since_ms) const {
+  ProductIds ids{};
+  for (std::size_t i = 0; i < d.warps.size(); ++i) ids[kWarps + i] = d.warps[i].id;
+  if (CountsPacks(d.packs))
+    for (std::size_t i = 0; i < d.packs.ids.size(); ++i) ids[kPacks + i] = d.packs.ids[i];
+  if (!purchase_count_ || NoProducts(ids)) return {};
+  return purchase_count_(tx, member.uid, ids, CarriedFromMs(member, since_ms));
 }
 
 bool EventEngine::SettleBucket(std::int64_t bucket_id, std::int64_t now_ms) {
@@ -567,9 +577,11 @@ FunctionReply EventEngine::Submit(const ModeDescriptor& d, const FunctionCall& c
           }
           // The bound counts from the join, or from the window's start for a seat kept from
           // earlier, and stands further on for the time warps bought since.
-          const std::int64_t since_ms = GrowthStart(d, tx, *row, GrowthSince(*row, w));
+          const std::int64_t joined_ms = GrowthSince(*row, w);
+          const ProductCounts bought = BoughtFor(d, tx, *row, joined_ms);
+          const std::int64_t since_ms = GrowthStart(d, bought, joined_ms);
           seen.growth_since_ms = since_ms;
-          rules.lift = PackLift(d, tx, *row, GrowthSince(*row, w));
+          rules.lift = PackLift(d, bought);
           if (x)
             if (auto refused = x->Check(tx, *c.body, *row, req->stage, c.now_ms, seen)) {
               BoardAnswer a = Refusal(refused->code, refused->message);

@@ -40,13 +40,14 @@ class EventEngine {
   void Start();
   void Stop();
 
-  // Per product of a mode's time warps (null: none), the verified store purchases by `uid` since
-  // `since_ms`, read in one statement inside a report's transaction (the purchases' table is in the
-  // events store's database). Without it no time warp is counted.
-  using WarpIds = std::array<const char*, events::kMaxWarpProducts>;
-  using WarpCounts = std::array<std::int64_t, events::kMaxWarpProducts>;
+  // Per product of a mode's time warps, then of its gem packs (null: none), the verified store
+  // purchases by `uid` since `since_ms`, read in one statement inside a report's transaction (the
+  // purchases' table is in the events store's database). Without it no purchase is counted.
+  static constexpr std::size_t kCountedProducts = 2 * events::kMaxWarpProducts;
+  using ProductIds = std::array<const char*, kCountedProducts>;
+  using ProductCounts = std::array<std::int64_t, kCountedProducts>;
   using PurchaseCount =
-      std::function<WarpCounts(SqlTx& tx, const std::string& uid, const WarpIds& products, std::int64_t since_ms)>;
+      std::function<ProductCounts(SqlTx& tx, const std::string& uid, const ProductIds& products, std::int64_t since_ms)>;
   void CountPurchasesWith(PurchaseCount count) { purchase_count_ = std::move(count); }
 
   EventStore& store() { return *store_; }
@@ -84,13 +85,10 @@ class EventEngine {
                       const std::optional<EventMember>& member, std::int64_t now_ms, const Json& extra = Json::object(),
                       const ExtrasSeen* seen = nullptr, const std::vector<std::optional<EventSeat>>* row_seats = nullptr);
   ModeExtras* ExtrasOf(const events::ModeDescriptor& d) const { return extras_[static_cast<std::size_t>(d.id)].get(); }
-  // Where the growth bound of `member` is read from: `since_ms`, moved back by the hours of the
-  // mode's time warps the account bought that this window's run takes.
-  std::int64_t GrowthStart(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member,
-                           std::int64_t since_ms) const;
-  // How many orders of magnitude the bound of `member` stands higher for the mode's gem packs the
-  // account bought that this window's run takes (0 for a mode without).
-  double PackLift(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member, std::int64_t since_ms) const;
+  // The mode's time warps and gem packs the account of `member`, whose bound counts from
+  // `since_ms`, bought that this window's run takes: one count over both (zero without a counter).
+  ProductCounts BoughtFor(const events::ModeDescriptor& d, SqlTx& tx, const EventMember& member,
+                          std::int64_t since_ms) const;
   // A request that does not read, or a mode switched off: the answer; nullopt to go on.
   std::optional<FunctionReply> Unusable(const events::ModeDescriptor& d, bool readable, const std::string& bad) const;
   // A finished window's result still unclaimed blocks joining and scoring: the answer saying so.

@@ -27,7 +27,7 @@ struct FunctionCall {
   std::int64_t now_ms = 0;
   // The sign-in the id token belongs to (its "sid" claim, naming the refresh family); empty for
   // tokens issued before sessions were named.
-  std::string session;
+  std::string session{};
 };
 
 struct FunctionReply {
@@ -59,7 +59,7 @@ struct FunctionEntry {
   FunctionHandler handler;      // or
   AsyncFunctionHandler async;
   http::Lane lane = http::Lane::Worker;
-  UnreadableHandler unreadable;
+  UnreadableHandler unreadable{};
 };
 
 class FunctionRegistry {

@@ -61,12 +61,12 @@ std::optional<PurchaseRecord> PurchaseStore::Finish(const std::string& transacti
 
 PurchaseStore::Counts PurchaseStore::CountVerifiedIn(SqlTx& tx, const std::string& uid, const Products& products,
                                                      std::int64_t since_ms) {
-  static_assert(kCountedProducts == 3, "the statement names three products");
+  static_assert(kCountedProducts == 6, "the statement names six products");
   const auto id = [&](std::size_t i) { return std::string(products[i] ? products[i] : ""); };
   const auto rows = tx.Query(
-      "SELECT product_id, COUNT(*) FROM purchase_transactions WHERE uid = ? AND product_id IN (?, ?, ?) AND "
+      "SELECT product_id, COUNT(*) FROM purchase_transactions WHERE uid = ? AND product_id IN (?, ?, ?, ?, ?, ?) AND "
       "verified_ms >= ? GROUP BY product_id",
-      {uid, id(0), id(1), id(2), since_ms});
+      {uid, id(0), id(1), id(2), id(3), id(4), id(5), since_ms});
   Counts out{};
   for (const SqlRow& r : rows)
     for (std::size_t i = 0; i < kCountedProducts; ++i)

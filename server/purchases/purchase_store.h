@@ -35,7 +35,7 @@ class PurchaseStore {
   // Per product of `products` (null: none, counted 0), the transactions recorded for `uid` with a
   // verification at or after `since_ms` (the server's clock, not the receipt's), in one read inside
   // a transaction of the database holding them.
-  static constexpr std::size_t kCountedProducts = 3;
+  static constexpr std::size_t kCountedProducts = 6;
   using Products = std::array<const char*, kCountedProducts>;
   using Counts = std::array<std::int64_t, kCountedProducts>;
   static Counts CountVerifiedIn(SqlTx& tx, const std::string& uid, const Products& products, std::int64_t since_ms);

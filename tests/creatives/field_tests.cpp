@@ -139,7 +139,7 @@ TEST(GridRay, FromOffTheGridItHitsTheFirstCellItEnters) {
   for (const auto& c : cases) {
     Vec3 hit;
     EXPECT_EQ(f.RaycastWorld(c.from, c.dir, c.dist, &hit), c.hits) << c.from.x << "," << c.from.y << " dist " << c.dist;
-    if (c.hits) EXPECT_EQ(hit, c.cell) << c.from.x << "," << c.from.y;
+    if (c.hits) { EXPECT_EQ(hit, c.cell) << c.from.x << "," << c.from.y; }
   }
 }
 

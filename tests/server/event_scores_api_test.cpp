@@ -188,7 +188,7 @@ TEST_F(EventScoresApi, RelegationCountsOnlyTheMembersWhoScored) {
     bool joined = false;
     const auto m = store.Join("tournament", "2027-01-12", uids[i], 2, 10, now_ms / 1000 - 100, "", now_ms - 5000, &joined);
     ASSERT_TRUE(m && joined);
-    if (bests[i] > 0) ASSERT_TRUE(store.SetBest(*m, events::EventScore{bests[i], 5}, 0, now_ms - 4000));
+    if (bests[i] > 0) { ASSERT_TRUE(store.SetBest(*m, events::EventScore{bests[i], 5}, 0, now_ms - 4000)); }
   }
   EXPECT_EQ(server_.server().events()->Sweep(), 1);
   const std::int32_t leagues[] = {3, 2, 1};  // promoted, kept, relegated

@@ -105,7 +105,7 @@ TEST_F(EventStagesApi, ExoplanetOrbitsStayInTheSystemAndOnlyGrow) {
   for (const Step& k : {Step{5, 200, 5}, Step{33, 400, 5}, Step{2, 200, 5}, Step{32, 200, 32}}) {
     const Answer r = report(k.sent);
     EXPECT_EQ(r.status, k.status) << k.sent << ": " << r.text;
-    if (k.status == 400) EXPECT_EQ(r.body.value("error", ""), "INVALID_ORBITS") << k.sent;
+    if (k.status == 400) { EXPECT_EQ(r.body.value("error", ""), "INVALID_ORBITS") << k.sent; }
     const Answer open = Call("openexoplanetevent", Json::object(), s);
     EXPECT_EQ(open.body["player"].value("orbits", -1), k.kept) << k.sent;
   }

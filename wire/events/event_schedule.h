@@ -49,7 +49,7 @@ struct EventWindow {
 // What a window depends on besides the time and the parameters.
 struct WindowContext {
   bool always_on = false;   // show-everything: the gap between windows is a window of its own
-  std::string joined_key;   // the window the player joined (held while it runs), LineupSlot only
+  std::string joined_key{};  // the window the player joined (held while it runs), LineupSlot only
   const online::LineupPlan* lineup = nullptr;  // LineupSlot: without one only the home slot runs
 };
 

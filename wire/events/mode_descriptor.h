@@ -1,6 +1,8 @@
 #pragma once
 // The server-facing half of an event mode's descriptor: its names, its four cloud functions, how
-// its score and window are formed, its slot rules and its growth ceiling. Each mode registers its
+// its score and window are formed, its slot rules and its growth ceiling, and how the client's run
+// switch holds the main run while it is played (read by every program that links the descriptors,
+// so the switch names no mode). Each mode registers its
 // own from its folder (orv_mode_descriptors in CMake, linked into every program as the saved keys
 // are); the client's descriptor adds the mode's own code on top of this one.
 #include <array>
@@ -29,6 +31,11 @@ inline constexpr std::int32_t kDysonMaxCells = 1'000'000'000;
 // The tournament's records name things differently ("tournament", "leaderboard", leagues) from
 // the modes' ("window", "bucket").
 enum class WireDialect : std::int32_t { Tournament = 0, Event = 1 };
+
+// How the client plays a mode: in a session of its own that replaces the main run until it ends
+// (the run rebuilt from its save), on the main run rebuilt as the mode's (inside the event economy,
+// the run's bonus effects suspended), or on the main run as it is (never entered).
+enum class RunPlay : std::uint8_t { OwnSession, OnEventRun, OnMainRun };
 
 struct FunctionNames {
   const char* open;
@@ -78,6 +85,9 @@ struct ModeDescriptor {
   // Its gem packs: the gems of the verified purchases past one of each, in sets of one of each,
   // let the growth bound stand higher (the server's events engine).
   PackProducts packs{};
+  RunPlay run_play = RunPlay::OwnSession;
+  // Leaving does not wait for the open popups to close first.
+  bool leaves_at_once = false;
 
   std::string_view Name() const { return name; }
 };

@@ -26,7 +26,7 @@ class EventCalendar {
     EventId Id = EventId::None;
     EventSlot HomeSlot = EventSlot::Weekend;
     // The variant a join in this token's turn plays ("solo", "fleet"); empty: the mode's default.
-    std::string Variant;
+    std::string Variant{};
     friend bool operator==(const Entry&, const Entry&) = default;
   };
   using AvailabilityTest = std::function<bool(EventId)>;

@@ -71,11 +71,11 @@ struct SavedKey {
   std::int32_t min = std::numeric_limits<std::int32_t>::min();
   std::int32_t max = std::numeric_limits<std::int32_t>::max();
   DailyRule daily = DailyRule::kNone;
-  std::string day_key;  // kTodaysCount: the date key of the count
+  std::string day_key{};  // kTodaysCount: the date key of the count
   // Texts: what a restore stores from the incoming text (empty when the cloud save has none), the
   // local text and today ("yyyy-MM-dd"); without incoming text an empty result stores nothing.
   using Merge = std::function<std::string(const std::string& incoming, const std::string& local, const std::string& today)>;
-  Merge merge;
+  Merge merge{};
 
   bool travels() const { return slot > 0; }
   StoredInt Int() const { return {key, fallback, min, max}; }

@@ -61,11 +61,11 @@ ORV_GAMEPLAY_FEATURE(Drones) {
                 if (DroneFleetView* old = s->fleet.get()) Destroy(old->gameObject());
                 s->fleet = nullptr;
                 run::PlanetMiningSetup* driver = s->run.get();
-                const bool solar = driver && driver->InSolarEvent();
-                // The solar event's run keeps its own economy: no drone bonuses and no fleet.
-                DroneSystem::SetStatsSuspended(solar);
+                const bool event_run = driver && driver->OnEventRun();
+                // A mode's event run keeps its own economy: no drone bonuses and no fleet.
+                DroneSystem::SetStatsSuspended(event_run);
                 s->energy.Capture();
-                if (!solar && driver) s->fleet = DroneFleetView::Attach(driver->Ship(), planet, DroneSystem::Config());
+                if (!event_run && driver) s->fleet = DroneFleetView::Attach(driver->Ship(), planet, DroneSystem::Config());
               },
           .tick =
               [s](float dt) {

@@ -33,6 +33,8 @@ const ModeDescriptorRegistration kDescriptor{{
     .max_stage = 0,
     .warps = {},
     .packs = {},
+    .run_play = RunPlay::OwnSession,
+    .leaves_at_once = true,
 }};
 
 }  // namespace

@@ -37,6 +37,8 @@ const ModeDescriptorRegistration kDescriptor{{
               .gems = {150, 1000, 6000},
               .first_orders = 0.85,
               .further_orders = 0.25},
+    .run_play = RunPlay::OnEventRun,
+    .leaves_at_once = false,
 }};
 const online::CalendarEntryRegistration kLineup{{"solar", EventId::Solar, online::EventSlot::Weekend}};
 

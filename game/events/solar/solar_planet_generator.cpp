@@ -72,7 +72,7 @@ struct Gen {
   std::int32_t n = 1;
   std::int32_t u = 4;
   std::int32_t seed = 0;
-  std::vector<SolarPlanetGenerator::Crater> craters;
+  std::vector<SolarPlanetGenerator::Crater> craters{};
 
   float Band(float nx, float ny, std::int32_t count) const {
     const float f = SolarPlanetGenerator::Fbm(nx * 3.5f, ny * 7, seed);

@@ -75,7 +75,7 @@ struct SolarRunWeapons {
   std::function<bool()> in_run;
   std::function<const SolarWeaponSet*()> set;
   std::function<std::string(AttackKind)> name;
-  std::function<std::string(AttackKind)> description;
+  std::function<std::string(AttackKind)> description{};
   [[nodiscard]] HookHandles Install() const;
 };
 

@@ -33,6 +33,9 @@ const ModeDescriptorRegistration kDescriptor{{
     .max_stage = 0,
     .warps = {},
     .packs = {},
+    // Scored from the main run as it is: never entered.
+    .run_play = RunPlay::OnMainRun,
+    .leaves_at_once = false,
 }};
 
 }  // namespace

@@ -94,8 +94,8 @@ bool SpecialBlockIntroController::TryGetPendingIntro(BlockKind* kind) const {
 
 void SpecialBlockIntroController::OnPlanetBuilt(PlanetRenderer*) {
   wait_.reset();
-  const bool solar = InSolarEvent ? InSolarEvent() : PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->InSolarEvent();
-  if (solar) return;
+  const bool event_run = InSolarEvent ? InSolarEvent() : PlanetMiningSetup::Instance && PlanetMiningSetup::Instance->OnEventRun();
+  if (event_run) return;
   BlockKind kind{};
   if (TryGetPendingIntro(&kind)) wait_.emplace(kind, Time::time());
 }

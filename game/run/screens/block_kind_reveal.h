@@ -75,7 +75,7 @@ class SpecialBlockIntro {
 
 class SpecialBlockIntroController final : public Component {
  public:
-  // Whether the run is the solar event's; none asks the live run driver.
+  // Whether the run is a mode's event run; none asks the live run driver.
   static inline Hook<bool()> InSolarEvent{"SpecialBlockIntroController::InSolarEvent"};
   // The run's planet configuration; none reads the live run driver's.
   static inline Hook<const PlanetConfig*()> ConfigSource{"SpecialBlockIntroController::ConfigSource"};

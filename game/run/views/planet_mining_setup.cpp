@@ -42,7 +42,7 @@ using events::EventModeId;
 // it); empty: the rebuild goes on. The session names its mode.
 std::string SessionRebuildWarning(const EventModeSwitch& modes) {
   const std::optional<EventModeId> mode = modes.Active();
-  if (!mode || modes.InSolarEvent()) return {};
+  if (!mode || modes.OnEventRun()) return {};
   std::string name = events::EventModeHooks::SessionName(*mode);
   return "PlanetMiningSetup.Rebuild: skipped inside " + (name.empty() ? std::string("an event session") : name) + ".";
 }
@@ -137,8 +137,8 @@ void PlanetMiningSetup::Awake() {
     PlanetMiningSetup* d = Instance;
     if (!d || !d->run_pending_) return false;
     d->run_pending_ = false;
-    // The solar run keeps its own snapshot; the main run's save waits for the return.
-    if (!d->CanSave() || d->InSolarEvent()) return false;
+    // The event run keeps its own snapshot; the main run's save waits for the return.
+    if (!d->CanSave() || d->OnEventRun()) return false;
     const PlanetRenderer* planet = d->planet_.get();
     RunState::Capture(SectorProgress::Galaxy(), SectorProgress::Current(), planet->Grid(), &d->ship_->Logic(), 0,
                       BigDouble::Zero(), /*flush=*/false);
@@ -288,9 +288,9 @@ bool PlanetMiningSetup::BuildAll() {
   PlayerData::GemsPerPlanetComplete = cfg.Economy.GemsPerPlanetComplete;
   // The remote values win over the assets.
   RemoteGameplayOverrides::ApplyGameplayOverrides();
-  // The equipped gear's and the prestige upgrades' energy bonuses on top (not in the solar event,
-  // which sets its own cap).
-  if (!InSolarEvent()) {
+  // The equipped gear's and the prestige upgrades' energy bonuses on top (not on the event run,
+  // whose mode sets its own cap).
+  if (!OnEventRun()) {
     if (PlayerData::MaxEnergy >= 1)
       PlayerData::MaxEnergy += std::max<std::int64_t>(0, InventoryStats::MaxEnergyBonus) +
                                std::max<std::int64_t>(0, PrestigeEffects::EnergyMaxBonus());
@@ -301,7 +301,7 @@ bool PlanetMiningSetup::BuildAll() {
 
   // A mode played on the run may bring its own planet: asked once, for the spawn and the grid.
   run_planet_.reset();
-  if (InSolarEvent() && events::EventModeHooks::RunPlanet)
+  if (OnEventRun() && events::EventModeHooks::RunPlanet)
     run_planet_ = events::EventModeHooks::RunPlanet(cfg.Planet.GridSize);
   ShipView* ship = BuildShip();
   if (!ship) {
@@ -377,8 +377,8 @@ bool PlanetMiningSetup::BuildAll() {
 void PlanetMiningSetup::RebuildSkills() {
   ShipView* ship = ship_.get();
   if (!ship) return;
-  // The solar event runs without skills.
-  if (InSolarEvent() || !SkillRunHooks::BuildShipSkills) {
+  // The event run runs without skills.
+  if (OnEventRun() || !SkillRunHooks::BuildShipSkills) {
     for (const auto& s : ship->Logic().Skills()) s->CancelActive();
     ship->Logic().SetSkills({});
     return;
@@ -432,7 +432,7 @@ void PlanetMiningSetup::TeardownAll() {
   // Active skills end with their planet, without a cooldown; the run save keeps what survives.
   if (SkillRunHooks::ClearActive) SkillRunHooks::ClearActive();
   completion_running_ = false;
-  solar_stop_ = false;
+  event_stop_ = false;
   phase_ = Phase::None;
   popup_open_.reset();
   // Held energy goes into this build's economy now (the router pays it); the planet object is
@@ -501,7 +501,7 @@ void PlanetMiningSetup::MakeCellsAhead() {
 void PlanetMiningSetup::SaveRunState() {
   if (!CanSave()) return;
   run_pending_ = false;
-  if (InSolarEvent()) {
+  if (OnEventRun()) {
     if (events::EventModeHooks::SaveEventSnapshot) events::EventModeHooks::SaveEventSnapshot();
     return;
   }
@@ -510,8 +510,8 @@ void PlanetMiningSetup::SaveRunState() {
 
 void PlanetMiningSetup::OnPlanetCleared() {
   if (completion_running_) return;
-  if (InSolarEvent()) {
-    OnSolarStopCleared();
+  if (OnEventRun()) {
+    OnEventStopCleared();
     return;
   }
   completion_running_ = true;
@@ -547,15 +547,15 @@ void PlanetMiningSetup::BeginDeparture() {
   phase_timer_ = ship_ ? ship_->Logic().FinaleDescentSeconds : 2.4f;
 }
 
-void PlanetMiningSetup::OnSolarStopCleared() {
-  // The stop belongs to the solar event: no PlanetCompleted, no galaxy, the main run's save and
-  // sector stay as they were at entry.
+void PlanetMiningSetup::OnEventStopCleared() {
+  // The stop belongs to the event run's mode: no PlanetCompleted, no galaxy, the main run's save
+  // and sector stay as they were at entry.
   using H = events::EventModeHooks;
   completion_running_ = true;
-  solar_stop_ = true;
+  event_stop_ = true;
   run_pending_ = false;
-  solar_gems_ = H::CompleteStop ? H::CompleteStop() : 0;
-  if (solar_gems_ > 0 && H::HoldEventGems) H::HoldEventGems(solar_gems_);
+  event_gems_ = H::CompleteStop ? H::CompleteStop() : 0;
+  if (event_gems_ > 0 && H::HoldEventGems) H::HoldEventGems(event_gems_);
   BeginDeparture();
 }
 
@@ -569,18 +569,18 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       [[fallthrough]];
     case Phase::Covered: {
       if (PlanetCompletionHooks::MainScreenCovered && PlanetCompletionHooks::MainScreenCovered()) return;
-      if (solar_stop_) {
+      if (event_stop_) {
         using H = events::EventModeHooks;
         if (H::PopupActive && H::PopupActive()) return;
         phase_ = Phase::Popup;
         popup_open_ = std::make_shared<bool>(true);
         const bool shown = H::ShowStopPopup &&
-                           H::ShowStopPopup(solar_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
+                           H::ShowStopPopup(event_gems_, [open = std::weak_ptr<bool>(popup_open_)] {
                              if (auto o = open.lock()) *o = false;
                            });
         if (!shown) {
           *popup_open_ = false;
-          if (solar_gems_ > 0 && H::PlayEventGemFlight) H::PlayEventGemFlight(solar_gems_);
+          if (event_gems_ > 0 && H::PlayEventGemFlight) H::PlayEventGemFlight(event_gems_);
         }
         return;
       }
@@ -609,10 +609,10 @@ void PlanetMiningSetup::StepCompletion(float dt) {
       phase_ = Phase::Leaving;
       [[fallthrough]];
     case Phase::Leaving:
-      if (!solar_stop_ && completed_planet_ == 7)
+      if (!event_stop_ && completed_planet_ == 7)
         RateUs::TryShow(static_cast<std::int32_t>(RateUsTrigger::PlanetComplete));
-      solar_stop_ = false;
-      solar_gems_ = 0;
+      event_stop_ = false;
+      event_gems_ = 0;
       completion_running_ = false;
       phase_ = Phase::None;
       popup_open_.reset();
@@ -634,7 +634,7 @@ void PlanetMiningSetup::PrepareSeamlessArrival() {
   const PlanetConfig& pc = config_->Planet;
   std::int32_t r = PlanetGenerator::DiskRadius(pc.GridSize, SectorProgress::Current());
   // A mode's next planet may be larger than the main one: the ship arrives from outside it.
-  if (InSolarEvent() && events::EventModeHooks::RunPlanetRadius)
+  if (OnEventRun() && events::EventModeHooks::RunPlanetRadius)
     if (const auto mode_r = events::EventModeHooks::RunPlanetRadius(pc.GridSize)) r = std::max(1, *mode_r);
   float e = 2;
   CameraFollow* follow = follow_.get();
@@ -676,8 +676,8 @@ void PlanetMiningSetup::Update() {
   PlayerData::TickEnergyRegen(dt);
   PlayerData::TickBoosts();
   weapons::WeaponDamageAttribution::Flush();
-  // The first frame of the solar event takes a snapshot, then one per period even while paused.
-  if (InSolarEvent() && Time::unscaledTime() >= next_event_snapshot_) {
+  // The first frame of the event run takes a snapshot, then one per period even while paused.
+  if (OnEventRun() && Time::unscaledTime() >= next_event_snapshot_) {
     next_event_snapshot_ = Time::unscaledTime() + kEventSnapshotSeconds;
     SaveRunState();
   }

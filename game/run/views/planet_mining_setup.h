@@ -68,7 +68,7 @@ class PlanetMiningSetup final : public Component {
 
   // The save-scheduler position of the run save, after the event states.
   static constexpr int kRunStateWriter = 8;
-  // Inside the solar event the solar planet is snapshotted this often (unscaled seconds).
+  // On the event run its planet is snapshotted this often (unscaled seconds).
   static constexpr float kEventSnapshotSeconds = 30;
 
   // A "PlanetMiningSetup" object in the active scene with the shipped configuration.
@@ -88,7 +88,7 @@ class PlanetMiningSetup final : public Component {
   BlockExplosionRunner* Explosions() const { return explosions_.get(); }
 
   // Tears the run down and builds it again on the current sector (refused while an event session
-  // replaces the run; inside the solar event it builds the solar run).
+  // replaces the run; inside a mode played on the run it builds the event run).
   void Rebuild();
   // The same split over two frames (a prestige reset, a travel): the old run is torn down now, so
   // it pays nothing into the reset wallets, and the new one is built at the next Update, behind
@@ -104,10 +104,13 @@ class PlanetMiningSetup final : public Component {
   // completion runs.
   bool EnterEventMode(events::EventModeId mode) { return modes_.Enter(mode); }
   void ExitEventMode(events::EventModeId mode, bool time_up) { modes_.Exit(mode, time_up); }
+  bool InEventMode(events::EventModeId mode) const { return modes_.InMode(mode); }
+  // The active mode plays on the run, rebuilt as its own (its descriptor's `RunPlay`).
+  bool OnEventRun() const { return modes_.OnEventRun(); }
+  // The same for the solar mode by its id: a shorthand for its tests; the run asks none of them.
   bool EnterSolarEvent() { return EnterEventMode(events::EventModeId::Solar); }
   void ExitSolarEvent(bool time_up) { ExitEventMode(events::EventModeId::Solar, time_up); }
   bool InSolarEvent() const { return modes_.InSolarEvent(); }
-  bool InEventMode(events::EventModeId mode) const { return modes_.InMode(mode); }
   const EventModeSwitch& EventModes() const { return modes_; }
   // Saves the live planet into the run save now (nothing while a completion runs).
   void SaveRunState();
@@ -133,7 +136,7 @@ class PlanetMiningSetup final : public Component {
   void BuildPlanetFx(PlanetRenderer* planet, ShipView* ship);
   void SetUpCamera();
   void OnPlanetCleared();
-  void OnSolarStopCleared();
+  void OnEventStopCleared();
   void BeginDeparture();
   void StepCompletion(float dt);
   void PrepareSeamlessArrival();
@@ -144,7 +147,7 @@ class PlanetMiningSetup final : public Component {
   void MakeCellsAhead();
   void OnAttackUnlocked(AttackKind kind);
   void RelevelWeapons();
-  // Builds the ship's skills for the equipped set (none in the solar event).
+  // Builds the ship's skills for the equipped set (none on the event run).
   void RebuildSkills();
   bool CanSave() const;
   EventModeSwitch::Run ModeSteps();
@@ -174,9 +177,9 @@ class PlanetMiningSetup final : public Component {
   Phase phase_ = Phase::None;
   float phase_timer_ = 0;
   std::int32_t completed_planet_ = 0;
-  bool solar_stop_ = false;
+  bool event_stop_ = false;
   float next_event_snapshot_ = 0;  // never reset: a quick re-entry waits for the old deadline
-  std::int64_t solar_gems_ = 0;
+  std::int64_t event_gems_ = 0;
   std::shared_ptr<bool> popup_open_;
   // Held until OnDestroy: a completion closed after it leaves its reward to the next start.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

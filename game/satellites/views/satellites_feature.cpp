@@ -1,7 +1,7 @@
 // The satellites' entry of the gameplay scene's feature list: the configuration and the rules with
 // their answers to the rest of the game (credit percent, offline DPS, onboarding), the popup
 // templates, the grants of the store's satellite products, and the fleet put into orbit at every
-// build outside the solar event.
+// build outside a mode's event run.
 #include "engine/core/hook.h"
 #include "game/features/gameplay_features.h"
 #include "game/localization/localization.h"
@@ -61,7 +61,7 @@ ORV_GAMEPLAY_FEATURE(Satellites) {
           .on_build =
               [](run::PlanetRenderer* planet) {
                 run::PlanetMiningSetup* driver = run::PlanetMiningSetup::Instance;
-                if (!driver || driver->InSolarEvent()) {
+                if (!driver || driver->OnEventRun()) {
                   SatelliteStats::Reset();
                   return;
                 }

@@ -244,7 +244,7 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     // Over a file it could read, the store's saves land once the fault ends; over one it never
     // read it writes nothing, so the save it did not see is not overwritten.
     EXPECT_EQ(opened.store->WaitForCommits(), c.values_read);
-    if (c.values_read) EXPECT_EQ(opened.store->LastWriteFault(), F::None);
+    if (c.values_read) { EXPECT_EQ(opened.store->LastWriteFault(), F::None); }
     opened.store.reset();
 
     auto next = SqlitePreferenceStore::OpenOrRecover(path, 50, kFaultVfs);

@@ -120,7 +120,7 @@ TEST_F(IncrementalLayoutTest, ANestedCanvasComingUpLaysOutOnlyItsGroupAndMatches
     EXPECT_EQ(Placements(a), incremental);
     EXPECT_EQ(badge->GetComponent<RectTransform>()->anchoredPosition(), badge_at);
     // Shown inside the group, the badge pushed the tail right by its width and the spacing.
-    if (tc.shifts) EXPECT_NEAR(incremental[6].x - tail_before.x, 54.0f, 1e-3f);
+    if (tc.shifts) { EXPECT_NEAR(incremental[6].x - tail_before.x, 54.0f, 1e-3f); }
     DestroyImmediate(canvas->gameObject());
   }
 }

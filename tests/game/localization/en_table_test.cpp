@@ -93,7 +93,7 @@ TEST(LanguageTables, EachLanguageLoadsItsOwnTableFromTheAssetFolder) {
     Loc::SetLanguage(l.Code);
     EXPECT_EQ(Loc::Language(), l.Code);
     EXPECT_TRUE(Loc::HasTable(l.Code)) << l.Code;
-    if (l.Code != "en") EXPECT_NE(Loc::Get("Common.Retry"), "Retry") << l.Code << " shows English";
+    if (l.Code != "en") { EXPECT_NE(Loc::Get("Common.Retry"), "Retry") << l.Code << " shows English"; }
   }
   Loc::SetLanguage("en");
   EXPECT_EQ(Loc::Get("Common.Retry"), "Retry");

@@ -364,7 +364,7 @@ TEST_F(RemoteConfigTest, EveryNumericKeyHasADocumentedCeiling) {
     if (d.type == RemoteKeyType::Flag || d.type == RemoteKeyType::Text) continue;
     EXPECT_TRUE(d.max.has_value()) << d.key;
     EXPECT_FALSE(d.why.empty()) << d.key;
-    if (d.max) EXPECT_GT(*d.max, d.min) << d.key;
+    if (d.max) { EXPECT_GT(*d.max, d.min) << d.key; }
   }
 }
 

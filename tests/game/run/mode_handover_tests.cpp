@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/run/event_mode_switch.h"
+#include "wire/events/mode_descriptor.h"
 
 namespace orv::test {
 namespace {
@@ -14,6 +15,26 @@ using events::EventModeId;
 using events::EventModeHooks;
 using run::EventModeSwitch;
 using Journal = std::vector<std::string>;
+
+// Two modes of this program's own, unknown to the run: how they are played is all their
+// descriptors say.
+constexpr EventModeId kOnRunMode = static_cast<EventModeId>(14), kAtOnceMode = static_cast<EventModeId>(15);
+
+events::ModeDescriptor FixtureDescriptor(EventModeId id, const char* name, events::RunPlay play, bool at_once) {
+  events::ModeDescriptor d{};
+  d.id = id;
+  d.name = name;
+  d.log_owner = name;
+  d.lineup_id = online::EventId::None;
+  d.functions = {name, name, name, name};
+  d.stage_member = "";
+  d.run_play = play;
+  d.leaves_at_once = at_once;
+  return d;
+}
+const events::ModeDescriptorRegistration kOnRun{FixtureDescriptor(kOnRunMode, "onrun", events::RunPlay::OnEventRun, false)};
+const events::ModeDescriptorRegistration kAtOnce{
+    FixtureDescriptor(kAtOnceMode, "atonce", events::RunPlay::OwnSession, true)};
 
 class EventModeSwitchTest : public ::testing::Test {
  protected:
@@ -140,6 +161,31 @@ TEST_F(EventModeSwitchTest, ExitsWaitForOpenPopupsExceptTheGatesMode) {
   journal.clear();
   s.Exit(EventModeId::Gates, false);
   EXPECT_EQ(journal.front(), "session closing");
+  EXPECT_EQ(s.Active(), std::nullopt);
+}
+
+TEST_F(EventModeSwitchTest, AModeIsPlayedAsItsDescriptorSays) {
+  EventModeSwitch s(Make());
+  ASSERT_TRUE(s.Enter(kOnRunMode));
+  EXPECT_TRUE(s.OnEventRun());
+  EXPECT_EQ(journal, (Journal{"save", "economy in 120/3", "effects off", "quests off", "buffs cleared", "away",
+                              "hud 14", "rebuild"}));
+  popup_open = true;
+  journal.clear();
+  s.Exit(kOnRunMode, false);
+  EXPECT_EQ(journal, (Journal{"close popups"}));
+  ASSERT_TRUE(pending_close);
+  pending_close();
+  EXPECT_EQ(journal, (Journal{"close popups", "solar live score", "economy out", "effects on", "quests on",
+                              "hud none", "rebuild", "back"}));
+
+  journal.clear();
+  ASSERT_TRUE(s.Enter(kAtOnceMode));
+  EXPECT_FALSE(s.OnEventRun());
+  EXPECT_EQ(journal.back(), "session made");
+  journal.clear();
+  s.Exit(kAtOnceMode, true);
+  EXPECT_EQ(journal.front(), "session closing, time up") << "left with the popups open";
   EXPECT_EQ(s.Active(), std::nullopt);
 }
 

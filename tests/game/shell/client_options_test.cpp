@@ -27,7 +27,7 @@ TEST(ClientOptionsTest, AnEndlessHeadlessRunSaysHowToStopIt) {
     ASSERT_TRUE(p.ok) << p.error;
     const std::string hint = EndlessRunHint(p.options);
     EXPECT_EQ(!hint.empty(), c.hint) << testing::PrintToString(c.args);
-    if (c.hint) EXPECT_NE(hint.find("Ctrl+C"), std::string::npos) << hint;
+    if (c.hint) { EXPECT_NE(hint.find("Ctrl+C"), std::string::npos) << hint; }
   }
 }
 

@@ -304,9 +304,10 @@ TEST_P(LayoutTable, ButtonsInsideTheFrameClearOfTheBarsAndPointersTakeTheirTaps)
     }
     // A bar that is hidden (the run strip while a page is open in landscape) covers nothing.
     for (GameObject* bar : bars)
-      if (bar->activeInHierarchy())
+      if (bar->activeInHierarchy()) {
         EXPECT_TRUE(test_support::Apart(shown, test_support::WorldBox(bar)))
-          << where << " lies under " << bar->name() << " " << Describe(test_support::WorldBox(bar));
+            << where << " lies under " << bar->name() << " " << Describe(test_support::WorldBox(bar));
+      }
   }
   EXPECT_GT(seen, 0);
 
@@ -343,10 +344,11 @@ TEST_P(RunViewTable, TheWeaponRowsLeaveTheShipsPathInTheRunsView) {
   const Rect view = camera->PixelRect();
   const Shape s = row.shape;
   // Portrait keeps a third of the height for the run, landscape the left of the list.
-  if (s.h > s.w) EXPECT_GE(view.height, 0.28f * static_cast<float>(s.h)) << Describe(view);
+  if (s.h > s.w) { EXPECT_GE(view.height, 0.28f * static_cast<float>(s.h)) << Describe(view); }
   for (const Rect& r : rows)
-    if (r.width > 0 && r.height > 0)
+    if (r.width > 0 && r.height > 0) {
       EXPECT_TRUE(test_support::Apart(r, view)) << "a row at " << Describe(r) << " lies in the run's view " << Describe(view);
+    }
   for (int f = 0; f < 180; ++f) {
     Frames(1);
     const Vec3 p = camera->WorldToScreenPoint(run->Ship()->transform()->position());
@@ -605,9 +607,9 @@ TEST_P(ModeListTable, CardsReadWholeAndAsManyShowAsTheShapeHasRoomFor) {
       if (const std::string cut = CutText(l); !cut.empty()) ADD_FAILURE() << "\"" << l->text() << "\" " << cut;
   }
   ASSERT_GT(cards, 0);
-  if (row.shape.w > row.shape.h) EXPECT_GT(worth, 2.5f) << whole << " whole cards of " << cards;
+  if (row.shape.w > row.shape.h) { EXPECT_GT(worth, 2.5f) << whole << " whole cards of " << cards; }
   // A tall phone (9:19.5) has the room for a whole list of upgrades.
-  if (row.upgrades && row.shape.h * 9 >= row.shape.w * 19) EXPECT_EQ(whole, cards) << "every upgrade unscrolled";
+  if (row.upgrades && row.shape.h * 9 >= row.shape.w * 19) { EXPECT_EQ(whole, cards) << "every upgrade unscrolled"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndLists, ModeListTable, ::testing::ValuesIn(ListRows()), NameAndShape<ListRow>);

@@ -244,7 +244,9 @@ TEST_F(StoredRecordTest, WithNoReadableRecordACopyKeptAsideThatReadsNowComesBack
     EXPECT_EQ(prefs->GetString("tally"), R"({"Count":42,"Items":"x"})") << "back under its key";
     EXPECT_FALSE(prefs->HasKey("tally.unreadable.2"));
     EXPECT_EQ(prefs->GetString("tally.unreadable"), "not a record");
-    if (c.current) EXPECT_EQ(prefs->GetString("tally.unreadable.3"), *c.current) << "the unreadable record is kept too";
+    if (c.current) {
+      EXPECT_EQ(prefs->GetString("tally.unreadable.3"), *c.current) << "the unreadable record is kept too";
+    }
     EXPECT_EQ(prefs->save_count(), 0) << "the owner's next save carries it";
   }
   // A record erased on purpose takes its copies with it: nothing older comes back.

@@ -69,8 +69,9 @@ TEST(ProfanityFilter, CatchesFusedAndDoubledFormsOfWordsNoNameHolds) {
                            "Dil do", "Jiz z", "Phu ck", "Phuc k"}) {
     EXPECT_TRUE(ProfanityFilter::ContainsProfanity(text)) << text;
     if (NicknameRules::CharacterCount(text) <= NicknameRules::MaxLength &&
-        std::string_view(text).find_first_of("!@$|") == std::string_view::npos)
+        std::string_view(text).find_first_of("!@$|") == std::string_view::npos) {
       EXPECT_EQ(NicknameRules::Check(text), NicknameVerdict::Profanity) << text;
+    }
   }
   for (const auto& w : ProfanityFilter::FusedWords())
     EXPECT_TRUE(std::set<std::string>(ProfanityFilter::BannedWords().begin(), ProfanityFilter::BannedWords().end())

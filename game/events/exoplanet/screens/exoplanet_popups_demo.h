@@ -24,7 +24,7 @@ struct ExoplanetDemoMode {
     std::int32_t orbits = 4;     // open orbits (the New Orbit upgrade's level + 1)
     std::int64_t gems = 320;     // main gems
     // The configuration's JSON over the built-in one (empty: unchanged).
-    std::string config;
+    std::string config{};
   };
   static constexpr EventModeId kMode = EventModeId::Exoplanet;
   static EventsConfig Schedule();

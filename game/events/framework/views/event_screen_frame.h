@@ -35,7 +35,7 @@ struct EventHudCounters {
   std::function<double()> fill;  // the bar's share, clamped to [0, 1]
   std::function<std::string()> bar_text;
   std::function<std::int32_t()> rank;  // 0 or less reads "-"
-  std::vector<EventHudBoost> boosts;   // laid side by side, in this order
+  std::vector<EventHudBoost> boosts{};  // laid side by side, in this order
   // The scene: whether one is up, whether its camera rests at home, the flight home.
   std::function<bool()> has_scene, is_home;
   std::function<void()> go_home;

@@ -24,7 +24,7 @@ struct ExtraRewardRow {
   std::string label;  // final text
   std::vector<Reward> rewards;
   bool marked = false;  // reached: shown with the check
-  SpritePtr icon;       // the stage's picture before the label; none: none
+  SpritePtr icon{};     // the stage's picture before the label; none: none
 };
 
 // One stop of a mode's route on the entry popup (the asteroid's fields): its icon and tint.
@@ -42,7 +42,7 @@ struct BoardStage {
   std::string name;  // final text
   SpritePtr icon;    // none: no icon
   float progress01 = 0;  // the share of the stage cleared
-  std::string progress_text;  // final text beside the bar; empty: the share in percent
+  std::string progress_text{};  // final text beside the bar; empty: the share in percent
 };
 
 // A board row's stage cell: how far the member got (its text, final, and an icon or none).

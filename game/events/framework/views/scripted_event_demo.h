@@ -25,7 +25,7 @@ class ScriptedEventDemo {
     EventsConfig schedule;
     std::int32_t members = 40, own_rank = 7;
     std::int64_t gems = 0;
-    std::string config;  // the configuration's JSON over the built-in one (empty: unchanged)
+    std::string config{};  // the configuration's JSON over the built-in one (empty: unchanged)
     double top_score = 9400;  // the leader's score; each next rank has 0.88 of the one above
   };
 

@@ -40,10 +40,10 @@ SolarHost HostOver() {
   h.completing = [] { return Driver() && Driver()->IsCompletionRunning(); };
   h.enter_run = [] {
     run::PlanetMiningSetup* d = Driver();
-    return d && d->EnterSolarEvent();
+    return d && d->EnterEventMode(EventModeId::Solar);
   };
   h.exit_run = [](bool time_up) {
-    if (run::PlanetMiningSetup* d = Driver()) d->ExitSolarEvent(time_up);
+    if (run::PlanetMiningSetup* d = Driver()) d->ExitEventMode(EventModeId::Solar, time_up);
   };
   h.paused = [] { return run::PlayerShip::GamePaused && run::PlayerShip::GamePaused(); };
   h.set_cost_stop = [](std::int32_t stop) { PlayerData::SetEventCostPlanet(stop); };

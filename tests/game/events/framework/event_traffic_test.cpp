@@ -250,7 +250,7 @@ TEST_F(EventTrafficTest, RefusalsThatCanNeverSucceedDropTheScore) {
     };
     dev.sys().Submit(dev.sys().Window().Key, EventScore::From(BigDouble(5e6)), 0, false, nullptr);
     EXPECT_EQ(dev.t->state().HasPendingSubmit(), c.kept);
-    if (c.kept) EXPECT_EQ(dev.t->state().PendingAttempts(), 1);
+    if (c.kept) { EXPECT_EQ(dev.t->state().PendingAttempts(), 1); }
   }
 }
 

@@ -103,7 +103,7 @@ TEST_P(ModeWalkFramesTest, NoFrameOfTheWalkOverTheBudget) {
       if (auto [it, fresh] = best.emplace(frame, ms); !fresh) it->second = std::min(it->second, ms);
   }
   for (const auto& [frame, ms] : best)
-    if (frame >= kFirstWalkFrame) EXPECT_LE(ms, kFrameBudgetMs) << walk.scenario << " frame " << frame;
+    if (frame >= kFirstWalkFrame) { EXPECT_LE(ms, kFrameBudgetMs) << walk.scenario << " frame " << frame; }
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

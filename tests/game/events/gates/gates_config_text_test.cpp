@@ -124,7 +124,7 @@ TEST(GatesConfigText, CompletionCurvesThatPayNothingAreRefused) {
     std::string why;
     const auto c = ReadGatesEventConfig(k.text, DefaultGatesEventConfig(), &why);
     EXPECT_EQ(c.has_value(), k.read) << k.text << ": " << why;
-    if (!k.read) EXPECT_NE(why.find("zero"), std::string::npos) << why;
+    if (!k.read) { EXPECT_NE(why.find("zero"), std::string::npos) << why; }
   }
 }
 

@@ -167,7 +167,10 @@ TEST_F(SolarContract, AnEntryAnswerOvertakenByTheReportsAnswerLeavesTheReportsBe
   bool hold = true;
   std::vector<std::function<void()>> held;
   Device a(server, http, server.Anonymous(), config, real, "solar.a", [&](HttpRequest r, HttpCallback cb) {
-    if (!hold || r.url.find("/opensolarevent") == std::string::npos) return http.Start(std::move(r), std::move(cb));
+    if (!hold || r.url.find("/opensolarevent") == std::string::npos) {
+      http.Start(std::move(r), std::move(cb));
+      return;
+    }
     http.Start(std::move(r), [&held, cb](HttpResponse answer) { held.push_back([cb, answer] { cb(answer); }); });
   });
   Join(a);

@@ -190,14 +190,14 @@ TEST_F(SolarWalk, JoinEnterMineLeaveReturnAndCompleteAStop) {
     });
     ASSERT_NE(it, attacks.end());
     EXPECT_EQ(typeid(**it), v.type);
-    if (v.kind == AttackKind::RotatingStar) EXPECT_EQ(dynamic_cast<weapons::Attack&>(**it).Name, "Solar Tendrils");
+    if (v.kind == AttackKind::RotatingStar) { EXPECT_EQ(dynamic_cast<weapons::Attack&>(**it).Name, "Solar Tendrils"); }
   }
 
   // Their looks are the mode's view, and none of them is drawn as its main weapon too.
   auto* fx = d->Ship()->GetComponent<SolarWeaponFx>();
   ASSERT_NE(fx, nullptr);
   EXPECT_EQ(fx->WeaponCount(), 5);
-  if (auto* area = d->Ship()->GetComponent<weapons::AreaWeaponFx>()) EXPECT_EQ(area->WeaponCount(), 0);
+  if (auto* area = d->Ship()->GetComponent<weapons::AreaWeaponFx>()) { EXPECT_EQ(area->WeaponCount(), 0); }
 
   // The solar weapons fire into the stop: cells break, each variant is drawn and the event's
   // credits grow.

@@ -73,7 +73,7 @@ TEST_F(SolarWeaponsTest, TheSetBuildsTheFiveVariantsAndNothingElse) {
     off.*flag = false;
     EXPECT_EQ(off.Build(kind, &loadout), nullptr) << weapons::Attack::NameOf(kind);
     for (AttackKind other : kSolarKinds)
-      if (other != kind) EXPECT_NE(off.Build(other, &loadout), nullptr);
+      if (other != kind) { EXPECT_NE(off.Build(other, &loadout), nullptr); }
   }
 }
 

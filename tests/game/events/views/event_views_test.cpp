@@ -376,7 +376,7 @@ TEST_F(EventViewsTest, MembersWithoutAScoreStandOutsideTheZones) {
       EXPECT_EQ(r.demotes, placed && c.relegation_after > 0 && i + 1 > c.relegation_after);
       if (EventBoardRowUI* row = board->RowAt(i); row && i > 0) {
         EXPECT_EQ(row->RankText->text(), placed ? std::to_string(i + 1) : "-");
-        if (!placed) EXPECT_EQ(row->ScoreText->text(), "-");
+        if (!placed) { EXPECT_EQ(row->ScoreText->text(), "-"); }
       }
     }
     EXPECT_EQ(board->PromotionLine->gameObject()->activeSelf(), c.promotion_after > 0);
@@ -995,7 +995,7 @@ TEST_F(EventViewsTest, TheButtonsTimerFitsTheButtonInEveryLanguage) {
       // As the label holds it: right-to-left text is shaped and laid out for drawing.
       const auto as_set = [&](const std::string& t) { return lang.IsRightToLeft ? LocArabic::Prepare(t) : t; };
       const std::string both = as_set(EventViewModel::Timer(button->Shown().seconds));
-      if (lang.Code == "en") EXPECT_EQ(text, both) << "both units";
+      if (lang.Code == "en") { EXPECT_EQ(text, both) << "both units"; }
       if (text != both) {
         EXPECT_EQ(text, as_set(EventViewModel::Timer(button->Shown().seconds, 1))) << lang.Code;
         ++one_unit;
@@ -1201,7 +1201,7 @@ TEST_F(EventViewsTest, ARewardTableSaysWhenItIsAPreview) {
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->TimerText);
     EXPECT_EQ(table->TimerText->gameObject()->activeSelf(), preview);
-    if (preview) EXPECT_EQ(table->TimerText->text(), Loc::Get("Events.Rewards.Preview"));
+    if (preview) { EXPECT_EQ(table->TimerText->text(), Loc::Get("Events.Rewards.Preview")); }
   }
 }
 

@@ -268,8 +268,9 @@ TEST_F(ExoticPopupsTest, LandscapeStandsInTwoColumnsAtFullSize) {
         }
       for (GameObject* l : left)
         for (GameObject* r : right)
-          if (l->activeInHierarchy() && r->activeInHierarchy())
+          if (l->activeInHierarchy() && r->activeInHierarchy()) {
             EXPECT_TRUE(test_support::Apart(box(l), box(r))) << l->name() << " and " << r->name() << ", " << at;
+          }
       EXPECT_LE(lowest - p.yMin(), pad + 1.5f) << at << ": no empty space at the foot";
     }
   }

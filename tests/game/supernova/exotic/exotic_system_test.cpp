@@ -437,7 +437,7 @@ TEST_F(ExoticTest, TheWeeksWeaponFollowsTheServerClockNotTheDevicesOwn) {
     EXPECT_EQ(ExoticHooks::OnBlockDestroyed(), 1) << "the block's own shards, shown at once";
     EXPECT_EQ(ExoticSystem::Shards(week0), st.to_week0);
     for (K k : ExoticSystem::WeaponOrder)
-      if (k != week0) EXPECT_EQ(ExoticSystem::Shards(k), 0) << static_cast<int>(k);
+      if (k != week0) { EXPECT_EQ(ExoticSystem::Shards(k), 0) << static_cast<int>(k); }
   }
   // A shard pack bought while the clock is untrusted waits (refused, nothing paid).
   ServerClock::MarkUntrusted();

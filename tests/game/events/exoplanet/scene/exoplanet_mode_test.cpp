@@ -113,7 +113,7 @@ TEST_F(ExoplanetModeTest, EnteringShowsTheBucketsGalaxyAndLeavingLeavesTheMainRu
   ASSERT_EQ(m.Systems().size(), 5u);
   for (const ExoplanetSystem& s : m.Systems()) {
     EXPECT_EQ(s.placed, s.rank - 1) << s.key;
-    if (!s.mine) EXPECT_EQ(s.score, 100.0 * (6 - (s.rank < 3 ? s.rank : s.rank + 1))) << s.key;
+    if (!s.mine) { EXPECT_EQ(s.score, 100.0 * (6 - (s.rank < 3 ? s.rank : s.rank + 1))) << s.key; }
   }
   ASSERT_NE(m.Own(), nullptr);
   EXPECT_EQ(m.Own()->key, "me");

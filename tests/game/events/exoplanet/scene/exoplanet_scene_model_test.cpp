@@ -171,7 +171,7 @@ TEST_F(ExoplanetSceneModelTest, BeforeTheBoardOnlyTheOwnSystemStandsAtItsLastRan
   EXPECT_EQ(SlotOf("me"), 5);
   EXPECT_EQ(model->ShownRank(), 6);
   for (const ExoplanetSystem& s : model->Systems())
-    if (!s.mine) EXPECT_LT(s.placed, 0) << s.key;
+    if (!s.mine) { EXPECT_LT(s.placed, 0) << s.key; }
   // The board arrives: everyone is placed at once and the others fade in.
   source.board = true;
   ++source.revision;
@@ -490,7 +490,7 @@ TEST_F(ExoplanetViewTest, TapsDragsAndTheWheel) {
     EXPECT_EQ(v.dragging(), c.drags) << c.moved_px;
     t.phase = TouchPhase::Ended;
     v.Step(in, 1.0f / 60, now);
-    if (!c.drags) EXPECT_EQ(v.focus(), f0) << c.moved_px;
+    if (!c.drags) { EXPECT_EQ(v.focus(), f0) << c.moved_px; }
     EXPECT_FALSE(v.dragging());
   }
   // One wheel notch up zooms in by 0.88 (within the limits).

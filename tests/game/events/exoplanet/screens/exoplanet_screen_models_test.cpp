@@ -53,7 +53,7 @@ TEST(ExoplanetScreenModels, UpgradeRowsShowTheirEffectCostAndState) {
     demo.event().state().SetUpgradeLevel(static_cast<std::int32_t>(c.kind), c.level);
     const ExoplanetUpgradeRowView v = M::Upgrade(demo.event(), c.kind);
     EXPECT_EQ(v.effect, c.effect);
-    if (!c.cost.empty()) EXPECT_EQ(v.cost, c.cost);
+    if (!c.cost.empty()) { EXPECT_EQ(v.cost, c.cost); }
     EXPECT_EQ(v.interactable, c.interactable);
     EXPECT_EQ(v.tinted, c.tinted);
     EXPECT_EQ(v.level, Loc::Get("Common.LevelDot", std::to_string(c.level + 1))) << "a row shows its level + 1";

@@ -103,7 +103,7 @@ TEST_F(GatesRunTest, NothingMovesBeforeTheFirstRealDrag) {
     const float time = session_.World()->Time;
     session_.Frame(c.in);
     EXPECT_EQ(session_.State(), c.after) << c.in.drag;
-    if (c.after == GatesSessionState::Intro) EXPECT_EQ(session_.World()->Time, time);
+    if (c.after == GatesSessionState::Intro) { EXPECT_EQ(session_.World()->Time, time); }
   }
   EXPECT_TRUE(session_.IsPlaying());
 }

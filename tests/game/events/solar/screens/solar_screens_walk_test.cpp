@@ -158,8 +158,9 @@ TEST_F(SolarWalk, ThePanelKeepsClearOfTheRunOnEveryScreenShape) {
     Frames(3);
     const Rect box = WorldBox(panel);
     ASSERT_GT(box.width, 0);
-    if (Hud()->Minimap && Hud()->Minimap->gameObject()->activeInHierarchy())
+    if (Hud()->Minimap && Hud()->Minimap->gameObject()->activeInHierarchy()) {
       EXPECT_FALSE(box.Overlaps(WorldBox(Hud()->Minimap.get()))) << "the minimap";
+    }
     EXPECT_FALSE(box.Overlaps(WorldBox(list_area))) << "the weapon list";
     for (ui::Button* b : {tabs->ExitButton.get(), tabs->UpgradesButton.get(), tabs->ShopButton.get()})
       EXPECT_FALSE(box.Overlaps(WorldBox(b))) << b->gameObject()->name();
