@@ -78,6 +78,15 @@ inline constexpr float kMinPitch = 0.1f;
 inline constexpr float kMaxPitch = 4.f;
 std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate);
 
+// Resample's samples one at a time, for a stream that makes them piecewise: At(clip, i) is sample
+// i of Resample(clip, pitch, out_rate), bit for bit.
+struct Resampler {
+  double step = 1.0;      // source samples advanced per output sample
+  std::size_t count = 0;  // output samples
+  static Resampler For(const AudioClip& clip, float pitch, int out_rate);
+  float At(const AudioClip& clip, std::size_t i) const;
+};
+
 // Multiplies every sample so the loudest one reaches `peak`; silent clips stay silent.
 void Normalize(AudioClip& clip, float peak);
 
