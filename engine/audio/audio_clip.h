@@ -11,7 +11,7 @@ namespace orv {
 
 // Mono 16-bit PCM, full scale 32767. The device takes 16-bit samples, so a clip kept in float
 // would hold twice the memory for nothing the player hears. The mixer converts to the device
-// format on first play.
+// format on first play, a long clip a buffer at a time as it plays.
 struct AudioClip {
   std::string name;
   int sample_rate = 44100;
