@@ -456,6 +456,16 @@ TEST(AudioDevice, ALongClipPlaysItsDeviceFormFromAStream) {
     ASSERT_GE(got.size(), 4096u);
     EXPECT_EQ(differing(got, AudioSystem::DevicePcm(*shorter, 1.f, rate, channels)), 0u);
   }
+  {
+    // A streamed clip that does not loop frees its channel when it ends, as a chunk's would.
+    AudioSource once;
+    once.SetClip(clip);
+    once.Play();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    Advance(clip->Length() + 0.2f);
+    EXPECT_FALSE(once.IsPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the channel still loops the stream's carrier";
+  }
   Mix_SetPostMix(nullptr, nullptr);
   AudioSystem::Shutdown();
 }
