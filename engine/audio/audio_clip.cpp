@@ -114,23 +114,29 @@ AudioClip Noise(std::string name, float seconds, float amplitude, float lowpass_
   return Render(std::move(name), std::span<const Voice>(&v, 1), sample_rate);
 }
 
-std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate) {
-  std::vector<float> out;
-  if (clip.samples.empty() || clip.sample_rate <= 0 || out_rate <= 0) return out;
+Resampler Resampler::For(const AudioClip& clip, float pitch, int out_rate) {
+  Resampler r;
+  if (clip.samples.empty() || clip.sample_rate <= 0 || out_rate <= 0) return r;
   pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.f, kMinPitch, kMaxPitch);
-  // Source samples advanced per output sample.
-  const double step = static_cast<double>(clip.sample_rate) * pitch / out_rate;
+  r.step = static_cast<double>(clip.sample_rate) * pitch / out_rate;
+  r.count = static_cast<std::size_t>(std::ceil(static_cast<double>(clip.samples.size()) / r.step));
+  return r;
+}
+
+float Resampler::At(const AudioClip& clip, std::size_t i) const {
   const std::size_t n = clip.samples.size();
-  const auto count = static_cast<std::size_t>(std::ceil(static_cast<double>(n) / step));
-  out.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double pos = static_cast<double>(i) * step;
-    const auto i0 = static_cast<std::size_t>(pos);
-    const double frac = pos - static_cast<double>(i0);
-    const float a = clip.Sample(std::min(i0, n - 1));
-    const float b = clip.Sample(std::min(i0 + 1, n - 1));
-    out[i] = static_cast<float>(a + (b - a) * frac);
-  }
+  const double pos = static_cast<double>(i) * step;
+  const auto i0 = static_cast<std::size_t>(pos);
+  const double frac = pos - static_cast<double>(i0);
+  const float a = clip.Sample(std::min(i0, n - 1));
+  const float b = clip.Sample(std::min(i0 + 1, n - 1));
+  return static_cast<float>(a + (b - a) * frac);
+}
+
+std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate) {
+  const Resampler r = Resampler::For(clip, pitch, out_rate);
+  std::vector<float> out(r.count);
+  for (std::size_t i = 0; i < r.count; ++i) out[i] = r.At(clip, i);
   return out;
 }
 

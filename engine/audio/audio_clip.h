@@ -11,7 +11,7 @@ namespace orv {
 
 // Mono 16-bit PCM, full scale 32767. The device takes 16-bit samples, so a clip kept in float
 // would hold twice the memory for nothing the player hears. The mixer converts to the device
-// format on first play.
+// format on first play, a long clip a buffer at a time as it plays.
 struct AudioClip {
   std::string name;
   int sample_rate = 44100;
@@ -77,6 +77,15 @@ AudioClip Noise(std::string name, float seconds, float amplitude = 0.5f, float l
 inline constexpr float kMinPitch = 0.1f;
 inline constexpr float kMaxPitch = 4.f;
 std::vector<float> Resample(const AudioClip& clip, float pitch, int out_rate);
+
+// Resample's samples one at a time, for a stream that makes them piecewise: At(clip, i) is sample
+// i of Resample(clip, pitch, out_rate), bit for bit.
+struct Resampler {
+  double step = 1.0;      // source samples advanced per output sample
+  std::size_t count = 0;  // output samples
+  static Resampler For(const AudioClip& clip, float pitch, int out_rate);
+  float At(const AudioClip& clip, std::size_t i) const;
+};
 
 // Multiplies every sample so the loudest one reaches `peak`; silent clips stay silent.
 void Normalize(AudioClip& clip, float peak);

@@ -55,7 +55,13 @@ struct Mixer {
   std::vector<AudioSource*> sources;
   std::map<std::pair<const AudioClip*, int>, CachedChunk> chunks;
   std::size_t chunk_bytes = 0;
+  // Silence a streamed voice's channel loops; the voice's stream writes over each buffer of it.
+  std::vector<Sint16> carrier_pcm;
+  Mix_Chunk* carrier = nullptr;
 };
+
+// Frames of the carrier: any length plays the same, a longer one loops less often.
+constexpr std::size_t kCarrierFrames = 4096;
 
 Mixer& M() {
   static Mixer m;
@@ -122,6 +128,30 @@ Mix_Chunk* ChunkFor(const ClipPtr& clip, float pitch) {
   return it->second.chunk;
 }
 
+// Mixer thread: the channel's buffer, copied from the carrier, becomes the stream's next frames.
+void SDLCALL FillFromStream(int, void* buffer, int bytes, void* stream) {
+  auto* s = static_cast<DevicePcmStream*>(stream);
+  s->Fill(static_cast<Sint16*>(buffer), static_cast<std::size_t>(bytes) / (sizeof(Sint16) * s->Channels()));
+}
+
+// Called when the channel halts (or the effect is taken off), from either thread.
+void SDLCALL DropStream(int, void* stream) { delete static_cast<DevicePcmStream*>(stream); }
+
+// Takes a streamed voice's stream off its channel. A halt alone may leave it on: the mixer drops a
+// looping channel's effects only when the halt finds bytes left in its current loop.
+void DropStreamOf(int channel) { Mix_UnregisterEffect(channel, FillFromStream); }
+
+// The first channel free for a voice: a reserved one first when asked, as Mix_PlayChannel picks.
+int FreeChannel(bool reserved) {
+  Mixer& m = M();
+  if (reserved)
+    for (int ch = 0; ch < m.reserved; ++ch)
+      if (!Mix_Playing(ch)) return ch;
+  for (int ch = m.reserved; ch < m.mix_channels; ++ch)
+    if (!Mix_Playing(ch)) return ch;
+  return -1;
+}
+
 void FreeAllChunks() {
   for (auto& [key, c] : M().chunks) Mix_FreeChunk(c.chunk);
   M().chunks.clear();
@@ -177,6 +207,9 @@ bool AudioSystem::Init(const AudioSettings& settings) {
   m.out_channels = chans;
   m.mix_channels = Mix_AllocateChannels(std::max(2, settings.mix_channels));
   m.reserved = Mix_ReserveChannels(std::clamp(settings.reserved_channels, 0, m.mix_channels - 1));
+  m.carrier_pcm.assign(kCarrierFrames * static_cast<std::size_t>(m.out_channels), 0);
+  m.carrier = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(m.carrier_pcm.data()),
+                                static_cast<Uint32>(m.carrier_pcm.size() * sizeof(Sint16)));
   m.device = true;
   return true;
 }
@@ -187,6 +220,7 @@ void AudioSystem::Shutdown() {
   m.poller = -1;
   m.background.Disconnect();
   if (m.device) {
+    for (AudioSource* s : m.sources) s->DropStreams();
     Mix_HaltChannel(-1);
     for (AudioSource* s : m.sources) {
       s->main_.channel = -1;
@@ -197,6 +231,9 @@ void AudioSystem::Shutdown() {
       }
     }
     FreeAllChunks();
+    if (m.carrier) Mix_FreeChunk(m.carrier);
+    m.carrier = nullptr;
+    m.carrier_pcm = {};
     Mix_CloseAudio();
     if (m.opened_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -224,9 +261,17 @@ std::vector<std::int16_t> AudioSystem::DevicePcm(const AudioClip& clip, float pi
   return pcm;
 }
 
+bool AudioSystem::Streams(const AudioClip& clip, float pitch) {
+  const Mixer& m = M();
+  if (!m.device) return false;
+  const std::size_t frames = synth::Resampler::For(clip, QuantisedPitch(pitch), m.rate).count;
+  return frames * static_cast<std::size_t>(m.out_channels) * sizeof(Sint16) > kStreamAboveBytes;
+}
+
 void AudioSystem::AdoptPcm(const ClipPtr& clip, float pitch, int rate, int channels, std::vector<std::int16_t> pcm) {
   Mixer& m = M();
   if (!m.device || !clip || pcm.empty() || rate != m.rate || channels != m.out_channels) return;
+  if (Streams(*clip, pitch)) return;  // played from its stream; a cached form would be kept for nothing
   const int key = PitchKey(pitch);
   if (m.chunks.contains(std::make_pair(clip.get(), key))) return;
   CacheChunk(clip, key, std::move(pcm));
@@ -264,6 +309,7 @@ std::size_t AudioSystem::CachedChunkBytes() { return M().chunk_bytes; }
 
 void AudioSystem::ClearChunkCache() {
   if (!M().device) return;
+  for (AudioSource* s : M().sources) s->DropStreams();
   Mix_HaltChannel(-1);
   for (AudioSource* s : M().sources) {
     s->main_.channel = -1;
@@ -272,7 +318,31 @@ void AudioSystem::ClearChunkCache() {
   FreeAllChunks();
 }
 
+// ---- DevicePcmStream ----
+
+DevicePcmStream::DevicePcmStream(ClipPtr clip, float pitch, int rate, int channels, bool loop)
+    : clip_(std::move(clip)), channels_(std::max(1, channels)), loop_(loop) {
+  if (clip_) resampler_ = synth::Resampler::For(*clip_, QuantisedPitch(pitch), rate);
+}
+
+void DevicePcmStream::Fill(std::int16_t* out, std::size_t frames) {
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (at_ >= resampler_.count && loop_) at_ = 0;
+    // The sample DevicePcm makes at this frame.
+    const std::int16_t s = at_ < resampler_.count ? AudioClip::Quantise(resampler_.At(*clip_, at_++)) : 0;
+    for (int k = 0; k < channels_; ++k) *out++ = s;
+  }
+}
+
 // ---- AudioSource ----
+
+void AudioSource::DropStreams() {
+  auto drop = [](Voice& v) {
+    if (v.streamed && v.channel >= 0) DropStreamOf(v.channel);
+  };
+  drop(main_);
+  for (auto& v : one_shots_) drop(v);
+}
 
 AudioSource::AudioSource() { M().sources.push_back(this); }
 
@@ -295,6 +365,7 @@ void AudioSource::SetMute(bool mute) {
 bool AudioSource::StartVoice(Voice& v, bool reserved) {
   Mixer& m = M();
   if (!m.device) return true;  // silent mode: bookkeeping only
+  if (AudioSystem::Streams(*v.clip, v.pitch)) return StartStream(v, reserved);
   Mix_Chunk* chunk = ChunkFor(v.clip, v.pitch);
   if (!chunk) return false;
   int channel = -1;
@@ -310,8 +381,35 @@ bool AudioSource::StartVoice(Voice& v, bool reserved) {
   return true;
 }
 
+bool AudioSource::StartStream(Voice& v, bool reserved) {
+  Mixer& m = M();
+  if (!m.carrier) return false;
+  const int channel = FreeChannel(reserved);
+  if (channel < 0) return true;  // every channel busy: it stays inaudible but is still tracked
+  // Taken on before the channel plays, so its first mixed buffer is already the clip's start.
+  auto* stream = new DevicePcmStream(v.clip, v.pitch, m.rate, m.out_channels, v.loop);
+  if (Mix_RegisterEffect(channel, FillFromStream, DropStream, stream) == 0) {
+    delete stream;
+    return false;
+  }
+  if (Mix_PlayChannel(channel, m.carrier, -1) < 0) {
+    Mix_UnregisterEffect(channel, FillFromStream);  // drops the stream
+    return false;
+  }
+  if (m.paused) Mix_Pause(channel);
+  v.channel = channel;
+  v.chunk = m.carrier;
+  v.streamed = true;
+  return true;
+}
+
 void AudioSource::Release(Voice& v, bool halt) {
   // A voice that ran to its end is left to the mixer: its channel may already serve a newer voice.
+  // A streamed voice's channel loops until halted, so it serves no other.
+  if (v.streamed) {
+    halt = true;
+    if (v.channel >= 0 && M().device) DropStreamOf(v.channel);
+  }
   if (halt && v.channel >= 0 && M().device && Mix_GetChunk(v.channel) == v.chunk)
     Mix_HaltChannel(v.channel);
   v = Voice{};

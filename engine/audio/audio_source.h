@@ -34,6 +34,25 @@ float InOutQuad(float t);
 
 class AudioSource;
 
+// A clip's device form (AudioSystem::DevicePcm) made a piece at a time: a long clip plays from it
+// on the mixer's thread rather than keeping its whole device form beside its samples.
+class DevicePcmStream {
+ public:
+  DevicePcmStream(ClipPtr clip, float pitch, int rate, int channels, bool loop);
+  // Writes the next `frames` frames, channels interleaved: from the start again past the end when
+  // looping, silence otherwise.
+  void Fill(std::int16_t* out, std::size_t frames);
+  std::size_t Frames() const { return resampler_.count; }
+  std::size_t Channels() const { return static_cast<std::size_t>(channels_); }
+
+ private:
+  ClipPtr clip_;
+  synth::Resampler resampler_;
+  int channels_ = 1;
+  bool loop_ = false;
+  std::size_t at_ = 0;
+};
+
 // The process-wide mixer. Main thread only.
 class AudioSystem {
  public:
@@ -63,6 +82,11 @@ class AudioSystem {
   // Pauses the mixer and all bookkeeping (the app went to the background).
   static void SetPaused(bool paused);
   static bool Paused();
+
+  // Whether a clip plays from a DevicePcmStream at `pitch` on the open device: when its device
+  // form would take more than kStreamAboveBytes. Shorter clips play from cached chunks.
+  static constexpr std::size_t kStreamAboveBytes = 1u << 20;
+  static bool Streams(const AudioClip& clip, float pitch);
 
   // Converted chunks kept for reuse, one per clip and pitch, and the bytes of their samples.
   static std::size_t CachedChunkCount();
@@ -119,6 +143,7 @@ class AudioSource {
     bool loop = false;
     int channel = -1;
     void* chunk = nullptr;
+    bool streamed = false;  // its channel loops the silent carrier, filled by a DevicePcmStream
   };
   struct Fade {
     bool active = false;
@@ -131,6 +156,9 @@ class AudioSource {
   void ApplyVolumes();
   void Release(Voice& v, bool halt = true);
   bool StartVoice(Voice& v, bool reserved);
+  bool StartStream(Voice& v, bool reserved);
+  // Takes the streams of its streamed voices off their channels (before the mixer halts them all).
+  void DropStreams();
 
   ClipPtr clip_;
   float volume_ = 1.f;

@@ -120,29 +120,63 @@ bool PopulateHeapSpan(HeapSpan span) {
 #endif
 }
 
-bool PopulateHeapAhead(std::size_t bytes) {
+namespace {
+
+// The main heap's used top (the start of its free top chunk), or 0 where the allocator tells none.
+// mallinfo2 walks the main arena's free lists under its lock (tens of microseconds with a full
+// heap), holding any allocation of the main thread meanwhile: read only as often as needed.
+std::uintptr_t UsedTop() {
   const std::uintptr_t end = HeapEnd();
   // keepcost is the size of the main heap's top chunk: the free space above everything in use.
   const std::size_t free_top = mallinfo2().keepcost;
-  if (g_heap_begin == 0 || free_top == 0 || free_top > end - g_heap_begin) return false;
-  const std::uintptr_t used_top = end - free_top;
-  return PopulateHeapSpan({used_top, std::min(end, used_top + bytes)});
+  if (g_heap_begin == 0 || free_top == 0 || free_top > end - g_heap_begin) return 0;
+  return end - free_top;
 }
 
-namespace {
+bool PopulateAbove(std::uintptr_t used_top, std::size_t bytes) {
+  return used_top != 0 && PopulateHeapSpan({used_top, std::min(HeapEnd(), used_top + bytes)});
+}
+
 std::atomic<bool> g_populating{false};
+// The used top at the last reading, written by the worker that read it.
+std::atomic<std::uintptr_t> g_read_top{0};
+
 }  // namespace
 
+bool PopulateHeapAhead(std::size_t bytes) { return PopulateAbove(UsedTop(), bytes); }
+
+unsigned FramesUntilNextTopReading(std::uintptr_t top_before, std::uintptr_t top_now, unsigned frames_between,
+                                   std::size_t cushion_bytes) {
+  constexpr unsigned kFewest = 4, kMost = 64;
+  if (top_now <= top_before || frames_between == 0) return kMost;
+  // At the pace of the last interval, half the cushion is used by then.
+  const std::uintptr_t per_frame = std::max<std::uintptr_t>(1, (top_now - top_before) / frames_between);
+  const std::uintptr_t frames = (cushion_bytes / 2) / per_frame;
+  return static_cast<unsigned>(std::clamp<std::uintptr_t>(frames, kFewest, kMost));
+}
+
 void KeepHeapHugePagesPopulated() {
-  // A frame's allocations stay well inside the cushion; a few frames between renewals keep the
-  // allocator's lock, which the worker takes to read the top, out of most frames.
-  constexpr unsigned kFramesBetween = 4;
-  static unsigned frames = 0;
+  // Main thread only. The top is read again at growth, and otherwise after as many frames as the
+  // heap took to climb through half the cushion at its last pace: every 4 frames while a scene
+  // builds, about once a second in steady play.
+  static unsigned since_reading = 0, next_reading = 0;
+  static std::uintptr_t top_at_reading = 0;
+  static unsigned frames_before_reading = 0;
   const bool grew = !KeepHeapHugePages().empty();
-  if (g_heap_begin == 0 || (!grew && frames++ % kFramesBetween != 0)) return;
+  if (g_heap_begin == 0) return;
+  ++since_reading;
+  if (!grew && since_reading < next_reading) return;
   if (g_populating.exchange(true)) return;
+  // The reading the last renewal made sets the pace.
+  const std::uintptr_t top = g_read_top.load();
+  next_reading = FramesUntilNextTopReading(top_at_reading, top, frames_before_reading, kHeapCushionBytes);
+  top_at_reading = top;
+  frames_before_reading = since_reading;
+  since_reading = 0;
   detail::RunOnWorkerPool([] {
-    PopulateHeapAhead();
+    const std::uintptr_t used_top = UsedTop();
+    PopulateAbove(used_top, kHeapCushionBytes);
+    g_read_top = used_top;
     g_populating = false;
   });
 }
@@ -153,6 +187,7 @@ HeapPagesReport AdviseHeapHugePages(std::size_t) { return {}; }
 HeapSpan KeepHeapHugePages() { return {}; }
 bool PopulateHeapSpan(HeapSpan) { return false; }
 bool PopulateHeapAhead(std::size_t) { return false; }
+unsigned FramesUntilNextTopReading(std::uintptr_t, std::uintptr_t, unsigned, std::size_t) { return 64; }
 void KeepHeapHugePagesPopulated() {}
 
 #endif

@@ -48,10 +48,17 @@ bool PopulateHeapSpan(HeapSpan span);
 inline constexpr std::size_t kHeapCushionBytes = 4u << 20;
 bool PopulateHeapAhead(std::size_t bytes = kHeapCushionBytes);
 
-// What a program does after each frame: KeepHeapHugePages, and, when the heap grew and every few
-// frames, the cushion above its used top renewed on a worker thread of the shared pool (one
-// renewal at a time). Main thread, after AdviseHeapHugePages; nothing without it.
+// What a program does after each frame: KeepHeapHugePages, and, when the heap grew and otherwise
+// as often as its used top climbs (FramesUntilNextTopReading), the cushion above its used top
+// renewed on a worker thread of the shared pool (one renewal at a time). Main thread, after
+// AdviseHeapHugePages; nothing without it.
 void KeepHeapHugePagesPopulated();
+
+// Frames until the used top is read again, given two readings `frames_between` frames apart: when
+// half the cushion would be used at that pace, from 4 frames (a scene being built) to 64 (a top
+// standing still or falling). Reading the top takes the allocator's lock.
+unsigned FramesUntilNextTopReading(std::uintptr_t top_before, std::uintptr_t top_now, unsigned frames_between,
+                                   std::size_t cushion_bytes = kHeapCushionBytes);
 
 // The span of the brk heap in `smaps` (the text of /proc/PID/smaps; the heap may show as several
 // adjacent mappings), or begin == end == 0 where there is none.

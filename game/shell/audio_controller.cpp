@@ -40,34 +40,15 @@ void AudioController::LoadShippedConfig() {
   for (std::string_view n : sound_clips::Names())
     if (registry.Has(n)) have.emplace_back(n);
   Ref<AudioController> self(this);
-  // The music's device form is made beside the clips: converting sixteen seconds of it on its
-  // first play held a frame for several milliseconds. Its samples are shared, since the handle
-  // keeps the result and the callback takes a copy of it.
-  struct Made {
-    std::vector<ClipPtr> clips;
-    std::shared_ptr<std::vector<std::int16_t>> music_pcm;
-  };
-  const bool device = AudioSystem::HasDevice();
-  const int rate = AudioSystem::OutputRate();
-  const int channels = AudioSystem::OutputChannels();
-  RunWorker<Made>(
-      [have, device, rate, channels] {
-        Made made{sound_clips::Synthesize(have), {}};
-        if (device)
-          for (const ClipPtr& c : made.clips)
-            if (c->name == sound_clips::kMusic)
-              made.music_pcm = std::make_shared<std::vector<std::int16_t>>(AudioSystem::DevicePcm(*c, 1.f, rate, channels));
-        return made;
-      },
-      [self, rate, channels](std::optional<Made> made, std::string error) {
+  // The music plays from a stream of its device form, made as the mixer plays it, so nothing
+  // of it is converted ahead.
+  RunWorker<std::vector<ClipPtr>>(
+      [have] { return sound_clips::Synthesize(have); },
+      [self](std::optional<std::vector<ClipPtr>> made, std::string error) {
         AudioClipRegistry& r = AudioClipRegistry::Shared();
         if (made) {
-          for (ClipPtr& c : made->clips) {
-            if (r.Has(c->name)) continue;
-            if (c->name == sound_clips::kMusic && made->music_pcm)
-              AudioSystem::AdoptPcm(c, 1.f, rate, channels, std::move(*made->music_pcm));
-            r.Add(std::move(c));
-          }
+          for (ClipPtr& c : *made)
+            if (!r.Has(c->name)) r.Add(std::move(c));
         } else {
           log::Warn("AudioController", "Sound synthesis failed, synthesising on the main thread: " + error);
         }

@@ -60,15 +60,20 @@ HouseAdView* HouseAdView::Create(ads::HouseAdNetwork* network) {
   auto visual = kit::Rect(art, "Visual");
   visual.Size(kVisualWidth, kVisualHeight);
   const Vec2 planet_at{0.5f, 0.5f};
-  auto glow = kit::Image(visual, SpriteFactory::Glow(256, Color{0.45f, 0.35f, 1.0f, 0.55f}), Color::white(), "Glow");
+  // The looks come at the first show (MakeLooks).
+  auto glow = kit::Image(visual, nullptr, Color::white(), "Glow");
   glow.Anchor(planet_at).Size(440, 440);
-  auto ring = kit::Image(visual, SpriteFactory::Ring(256, 10, Color{1.0f, 0.85f, 0.30f, 0.9f}), Color::white(), "Ring");
+  auto ring = kit::Image(visual, nullptr, Color::white(), "Ring");
   ring.Anchor(planet_at).Size(440, 130);
-  auto planet = kit::Image(visual, SpriteFactory::Circle(256), Color{0.22f, 0.20f, 0.62f, 1}, "Planet");
+  auto planet = kit::Image(visual, nullptr, Color{0.22f, 0.20f, 0.62f, 1}, "Planet");
   planet.Anchor(planet_at).Size(280, 280);
   // Lit from the upper left.
-  auto light = kit::Image(planet, SpriteFactory::Glow(256, Color{0.55f, 0.85f, 1.0f, 0.9f}), Color::white(), "Light");
+  auto light = kit::Image(planet, nullptr, Color::white(), "Light");
   light.Anchor({0.38f, 0.62f}).Size(220, 220);
+  view->GlowImage = glow.image();
+  view->RingImage = ring.image();
+  view->PlanetImage = planet.image();
+  view->LightImage = light.image();
   auto copy = kit::Rect(art, "Copy");
   copy.Size(kCopyWidth, kCopyHeight);
   auto title = kit::Label(copy, "", kit::TextStyle::Title).Name("Title");
@@ -113,6 +118,15 @@ HouseAdView* HouseAdView::Create(ads::HouseAdNetwork* network) {
 
 void HouseAdView::Update() { Refresh(); }
 
+void HouseAdView::MakeLooks() {
+  if (looks_made_) return;
+  looks_made_ = true;
+  if (GlowImage) GlowImage->setSprite(SpriteFactory::Glow(256, Color{0.45f, 0.35f, 1.0f, 0.55f}));
+  if (RingImage) RingImage->setSprite(SpriteFactory::Ring(256, 10, Color{1.0f, 0.85f, 0.30f, 0.9f}));
+  if (PlanetImage) PlanetImage->setSprite(SpriteFactory::Circle(256));
+  if (LightImage) LightImage->setSprite(SpriteFactory::Glow(256, Color{0.55f, 0.85f, 1.0f, 0.9f}));
+}
+
 void HouseAdView::Refresh() {
   const auto& show = Network ? Network->Current() : std::nullopt;
   if (!Root) return;
@@ -121,7 +135,10 @@ void HouseAdView::Refresh() {
     shown_ = false;
     return;
   }
-  if (!shown_) Root->SetActive(true);
+  if (!shown_) {
+    MakeLooks();
+    Root->SetActive(true);
+  }
   shown_ = true;
   if (Area && Creative && Visual && Copy) {
     const Rect room = Area->rect();

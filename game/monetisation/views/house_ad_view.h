@@ -26,13 +26,19 @@ class HouseAdView final : public Component {
   Ref<GameObject> CloseIcon;
   Ref<ui::Image> ProgressFill;
   Ref<ui::RectTransform> Area, Creative, Visual, Copy;
+  // The creative's four 256 x 256 looks, about 2 MB with the driver's copies: made when the ad is
+  // first shown, since most sessions show none.
+  Ref<ui::Image> GlowImage, RingImage, PlanetImage, LightImage;
 
   void Update() override;
   // Re-reads the network's show (also called by Update).
   void Refresh();
 
  private:
+  void MakeLooks();
+
   bool shown_ = false;
+  bool looks_made_ = false;
 };
 
 }  // namespace orv::monetisation

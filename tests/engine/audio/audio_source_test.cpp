@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -329,6 +332,142 @@ TEST(AudioClipSamples, TheDeviceFormAtTheClipsRateIsTheClipsOwnSamples) {
   for (std::size_t i = 0; i < clip.samples.size(); ++i)
     differing += (pcm[2 * i] != clip.samples[i]) + (pcm[2 * i + 1] != clip.samples[i]);
   EXPECT_EQ(differing, 0u);
+}
+
+// A long clip's device form is made a piece at a time as the mixer asks for it: whatever the
+// pieces, the frames are DevicePcm's, then silence or, looping, DevicePcm's again.
+TEST(AudioClipSamples, AStreamMakesTheDeviceFormPieceByPiece) {
+  const auto clip = std::make_shared<const AudioClip>(
+      synth::Sweep("sweep", synth::Wave::Saw, 300.f, 900.f, 0.07f, 0.9f, {}, 22050));
+  struct Case {
+    const char* what;
+    float pitch;
+    int rate, channels;
+    bool loop;
+    std::vector<std::size_t> pieces;
+  };
+  const Case cases[] = {
+      {"the clip's own rate, stereo", 1.f, 22050, 2, false, {1024, 1024, 1024, 1024}},
+      {"another rate, odd pieces", 1.f, 44100, 2, true, {1, 777, 4096, 13, 4096}},
+      {"a pitch, mono", 1.37f, 48000, 1, true, {4096, 4096, 333}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::int16_t> want = AudioSystem::DevicePcm(*clip, c.pitch, c.rate, c.channels);
+    const std::size_t frames = want.size() / static_cast<std::size_t>(c.channels);
+    DevicePcmStream stream(clip, c.pitch, c.rate, c.channels, c.loop);
+    ASSERT_EQ(stream.Frames(), frames) << c.what;
+    std::vector<std::int16_t> got;
+    for (std::size_t piece : c.pieces) {
+      std::vector<std::int16_t> buf(piece * static_cast<std::size_t>(c.channels), 12345);
+      stream.Fill(buf.data(), piece);
+      got.insert(got.end(), buf.begin(), buf.end());
+    }
+    ASSERT_GT(got.size(), want.size()) << c.what << ": the pieces run past the end";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const std::int16_t expected = i < want.size() ? want[i] : c.loop ? want[(i - want.size()) % want.size()] : 0;
+      differing += got[i] != expected;
+    }
+    EXPECT_EQ(differing, 0u) << c.what;
+  }
+}
+
+// The music's device form is kept by nothing: a clip whose form passes the bound plays through
+// the mixer from its stream, and what the device receives is that form, from its first frame.
+TEST(AudioDevice, ALongClipPlaysItsDeviceFormFromAStream) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSettings settings;
+  settings.frequency = 22050;
+  if (!AudioSystem::Init(settings)) GTEST_SKIP() << "no audio driver on this machine";
+  const int rate = AudioSystem::OutputRate();
+  const int channels = AudioSystem::OutputChannels();
+  // A ramp that never starts at zero, just long enough to stream.
+  AudioClip long_clip;
+  long_clip.name = "long";
+  long_clip.sample_rate = rate;
+  const std::size_t n = AudioSystem::kStreamAboveBytes / (sizeof(std::int16_t) * channels) + 1000;
+  long_clip.samples.resize(n);
+  for (std::size_t i = 0; i < n; ++i) long_clip.samples[i] = static_cast<std::int16_t>(1000 + (i * 37) % 20000);
+  const auto clip = std::make_shared<const AudioClip>(std::move(long_clip));
+  ASSERT_TRUE(AudioSystem::Streams(*clip, 1.f));
+  EXPECT_FALSE(AudioSystem::Streams(*MakeClip(2.f), 1.f)) << "short clips keep their cached chunks";
+
+  // What the device receives, buffer by buffer.
+  struct Heard {
+    std::mutex lock;
+    std::vector<std::vector<std::int16_t>> buffers;
+  } heard;
+  Mix_SetPostMix(
+      [](void* arg, Uint8* stream, int len) {
+        auto* h = static_cast<Heard*>(arg);
+        const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        std::lock_guard<std::mutex> g(h->lock);
+        h->buffers.emplace_back(s, s + len / static_cast<int>(sizeof(std::int16_t)));
+      },
+      &heard);
+  // The samples heard from the buffer a sound starts in (the first not silent), once there are
+  // `count` of them; fewer when the device stays silent.
+  auto heard_from_start = [&heard](std::size_t count) {
+    std::vector<std::int16_t> got;
+    for (int waited = 0; waited < 400 && got.size() < count; ++waited) {
+      SDL_Delay(5);
+      std::lock_guard<std::mutex> g(heard.lock);
+      got.clear();
+      bool started = false;
+      for (const auto& b : heard.buffers) {
+        started = started || (!b.empty() && b[0] != 0);
+        if (started) got.insert(got.end(), b.begin(), b.end());
+      }
+    }
+    return got;
+  };
+  auto differing = [](const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want) {
+    std::size_t d = 0;
+    for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) d += got[i] != want[i];
+    return d;
+  };
+  {
+    AudioSource music;
+    music.SetClip(clip);
+    music.SetLoop(true);
+    music.Play();
+    ASSERT_TRUE(music.IsPlaying());
+    EXPECT_EQ(AudioSystem::CachedChunkCount(), 0u) << "no device form kept";
+    const std::vector<std::int16_t> got = heard_from_start(8192);
+    ASSERT_GE(got.size(), 8192u) << "the device heard no music";
+    EXPECT_EQ(differing(got, AudioSystem::DevicePcm(*clip, 1.f, rate, channels)), 0u);
+    music.Stop();
+  }
+  {
+    // The stream left its channel with the music: a short clip played there next is itself.
+    SDL_Delay(50);
+    {
+      std::lock_guard<std::mutex> g(heard.lock);
+      heard.buffers.clear();
+    }
+    AudioClip short_clip = *clip;
+    short_clip.samples.resize(6000);
+    for (auto& v : short_clip.samples) v = static_cast<std::int16_t>(-v);
+    const auto shorter = std::make_shared<const AudioClip>(std::move(short_clip));
+    AudioSource next;
+    next.SetClip(shorter);
+    next.Play();
+    const std::vector<std::int16_t> got = heard_from_start(4096);
+    ASSERT_GE(got.size(), 4096u);
+    EXPECT_EQ(differing(got, AudioSystem::DevicePcm(*shorter, 1.f, rate, channels)), 0u);
+  }
+  {
+    // A streamed clip that does not loop frees its channel when it ends, as a chunk's would.
+    AudioSource once;
+    once.SetClip(clip);
+    once.Play();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    Advance(clip->Length() + 0.2f);
+    EXPECT_FALSE(once.IsPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the channel still loops the stream's carrier";
+  }
+  Mix_SetPostMix(nullptr, nullptr);
+  AudioSystem::Shutdown();
 }
 
 TEST(AudioDevice, MissingDriverFallsBackToSilence) {

@@ -190,5 +190,33 @@ TEST(HeapPagesLive, TheCushionAboveTheUsedTopIsFaultedInWithTheHeapsContentsKept
   EXPECT_FALSE(PopulateHeapSpan({end + (64u << 20), end + (66u << 20)}));
 }
 
+// The top is read again before the heap, climbing at its last pace, has used half the cushion,
+// never sooner than every 4 frames and at least every 64.
+TEST(HeapPages, TheTopIsReadAgainBeforeHalfTheCushionIsUsedAtTheLastPace) {
+  constexpr std::size_t kCushion = 4u << 20;
+  constexpr std::uintptr_t kTop = 0x10000000;
+  struct Case {
+    const char* what;
+    std::uintptr_t now;
+    unsigned frames;
+    unsigned want;
+  };
+  const Case cases[] = {
+      {"standing still", kTop, 4, 64},
+      {"trimmed below the last reading", kTop - (1u << 20), 4, 64},
+      {"no frames between the readings", kTop + (1u << 20), 0, 64},
+      {"a slow climb, 16 KB a frame", kTop + 64 * (16u << 10), 64, 64},
+      {"100 KB a frame", kTop + 10 * (100u << 10), 10, 20},
+      {"a scene being built, 1 MB a frame", kTop + 4 * (1u << 20), 4, 4},
+      {"a byte a frame", kTop + 64, 64, 64},
+  };
+  for (const Case& c : cases) {
+    const unsigned frames = FramesUntilNextTopReading(kTop, c.now, c.frames, kCushion);
+    EXPECT_EQ(frames, c.want) << c.what;
+    if (c.now > kTop && c.frames > 0 && frames > 4)
+      EXPECT_LE(frames * ((c.now - kTop) / c.frames), kCushion / 2) << c.what << ": past half the cushion";
+  }
+}
+
 }  // namespace
 }  // namespace orv::platform

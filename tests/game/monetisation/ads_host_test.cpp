@@ -94,5 +94,32 @@ TEST_F(AdsHostTest, ThePrimaryRewardedLoadBandsTheNoAdsPrice) {
   NoAdsPricing::ResetForTests();
 }
 
+// The creative's looks are large textures: none is made while no ad shows, each is there at the
+// first show.
+TEST_F(AdsHostTest, TheCreativesLooksAreMadeAtTheFirstShow) {
+  GameObject* root = GameObject::Create("Root");
+  AdsHost* host = root->AddComponent<AdsHost>();
+  host->Init();
+  monetisation::HouseAdView* view = host->View();
+  ASSERT_NE(view, nullptr);
+  const Ref<ui::Image> looks[] = {view->GlowImage, view->RingImage, view->PlanetImage, view->LightImage};
+  Run(3.2);
+  for (const auto& look : looks) {
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->sprite(), nullptr) << look->gameObject()->name() << " made with no ad shown";
+  }
+  ads::RewardedAdFlow flow(ads::RewardedType::OfflineEarning);
+  ASSERT_TRUE(flow.TryStart([] {}, [] {}));
+  Run(0.1);
+  ASSERT_TRUE(view->Root->activeSelf());
+  for (const auto& look : looks) {
+    ASSERT_NE(look->sprite(), nullptr) << look->gameObject()->name();
+    ASSERT_NE(look->sprite()->GetTexture(), nullptr);
+    EXPECT_EQ(look->sprite()->GetTexture()->Width(), 256) << look->gameObject()->name();
+  }
+  Destroy(root);
+  Run(0.1);
+}
+
 }  // namespace
 }  // namespace orv::test
