@@ -35,18 +35,20 @@ class DysonScreenUI final : public EventScreenFrame {
   // A canvas under `parent` (none: the root) holding the safe area and the HUD in it.
   static DysonScreenUI* Build(Transform* parent, DysonEvent& event, DysonSession* scene);
   DysonEventHudUI* Hud() const;
-  // The minimap in the top right corner of the safe area, beside the strip's panel.
+  // The minimap, on a tall screen in the top right corner of the safe area beside the strip's
+  // panel, on a wide one beside the weapon page's rows, clear of the sphere's arc.
   GameObject* AddMinimap(DysonSession* scene);
+
+ protected:
+  float TallMinimapSide(float width, float side) const override;
 };
 
-// Keeps the minimap beside the strip's panel: at most its full side, smaller where the safe area
-// is narrower than both (a tall phone's canvas), never under the panel.
-class DysonMinimapPlace final : public Component {
- public:
+// The minimap beside the strip's panel on a tall screen: at most its full side, smaller where the
+// safe area is narrower than both (a tall phone's canvas), never under the panel.
+struct DysonMinimapPlace {
   static constexpr float kSide = 232, kMinSide = 120, kMargin = 16;
   // The side that fits a safe area `width` canvas units wide.
   static float Side(float width);
-  void LateUpdate() override;
 };
 
 // The strip counts the star being drained: its name, the energy left, the board's rank.
