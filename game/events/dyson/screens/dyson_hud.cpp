@@ -41,6 +41,17 @@ GameObject* DysonScreenUI::AddMinimap(DysonSession* scene) {
   return map;
 }
 
+void DysonScreenUI::LateUpdate() {
+  // The rows come from the weapon page's hook, laid when the frame was built.
+  if (!strip_sought_)
+    if (ui::RectTransform* page = Page()) {
+      strip_sought_ = true;
+      strip_ = page->gameObject()->GetComponentInChildren<DysonGeneratorStripUI>(true);
+    }
+  if (DysonGeneratorStripUI* strip = strip_.get()) FitPageTo(strip->Height());
+  EventScreenFrame::LateUpdate();
+}
+
 float DysonScreenUI::TallMinimapSide(float width, float) const { return DysonMinimapPlace::Side(width); }
 
 float DysonMinimapPlace::Side(float width) {

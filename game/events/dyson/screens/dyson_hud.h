@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/screens/dyson_generator_strip_ui.h"
 #include "game/events/framework/views/event_screen_frame.h"
 #include "game/events/framework/views/idle_hud_rules.h"
 #include "game/events/framework/views/idle_tab_bar.h"
@@ -38,9 +39,15 @@ class DysonScreenUI final : public EventScreenFrame {
   // The minimap, on a tall screen in the top right corner of the safe area beside the strip's
   // panel, on a wide one beside the weapon page's rows, clear of the sphere's arc.
   GameObject* AddMinimap(DysonSession* scene);
+  // The frame's step with the page no higher than its generator rows need.
+  void LateUpdate() override;
 
  protected:
   float TallMinimapSide(float width, float side) const override;
+
+ private:
+  Ref<DysonGeneratorStripUI> strip_;
+  bool strip_sought_ = false;
 };
 
 // The minimap beside the strip's panel on a tall screen: at most its full side, smaller where the
