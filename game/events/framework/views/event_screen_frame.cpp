@@ -187,9 +187,13 @@ void EventScreenFrame::HoldMinimap(ui::RectTransform* map, float side) {
 void EventScreenFrame::PlaceMinimap(Vec2 size) {
   ui::RectTransform* map = minimap_.get();
   if (!map || !page_ || size.x <= 0 || size.y <= 0) return;
-  if (size == minimap_laid_for_ && page_top_ == minimap_page_top_) return;
+  const bool shown = map->gameObject()->activeSelf();
+  if (size == minimap_laid_for_ && page_top_ == minimap_page_top_ && shown == minimap_shown_) return;
   minimap_laid_for_ = size;
   minimap_page_top_ = page_top_;
+  minimap_shown_ = shown;
+  // A hidden minimap takes no room from the rows.
+  if (!shown) return page_->setOffsetMax({-MinimapPlace{}.page_right, page_->offsetMax().y});
   const MinimapPlace at = MinimapPlaceFor(size, page_top_, minimap_side_, TallMinimapSide(size.x, minimap_side_));
   map->setAnchors(at.anchor, at.anchor);
   map->setPivot(at.anchor);

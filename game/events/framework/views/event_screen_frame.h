@@ -184,6 +184,7 @@ class EventScreenFrame : public Component {
   float minimap_side_ = 0;
   Vec2 minimap_laid_for_{-1, -1};
   float minimap_page_top_ = -1;
+  bool minimap_shown_ = false;
   void PlaceMinimap(Vec2 size);
 };
 

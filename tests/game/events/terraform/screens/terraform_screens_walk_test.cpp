@@ -286,6 +286,13 @@ TEST_F(TerraformScreensWalk, TheMinimapAndItsButtonsKeepClearOfTheRowsAndEachOth
       EXPECT_LT(mult.yMax(), map.yMin()) << "the buttons under the minimap";
     }
   }
+  // A hidden minimap (no field to show) leaves the rows the whole width of a wide screen.
+  Input::SetScreenSize(1280, 720);
+  scene_screen->Minimap()->gameObject()->SetActive(false);
+  Frames();
+  const float scale = 720.0f / ui::RectTransform::On(scene_screen->Canvas()->gameObject())->rect().height;
+  const Rect row = test_support::WorldBox(screen->Strip()->Rows().front().get());
+  EXPECT_NEAR(row.xMax(), 1280 - (16 + S::kWeaponPageInset) * scale, 1);
 }
 
 TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOpensOnePopupAtATime) {
