@@ -37,21 +37,26 @@ GameObject* DysonScreenUI::AddMinimap(DysonSession* scene) {
   constexpr float s = DysonMinimapPlace::kSide, m = DysonMinimapPlace::kMargin;
   GameObject* map = kit::Rect(SafeArea(), "DysonMinimap").Anchor({1, 1}).Pivot({1, 1}).Size(s, s).Pos(-m, -m).object();
   map->AddComponent<DysonMinimapUI>()->Bind(scene);
-  map->AddComponent<DysonMinimapPlace>();
+  HoldMinimap(ui::RectTransform::On(map), s);
   return map;
 }
+
+void DysonScreenUI::LateUpdate() {
+  // The rows come from the weapon page's hook, laid when the frame was built.
+  if (!strip_sought_)
+    if (ui::RectTransform* page = Page()) {
+      strip_sought_ = true;
+      strip_ = page->gameObject()->GetComponentInChildren<DysonGeneratorStripUI>(true);
+    }
+  if (DysonGeneratorStripUI* strip = strip_.get()) FitPageTo(strip->Height());
+  EventScreenFrame::LateUpdate();
+}
+
+float DysonScreenUI::TallMinimapSide(float width, float) const { return DysonMinimapPlace::Side(width); }
 
 float DysonMinimapPlace::Side(float width) {
   const float room = width - EventHudStrip::PanelRight - 2 * kMargin;
   return std::clamp(room, kMinSide, kSide);
-}
-
-void DysonMinimapPlace::LateUpdate() {
-  auto* r = GetComponent<ui::RectTransform>();
-  auto* parent = r && transform()->parent() ? transform()->parent()->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
-  if (!r || !parent || parent->rect().width <= 0) return;
-  const float side = Side(parent->rect().width);
-  if (std::abs(r->sizeDelta().x - side) > 0.5f) r->setSizeDelta({side, side});
 }
 
 static_assert(DysonScreenUI::kWeaponPageBottom == DysonEventTabBar::kHeight + 8, "the page stops above the tab bar");

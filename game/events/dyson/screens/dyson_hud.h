@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/events/dyson/dyson_event.h"
+#include "game/events/dyson/screens/dyson_generator_strip_ui.h"
 #include "game/events/framework/views/event_screen_frame.h"
 #include "game/events/framework/views/idle_hud_rules.h"
 #include "game/events/framework/views/idle_tab_bar.h"
@@ -35,18 +36,26 @@ class DysonScreenUI final : public EventScreenFrame {
   // A canvas under `parent` (none: the root) holding the safe area and the HUD in it.
   static DysonScreenUI* Build(Transform* parent, DysonEvent& event, DysonSession* scene);
   DysonEventHudUI* Hud() const;
-  // The minimap in the top right corner of the safe area, beside the strip's panel.
+  // The minimap, on a tall screen in the top right corner of the safe area beside the strip's
+  // panel, on a wide one beside the weapon page's rows, clear of the sphere's arc.
   GameObject* AddMinimap(DysonSession* scene);
+  // The frame's step with the page no higher than its generator rows need.
+  void LateUpdate() override;
+
+ protected:
+  float TallMinimapSide(float width, float side) const override;
+
+ private:
+  Ref<DysonGeneratorStripUI> strip_;
+  bool strip_sought_ = false;
 };
 
-// Keeps the minimap beside the strip's panel: at most its full side, smaller where the safe area
-// is narrower than both (a tall phone's canvas), never under the panel.
-class DysonMinimapPlace final : public Component {
- public:
+// The minimap beside the strip's panel on a tall screen: at most its full side, smaller where the
+// safe area is narrower than both (a tall phone's canvas), never under the panel.
+struct DysonMinimapPlace {
   static constexpr float kSide = 232, kMinSide = 120, kMargin = 16;
   // The side that fits a safe area `width` canvas units wide.
   static float Side(float width);
-  void LateUpdate() override;
 };
 
 // The strip counts the star being drained: its name, the energy left, the board's rank.

@@ -26,45 +26,12 @@ ExoplanetScreenUI* ExoplanetScreenUI::Build(Transform* parent, ExoplanetEvent& e
 }
 
 void ExoplanetScreenUI::LateUpdate() {
+  if (ExoplanetGeneratorStripUI* strip = strip_.get()) FitPageTo(strip->Height());
   EventScreenFrame::LateUpdate();
-  PlaceMinimap();
   if (ExoplanetSession* s = scene_.get(); s && s->Ready()) {
     s->Model().view().SetBandFloor(PageTopOnScreen());
     s->Model().view().SetBandCeiling(WalletsFootOnScreen());
   }
-}
-
-void ExoplanetScreenUI::HoldMinimap(ui::RectTransform* map) {
-  minimap_ = map;
-  minimap_wide_ = -1;
-  PlaceMinimap();
-}
-
-ExoplanetScreenUI::MinimapPlace ExoplanetScreenUI::MinimapPlaceFor(Vec2 size) {
-  if (size.x <= size.y) return {{1, 1}, {-kMinimapEdge, -kMinimapEdge}};
-  // Beside the rows, centred on the page's height above the tab bar.
-  const float room = size.y * WeaponPageTop(size) - kWeaponPageBottom;
-  const float side = std::clamp(room - 2 * kWeaponPageInset, kMinimapSize / 2, kMinimapSize);
-  return {{1, 0}, {-kMinimapEdge, kWeaponPageBottom + std::max(0.0f, (room - side) / 2)}, side,
-          kMinimapEdge + side + kMinimapEdge};
-}
-
-void ExoplanetScreenUI::PlaceMinimap() {
-  ui::RectTransform* map = minimap_.get();
-  ui::RectTransform* page = Page();
-  auto* area = SafeArea() ? ui::RectTransform::On(SafeArea()) : nullptr;
-  if (!map || !page || !area) return;
-  const Rect r = area->rect();
-  if (r.width <= 0 || r.height <= 0) return;
-  const int wide = r.width > r.height ? 1 : 0;
-  if (wide == minimap_wide_) return;
-  minimap_wide_ = wide;
-  const MinimapPlace at = MinimapPlaceFor({r.width, r.height});
-  map->setAnchors(at.anchor, at.anchor);
-  map->setPivot(at.anchor);
-  map->setSizeDelta({at.size, at.size});
-  map->setAnchoredPosition(at.pos);
-  page->setOffsetMax({-at.page_right, page->offsetMax().y});
 }
 
 float ExoplanetScreenUI::WalletsFootOnScreen() const {

@@ -20,27 +20,20 @@ class ExoplanetScreenUI final : public EventScreenFrame {
   static ExoplanetScreenUI* Build(Transform* parent, ExoplanetEvent& event, ExoplanetSession* scene);
   ExoplanetEventHudUI* Hud() const;
   ExoplanetGeneratorStripUI* Strip() const { return strip_.get(); }
-  // The frame's step, then the scene's view kept between the weapon page and the wallets, and the
-  // minimap in its place.
+  // The frame's step with the page no higher than its planet rows need, then the scene's view kept
+  // between the weapon page and the wallets, and the minimap in its place.
   void LateUpdate() override;
   // The minimap's rectangle (under the safe area): in the top right corner of a tall screen; on a
   // wide one beside the weapon page, which gives it room, out of the galaxy's view.
-  void HoldMinimap(ui::RectTransform* map);
-  static constexpr float kMinimapSize = 200, kMinimapEdge = 16;
-  // The minimap's place in a safe area of `size` (anchored and pivoted at `anchor`) and the room
-  // the weapon page leaves at its right for it.
-  struct MinimapPlace {
-    Vec2 anchor, pos;
-    float size = kMinimapSize, page_right = 16;
-  };
-  static MinimapPlace MinimapPlaceFor(Vec2 size);
+  void HoldMinimap(ui::RectTransform* map) { EventScreenFrame::HoldMinimap(map, kMinimapSize); }
+  static constexpr float kMinimapSize = 200;
+  static MinimapPlace MinimapPlaceFor(Vec2 size, float page_top) {
+    return EventScreenFrame::MinimapPlaceFor(size, page_top, kMinimapSize, kMinimapSize);
+  }
 
  private:
-  void PlaceMinimap();
   // How far up the screen the mode's wallet pills begin (1 without them).
   float WalletsFootOnScreen() const;
-  Ref<ui::RectTransform> minimap_;
-  int minimap_wide_ = -1;
   Ref<ExoplanetGeneratorStripUI> strip_;
   Ref<ExoplanetSession> scene_;
 };

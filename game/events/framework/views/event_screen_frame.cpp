@@ -145,23 +145,61 @@ void EventScreenFrame::Finish(EventHudStrip* hud) {
   if (gameui::GamePopupController* p = gameui::GamePopupController::Instance()) PlaceUnder(p->popupCanvas.get());
 }
 
-float EventScreenFrame::WeaponPageTop(Vec2 size) {
+float EventScreenFrame::WeaponPageTop(Vec2 size, float rows_height) {
   if (size.y <= 0) return kWeaponPageShare;
   const float least = (kWeaponPageBottom + 2 * kWeaponPageInset + kWeaponPageRowsRoom) / size.y;
-  return std::clamp(std::max(kWeaponPageShare, least), kWeaponPageShare, 0.6f);
+  const float top = std::clamp(std::max(kWeaponPageShare, least), kWeaponPageShare, 0.6f);
+  if (!(rows_height >= 0)) return top;
+  const float needed = (kWeaponPageBottom + 2 * kWeaponPageInset + rows_height) / size.y;
+  return std::min(top, std::max(least, needed));
 }
 
 void EventScreenFrame::LateUpdate() {
   auto* area = safe_ ? ui::RectTransform::On(safe_.get()) : nullptr;
   if (!area || !page_) return;
   const Rect r = area->rect();
-  const float top = WeaponPageTop({r.width, r.height});
-  if (top == page_top_) return;
-  page_top_ = top;
-  page_->setAnchors({0, 0}, {1, top});
-  // The home button keeps its place just over the page.
-  if (EventHudStrip* h = hud_.get(); h && h->HomeButton)
-    if (auto* home = ui::RectTransform::On(h->HomeButton->gameObject())) home->setAnchors({0.5f, top}, {0.5f, top});
+  const float top = WeaponPageTop({r.width, r.height}, rows_height_);
+  if (top != page_top_) {
+    page_top_ = top;
+    page_->setAnchors({0, 0}, {1, top});
+    // The home button keeps its place just over the page.
+    if (EventHudStrip* h = hud_.get(); h && h->HomeButton)
+      if (auto* home = ui::RectTransform::On(h->HomeButton->gameObject())) home->setAnchors({0.5f, top}, {0.5f, top});
+  }
+  PlaceMinimap({r.width, r.height});
+}
+
+EventScreenFrame::MinimapPlace EventScreenFrame::MinimapPlaceFor(Vec2 size, float page_top, float side, float tall_side) {
+  if (size.x <= size.y) return {{1, 1}, {-kMinimapEdge, -kMinimapEdge}, tall_side};
+  // Beside the rows, centred on the page's height above the tab bar.
+  const float room = size.y * page_top - kWeaponPageBottom;
+  const float fits = std::clamp(room - 2 * kWeaponPageInset, side / 2, side);
+  return {{1, 0}, {-kMinimapEdge, kWeaponPageBottom + std::max(0.0f, (room - fits) / 2)}, fits, kMinimapEdge + fits + kMinimapEdge};
+}
+
+void EventScreenFrame::HoldMinimap(ui::RectTransform* map, float side) {
+  minimap_ = map;
+  minimap_side_ = side;
+  minimap_laid_for_ = {-1, -1};
+  if (auto* area = safe_ ? ui::RectTransform::On(safe_.get()) : nullptr) PlaceMinimap({area->rect().width, area->rect().height});
+}
+
+void EventScreenFrame::PlaceMinimap(Vec2 size) {
+  ui::RectTransform* map = minimap_.get();
+  if (!map || !page_ || size.x <= 0 || size.y <= 0) return;
+  const bool shown = map->gameObject()->activeSelf();
+  if (size == minimap_laid_for_ && page_top_ == minimap_page_top_ && shown == minimap_shown_) return;
+  minimap_laid_for_ = size;
+  minimap_page_top_ = page_top_;
+  minimap_shown_ = shown;
+  // A hidden minimap takes no room from the rows.
+  if (!shown) return page_->setOffsetMax({-MinimapPlace{}.page_right, page_->offsetMax().y});
+  const MinimapPlace at = MinimapPlaceFor(size, page_top_, minimap_side_, TallMinimapSide(size.x, minimap_side_));
+  map->setAnchors(at.anchor, at.anchor);
+  map->setPivot(at.anchor);
+  map->setSizeDelta({at.size, at.size});
+  map->setAnchoredPosition(at.pos);
+  page_->setOffsetMax({-at.page_right, page_->offsetMax().y});
 }
 
 float EventScreenFrame::PageTopOnScreen() const {

@@ -96,8 +96,9 @@ class EventScreenFrame : public Component {
   static constexpr float kWeaponPageRowsRoom = 2 * 92 + 6;
   // The page's padding: the tab bar (112) and its margin below, the rows' inset around them.
   static constexpr float kWeaponPageBottom = 112 + 8, kWeaponPageInset = 12;
-  // The share of a safe area of `size` (canvas units) the page reaches up to.
-  static float WeaponPageTop(Vec2 size);
+  // The share of a safe area of `size` (canvas units) the page reaches up to; with the height of
+  // the rows it holds (`rows_height` >= 0), no higher than they need, so few rows leave no empty band.
+  static float WeaponPageTop(Vec2 size, float rows_height = -1);
 
   // The frame as a `Screen` on a new canvas under `parent` (none: the root), with a `Hud` strip:
   // `rows` fills the weapon page (false: the page is hidden), then `build_hud` lays the strip.
@@ -130,6 +131,21 @@ class EventScreenFrame : public Component {
     return screen;
   }
 
+  // The minimap's place in a safe area of `size` whose page reaches up to the share `page_top`,
+  // anchored and pivoted at `anchor`: on a tall screen in the top right corner with `tall_side`;
+  // on a wide one beside the page's rows above the tab bar, out of the scene's view (which starts
+  // at the page's top), at most `side` and centred on the page's height. `page_right` is the room
+  // the page leaves at its right for it.
+  static constexpr float kMinimapEdge = 16;
+  struct MinimapPlace {
+    Vec2 anchor, pos;
+    float size = 0, page_right = 16;
+  };
+  static MinimapPlace MinimapPlaceFor(Vec2 size, float page_top, float side, float tall_side);
+  // Keeps `map` (laid under the safe area, or an area of the same rectangle) in its place from now
+  // on, at most `side` square.
+  void HoldMinimap(ui::RectTransform* map, float side);
+
   void LateUpdate() override;
   // How far up the screen the weapon page reaches, as a share of the screen's height (0 while the
   // page is hidden): a scene keeps its view above it.
@@ -144,6 +160,10 @@ class EventScreenFrame : public Component {
   // The weapon page's rectangle and the share of the safe area it reaches up to.
   ui::RectTransform* Page() const { return page_.get(); }
   float PageTop() const { return page_top_; }
+  // The page from now on no higher than rows of this height need (below 0: its full share).
+  void FitPageTo(float rows_height) { rows_height_ = rows_height; }
+  // The minimap's side on a tall safe area `width` wide, `side` at most (the frame's: all of it).
+  virtual float TallMinimapSide(float width, float side) const { return side; }
 
  private:
   static GameObject* NewCanvas(Transform* parent, const EventScreenNames& names);
@@ -159,6 +179,13 @@ class EventScreenFrame : public Component {
   Ref<EventHudStrip> hud_;
   Ref<ui::RectTransform> page_;
   float page_top_ = kWeaponPageShare;
+  float rows_height_ = -1;
+  Ref<ui::RectTransform> minimap_;
+  float minimap_side_ = 0;
+  Vec2 minimap_laid_for_{-1, -1};
+  float minimap_page_top_ = -1;
+  bool minimap_shown_ = false;
+  void PlaceMinimap(Vec2 size);
 };
 
 }  // namespace orv::events

@@ -7,6 +7,7 @@
 // `M` names the mode: Demo (its IdlePopupsDemo), Popups (Install(event, controller), Uninstall(),
 // Greeting()), Strip (Build(parent, event)); Attach(demo) / Detach(demo) around a demo's life
 // (registrations it needs) and Installed(event, controller) after the popups (more screens).
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -50,10 +51,12 @@ struct IdlePopupsScenes {
         kit::MakeMainCamera();
         ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
         hud->gameObject()->AddComponent<Ticker>();
-        // The weapon page's room at the foot of the screen.
+        // The weapon page's room at the foot of the screen, as high as its rows (a screen's page
+        // reaches no higher than they need), 560 at the most.
         auto page = kit::Panel(hud, "WeaponPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 560).Pos(0, 140);
         auto inner = kit::Rect(page, "Rows").Fill(12);
-        M::Strip::Build(inner.object()->transform(), Current()->event());
+        if (auto* rows = M::Strip::Build(inner.object()->transform(), Current()->event()))
+          page.Size(-32, std::min(560.0f, rows->Height() + 24));
       });
     } else {
       SceneManager::Register(name, [](Scene&) {

@@ -24,6 +24,11 @@ namespace orv::events {
 
 namespace kit = ui::kit;
 
+namespace {
+// The right column's top under the minimap in the corner of a tall screen.
+constexpr float kRightTopUnderMap = -(TerraformScreenUI::kMinimapInset + TerraformScreenUI::kMinimapSide + 16);
+}  // namespace
+
 // --- screen ---
 
 TerraformScreenFrame* TerraformScreenFrame::Build(GameObject* area, TerraformEvent& event) {
@@ -46,7 +51,11 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
   GameObject* area = screen.SafeArea();
   if (!area) return parts;
   parts.frame = Build(area, event);
-  if (parts.frame) parts.frame->screen_ = &screen;
+  if (parts.frame) {
+    parts.frame->screen_ = &screen;
+    if (TerraformMinimapUI* map = screen.Minimap())
+      parts.frame->HoldMinimap(ui::RectTransform::On(map->gameObject()), TerraformScreenUI::kMinimapSide);
+  }
   parts.tabs = TerraformEventTabBar::Build(area->transform());
   TerraformEventHudUI* hud = parts.frame ? parts.frame->Hud() : nullptr;
   if (!hud) return parts;
@@ -60,6 +69,13 @@ TerraformScreenFrame::Parts TerraformScreenFrame::BuildOn(TerraformScreenUI& scr
 
 void TerraformScreenFrame::LateUpdate() {
   EventScreenFrame::LateUpdate();
+  if (auto* area = SafeArea() ? ui::RectTransform::On(SafeArea()) : nullptr; area && area->rect().height > 0) {
+    const int wide = area->rect().width > area->rect().height ? 1 : 0;
+    if (TerraformEventHudUI* hud = Hud(); hud && wide != wide_) {
+      wide_ = wide;
+      hud->PlaceRightColumn(!wide);
+    }
+  }
   KeepTimerClearOfWallets();
   if (TerraformScreenUI* s = screen_.get())
     if (TerraformSession* session = s->Session()) {
@@ -122,6 +138,13 @@ static_assert(TerraformScreenFrame::kWeaponPageBottom == TerraformEventTabBar::k
 
 // --- HUD strip ---
 
+void TerraformEventHudUI::PlaceRightColumn(bool under_minimap) {
+  const float top = under_minimap ? kRightTopUnderMap : -kRightInset;
+  if (MultiplierButton) ui::RectTransform::On(MultiplierButton->gameObject())->setAnchoredPosition({-kRightInset, top});
+  if (CollectorButton)
+    ui::RectTransform::On(CollectorButton->gameObject())->setAnchoredPosition({-kRightInset, top - kRightHeight - kRightGap});
+}
+
 std::string TerraformHudRules::Timer(double seconds_left) {
   return Loc::Get("Common.EndsIn", EventWindowClock::FormatCountdown(std::max(0.0, seconds_left)));
 }
@@ -160,10 +183,10 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
        .is_home = {},
        .go_home = {}});
 
-  // Under the boosts the Terra Gems and the time left; under the scene's minimap (top right, 200
-  // square at inset 16) the multiplier and the collector, clear of the wallet row in the middle.
+  // Under the boosts the Terra Gems and the time left; at the right the multiplier and the
+  // collector, clear of the wallet row in the middle.
   const kit::Theme& th = kit::Theme::Current();
-  constexpr float kTop = kBoostY - 50, kHeight = 64, kRightTop = -(16 + 200 + 16), kRightWidth = 170;
+  constexpr float kTop = kBoostY - 50, kHeight = kRightHeight, kRightTop = kRightTopUnderMap;
   GemsText = kit::Label(gameObject(), "", kit::TextStyle::Number).Name("GemsText").Anchor({0, 1}).Pivot({0, 1})
                  .Pos(kBoostX, kTop).Size(216, 36).Align(ui::HAlign::Left).Wrap(false).AutoSize().Color(th.palette.gems).label();
   TimerText = kit::Label(gameObject(), "", kit::TextStyle::Small).Name("TimerText").Anchor({0, 1}).Pivot({0, 1})
@@ -173,14 +196,14 @@ void TerraformEventHudUI::Build(TerraformEvent& event) {
                     .Pos(kBoostX, kTop - 76).Size(216, 40).Color(th.palette.success).label();
   AdBoostText->gameObject()->SetActive(false);
   kit::ButtonElement mult = kit::Button(gameObject(), "", kit::Accent::Credits, kit::ButtonKind::Secondary).Name("MultiplierButton");
-  mult.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop).Size(kRightWidth, kHeight);
+  mult.Anchor({1, 1}).Pivot({1, 1}).Pos(-kRightInset, kRightTop).Size(kRightWidth, kHeight);
   mult.OnClick([] { TerraformPopups::OpenBoostInfo(); });
   MultiplierButton = mult.button();
   MultiplierText = mult.caption();
   kit::ButtonElement collector = kit::Button(gameObject(), Loc::Get("Events.Terraform.Hud.Collector"), kit::Accent::Gems,
                                              kit::ButtonKind::Secondary)
                                      .Name("CollectorButton");
-  collector.Anchor({1, 1}).Pivot({1, 1}).Pos(-16, kRightTop - kHeight - 8).Size(kRightWidth, kHeight);
+  collector.Anchor({1, 1}).Pivot({1, 1}).Pos(-kRightInset, kRightTop - kHeight - kRightGap).Size(kRightWidth, kHeight);
   collector.OnClick([] { TerraformPopups::OpenCollector(); });
   CollectorButton = collector.button();
   // The sweep along the button's foot: the collector keeps filling while the player is away.

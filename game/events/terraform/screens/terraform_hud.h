@@ -48,6 +48,7 @@ class TerraformScreenFrame final : public EventScreenFrame {
  private:
   Ref<TerraformGeneratorStripUI> strip_;
   Ref<TerraformScreenUI> screen_;  // whose session keeps the planet above the station page
+  int wide_ = -1;
 };
 
 // The HUD strip's texts, plain functions beside the component.
@@ -69,7 +70,11 @@ class TerraformEventHudUI final : public EventHudStrip {
   Ref<ui::Image> CollectorFill;
   Ref<GameObject> CollectorBadge;
 
+  // The multiplier and collector buttons at the right: under the scene's minimap (its corner on a
+  // tall screen), or at the top where the minimap stands beside the station page (a wide one).
+  static constexpr float kRightInset = 16, kRightWidth = 170, kRightHeight = 64, kRightGap = 8;
   void Build(TerraformEvent& event);
+  void PlaceRightColumn(bool under_minimap);
   void Update() override;
   void OnDestroy() override {
     for (Connection& c : links_) c.Disconnect();

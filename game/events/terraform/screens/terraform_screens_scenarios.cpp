@@ -2,6 +2,7 @@
 // on the event's page (the first station at its cap, the next ones levelling, the row that opens
 // the next station), the Terra Gem upgrades, the shop, the boosts with the rewarded-ad boost and
 // the collector after an hour away.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,10 +63,11 @@ void OpenScene(const char* name, TerraformScreensDemo::Options options, Shown sh
       kit::MakeMainCamera();
       ui::Canvas* hud = kit::MakeCanvas(kit::CanvasPreset::Hud);
       hud->gameObject()->AddComponent<DemoTicker>();
-      // The event page's room at the foot of the screen.
+      // The event page's room at the foot of the screen, as high as its rows, 560 at the most.
       auto page = kit::Panel(hud, "StationPage").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size(-32, 560).Pos(0, 140);
       auto inner = kit::Rect(page, "Rows").Fill(12);
-      TerraformGeneratorStripUI::Build(inner.object()->transform(), Demo()->event());
+      if (TerraformGeneratorStripUI* rows = TerraformGeneratorStripUI::Build(inner.object()->transform(), Demo()->event()))
+        page.Size(-32, std::min(560.0f, rows->Height() + 24));
     });
   } else {
     SceneManager::Register(name, [](Scene&) {

@@ -5,7 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/events/dyson/screens/dyson_generator_strip_ui.h"
+#include "game/events/framework/views/event_hud_parts.h"
+#include "tests/support/ui_scene.h"
 #include "game/events/dyson/screens/dyson_demo.h"
 #include "game/events/dyson/screens/dyson_hud.h"
 #include "game/events/dyson/screens/dyson_screens.h"
@@ -162,6 +169,59 @@ TEST(DysonMinimapPlace, TheMinimapKeepsClearOfTheStripsPanel) {
     EXPECT_FLOAT_EQ(DysonMinimapPlace::Side(c.width), c.side) << c.width;
     if (c.width >= fits + DysonMinimapPlace::kMinSide) EXPECT_LE(fits + DysonMinimapPlace::Side(c.width), c.width + 0.01f) << c.width;
   }
+}
+
+// The screen over one built generator in every phone shape: the page ends just under the row and
+// the unlock row (no empty band above the tab bar); the minimap keeps clear of the rows, in the
+// top right corner of a tall screen beside the strip's panel and beside the rows, under the
+// sphere's view, on a wide one.
+TEST(DysonScreens, ThePageEndsUnderItsRowsAndTheMinimapKeepsClearOfThemInEveryShape) {
+  Loc::SetAssetDir(std::string(ORV_SOURCE_DIR) + "/assets");
+  Loc::SetLanguage("en");
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  test_support::ResetHeadlessUiScene(720, 1280);
+  {
+    DysonDemo demo(DysonDemo::Options{});
+    demo.event().economy().ResetToStart();  // a fresh run: the first generator alone
+    HookHandle rows = EventHudParts::WeaponPage.Install(EventModeId::Dyson, [&demo](Transform* parent) -> GameObject* {
+      DysonGeneratorStripUI* strip = DysonGeneratorStripUI::Build(parent, demo.event());
+      return strip ? strip->gameObject() : nullptr;
+    });
+    using S = DysonScreenUI;
+    S* screen = S::Build(nullptr, demo.event(), nullptr);
+    ASSERT_TRUE(screen && screen->SafeArea());
+    GameObject* map = screen->AddMinimap(nullptr);
+    FixedStepDriver driver{1.0 / 30.0};
+    driver.RunFrames(2);
+    auto* strip = screen->SafeArea()->GetComponentInChildren<DysonGeneratorStripUI>();
+    ASSERT_TRUE(strip && strip->Rows().size() == 1 && strip->Unlock());
+    for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+      SCOPED_TRACE(test_support::Name(shape));
+      Input::SetScreenSize(shape.width, shape.height);
+      driver.RunFrames(3);
+      const Rect canvas = ui::RectTransform::On(screen->Canvas()->gameObject())->rect();
+      ASSERT_GT(canvas.height, 0);
+      const float scale = static_cast<float>(shape.height) / canvas.height;
+      const float page_top = screen->PageTopOnScreen() * static_cast<float>(shape.height);
+      const Rect row = test_support::WorldBox(strip->Rows().front().get());
+      const Rect unlock = test_support::WorldBox(strip->Unlock());
+      EXPECT_NEAR(unlock.yMin(), (S::kWeaponPageBottom + S::kWeaponPageInset) * scale, 1) << "no empty band under the rows";
+      EXPECT_NEAR(row.yMax(), page_top - S::kWeaponPageInset * scale, 1);
+      const Rect m = test_support::WorldBox(map);
+      EXPECT_TRUE(m.xMin() >= row.xMax() || m.yMin() >= row.yMax()) << "clear of the rows";
+      if (shape.width > shape.height) {
+        EXPECT_LE(m.yMax(), page_top + 1) << "under the sphere's view";
+        EXPECT_GE(m.yMin(), S::kWeaponPageBottom * scale - 1) << "over the tab bar";
+      } else {
+        EXPECT_NEAR(m.yMax(), static_cast<float>(shape.height) - DysonMinimapPlace::kMargin * scale, 1);
+        EXPECT_NEAR(m.width, DysonMinimapPlace::Side(canvas.width) * scale, 1) << "beside the strip's panel";
+      }
+    }
+    Destroy(screen->gameObject());
+    driver.RunFrames(1);
+  }
+  Engine::Reset();
+  SetPrefs(std::make_unique<MemoryPreferenceStore>());
 }
 
 // The board's cells column: the ring cells each member owns, "-" before any, the own row's as

@@ -309,7 +309,7 @@ TEST(ExoplanetScreens, TheEntryButtonFollowsTheJoinCutOffAndTheServer) {
 TEST(ExoplanetHudRules, OnAWideScreenTheMinimapStandsBesideTheRowsOutOfTheGalaxysView) {
   using S = ExoplanetScreenUI;
   for (const Vec2 size : {Vec2{1280, 720}, Vec2{1560, 720}, Vec2{2400, 1080}, Vec2{1280, 600}}) {
-    const S::MinimapPlace at = S::MinimapPlaceFor(size);
+    const S::MinimapPlace at = S::MinimapPlaceFor(size, S::WeaponPageTop(size));
     const float bottom = at.pos.y, top = at.pos.y + at.size, left = size.x + at.pos.x - at.size;
     EXPECT_LE(top, size.y * S::WeaponPageTop(size)) << size.x << "x" << size.y << ": under the band";
     EXPECT_GE(bottom, S::kWeaponPageBottom) << size.x << "x" << size.y << ": over the tab bar";
@@ -317,7 +317,7 @@ TEST(ExoplanetHudRules, OnAWideScreenTheMinimapStandsBesideTheRowsOutOfTheGalaxy
     EXPECT_GE(at.size, S::kMinimapSize / 2) << size.x << "x" << size.y;
   }
   for (const Vec2 size : {Vec2{720, 1280}, Vec2{720, 1560}}) {
-    const S::MinimapPlace at = S::MinimapPlaceFor(size);
+    const S::MinimapPlace at = S::MinimapPlaceFor(size, S::WeaponPageTop(size));
     EXPECT_EQ(at.anchor, (Vec2{1, 1})) << size.y;
     EXPECT_EQ(at.size, S::kMinimapSize) << size.y;
   }

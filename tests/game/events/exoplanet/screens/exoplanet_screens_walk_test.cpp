@@ -8,6 +8,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/ui/kit/kit.h"
+#include "engine/ui/canvas.h"
 #include "game/events/exoplanet/screens/exoplanet_generator_strip_ui.h"
 #include "game/events/exoplanet/screens/exoplanet_hud.h"
 #include "game/events/exoplanet/screens/exoplanet_popup_views.h"
@@ -179,6 +180,54 @@ TEST_F(ExoplanetScreensWalk, TheHudStripCountsPlanetsAndShowsTheBoardsRankOutsid
   EXPECT_EQ(hud->RankText->text(), Loc::Get("Common.RankLabel", rank > 0 ? std::to_string(rank) : std::string("-")));
   EXPECT_FALSE(hud->BoostX2Text->gameObject()->activeSelf()) << "no boost running: hidden";
   EXPECT_FALSE(hud->HomeButton->gameObject()->activeSelf()) << "no scene: no home button";
+}
+
+// The screen in every phone shape, with one planet and with more than the page holds: the page
+// ends just under its rows (one planet and the unlock row leave no empty band above the tab bar)
+// and grows with them up to its share, where the list scrolls; the minimap keeps clear of the
+// rows, in the top right corner of a tall screen and beside the rows, under the galaxy's view, on
+// a wide one.
+TEST_F(ExoplanetScreensWalk, ThePageEndsUnderItsRowsAndTheMinimapKeepsClearOfThemInEveryShape) {
+  using S = ExoplanetScreenUI;
+  for (const std::vector<std::int32_t>& levels : {std::vector<std::int32_t>{1}, std::vector<std::int32_t>(8, 1)}) {
+    ExoplanetPopupsDemo& d = Start({.levels = levels, .orbits = 10});
+    S* screen = S::Build(nullptr, d.event(), nullptr);
+    ASSERT_TRUE(screen && screen->Strip() && screen->Strip()->Unlock());
+    auto* map = ui::RectTransform::On(ui::kit::Rect(screen->SafeArea(), "Map").object());
+    screen->HoldMinimap(map);
+    for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+      SCOPED_TRACE(test_support::Name(shape) + " with " + std::to_string(levels.size()) + " planets");
+      Input::SetScreenSize(shape.width, shape.height);
+      Frames();
+      const Rect canvas = ui::RectTransform::On(screen->Canvas()->gameObject())->rect();
+      ASSERT_GT(canvas.height, 0);
+      const float scale = static_cast<float>(shape.height) / canvas.height;
+      const float page_top = screen->PageTopOnScreen() * static_cast<float>(shape.height);
+      const Rect first = test_support::WorldBox(screen->Strip()->Rows().front().get());
+      const Rect unlock = test_support::WorldBox(screen->Strip()->Unlock());
+      const float rows_floor = (S::kWeaponPageBottom + S::kWeaponPageInset) * scale;
+      EXPECT_NEAR(first.yMax(), page_top - S::kWeaponPageInset * scale, 1) << "the rows start at the page's top";
+      const float full = S::WeaponPageTop({canvas.width, canvas.height}) * static_cast<float>(shape.height);
+      if (levels.size() == 1) {
+        EXPECT_NEAR(unlock.yMin(), rows_floor, 1) << "the unlock row ends at the page's foot";
+      } else {
+        EXPECT_NEAR(page_top, full, 1) << "many rows: the page at its full share";
+        EXPECT_LT(unlock.yMin(), rows_floor) << "the rows run on under the page's foot";
+      }
+      EXPECT_LE(page_top, full + 1);
+      const Rect m = test_support::WorldBox(map);
+      EXPECT_TRUE(m.xMin() >= first.xMax() || m.yMin() >= first.yMax()) << "the minimap stands clear of the rows";
+      if (shape.width > shape.height) {
+        EXPECT_LE(m.yMax(), page_top + 1) << "under the galaxy's view";
+        EXPECT_GE(m.yMin(), S::kWeaponPageBottom * scale - 1) << "over the tab bar";
+      } else {
+        EXPECT_NEAR(m.yMax(), static_cast<float>(shape.height) - S::kMinimapEdge * scale, 1) << "in the top right corner";
+      }
+    }
+    Destroy(screen->gameObject());
+    ExoplanetPopups::Uninstall();
+    Frames();
+  }
 }
 
 }  // namespace

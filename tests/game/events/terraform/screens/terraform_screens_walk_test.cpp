@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/kit/kit.h"
 #include "game/events/framework/collector_badge.h"
 #include "game/events/terraform/screens/terraform_generator_strip_ui.h"
@@ -245,6 +246,53 @@ TEST_F(TerraformScreensWalk, TheCollectorPopupCollectsOnce) {
   Frames();
   EXPECT_EQ(Eco().Gems(), 4);
   EXPECT_FALSE(popup->CollectButton->interactable());
+}
+
+// The right side of the HUD in every phone shape: on a tall screen the minimap in the corner with
+// the multiplier and the collector under it; on a wide one the minimap beside the station rows,
+// under the planet's view and over the tab bar, and the two buttons up in the corner. Nothing of
+// the three overlaps another or the rows.
+TEST_F(TerraformScreensWalk, TheMinimapAndItsButtonsKeepClearOfTheRowsAndEachOtherInEveryShape) {
+  Start({.levels = {40, 22}});
+  TerraformScreenUI* scene_screen = TerraformScreenUI::Build(nullptr, scope->demo->event());
+  ASSERT_TRUE(scene_screen && scene_screen->Minimap());
+  const TerraformScreenFrame::Parts parts = TerraformScreenFrame::BuildOn(*scene_screen, scope->demo->event());
+  TerraformScreenFrame* screen = parts.frame;
+  ASSERT_TRUE(screen && screen->Hud() && screen->Strip() && !screen->Strip()->Rows().empty());
+  TerraformEventHudUI* hud = screen->Hud();
+  using S = TerraformScreenFrame;
+  for (const test_support::ScreenShape shape : test_support::kPhoneShapes) {
+    SCOPED_TRACE(test_support::Name(shape));
+    Input::SetScreenSize(shape.width, shape.height);
+    Frames();
+    const Rect canvas = ui::RectTransform::On(scene_screen->Canvas()->gameObject())->rect();
+    ASSERT_GT(canvas.height, 0);
+    const float scale = static_cast<float>(shape.height) / canvas.height;
+    const float page_top = screen->PageTopOnScreen() * static_cast<float>(shape.height);
+    const Rect map = test_support::WorldBox(scene_screen->Minimap());
+    const Rect mult = test_support::WorldBox(hud->MultiplierButton.get());
+    const Rect collector = test_support::WorldBox(hud->CollectorButton.get());
+    const Rect row = test_support::WorldBox(screen->Strip()->Rows().front().get());
+    for (const Rect& a : {map, mult, collector})
+      EXPECT_TRUE(a.xMin() >= row.xMax() - 0.5f || a.yMin() >= row.yMax() - 0.5f) << "clear of the rows";
+    EXPECT_FALSE(map.Overlaps(mult) || map.Overlaps(collector) || mult.Overlaps(collector));
+    const float corner = static_cast<float>(shape.height) - TerraformEventHudUI::kRightInset * scale;
+    if (shape.width > shape.height) {
+      EXPECT_LE(map.yMax(), page_top + 1) << "under the planet's view";
+      EXPECT_GE(map.yMin(), S::kWeaponPageBottom * scale - 1) << "over the tab bar";
+      EXPECT_NEAR(mult.yMax(), corner, 1) << "the buttons up in the corner";
+    } else {
+      EXPECT_NEAR(map.yMax(), static_cast<float>(shape.height) - TerraformScreenUI::kMinimapInset * scale, 1);
+      EXPECT_LT(mult.yMax(), map.yMin()) << "the buttons under the minimap";
+    }
+  }
+  // A hidden minimap (no field to show) leaves the rows the whole width of a wide screen.
+  Input::SetScreenSize(1280, 720);
+  scene_screen->Minimap()->gameObject()->SetActive(false);
+  Frames();
+  const float scale = 720.0f / ui::RectTransform::On(scene_screen->Canvas()->gameObject())->rect().height;
+  const Rect row = test_support::WorldBox(screen->Strip()->Rows().front().get());
+  EXPECT_NEAR(row.xMax(), 1280 - (16 + S::kWeaponPageInset) * scale, 1);
 }
 
 TEST_F(TerraformScreensWalk, TheHudStripShowsThePlanetAndItsExtrasAndTheTabBarOpensOnePopupAtATime) {
