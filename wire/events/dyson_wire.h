@@ -43,7 +43,7 @@ struct DysonClaimOutcome {
 // A board answer's members beside every mode's.
 struct DysonBoardFields {
   std::int32_t planet = 1;  // the bucket's current star
-  std::optional<DysonClaimOutcome> claim;  // with a report that asked for a column
+  std::optional<DysonClaimOutcome> claim{};  // with a report that asked for a column
 };
 
 class DysonWire {

@@ -30,11 +30,11 @@ using TerraformTracked = IdleTracked;
 // source seeded from the clock, nothing tracked.
 struct TerraformEconomyHost {
   std::function<double()> unscaled_time;        // seconds, for notices and flashes
-  std::function<std::int64_t()> server_now_ms;  // the server-corrected clock
+  std::function<std::int64_t()> server_now_ms{};  // the server-corrected clock
   // The current window is active, the player joined it and the run belongs to it.
-  std::function<bool()> boosts_usable;
-  std::function<double()> random;  // uniform in [0, 1)
-  std::function<void(const TerraformTracked&)> track;
+  std::function<bool()> boosts_usable{};
+  std::function<double()> random{};  // uniform in [0, 1)
+  std::function<void(const TerraformTracked&)> track{};
 };
 
 class TerraformEconomy {

@@ -18,9 +18,9 @@ using DysonTouch = SceneTouch;
 // One frame of pointer input as the scene reads it.
 struct DysonInputFrame {
   bool popup_open = false;
-  std::span<const DysonTouch> touches;
+  std::span<const DysonTouch> touches{};
   bool mouse_pressed = false, mouse_held = false, mouse_over_ui = false;
-  Vec2 mouse;
+  Vec2 mouse{};
   float scroll_y = 0;
   int screen_width = 1, screen_height = 1;
 };

@@ -18,7 +18,7 @@ class DysonDemo {
     std::int32_t own_rank = 9;  // 0: the player has not joined
     bool result_owed = false;
     std::int32_t planet = 3;
-    DysonHost host;  // the run's switch (none: the scene never opens)
+    DysonHost host{};  // the run's switch (none: the scene never opens)
     bool player_wallet = false;  // gems from and to the player's own wallet, as in the game
     bool weekends = true;        // the weekend slot runs the event too (false: another mode's)
   };

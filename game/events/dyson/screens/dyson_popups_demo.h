@@ -24,7 +24,7 @@ struct DysonDemoMode {
     std::int32_t cells = 6;      // ring cells owned (the expand upgrade's level + 1)
     std::int64_t gems = 320;     // main gems
     // The configuration's JSON over the built-in one (empty: unchanged).
-    std::string config;
+    std::string config{};
   };
   static constexpr EventModeId kMode = EventModeId::Dyson;
   static EventsConfig Schedule();

@@ -52,7 +52,7 @@ class TerraformScreenUI final : public Component {
   struct GemReadout {
     std::function<void(std::int64_t)> hold, release;
     std::function<void()> clear;
-    std::function<ui::RectTransform*()> target;
+    std::function<ui::RectTransform*()> target{};
   };
 
   // A canvas under `parent` (none: the root) with the safe area, the floaters, the toast and the
