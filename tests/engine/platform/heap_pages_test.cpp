@@ -213,8 +213,9 @@ TEST(HeapPages, TheTopIsReadAgainBeforeHalfTheCushionIsUsedAtTheLastPace) {
   for (const Case& c : cases) {
     const unsigned frames = FramesUntilNextTopReading(kTop, c.now, c.frames, kCushion);
     EXPECT_EQ(frames, c.want) << c.what;
-    if (c.now > kTop && c.frames > 0 && frames > 4)
+    if (c.now > kTop && c.frames > 0 && frames > 4) {
       EXPECT_LE(frames * ((c.now - kTop) / c.frames), kCushion / 2) << c.what << ": past half the cushion";
+    }
   }
 }
 

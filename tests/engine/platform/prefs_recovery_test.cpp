@@ -226,7 +226,7 @@ TEST(PreferenceRecovery, OnlyDamageMovesTheFileAndPassingFaultsPlayOnOverWhatWas
     if (c.moved) {
       end_fault();
       EXPECT_FALSE(opened.unsaved);
-      if (c.values_read) EXPECT_EQ(opened.store->GetInt("guest"), 7) << "what still reads is carried over";
+      if (c.values_read) { EXPECT_EQ(opened.store->GetInt("guest"), 7) << "what still reads is carried over"; }
       continue;
     }
     EXPECT_TRUE(opened.unsaved);

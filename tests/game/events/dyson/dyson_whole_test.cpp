@@ -331,7 +331,7 @@ TEST_F(DysonWhole, BuyingPastTheSeatsColumnsClaimsACellThroughTheServer) {
   while (event->economy().Cells() < cells + 64 && last == DysonExpandOutcome::Done) {
     const std::int32_t before = event->economy().Cells();
     expander.TryExpand([&](DysonExpandOutcome o) { last = o; });
-    if (last == DysonExpandOutcome::Done) EXPECT_EQ(event->economy().Cells(), before + 1);
+    if (last == DysonExpandOutcome::Done) { EXPECT_EQ(event->economy().Cells(), before + 1); }
   }
   EXPECT_EQ(last, DysonExpandOutcome::NoRoom);
   EXPECT_EQ(event->economy().Cells(), cells) << "both sides full: nothing spent, nothing bought";

@@ -285,7 +285,7 @@ TEST_F(TerraformWhole, RankBandsAndTheNextBandAbove) {
   for (const Case c : {Case{1, false, ""}, Case{7, true, "3"}, Case{11, true, "4-10"}, Case{4, true, "3"}}) {
     RankRange above;
     EXPECT_EQ(RankBands::TryFindNextAbove(bands, 100, c.rank, above), c.found) << c.rank;
-    if (c.found) EXPECT_EQ(above.Label(), c.label) << c.rank;
+    if (c.found) { EXPECT_EQ(above.Label(), c.label) << c.rank; }
   }
 }
 

@@ -167,7 +167,9 @@ TEST(DysonMinimapPlace, TheMinimapKeepsClearOfTheStripsPanel) {
   for (const Case& c : {Case{720, DysonMinimapPlace::kSide}, Case{fits + 232, 232}, Case{652, 652 - fits},
                         Case{fits + 150, 150}, Case{400, DysonMinimapPlace::kMinSide}}) {
     EXPECT_FLOAT_EQ(DysonMinimapPlace::Side(c.width), c.side) << c.width;
-    if (c.width >= fits + DysonMinimapPlace::kMinSide) EXPECT_LE(fits + DysonMinimapPlace::Side(c.width), c.width + 0.01f) << c.width;
+    if (c.width >= fits + DysonMinimapPlace::kMinSide) {
+      EXPECT_LE(fits + DysonMinimapPlace::Side(c.width), c.width + 0.01f) << c.width;
+    }
   }
 }
 

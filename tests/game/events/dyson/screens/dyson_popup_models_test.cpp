@@ -108,8 +108,9 @@ TEST_F(DysonPopupModelsTest, TheMilestoneToastComesOnceAtEachDoubling) {
     DysonGeneratorBuyer::Bought out;
     ASSERT_TRUE(buyer.Buy(out));
     ASSERT_EQ(out.toasts.size(), c.toasts) << "buying level " << c.from + 1;
-    if (c.toasts)
+    if (c.toasts) {
       EXPECT_EQ(out.toasts[0], Loc::Get("Events.Dyson.MilestoneToast", DysonPopupModels::GeneratorName(E(), 0), "x2"));
+    }
   }
 }
 
@@ -157,7 +158,7 @@ TEST_F(DysonPopupModelsTest, AFastGeneratorShowsItsIncomeASecondAndAFullBar) {
     const std::string expected = c.fast ? "+" + DysonEconomy::FormatCredits(Eco().PerSecond(0)) + "/s"
                                         : "+" + DysonEconomy::FormatCredits(Eco().Payout(0));
     EXPECT_EQ(r.payout, expected);
-    if (c.fast) EXPECT_FLOAT_EQ(r.progress, 1.0f);
+    if (c.fast) { EXPECT_FLOAT_EQ(r.progress, 1.0f); }
   }
 }
 
@@ -380,7 +381,7 @@ TEST_F(DysonPopupModelsTest, UpgradeRowsReadTheirStepsAndTheirCaps) {
     const DysonUpgradeRowView r = DysonPopupModels::Upgrade(E(), c.kind, false, 24);
     EXPECT_EQ(r.effect, c.effect) << DysonUpgradeKindName(c.kind) << " " << c.level;
     EXPECT_EQ(r.level, Loc::Get("Common.LevelDot", std::to_string(c.level + 1)));
-    if (!c.cost.empty()) EXPECT_EQ(r.cost, c.cost);
+    if (!c.cost.empty()) { EXPECT_EQ(r.cost, c.cost); }
     EXPECT_EQ(r.interactable, c.interactable);
     EXPECT_FALSE(r.tinted) << "a maxed cost keeps its colour, an affordable one too";
   }
@@ -432,7 +433,7 @@ TEST_F(DysonPopupModelsTest, TheExpandUpgradeBuysWithinTheSeatAndReportsNoRoomPa
                           Warning{DysonExpandOutcome::Failed, "Messages.ConnectionFailed"},
                           Warning{DysonExpandOutcome::NotInEvent, "Events.Dyson.EventOver"}}) {
     EXPECT_EQ(DysonPopupModels::ExpandWarning(w.outcome), w.key);
-    if (*w.key) EXPECT_TRUE(Loc::Has(w.key)) << w.key;
+    if (*w.key) { EXPECT_TRUE(Loc::Has(w.key)) << w.key; }
   }
 }
 

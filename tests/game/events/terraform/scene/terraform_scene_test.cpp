@@ -334,7 +334,9 @@ TEST_F(TerraformSceneTest, PayoutsFloatOverLivingCellsAndTheScreenToastsTheGoal)
   ASSERT_GT(s->Field()->Shown(0), 0);
   EXPECT_GT(screen->Floaters().Live(), 0);
   for (const EventFloaters::Floater& f : screen->Floaters().All())
-    if (f.alive) EXPECT_EQ(f.text.label()->text().rfind('+', 0) == 0 || f.text.label()->text().rfind("x2 +", 0) == 0, true);
+    if (f.alive) {
+      EXPECT_EQ(f.text.label()->text().rfind('+', 0) == 0 || f.text.label()->text().rfind("x2 +", 0) == 0, true);
+    }
 }
 
 // Payouts landing on one spot in the same moments (two stations side by side, a doubling with

@@ -47,7 +47,7 @@ TEST_F(TerraformPopupsTest, ThePlanetCompletedClimbAndItsGaps) {
     EXPECT_EQ(v.reward, Models::Gems(12));
     EXPECT_EQ(v.climb.climb, c.climb);
     EXPECT_EQ(!v.climb.next_rank_gap.empty(), c.rank_gap);
-    if (c.rank_gap && c.now == 3) EXPECT_EQ(v.climb.next_rank_gap, pass_second);
+    if (c.rank_gap && c.now == 3) { EXPECT_EQ(v.climb.next_rank_gap, pass_second); }
   }
   EXPECT_TRUE(Models::Completed(Event(), Done(Event(), 4, 7, 0), 3).reward.empty()) << "no Terra Gems paid: no reward line";
 }

@@ -103,7 +103,7 @@ TEST_F(TerraformPopupsTest, ThePlanetsTerraGemsGoOnceHoweverThePopupEnds) {
     Frames(30);
     EXPECT_EQ(flown, c.flown);
     EXPECT_EQ(released, c.released);
-    if (c.end != End::Destroyed) EXPECT_EQ(closed, 1) << "the sequence goes on once the popup has gone";
+    if (c.end != End::Destroyed) { EXPECT_EQ(closed, 1) << "the sequence goes on once the popup has gone"; }
     if (c.flown) {
       ASSERT_TRUE(from);
       EXPECT_FLOAT_EQ(from->x, button.x) << "from the continue button";
