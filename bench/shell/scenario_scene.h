@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/shell/cache_size.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
@@ -120,10 +121,7 @@ class ScenarioScene {
 // but the same every time instead of depending on what else the machine ran.
 class CacheEvictor {
  public:
-  CacheEvictor() {
-    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
-    if (llc <= 0) llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    bytes_ = std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(std::max(llc, 0L)) * 2);
+  CacheEvictor() : bytes_(std::max<std::size_t>(std::size_t{64} << 20, LastLevelCacheBytes() * 2)) {
     void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return;
     madvise(p, bytes_, MADV_NOHUGEPAGE);
