@@ -1,145 +1,161 @@
 #pragma once
 // A mode's live scene as the client draws it: its "<mode>-live" scenario, which loads the
 // gameplay scene (HUD, tab bar, overlay) and walks into the mode through the HUD's button and the
-// entry popup, through the engine's tick without GL. Each mode's benchmark program registers the
-// three cases with RegisterLiveModeBenchmarks; every figure is main-thread CPU, as `--frame-stats`:
-//   Entry       from the scenario's first frame to five seconds inside the mode, unpaced, each
-//               frame on caches emptied and on the next core (EntryFrameStart); the
-//               costliest frame (tick and submission) from frame 4 on, which frame it was, its two
-//               halves, and the frame the mode was entered at
-//   Simulation  one tick a frame inside the mode, from just after the entry on (30 s of frames),
-//               paced at 60 a second, each frame starting as the client's does (ClientFrameStart)
-//   Submission  every camera's pass recorded into a DrawRecorder right after such a tick
-// Counters p50_ms, p99_ms and max_ms are over the measured frames (Entry: over its runs).
+// entry popup, run by the client's own frame loop (RunClientLoop) in the client's headless window:
+// SDL's offscreen surface with a GL ES context on the software driver, the renderer recording and
+// playing every camera, each frame presented with one frame in flight, the heap, sound and code
+// pages set up as the client's main sets them. Each mode's benchmark program registers the three
+// cases with RegisterLiveModeBenchmarks; every figure is main-thread CPU, read where
+// `--frame-stats` reads it (the engine's simulation part, the cameras' submission times):
+//   Entry       the scenario's frames, unpaced (as the walk commands run the client), to five
+//               seconds inside the mode: the costliest frame (simulation and submission) from frame
+//               4 on, which frame it was, its two halves, and the frame the mode was entered at
+//   Simulation  the scenario's frames paced at 60 a second, as the client runs for a player, the
+//               frames from kLiveWarmFrames on (`--seconds 30` and its rows 13 on)
+//   Submission  the same frames' submission
+// Counters p50_ms, p99_ms and max_ms are over the measured frames (Entry: over its runs); the
+// steady cases also give the other half's p50 and p99, and their time is the p50.
+// One window serves the whole program, so the driver's shaders are compiled in the first case.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
-#include <sched.h>
 
 #include "bench/frame_stats.h"
 #include "bench/shell/scenario_scene.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/platform/code_pages.h"
 #include "engine/platform/heap_pages.h"
+#include "engine/platform/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "game/localization/localization.h"
 #include "game/run/views/planet_mining_setup.h"
+#include "game/shell/client_loop.h"
 #include "wire/events/event_mode_id.h"
 
 namespace orv::bench {
 
 // Frames of the entry case: the walk's tap at frame 4, its join at 8 and five seconds inside.
 constexpr int kLiveEntryFrames = 9 + 300;
-// Frames ticked before the steady cases measure: the walk's join (frame 8) and the frames of the
-// entry itself; the first seconds inside are measured, as the client's figures hold them.
+// Frames before the steady cases measure: boot's, the walk's join (frame 8) and the entry's; the
+// first seconds inside are measured, as the client's figures hold them.
 constexpr int kLiveWarmFrames = 12;
-constexpr int kLiveMeasuredFrames = 1800;
+// To the client's 30 s (`--seconds 30`: 1,800 frames).
+constexpr int kLiveMeasuredFrames = 1800 - kLiveWarmFrames;
+// As the client's main: idle code pages given back after this many frames.
+constexpr int kReleaseCodeAfterFrames = 180;
 
 inline bool LiveModeActive(events::EventModeId mode) {
   auto* d = run::PlanetMiningSetup::Instance;
   return d && d->EventModes().Active() == mode;
 }
 
-inline void LiveReport(benchmark::State& state, const std::vector<double>& samples) {
-  state.counters["p50_ms"] = Percentile(samples, 50) * 1000;
-  state.counters["p99_ms"] = Percentile(samples, 99) * 1000;
-  state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+inline void LiveReport(benchmark::State& state, const std::vector<double>& samples, const std::string& prefix = "") {
+  state.counters[prefix + "p50_ms"] = Percentile(samples, 50) * 1000;
+  state.counters[prefix + "p99_ms"] = Percentile(samples, 99) * 1000;
+  if (prefix.empty()) {
+    state.counters["max_ms"] = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()) * 1000;
+  }
 }
 
-// The client asks for huge pages under its heap first thing in main, and keeps them after each
-// frame; the frames measured here run on the same pages.
-inline void AfterLiveFrame() { platform::KeepHeapHugePagesPopulated(); }
+// The client's start, as main makes it: the heap's options before anything is allocated, huge
+// pages under the heap with the cushion above its top faulted in.
+inline bool PrepareClientHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+  const platform::HeapPagesReport r = platform::AdviseHeapHugePages();
+  platform::PopulateHeapAhead();
+  return r.advised;
+}
 
-// What a client frame starts on: the client paces itself to 60 frames a second, so its main thread
-// sleeps until the next frame falls due and wakes on caches other work has used; it comes back on
-// another core every two or three frames (it also sleeps while the driver's rasterizer threads
-// draw). Each frame here starts on the next 1/60 s, and every third one on the next core. Emptying
-// the whole cache before each frame and moving every frame instead put these figures at about
-// twice the paced client's.
-class ClientFrameStart {
- public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr int kFramesPerCore = 3;
-  ClientFrameStart() : due_(Clock::now()) { sched_getaffinity(0, sizeof allowed_, &allowed_); }
-  ~ClientFrameStart() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
-  ClientFrameStart(const ClientFrameStart&) = delete;
-  ClientFrameStart& operator=(const ClientFrameStart&) = delete;
-  void Begin() {
-    due_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-    std::this_thread::sleep_until(due_);
-    if (++frames_ % kFramesPerCore != 0) return;
-    for (int i = 0; i < CPU_SETSIZE; ++i) {
-      cpu_ = (cpu_ + 1) % CPU_SETSIZE;
-      if (!CPU_ISSET(cpu_, &allowed_)) continue;
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu_, &one);
-      sched_setaffinity(0, sizeof one, &one);
-      return;
-    }
-  }
+// The rest of main's start, once a program: the invariant culture and the duration formatter,
+// the headless window (offscreen driver, GL ES 3.0 on the software driver, the renderer
+// installed), the start's idle code pages given back, 60 frames a second, sound on SDL's dummy
+// device. False when no context could be made.
+inline bool OpenClientWindow() {
+  static const bool open = [] {
+    Loc::ForceInvariantCulture();
+    log::SetEnabled(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowOptions options;
+    options.headless = true;
+    if (!Window::Open(options)) return false;
+    platform::ReleaseIdleCodePages();
+    if (Application::targetFrameRate <= 0) Application::targetFrameRate = 60;
+    AudioSystem::Init();
+    return true;
+  }();
+  return open;
+}
 
- private:
-  Clock::time_point due_;
-  cpu_set_t allowed_{};
-  int cpu_ = 0;
-  int frames_ = 0;
+struct ClientFrameCpu {
+  double simulation = 0;
+  double submission = 0;
 };
 
-// The entry's frames, unpaced: each starts on caches emptied (as after the GL work of a frame
-// that built textures and meshes) and on the next core.
-class EntryFrameStart {
- public:
-  EntryFrameStart() { sched_getaffinity(0, sizeof allowed_, &allowed_); }
-  ~EntryFrameStart() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
-  EntryFrameStart(const EntryFrameStart&) = delete;
-  EntryFrameStart& operator=(const EntryFrameStart&) = delete;
-  void Begin() {
-    evictor_.Evict();
-    for (int i = 0; i < CPU_SETSIZE; ++i) {
-      cpu_ = (cpu_ + 1) % CPU_SETSIZE;
-      if (!CPU_ISSET(cpu_, &allowed_)) continue;
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu_, &one);
-      sched_setaffinity(0, sizeof one, &one);
-      return;
-    }
-  }
+// `frames` frames of the client's loop over the scene opened; `after(frame)` runs after each
+// frame is presented (frames from 0), once its figures are in.
+template <class After>
+std::vector<ClientFrameCpu> RunClientFrames(int frames, bool paced, After&& after) {
+  std::vector<ClientFrameCpu> out;
+  out.reserve(static_cast<std::size_t>(frames));
+  ClientLoop loop;
+  loop.limits.frames = frames;
+  loop.paced = paced;
+  loop.release_code_after_frames = kReleaseCodeAfterFrames;
+  loop.after_frame = [&](double, double) {
+    ClientFrameCpu f;
+    f.simulation = Engine::LastFrameCpu().simulation;
+    for (const Renderer::CameraCpu& c : Renderer::LastCameraCpu()) f.submission += c.submit_seconds;
+    out.push_back(f);
+    after(static_cast<int>(out.size()) - 1);
+  };
+  RunClientLoop(loop);
+  return out;
+}
 
- private:
-  CacheEvictor evictor_;
-  cpu_set_t allowed_{};
-  int cpu_ = 0;
-};
+inline bool LiveSceneOpened(benchmark::State& state, const ScenarioScene& scene) {
+  if (!scene.opened()) state.SkipWithError("no such scenario (are the scenarios linked?)");
+  return scene.opened();
+}
 
 inline void LiveEntry(benchmark::State& state, const char* scenario, events::EventModeId mode) {
+  if (!OpenClientWindow()) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
   std::vector<double> worst, worst_frame, worst_tick, worst_submit, entered_at;
   for (auto _ : state) {
     ScenarioScene scene(scenario, 0);
-    if (!scene.opened()) {
-      state.SkipWithError("no such scenario (are the scenarios linked?)");
-      return;
-    }
-    EntryFrameStart start;
-    double max_cpu = 0, max_tick = 0;
-    int max_at = -1, entered = -1;
-    for (int frame = 0; frame < kLiveEntryFrames; ++frame) {
-      start.Begin();
-      const double tick = scene.Tick();
-      const double cpu = tick + scene.Submit();
-      AfterLiveFrame();
+    if (!LiveSceneOpened(state, scene)) return;
+    int entered = -1;
+    const std::vector<ClientFrameCpu> frames = RunClientFrames(kLiveEntryFrames, false, [&](int frame) {
       if (entered < 0 && LiveModeActive(mode)) entered = frame;
-      // The scene's first frames build the gameplay scene itself, before the walk begins.
-      if (frame >= 4 && cpu > max_cpu) {
-        max_cpu = cpu;
-        max_tick = tick;
-        max_at = frame;
-      }
-    }
+    });
     if (entered < 0) {
       state.SkipWithError("the walk did not enter the mode");
       return;
+    }
+    // The scene's first frames build the gameplay scene itself, before the walk begins.
+    double max_cpu = 0, max_tick = 0;
+    int max_at = -1;
+    for (int i = 4; i < static_cast<int>(frames.size()); ++i) {
+      const double cpu = frames[i].simulation + frames[i].submission;
+      if (cpu <= max_cpu) continue;
+      max_cpu = cpu;
+      max_tick = frames[i].simulation;
+      max_at = i;
     }
     state.SetIterationTime(max_cpu);
     worst.push_back(max_cpu);
@@ -155,43 +171,42 @@ inline void LiveEntry(benchmark::State& state, const char* scenario, events::Eve
   state.counters["entered_frame"] = Percentile(entered_at, 50);
 }
 
-// `submission`: the case times every camera's pass; otherwise the tick.
+// `submission`: the case reports the submission first; otherwise the simulation.
 inline void LiveSteady(benchmark::State& state, const char* scenario, events::EventModeId mode, bool submission) {
-  ScenarioScene scene(scenario, kLiveWarmFrames);
-  if (!scene.opened()) {
-    state.SkipWithError("no such scenario (are the scenarios linked?)");
+  if (!OpenClientWindow()) {
+    state.SkipWithError("no headless GL context");
     return;
   }
-  if (!LiveModeActive(mode)) {
-    state.SkipWithError("the walk did not enter the mode");
-    return;
-  }
-  ClientFrameStart start;
-  std::vector<double> samples;
+  std::vector<double> simulation, submitted;
   for (auto _ : state) {
-    start.Begin();
-    const double tick = scene.Tick();
-    const double submit = scene.Submit();
-    AfterLiveFrame();
-    const double cpu = submission ? submit : tick;
-    state.SetIterationTime(cpu);
-    samples.push_back(cpu);
+    ScenarioScene scene(scenario, 0);
+    if (!LiveSceneOpened(state, scene)) return;
+    bool entered = true;
+    const std::vector<ClientFrameCpu> frames =
+        RunClientFrames(kLiveWarmFrames + kLiveMeasuredFrames, true, [&](int frame) {
+          if (frame + 1 == kLiveWarmFrames) entered = LiveModeActive(mode);
+        });
+    if (!entered) {
+      state.SkipWithError("the walk did not enter the mode");
+      return;
+    }
+    if (!LiveModeActive(mode)) {
+      state.SkipWithError("the mode was left while measured");
+      return;
+    }
+    for (std::size_t i = kLiveWarmFrames; i < frames.size(); ++i) {
+      simulation.push_back(frames[i].simulation);
+      submitted.push_back(frames[i].submission);
+    }
+    state.SetIterationTime(Percentile(submission ? submitted : simulation, 50));
   }
-  if (!LiveModeActive(mode)) {
-    state.SkipWithError("the mode was left while measured");
-    return;
-  }
-  LiveReport(state, samples);
+  LiveReport(state, submission ? submitted : simulation);
+  LiveReport(state, submission ? simulation : submitted, submission ? "simulation_" : "submission_");
 }
 
 // Registers Entry, Simulation and Submission for the mode's live scenario.
 inline bool RegisterLiveModeBenchmarks(const char* scenario, events::EventModeId mode) {
-  // The cushion above the heap's top faulted in, as the client's first frame has it done.
-  [[maybe_unused]] static const bool advised = [] {
-    const platform::HeapPagesReport r = platform::AdviseHeapHugePages();
-    platform::PopulateHeapAhead();
-    return r.advised;
-  }();
+  [[maybe_unused]] static const bool heap = PrepareClientHeap();
   benchmark::RegisterBenchmark("BM_Entry", [=](benchmark::State& s) { LiveEntry(s, scenario, mode); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
@@ -199,11 +214,11 @@ inline bool RegisterLiveModeBenchmarks(const char* scenario, events::EventModeId
   benchmark::RegisterBenchmark("BM_Simulation", [=](benchmark::State& s) { LiveSteady(s, scenario, mode, false); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(kLiveMeasuredFrames);
+      ->Iterations(1);
   benchmark::RegisterBenchmark("BM_Submission", [=](benchmark::State& s) { LiveSteady(s, scenario, mode, true); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(kLiveMeasuredFrames);
+      ->Iterations(1);
   return true;
 }
 

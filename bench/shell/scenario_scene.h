@@ -2,8 +2,10 @@
 // A scenario's scene opened as the client opens it (`orvantis --scenario NAME`): a throw-away
 // preference store of its own, the client's service root for scenarios that ask for it, first-seen
 // glyphs on workers, the worker pool, the shell's scenes and one seed, then frames through the
-// engine's tick without GL, every camera recorded into a DrawRecorder. What the gameplay frame and
-// the modes' live-scene benchmarks share, so each times the scene the client draws.
+// engine's tick without GL, every camera recorded into a DrawRecorder; or, with the client's
+// headless window open, its frames are the client loop's own (live_mode_frames.h). What the
+// gameplay frame and the modes' live-scene benchmarks share, so each times the scene the client
+// draws.
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/mman.h>
@@ -15,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/shell/cache_size.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
@@ -23,6 +26,7 @@
 #include "engine/platform/task.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_recorder.h"
+#include "engine/render/window.h"
 #include "engine/ui/font.h"
 #include "game/core/scenario.h"
 #include "game/shell/controller_manager.h"
@@ -50,7 +54,12 @@ class ScenarioScene {
     LocalSave::Replaced.Emit();
     Engine::Reset();
     Input::Reset();
-    Input::SetScreenSize(720, 1280);
+    // In the client's window, the display as that window reports it (the client's own start).
+    if (Window::IsOpen()) {
+      Input::QueryDisplay(Window::Handle());
+    } else {
+      Input::SetScreenSize(720, 1280);
+    }
     // As the client: first-seen glyphs are rasterised on workers (not while dumping, whose
     // frames must not depend on when a worker finishes).
     ui::fonts::SetRasteriseOffThread(getenv("ORV_BENCH_DUMP") == nullptr);
@@ -120,10 +129,7 @@ class ScenarioScene {
 // but the same every time instead of depending on what else the machine ran.
 class CacheEvictor {
  public:
-  CacheEvictor() {
-    long llc = sysconf(_SC_LEVEL3_CACHE_SIZE);
-    if (llc <= 0) llc = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    bytes_ = std::max<std::size_t>(std::size_t{64} << 20, static_cast<std::size_t>(std::max(llc, 0L)) * 2);
+  CacheEvictor() : bytes_(std::max<std::size_t>(std::size_t{64} << 20, LastLevelCacheBytes() * 2)) {
     void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return;
     madvise(p, bytes_, MADV_NOHUGEPAGE);
