@@ -1,3 +1,4 @@
+// The store's side of the product grants: Grant, HasOwner and OwnsOneTime, and the grants of the shop's own products.
 #include "game/seams/product_grants.h"
 
 #include "game/items/chest_service.h"

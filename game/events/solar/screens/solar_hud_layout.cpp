@@ -1,3 +1,4 @@
+// The solar HUD's layout over the gameplay HUD: the gem pill, the stop panel and the tab bar built and taken down.
 #include "engine/render/icon_sheet.h"
 #include "game/events/solar/screens/solar_hud.h"
 #include "game/events/solar/screens/solar_popups.h"
