@@ -194,21 +194,23 @@ bool EventJoinPopup::PutNextIcon() {
   return false;
 }
 
-void EventJoinPopup::WarmUp() {
-  // The popup's own frame is light: this much of it goes to the mode's scene, at least one step.
+void EventJoinPopup::WarmUp(PerfProbe::Stamp start, bool after_picture) {
+  // The popup's own frame is light: this much of it goes to the route's picture and the mode's
+  // scene; a frame without a picture runs at least one step.
   constexpr float kShareMs = 0.5f;
   const EventScreens* s = Screens();
   if (!s) return;
-  const auto start = PerfProbe::Now();
-  while (warmed_ < s->warm_up.size()) {
+  for (bool first = !after_picture; warmed_ < s->warm_up.size(); first = false) {
+    if (!first && PerfProbe::MsSince(start) >= kShareMs) return;
     if (const auto& step = s->warm_up[warmed_++]) step();
-    if (PerfProbe::MsSince(start) >= kShareMs) return;
   }
 }
 
 void EventJoinPopup::Update() {
   EventPopup::Update();
-  if (!PutNextIcon()) WarmUp();
+  const auto start = PerfProbe::Now();
+  const bool put = PutNextIcon();
+  WarmUp(start, put);
   EventSystem* sys = System();
   if (!sys) return;
   const int running = sys->Window().IsActive ? 1 : 0;

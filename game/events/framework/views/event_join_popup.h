@@ -5,6 +5,7 @@
 // once joined the popup hands over to the board, or, for a mode with a scene, enters it.
 #include <vector>
 
+#include "game/core/perf_probe.h"
 #include "game/events/framework/views/event_popup.h"
 
 namespace orv::events {
@@ -46,8 +47,9 @@ class EventJoinPopup final : public EventPopup {
   // One pending stop's picture made and shown (a stop whose maker gives none keeps its glyph);
   // false when none was left or the next one's maker is not ready.
   bool PutNextIcon();
-  // The mode's warm-up steps run while this frame's share of time lasts.
-  void WarmUp();
+  // The mode's warm-up steps run while this frame's share of time since `start` lasts (a
+  // route's picture put this frame takes from it).
+  void WarmUp(PerfProbe::Stamp start, bool after_picture);
 
   std::vector<Ref<ui::Image>> route_;
   // The stops whose pictures are still to be made, in route order.

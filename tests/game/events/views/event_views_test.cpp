@@ -879,6 +879,32 @@ TEST_F(EventViewsTest, TheRouteWaitsForAPictureThatIsNotReadyWithoutStalling) {
   EXPECT_EQ(made, 3);
 }
 
+// The warm-up shares the frames of quick pictures (a player may tap in before the route's last
+// picture is in), and waits out a frame whose picture used up the share.
+TEST_F(EventViewsTest, TheWarmUpSharesTheRoutesFramesWithItsPictures) {
+  const SpritePtr picture = Sprite::Create(Texture2D::Create(2, 2));
+  std::vector<int> warmed;
+  int frame = 0;
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.route = [&] {
+    std::vector<RouteStop> stops(4);
+    for (RouteStop& stop : stops) stop.make_icon = [&] { return picture; };
+    stops[0].make_icon = [&] {  // longer than the frame's share
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+      }
+      return picture;
+    };
+    return stops;
+  };
+  for (int i = 0; i < 2; ++i) screens.warm_up.push_back([&] { warmed.push_back(frame); });
+  EventScreens::Register(std::move(screens));
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  for (; frame < 3; ++frame) Frames(1);
+  ASSERT_NE(Open<EventJoinPopup>(), nullptr);
+  EXPECT_EQ(warmed, (std::vector<int>{1, 1})) << "not beside the slow picture, both beside the next quick one";
+}
+
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {
   now = kTuesday - 3600;  // Monday: the next window starts in an hour
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
