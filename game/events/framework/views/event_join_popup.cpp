@@ -194,23 +194,22 @@ bool EventJoinPopup::PutNextIcon() {
   return false;
 }
 
-void EventJoinPopup::WarmUp(PerfProbe::Stamp start, bool after_picture) {
-  // The popup's own frame is light: this much of it goes to the route's picture and the mode's
-  // scene; a frame without a picture runs at least one step.
-  constexpr float kShareMs = 0.5f;
+bool EventJoinPopup::WarmUp(PerfProbe::Stamp start) {
   const EventScreens* s = Screens();
-  if (!s) return;
-  for (bool first = !after_picture; warmed_ < s->warm_up.size(); first = false) {
-    if (!first && PerfProbe::MsSince(start) >= kShareMs) return;
+  if (!s) return true;
+  for (bool first = true; warmed_ < s->warm_up.size(); first = false) {
+    if (!first && PerfProbe::MsSince(start) >= kShareMs) return false;
     if (const auto& step = s->warm_up[warmed_++]) step();
   }
+  return true;
 }
 
 void EventJoinPopup::Update() {
   EventPopup::Update();
+  // The popup's own frame is light: this much of it goes to the mode's scene (a player may tap
+  // in before the route's last picture is in), then the next picture when time is left.
   const auto start = PerfProbe::Now();
-  const bool put = PutNextIcon();
-  WarmUp(start, put);
+  if (WarmUp(start) || PerfProbe::MsSince(start) < kShareMs) PutNextIcon();
   EventSystem* sys = System();
   if (!sys) return;
   const int running = sys->Window().IsActive ? 1 : 0;

@@ -47,9 +47,10 @@ class EventJoinPopup final : public EventPopup {
   // One pending stop's picture made and shown (a stop whose maker gives none keeps its glyph);
   // false when none was left or the next one's maker is not ready.
   bool PutNextIcon();
-  // The mode's warm-up steps run while this frame's share of time since `start` lasts (a
-  // route's picture put this frame takes from it).
-  void WarmUp(PerfProbe::Stamp start, bool after_picture);
+  // The mode's warm-up steps run while this frame's share of time since `start` lasts, at least
+  // one; true once every step has run this showing.
+  static constexpr float kShareMs = 0.5f;
+  bool WarmUp(PerfProbe::Stamp start);
 
   std::vector<Ref<ui::Image>> route_;
   // The stops whose pictures are still to be made, in route order.

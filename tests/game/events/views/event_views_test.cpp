@@ -879,30 +879,41 @@ TEST_F(EventViewsTest, TheRouteWaitsForAPictureThatIsNotReadyWithoutStalling) {
   EXPECT_EQ(made, 3);
 }
 
-// The warm-up shares the frames of quick pictures (a player may tap in before the route's last
-// picture is in), and waits out a frame whose picture used up the share.
-TEST_F(EventViewsTest, TheWarmUpSharesTheRoutesFramesWithItsPictures) {
+// The warm-up goes before the route's pictures (a player may tap in before the last one is in):
+// a frame whose step used up the share puts no picture; a quick step leaves room for one.
+TEST_F(EventViewsTest, TheWarmUpGoesBeforeTheRoutesPictures) {
   const SpritePtr picture = Sprite::Create(Texture2D::Create(2, 2));
   std::vector<int> warmed;
   int frame = 0;
   EventScreens screens = TournamentScreens::Of(services->tournament());
   screens.route = [&] {
-    std::vector<RouteStop> stops(4);
+    std::vector<RouteStop> stops(2);
     for (RouteStop& stop : stops) stop.make_icon = [&] { return picture; };
-    stops[0].make_icon = [&] {  // longer than the frame's share
-      const auto start = std::chrono::steady_clock::now();
-      while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
-      }
-      return picture;
-    };
     return stops;
   };
-  for (int i = 0; i < 2; ++i) screens.warm_up.push_back([&] { warmed.push_back(frame); });
+  screens.warm_up.push_back([&] {  // longer than the frame's share
+    warmed.push_back(frame);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+    }
+  });
+  screens.warm_up.push_back([&] { warmed.push_back(frame); });
   EventScreens::Register(std::move(screens));
   EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
-  for (; frame < 3; ++frame) Frames(1);
-  ASSERT_NE(Open<EventJoinPopup>(), nullptr);
-  EXPECT_EQ(warmed, (std::vector<int>{1, 1})) << "not beside the slow picture, both beside the next quick one";
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  auto shown = [&] {
+    std::string row;
+    for (const Ref<ui::Image>& icon : entry->Route()) row += icon && icon->sprite() == picture ? '1' : '0';
+    return row;
+  };
+  std::vector<std::string> rows;
+  for (; frame < 3; ++frame) {
+    Frames(1);
+    rows.push_back(shown());
+  }
+  EXPECT_EQ(warmed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"00", "10", "11"}));
 }
 
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {
