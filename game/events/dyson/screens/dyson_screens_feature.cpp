@@ -10,7 +10,6 @@
 #include "game/events/dyson/dyson_event.h"
 #include "game/events/dyson/scene/dyson_mode_session.h"
 #include "game/events/dyson/scene/dyson_minimap.h"
-#include "game/events/dyson/scene/dyson_ring_model.h"
 #include "game/events/dyson/scene/dyson_session.h"
 #include "game/events/dyson/scene/dyson_system_ring.h"
 #include "game/events/dyson/screens/dyson_hud.h"
@@ -99,22 +98,6 @@ ORV_GAMEPLAY_FEATURE(DysonScreensFeature) {
                 DysonEvent* event = DysonEvent::Instance();
                 if (!event) return;
                 DysonScreens::Install(*event, nullptr);
-                // The ring's mesh lists grown to a full ring while the entry popup shows, so the
-                // first entry's ring build (some 15,000 vertices) neither grows nor faults them in.
-                if (const EventScreens* installed = EventScreens::Of(EventModeId::Dyson)) {
-                  EventScreens screens = *installed;
-                  screens.warm_up.push_back([] {
-                    DysonEvent* e = DysonEvent::Instance();
-                    if (!e) return;
-                    const DysonEventSystem& sys = e->events();
-                    const DysonRingFrame frame =
-                        DysonRingFrame::Make(DysonRingLayout::At(sys.Ring(), sys.BucketSize(), sys.Planet()),
-                                             DysonRing::HeightOf(sys.Planets(), sys.Planet()), 0, {});
-                    const DysonMeshSize full = DysonRingModel::FullRingSize(frame);
-                    DysonMeshKit::Warm(full.vertices, full.indices);
-                  });
-                  EventScreens::Register(std::move(screens));
-                }
                 scene->fx = [run = Ref<run::PlanetMiningSetup>(parts.run)]() -> const run::RunFxConfig* {
                   const run::MiningGameConfig* c = run ? run->Config() : nullptr;
                   return c ? &c->Fx : nullptr;
