@@ -1,11 +1,16 @@
 #include "game/events/terraform/planet_art_files.h"
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/platform/task.h"
 
 #ifndef ORV_PLANET_ART_FILE
 #define ORV_PLANET_ART_FILE ""
@@ -15,9 +20,74 @@ namespace orv::terraform {
 
 namespace {
 
+struct Loaded {
+  PlanetArtFile file;
+  std::string problem;
+};
+
+Loaded LoadNow(const std::string& path) {
+  Loaded l;
+  l.file = PlanetArtFiles::Load(path, &l.problem);
+  return l;
+}
+
+// One read handed to the worker pool. Whoever claims it first reads it: a frame that needs the
+// file before a worker took it up reads it itself instead of waiting behind the pool's queue.
+class Read {
+ public:
+  explicit Read(std::string path) : path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+  // On a worker.
+  void RunIfUnclaimed() {
+    if (!Claim()) return;
+    std::optional<Loaded> loaded;
+    std::exception_ptr error;
+    try {
+      loaded.emplace(LoadNow(path_));
+    } catch (...) {
+      error = std::current_exception();  // thrown again where the file is taken, as a read there would
+    }
+    std::lock_guard lock(mutex_);
+    loaded_ = std::move(loaded);
+    error_ = error;
+    finished_ = true;
+    done_.notify_all();
+  }
+
+  bool Finished() {
+    std::lock_guard lock(mutex_);
+    return finished_;
+  }
+
+  // The outcome: read here when unclaimed, else waited for.
+  Loaded Take() {
+    if (Claim()) return LoadNow(path_);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+    if (error_) std::rethrow_exception(error_);
+    return std::move(*loaded_);
+  }
+
+ private:
+  bool Claim() {
+    std::lock_guard lock(mutex_);
+    return !std::exchange(claimed_, true);
+  }
+
+  const std::string path_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool claimed_ = false, finished_ = false;
+  std::optional<Loaded> loaded_;
+  std::exception_ptr error_;
+};
+
 struct Remembered {
   std::string path;
   std::shared_ptr<const PlanetArtFile> file;
+  // A read begun by Prepare, not yet taken; a worker still running it holds it too.
+  std::shared_ptr<Read> reading;
 };
 
 Remembered& Cache() {
@@ -59,12 +129,28 @@ std::shared_ptr<const PlanetArtFile> PlanetArtFiles::For(const std::string& path
   if (path.empty()) return nullptr;
   Remembered& r = Cache();
   if (r.file && r.path == path) return r.file;
-  std::string problem;
-  auto file = std::make_shared<const PlanetArtFile>(Load(path, &problem));
-  if (file->refused) log::Error("TerraformEvent", "Planet art: " + problem + "; the planets are drawn plain.");
+  Loaded loaded;
+  if (r.reading && r.reading->path() == path) {
+    const std::shared_ptr<Read> reading = std::exchange(r.reading, nullptr);
+    loaded = reading->Take();
+  } else {
+    loaded = LoadNow(path);
+  }
+  auto file = std::make_shared<const PlanetArtFile>(std::move(loaded.file));
+  if (file->refused) log::Error("TerraformEvent", "Planet art: " + loaded.problem + "; the planets are drawn plain.");
   r.file = std::move(file);
   r.path = path;
   return r.file;
+}
+
+bool PlanetArtFiles::Prepare(const std::string& path) {
+  if (path.empty()) return true;
+  Remembered& r = Cache();
+  if (r.file && r.path == path) return true;
+  if (r.reading && r.reading->path() == path) return r.reading->Finished();
+  r.reading = std::make_shared<Read>(path);
+  detail::RunOnWorkerPool([reading = r.reading] { reading->RunIfUnclaimed(); });
+  return false;
 }
 
 void PlanetArtFiles::Forget() { Cache() = {}; }

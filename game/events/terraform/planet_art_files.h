@@ -27,10 +27,17 @@ class PlanetArtFiles {
   // The art of the file at path, read on the first request for that path and kept; asking for
   // another path reads that one and forgets the first. None for an empty path (no art
   // configured). A missing, oversized or unreadable file logs one line and gives an empty art.
+  // A read begun by Prepare for that path is taken: waited for while a worker reads it, read
+  // here when no worker has taken it up yet. Main thread.
   static std::shared_ptr<const PlanetArtFile> For(const std::string& path);
+  // Starts reading the file at path on a worker, unless it is kept or its read is under way, so
+  // that a later For(path) takes it without a read (the art is megabytes, read and parsed in
+  // milliseconds). True once For(path) would answer without reading or waiting: the file kept,
+  // or its read finished. An empty path is ready. Main thread.
+  static bool Prepare(const std::string& path);
   // Reads the file now, without the cache or its log line.
   static PlanetArtFile Load(const std::string& path, std::string* problem = nullptr);
-  // Drops the remembered file (tests, and a new configuration).
+  // Drops the remembered file and any read under way (tests, and a new configuration).
   static void Forget();
   // The file a configuration's planet art names, under the asset folder: a relative path inside
   // it, or the shipped art's place when none is named. The configuration is outside input (a

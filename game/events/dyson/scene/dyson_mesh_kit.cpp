@@ -83,6 +83,21 @@ DysonMeshKit::~DysonMeshKit() {
   Give(along_, k.along);
 }
 
+void DysonMeshKit::Warm(std::size_t vertices, std::size_t indices) {
+  vertices = std::min(vertices, kMaxWarmVertices);
+  indices = std::min(indices, kMaxWarmVertices * 3 / 2);
+  auto grow = [](auto& list, std::size_t n) {
+    if (list.capacity() >= n) return;
+    list.clear();
+    list.resize(n);  // written: the pages are faulted in here, not in the entry's frame
+    list.clear();
+  };
+  KeptLists& k = Kept();
+  grow(k.verts, vertices);
+  grow(k.colors, vertices);
+  grow(k.tris, indices);
+}
+
 float DysonMeshKit::AngleOfColumn(float column) const {
   return std::numbers::pi_v<float> / 2 - kTau * column / static_cast<float>(columns_);
 }

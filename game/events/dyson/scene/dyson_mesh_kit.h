@@ -3,6 +3,7 @@
 // a redraw allocates nothing), ring sectors, circles, discs, blobs, patches, the mitred glow strip
 // and the glow texture the strip is drawn with. Angles are radians counter-clockwise from +x;
 // columns run clockwise from the top (column 0 at 12 o'clock).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,12 @@ class DysonMeshKit {
   void SetColumns(std::int32_t columns) { columns_ = columns < 1 ? 1 : columns; }
   std::int32_t Columns() const { return columns_; }
   float AngleOfColumn(float column) const;
+
+  // Grows the lists the next kit takes to hold this many vertices and triangle indices (held to
+  // kMaxWarmVertices), written once so their pages are in: that kit's first drawing then neither
+  // grows them nor faults them in. Main thread.
+  static constexpr std::size_t kMaxWarmVertices = 1u << 17;
+  static void Warm(std::size_t vertices, std::size_t indices);
 
   void Reset();
   // Copies the lists into the mesh (32-bit indices above 65000 vertices) and empties the uvs.

@@ -103,6 +103,16 @@ bool DysonRingModel::ColumnBuilt(std::int32_t column) const {
   return false;
 }
 
+DysonMeshSize DysonRingModel::FullRingSize(const DysonRingFrame& frame) {
+  // Two guide circles, then four vertices and six indices a sector.
+  const auto segments = static_cast<std::size_t>(
+      std::clamp(frame.columns, DysonMeshKit::kCircleSegments, DysonMeshKit::kMaxCircleSegments));
+  const std::int64_t cells = std::min(std::int64_t{frame.columns} * frame.height, kMaxGridCells);
+  const std::int64_t seat = std::int64_t{frame.layout.home_columns + 2 * frame.layout.gap_columns} * frame.height;
+  const auto sectors = static_cast<std::size_t>(3 * cells + std::min(seat, cells));
+  return {2 * 2 * segments + 4 * sectors, 2 * 6 * segments + 6 * sectors};
+}
+
 void DysonRingModel::DrawRing(DysonMeshKit& kit, const DysonRingSource& source, const DysonSceneLook& look, float shine) {
   kit.Reset();
   const float r0 = frame_.r0;

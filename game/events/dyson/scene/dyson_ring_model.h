@@ -3,6 +3,7 @@
 // last), their cells as consecutive runs, the ownership grid (a later member wins a shared cell),
 // and the drawings made from them: the ring's cells, seams and guide circles, each member's glowing
 // outline, the turrets and the suction beams. Plain logic over the mesh kit; no engine objects.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,10 @@ struct DysonRingFrame {
   static DysonRingFrame Make(const DysonRingLayout& layout, std::int32_t height, float suction_gap, Color background);
 };
 
+struct DysonMeshSize {
+  std::size_t vertices = 0, indices = 0;
+};
+
 class DysonRingModel {
  public:
   // Turret and beam geometry (world units).
@@ -64,6 +69,10 @@ class DysonRingModel {
   void Rebuild(const DysonRingSource& source, const DysonSceneLook& look);
   void Claim(std::int32_t seat, std::int64_t cells, std::int64_t claim_l, std::int64_t claim_r, Color color,
              double rate, bool mine, const DysonRingSource& source);
+
+  // What DrawRing makes of the frame's ring full: every cell owned, with both its seams, and a
+  // whole seat of the player's empty slots (cells two seats' claims share aside).
+  static DysonMeshSize FullRingSize(const DysonRingFrame& frame);
 
   // `shine` is the star's, 1/3..1: it lights the inner row.
   void DrawRing(DysonMeshKit& kit, const DysonRingSource& source, const DysonSceneLook& look, float shine);

@@ -8,6 +8,8 @@
 #include "engine/ui/kit/theme.h"
 #include "game/events/dyson/dyson_rewards.h"
 #include "game/events/dyson/dyson_window.h"
+#include "game/events/dyson/scene/dyson_mesh_kit.h"
+#include "game/events/dyson/scene/dyson_ring_model.h"
 #include "game/events/dyson/screens/dyson_star_icons.h"
 #include "game/events/framework/views/event_board_popup.h"
 #include "game/events/framework/views/event_claim_popup.h"
@@ -187,6 +189,15 @@ EventScreens DysonScreens::Of(DysonEvent& event) {
     stage.progress01 = 1.0f - std::clamp(EnergyLeft ? EnergyLeft() : 1.0f, 0.0f, 1.0f);
     return stage;
   };
+  // The ring's mesh lists grown to a full ring while the entry popup shows, so the first entry's
+  // ring build (some 15,000 vertices) neither grows nor faults them in.
+  s.warm_up.push_back([e] {
+    const DysonEventSystem& sys = e->events();
+    const DysonRingFrame frame = DysonRingFrame::Make(DysonRingLayout::At(sys.Ring(), sys.BucketSize(), sys.Planet()),
+                                                      DysonRing::HeightOf(sys.Planets(), sys.Planet()), 0, {});
+    const DysonMeshSize full = DysonRingModel::FullRingSize(frame);
+    DysonMeshKit::Warm(full.vertices, full.indices);
+  });
   return s;
 }
 

@@ -138,7 +138,7 @@ void EventJoinPopup::BuildRoute(const EventScreens& s) {
       if (stop.icon) image->setSprite(stop.icon);
       image->setColor(stop.icon ? Color::white() : stop.color);
       route_.emplace_back(image);
-      if (!stop.icon && stop.make_icon) pending_icons_.emplace_back(Ref<ui::Image>(image), stop.make_icon);
+      if (!stop.icon && stop.make_icon) pending_icons_.push_back({Ref<ui::Image>(image), stop.make_icon, stop.icon_ready});
     }
   }
 }
@@ -180,10 +180,12 @@ void EventJoinPopup::Refresh() {
 
 bool EventJoinPopup::PutNextIcon() {
   while (!pending_icons_.empty()) {
-    auto [image, make] = std::move(pending_icons_.front());
+    // In route order: a stop still waiting holds the ones after it too.
+    if (const auto& ready = pending_icons_.front().ready; ready && !ready()) return false;
+    PendingIcon next = std::move(pending_icons_.front());
     pending_icons_.erase(pending_icons_.begin());
-    ui::Image* icon = image.get();
-    SpritePtr picture = icon && make ? make() : nullptr;
+    ui::Image* icon = next.image.get();
+    SpritePtr picture = icon && next.make ? next.make() : nullptr;
     if (!picture) continue;  // the glyph stays
     icon->setSprite(picture);
     icon->setColor(Color::white().WithAlpha(icon->color().a));
@@ -192,21 +194,22 @@ bool EventJoinPopup::PutNextIcon() {
   return false;
 }
 
-void EventJoinPopup::WarmUp() {
-  // The popup's own frame is light: this much of it goes to the mode's scene, at least one step.
-  constexpr float kShareMs = 0.5f;
+bool EventJoinPopup::WarmUp(PerfProbe::Stamp start) {
   const EventScreens* s = Screens();
-  if (!s) return;
-  const auto start = PerfProbe::Now();
-  while (warmed_ < s->warm_up.size()) {
+  if (!s) return true;
+  for (bool first = true; warmed_ < s->warm_up.size(); first = false) {
+    if (!first && PerfProbe::MsSince(start) >= kShareMs) return false;
     if (const auto& step = s->warm_up[warmed_++]) step();
-    if (PerfProbe::MsSince(start) >= kShareMs) return;
   }
+  return true;
 }
 
 void EventJoinPopup::Update() {
   EventPopup::Update();
-  if (!PutNextIcon()) WarmUp();
+  // The popup's own frame is light: this much of it goes to the mode's scene (a player may tap
+  // in before the route's last picture is in), then the next picture when time is left.
+  const auto start = PerfProbe::Now();
+  if (WarmUp(start) || PerfProbe::MsSince(start) < kShareMs) PutNextIcon();
   EventSystem* sys = System();
   if (!sys) return;
   const int running = sys->Window().IsActive ? 1 : 0;

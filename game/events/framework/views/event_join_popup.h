@@ -5,6 +5,7 @@
 // once joined the popup hands over to the board, or, for a mode with a scene, enters it.
 #include <vector>
 
+#include "game/core/perf_probe.h"
 #include "game/events/framework/views/event_popup.h"
 
 namespace orv::events {
@@ -44,14 +45,21 @@ class EventJoinPopup final : public EventPopup {
   void SetLoading(bool on);
   void BuildRoute(const EventScreens& s);
   // One pending stop's picture made and shown (a stop whose maker gives none keeps its glyph);
-  // false when none was left.
+  // false when none was left or the next one's maker is not ready.
   bool PutNextIcon();
-  // The mode's warm-up steps run while this frame's share of time lasts.
-  void WarmUp();
+  // The mode's warm-up steps run while this frame's share of time since `start` lasts, at least
+  // one; true once every step has run this showing.
+  static constexpr float kShareMs = 0.5f;
+  bool WarmUp(PerfProbe::Stamp start);
 
   std::vector<Ref<ui::Image>> route_;
   // The stops whose pictures are still to be made, in route order.
-  std::vector<std::pair<Ref<ui::Image>, std::function<SpritePtr()>>> pending_icons_;
+  struct PendingIcon {
+    Ref<ui::Image> image;
+    std::function<SpritePtr()> make;
+    std::function<bool()> ready;
+  };
+  std::vector<PendingIcon> pending_icons_;
   // How many of the mode's warm-up steps (EventScreens::warm_up) have run this showing.
   std::size_t warmed_ = 0;
   bool fetching_ = false, joining_ = false;

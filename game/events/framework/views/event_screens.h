@@ -35,6 +35,9 @@ struct RouteStop {
   // A picture that is costly to make (generated, not loaded): the popup shows the tinted glyph
   // and puts the pictures in one stop a frame, so a route of them does not stall its first frame.
   std::function<SpritePtr()> make_icon;
+  // Whether make_icon can run now without waiting (what it is made from is read on a worker);
+  // false leaves this stop and the ones after it on their glyphs for a later frame. Absent: ready.
+  std::function<bool()> icon_ready;
 };
 
 // The board header's panel of the stage the player is on (the asteroid's field).

@@ -65,12 +65,17 @@ EventScreens TerraformEntryScreens::Of(TerraformEvent& event) {
     return Loc::Get(at ? "Events.Terraform.Entry.YouAreAt" : "Events.Terraform.Entry.StartAt",
                     e->config().PlanetName(ShownPlanet(*e)));
   };
+  // The pictures are painted from the art file, read on a worker from the popup's opening: the
+  // stops keep their glyphs until it is in, and an entry before that waits for the read.
   s.route = [e] {
     std::vector<RouteStop> stops;
     const TerraformEventConfig& c = e->config();
+    TerraformPlanetLook::PrepareArt(c);
+    auto ready = [e] { return TerraformPlanetLook::PrepareArt(e->config()); };
     for (std::int32_t p = 1; p <= c.RouteCount(); ++p) {
       const TerraformColor tint = c.StationColor(p, 0);
-      stops.push_back({kIconPlanet, Color{tint[0], tint[1], tint[2], 1}, nullptr, [e, p] { return TerraformPlanetLook::Icon(e->config(), p); }});
+      stops.push_back({kIconPlanet, Color{tint[0], tint[1], tint[2], 1}, nullptr,
+                       [e, p] { return TerraformPlanetLook::Icon(e->config(), p); }, ready});
     }
     return stops;
   };

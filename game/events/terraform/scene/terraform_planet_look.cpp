@@ -22,6 +22,10 @@ const terraform::PlanetArtPlanet* TerraformPlanetLook::Art(const TerraformEventC
   return file ? file->art.Get(config.ArtPlanet(planet)) : nullptr;
 }
 
+bool TerraformPlanetLook::PrepareArt(const TerraformEventConfig& config) {
+  return terraform::PlanetArtFiles::Prepare(ArtPath(config));
+}
+
 terraform::PlanetLayoutRequest TerraformPlanetLook::Request(const TerraformEventConfig& config, std::int32_t planet) {
   terraform::PlanetLayoutRequest request;
   request.planet = planet;

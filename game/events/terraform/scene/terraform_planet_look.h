@@ -15,6 +15,9 @@ struct TerraformPlanetLook {
   static std::string ArtPath(const TerraformEventConfig& config);
   // The art of `planet` (its authored planet's), none when the file has no such planet.
   static const terraform::PlanetArtPlanet* Art(const TerraformEventConfig& config, std::int32_t planet);
+  // Starts reading the art file on a worker (PlanetArtFiles::Prepare); true once Art answers
+  // without reading or waiting.
+  static bool PrepareArt(const TerraformEventConfig& config);
   static terraform::PlanetLayoutRequest Request(const TerraformEventConfig& config, std::int32_t planet);
   // The icon of `planet` (drawn once per authored planet and configuration).
   static SpritePtr Icon(const TerraformEventConfig& config, std::int32_t planet);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -347,6 +350,99 @@ TEST_F(PlanetArtFilesTest, TheConfiguredArtResolvesUnderTheAssetFolder) {
   const std::string first = PlanetArtFiles::Resolve("/etc/passwd", installed);
   EXPECT_EQ(PlanetArtFiles::Resolve("/etc/passwd", installed), first);
   EXPECT_LE(lines.size(), 1u);
+}
+
+// Prepared on a worker, then taken.
+bool PreparedWithin(const std::string& path, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!PlanetArtFiles::Prepare(path))
+    if (std::chrono::steady_clock::now() > until) return false;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+// The shipped art read on a worker gives the planets a read on the spot gives, whether the frame
+// that needs it comes after the read finished or while it may still run; once taken it is kept
+// (mended on disk or not) and never read again.
+TEST_F(PlanetArtFilesTest, APreparedFileGivesThePlanetsOfADirectRead) {
+  const std::string shipped = PlanetArtFiles::BuildTreePath();
+  ASSERT_FALSE(shipped.empty());
+  const PlanetArtFile direct = PlanetArtFiles::Load(shipped);
+  ASSERT_FALSE(direct.refused);
+  ASSERT_GT(direct.art.Count(), 0);
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait ? "taken after the read" : "taken at once");
+    PlanetArtFiles::Forget();
+    const std::string path = Put("shipped.tfa", [&] {
+      std::ifstream in(shipped, std::ios::binary);
+      return Bytes(std::istreambuf_iterator<char>(in), {});
+    }());
+    EXPECT_FALSE(PlanetArtFiles::Prepare(path)) << "megabytes are not read in the asking";
+    if (wait) {
+      ASSERT_TRUE(PreparedWithin(path));
+    }
+    const auto file = PlanetArtFiles::For(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->refused);
+    ASSERT_EQ(file->art.Count(), direct.art.Count());
+    for (int n = 1; n <= direct.art.Count(); ++n) ExpectSame(*file->art.Get(n), *direct.art.Get(n));
+    Put("shipped.tfa", Write({Numbered(1, 1)}));
+    EXPECT_TRUE(PlanetArtFiles::Prepare(path));
+    EXPECT_EQ(PlanetArtFiles::For(path), file);
+  }
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(PlanetArtFiles::Prepare("")) << "no art configured: nothing to wait for";
+}
+
+// A bad file read on a worker is refused as a read on the spot refuses it: kept, one line, told
+// on the thread that takes it.
+TEST_F(PlanetArtFilesTest, APreparedBadFileIsRefusedOnceAndKept) {
+  Bytes truncated = Write({Numbered(4, 2)});
+  truncated.resize(truncated.size() - 5);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool exists, missing;
+  } cases[] = {
+      {"truncated", truncated, true, false},
+      {"not the format", {'P', 'K', 3, 4, 0, 0, 0, 0}, true, false},
+      {"missing", {}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanetArtFiles::Forget();
+    lines.clear();
+    const std::string path = c.exists ? Put(c.name, c.bytes) : dir.File("absent.tfa");
+    ASSERT_TRUE(PreparedWithin(path));
+    EXPECT_TRUE(lines.empty()) << "the refusal is told where the file is taken";
+    const auto file = PlanetArtFiles::For(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->refused);
+    EXPECT_EQ(file->missing, c.missing);
+    EXPECT_EQ(file->art.Count(), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[TerraformEvent] Planet art: ", 0), 0u) << lines[0];
+    if (c.exists) Put(c.name, Write({Numbered(1, 1)}));
+    EXPECT_EQ(PlanetArtFiles::For(path), file);
+    EXPECT_EQ(lines.size(), 1u);
+  }
+}
+
+// A read given up (the remembered file forgotten, or another path prepared) is not taken: the next
+// request reads the file as it is then.
+TEST_F(PlanetArtFilesTest, AReadGivenUpIsNotTaken) {
+  const std::string a = Put("a.tfa", Write({Numbered(2, 4)}));
+  const std::string b = Put("b.tfa", Write({Numbered(3, 5)}));
+  ASSERT_TRUE(PreparedWithin(a));
+  PlanetArtFiles::Forget();
+  Put("a.tfa", Write({Numbered(5, 1), Numbered(6, 1)}));
+  EXPECT_EQ(PlanetArtFiles::For(a)->art.Count(), 2);
+  PlanetArtFiles::Forget();
+  ASSERT_TRUE(PreparedWithin(b));
+  ASSERT_FALSE(PlanetArtFiles::Prepare(a));
+  const auto file = PlanetArtFiles::For(b);
+  ASSERT_EQ(file->art.Count(), 1);
+  EXPECT_EQ(file->art.Get(1)->radius, 3);
 }
 
 TEST(PlanetArtShipped, TheBuiltFileReads) {

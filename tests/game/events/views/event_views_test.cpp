@@ -14,6 +14,8 @@
 
 #include "engine/anim/tween.h"
 #include "engine/render/icon_sheet.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/prefs.h"
@@ -836,6 +838,82 @@ TEST_F(EventViewsTest, TheJoinPopupRunsTheModesWarmUpStepsAFewAFrame) {
   Frames(2);
   show();
   for (const auto& r : ran) EXPECT_EQ(r.size(), 2u) << "shown again, the steps run again";
+}
+
+// A stop whose picture is made from what a worker still reads keeps its glyph, and so do the
+// stops after it; the popup runs the warm-up meanwhile and puts the pictures in once it is ready.
+TEST_F(EventViewsTest, TheRouteWaitsForAPictureThatIsNotReadyWithoutStalling) {
+  bool ready = false;
+  int made = 0, warmed = 0;
+  const SpritePtr picture = Sprite::Create(Texture2D::Create(2, 2));
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.route = [&] {
+    std::vector<RouteStop> stops(3);
+    for (RouteStop& stop : stops) {
+      stop.make_icon = [&] { return ++made, picture; };
+      stop.icon_ready = [&] { return ready; };
+    }
+    stops[2].icon_ready = nullptr;  // ready on its own, behind the ones that wait
+    return stops;
+  };
+  screens.warm_up.push_back([&] { ++warmed; });
+  EventScreens::Register(std::move(screens));
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->Route().size(), 3u);
+  auto shown = [&] {
+    std::string row;
+    for (const Ref<ui::Image>& icon : entry->Route()) row += icon && icon->sprite() == picture ? '1' : '0';
+    return row;
+  };
+  Frames(4);
+  EXPECT_EQ(shown(), "000");
+  EXPECT_EQ(made, 0) << "no picture made before what it is made from is in";
+  EXPECT_EQ(warmed, 1) << "the warm-up does not wait for the pictures";
+  ready = true;
+  Frames(1);
+  EXPECT_EQ(shown(), "100");
+  Frames(2);
+  EXPECT_EQ(shown(), "111");
+  EXPECT_EQ(made, 3);
+}
+
+// The warm-up goes before the route's pictures (a player may tap in before the last one is in):
+// a frame whose step used up the share puts no picture; a quick step leaves room for one.
+TEST_F(EventViewsTest, TheWarmUpGoesBeforeTheRoutesPictures) {
+  const SpritePtr picture = Sprite::Create(Texture2D::Create(2, 2));
+  std::vector<int> warmed;
+  int frame = 0;
+  EventScreens screens = TournamentScreens::Of(services->tournament());
+  screens.route = [&] {
+    std::vector<RouteStop> stops(2);
+    for (RouteStop& stop : stops) stop.make_icon = [&] { return picture; };
+    return stops;
+  };
+  screens.warm_up.push_back([&] {  // longer than the frame's share
+    warmed.push_back(frame);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2)) {
+    }
+  });
+  screens.warm_up.push_back([&] { warmed.push_back(frame); });
+  EventScreens::Register(std::move(screens));
+  EventPopups::Open(EventModeId::Tournament, EventPopupRole::Join, {});
+  auto* entry = Open<EventJoinPopup>();
+  ASSERT_NE(entry, nullptr);
+  auto shown = [&] {
+    std::string row;
+    for (const Ref<ui::Image>& icon : entry->Route()) row += icon && icon->sprite() == picture ? '1' : '0';
+    return row;
+  };
+  std::vector<std::string> rows;
+  for (; frame < 3; ++frame) {
+    Frames(1);
+    rows.push_back(shown());
+  }
+  EXPECT_EQ(warmed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"00", "10", "11"}));
 }
 
 TEST_F(EventViewsTest, JoinIsGreyedOutOutsideAWindow) {

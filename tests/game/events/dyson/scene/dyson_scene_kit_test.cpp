@@ -1,6 +1,7 @@
 // The Dyson scene's shape kit, its ring drawing and its camera, as plain logic.
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST(DysonMeshKit, TheNextKitStartsEmptyOnTheListsTheLastOneGrew) {
   other.AddQuad({0, 0, 0}, 1, Color32{1, 2, 3, 4});
   EXPECT_EQ(next.VertexCount(), 0);
   EXPECT_EQ(other.VertexCount(), 4);
+}
+
+// Warmed lists are what the next kit draws on; a warm asks no more than it was given room for
+// and never shrinks what is kept.
+TEST(DysonMeshKit, TheNextKitDrawsOnTheListsAWarmGrew) {
+  { DysonMeshKit drop; }  // whatever an earlier kit left is now kept
+  DysonMeshKit::Warm(40000, 60000);
+  {
+    DysonMeshKit kit;
+    EXPECT_GE(kit.verts().capacity(), 40000u);
+    EXPECT_GE(kit.colors().capacity(), 40000u);
+    EXPECT_GE(kit.tris().capacity(), 60000u);
+    EXPECT_EQ(kit.VertexCount(), 0);
+    EXPECT_TRUE(kit.tris().empty());
+    const Vec3* before = kit.verts().data();
+    kit.SetColumns(16384);
+    kit.AddCircle(10, Color::white());  // 32,768 vertices: no new list
+    EXPECT_EQ(kit.verts().data(), before);
+  }
+  DysonMeshKit::Warm(10, 10);
+  DysonMeshKit::Warm(std::size_t{1} << 40, std::size_t{1} << 40);  // a ring far beyond play
+  DysonMeshKit kit;
+  EXPECT_GE(kit.verts().capacity(), 40000u);
+  EXPECT_LE(kit.verts().capacity(), DysonMeshKit::kMaxWarmVertices);
 }
 
 TEST(DysonMeshKit, MitresStayFiniteAndCapped) {
@@ -281,6 +306,34 @@ TEST(DysonRingModel, EmptySlotsOnlyInTheOwnSeatAndTurretsForEveryMember) {
   EXPECT_EQ(d.kit.VertexCount(), 2 * (4 * 4 + 9));  // a turret also for a member at rate 0
   d.model.DrawBeams(d.kit, d.look, 0, 0, 1e9f, 0);
   EXPECT_EQ(d.kit.VertexCount(), 0);  // no one drains: no beams
+}
+
+// A bucket whose every seat holds its home and its right gap whole fills the ring: its drawing
+// fits the full ring's size, which is not far above it.
+TEST(DysonRingModel, AFullRingsDrawingFitsItsFullSize) {
+  const struct {
+    DysonRingLayout layout;
+    std::int32_t height;
+  } cases[] = {{{2, 3, 0}, 1}, {{4, 6, 2}, 4}, {{100, 6, 2}, 5}, {{100, 8, 3}, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout.bucket_size * c.layout.SectorColumns() * c.height);
+    FakeRing ring;
+    ring.layout = c.layout;
+    ring.height = c.height;
+    const std::int64_t gap = std::int64_t{c.layout.gap_columns} * c.height;
+    const std::int64_t cells = std::int64_t{c.layout.home_columns} * c.height + gap;
+    for (std::int32_t seat = 1; seat < c.layout.bucket_size; ++seat)
+      ring.others.push_back({"u" + std::to_string(seat), "", seat, cells, 0, gap, 1});
+    ring.own = {"me", "Me", 0, cells, 0, gap, 1};
+    Drawn d;
+    d.Draw(ring);
+    d.model.DrawRing(d.kit, ring, d.look, 1);
+    const auto drawn = static_cast<std::size_t>(d.kit.VertexCount());
+    const DysonMeshSize full = DysonRingModel::FullRingSize(d.model.Frame());
+    EXPECT_GE(full.vertices, drawn);
+    EXPECT_GE(full.indices, d.kit.tris().size());
+    EXPECT_LE(full.vertices, drawn + drawn / 4);
+  }
 }
 
 TEST(DysonRingModel, BeamsBubblesAndTheirCulling) {
