@@ -37,7 +37,7 @@ struct RouteStop {
   std::function<SpritePtr()> make_icon;
   // Whether make_icon can run now without waiting (what it is made from is read on a worker);
   // false leaves this stop and the ones after it on their glyphs for a later frame. Absent: ready.
-  std::function<bool()> icon_ready;
+  std::function<bool()> icon_ready{};
 };
 
 // The board header's panel of the stage the player is on (the asteroid's field).

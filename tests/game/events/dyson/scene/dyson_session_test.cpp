@@ -169,7 +169,7 @@ TEST_F(DysonSessionTest, MinimapLayers) {
   for (const Case& c : cases) {
     const auto got = dyson_minimap::ColumnAt(c.p, 1000);
     ASSERT_EQ(got.has_value(), c.column.has_value());
-    if (got) EXPECT_NEAR(*got, *c.column, 1e-3);
+    if (got) { EXPECT_NEAR(*got, *c.column, 1e-3); }
   }
 }
 
