@@ -53,6 +53,11 @@ int Connect(int port) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
     const int error = errno;
     ::close(fd);
+    // libFuzzer's timer signal can interrupt a connect: try again from the same address.
+    if (error == EINTR) {
+      --source;
+      continue;
+    }
     if (error != EADDRNOTAVAIL && error != EADDRINUSE) return -1;
   }
   return -1;
@@ -61,6 +66,7 @@ int Connect(int port) {
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -73,8 +79,11 @@ std::string ReadAll(int fd, int ms, bool* reset = nullptr) {
   char buf[4096];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) break;
+    const int ready = ::poll(&p, 1, ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && reset) *reset = true;
     if (n <= 0) break;
     out.append(buf, static_cast<std::size_t>(n));
@@ -104,14 +113,19 @@ void ClientReads(std::uint8_t flags, std::string_view answer) {
   static const int listener = Listener(&port);
   // The peer: reads the request's head, answers the input and closes.
   std::thread peer([answer] {
-    const int fd = ::accept(listener, nullptr, nullptr);
+    int fd = -1;
+    do fd = ::accept(listener, nullptr, nullptr);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) return;
     std::string head;
     char buf[2048];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
+      const int ready = ::poll(&p, 1, 2000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       head.append(buf, static_cast<std::size_t>(n));
     }
