@@ -117,6 +117,12 @@ TEST_F(AdsHostTest, TheCreativesLooksAreMadeAtTheFirstShow) {
     ASSERT_NE(look->sprite()->GetTexture(), nullptr);
     EXPECT_EQ(look->sprite()->GetTexture()->Width(), 256) << look->gameObject()->name();
   }
+  // The ad is closed as a player closes it, so no show is left open for the tests after this one.
+  Run(5.1);
+  view->CloseButton->Press();
+  Run(3);
+  ASSERT_FALSE(view->Root->activeSelf());
+  EXPECT_FALSE(flow.Pending());
   Destroy(root);
   Run(0.1);
 }
