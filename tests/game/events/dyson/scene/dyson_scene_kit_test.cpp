@@ -1,4 +1,5 @@
 // The Dyson scene's shape kit, its ring drawing and its camera, as plain logic.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -104,10 +105,16 @@ TEST(DysonMeshKit, TheNextKitDrawsOnTheListsAWarmGrew) {
     EXPECT_EQ(kit.verts().data(), before);
   }
   DysonMeshKit::Warm(10, 10);
+  // What earlier kits of the process left is kept whatever its size; a warm adds at most its cap.
+  std::size_t kept = 0;
+  {
+    DysonMeshKit k;
+    kept = k.verts().capacity();
+  }
   DysonMeshKit::Warm(std::size_t{1} << 40, std::size_t{1} << 40);  // a ring far beyond play
   DysonMeshKit kit;
   EXPECT_GE(kit.verts().capacity(), 40000u);
-  EXPECT_LE(kit.verts().capacity(), DysonMeshKit::kMaxWarmVertices);
+  EXPECT_LE(kit.verts().capacity(), std::max(kept, DysonMeshKit::kMaxWarmVertices));
 }
 
 TEST(DysonMeshKit, MitresStayFiniteAndCapped) {
